@@ -8,5 +8,5 @@
 
 int main(int argc, char* argv[]) {
     Wiring::WireProgram();
-    return wWinMain(argc, argv);
+    return StartProgram(argc, argv);
 }

@@ -3,12 +3,12 @@
 // it, the test "is this file open in the program", the watch that tells a long command
 // whether its window and connection are still there, and throttled Escape polling.
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
 #include "app/core/DatabaseWindow.h"
 #include "app/dialogs/WProgress.h"
+#include "platform/Clock.h"
 #include "platform/KeyState.h"
 
 class Database;
@@ -64,7 +64,7 @@ public:
 private:
     QPointer<WProgress> mProgress;
     KeyPressWatch mEscape;
-    QElapsedTimer mLast;
+    Stopwatch mLast;
     bool mPressed = false;
 };
 

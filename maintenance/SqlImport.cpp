@@ -1,6 +1,5 @@
 #include "maintenance/SqlImport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 
@@ -10,6 +9,7 @@
 #include "maintenance/MaintenanceHooks.h"
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
+#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/HookTable.h"
 #include "platform/UiService.h"
@@ -107,7 +107,7 @@ private:
 };
 
 void Import::run(QIODevice& input) {
-    QElapsedTimer clock;
+    Stopwatch clock;
     clock.start();
     if (!mChange.Begin()) {
         closeProgress();
@@ -156,7 +156,7 @@ void Import::run(QIODevice& input) {
     }
     closeProgress();
     rebuildTrees();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const double seconds = double(clock.elapsedMicroseconds()) / 1e6;
     Dialogs::ShowMessage(QStringLiteral("Imported records: %1.\nImport time: %2 seconds.")
                              .arg(mCount)
                              .arg(FormatSeconds(seconds)));

@@ -1,7 +1,7 @@
 // The main window's life: construction, Open, Close, and the events that reach it as a
 // whole (close requests, resizing, keys). Layout is in WDatabaseLayout.cpp, pages in
-// WDatabasePages.cpp, menus in WDatabaseMenus.cpp and WDatabaseScripts.cpp, the status line
-// and the log in WDatabaseLog.cpp.
+// WDatabasePages.cpp and MainWindowPageSwitch.cpp, menus in WDatabaseMenus.cpp and
+// MainWindowScripts.cpp, the status line and the log in WDatabaseLog.cpp.
 
 #include "mainwindow/WDatabase.h"
 
@@ -23,6 +23,9 @@
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/MainWindowPageSwitch.h"
+#include "mainwindow/MainWindowScripts.h"
+#include "mainwindow/QueryHistory.h"
 #include "mainwindow/controls/StatementProgress.h"
 #include "mainwindow/pages/DBPage.h"
 #include "mainwindow/pages/LogPage.h"
@@ -52,7 +55,10 @@ constexpr qint64 kOpenStepBudget = 100'000'000;
 
 WDatabase::WDatabase(std::unique_ptr<Database> connection, const QString& key, bool hexKey,
                      const QString& cipherLabel, bool opened)
-    : DatabaseWindow(std::move(connection), key, hexKey, cipherLabel, opened) {
+    : DatabaseWindow(std::move(connection), key, hexKey, cipherLabel, opened),
+      mPageSwitch(std::make_unique<MainWindowPageSwitch>(*this)),
+      mScripts(std::make_unique<MainWindowScripts>(*this, mCloseRequested)),
+      mHistory(std::make_unique<QueryHistory>(*this)) {
     SystemBeep = [] { QApplication::beep(); };
     QuitApplication = [] { QCoreApplication::quit(); };
     Layout();

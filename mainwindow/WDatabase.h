@@ -18,9 +18,13 @@
 // it; code that uses it still checks that it is there.
 //
 // Invariants: mDisableTrace true keeps traced statements out of the log (text handed to
-// AddLog directly is always written, keys masked). A script runs inside _ScriptItem_Action;
+// AddLog directly is always written, keys masked). A script runs inside ScriptItem_Action;
 // while it runs the window polls Escape (which stops it), refuses a second script, and
 // defers its own closing until the script has stopped.
+//
+// Three parts have classes of their own behind the window's calls: the page switch
+// (MainWindowPageSwitch: the toolbar, DoPanel..., the GoTo menu), the Script menu
+// (MainWindowScripts) and the history of run texts (QueryHistory).
 //
 // Panels of other folders plug in as pages (pages/PageFactory.cpp), and windows of other
 // folders are reached through MainWindowHooks; an unset hook throws NilObjectException
@@ -51,6 +55,9 @@ class HeaderBar;
 class HeaderListBox;
 class InfiniteListBox;
 class LogPage;
+class MainWindowPageSwitch;
+class MainWindowScripts;
+class QueryHistory;
 class LuaScript;
 class MainToolbar;
 class MenuBar;
@@ -202,7 +209,6 @@ public:
     virtual void EnableTrace();
     virtual void DisableTrace();
     void DoPanelLog();
-    void UpdateAutoCompletionOptions(qint64) {}
     // Runs one statement for a panel as one change (ChangeScope): an error box with the
     // statement on failure (false), else kept (true): committed, or joined to the user's
     // open transaction.
@@ -250,39 +256,39 @@ public:
     // its selected object.
     static void RemoveSelectedObjectOfFrontWindow();
 
-    bool _CellSizeDecrease_Action();
-    bool _CellSizeIncrease_Action();
-    bool _DatabaseAttachments_Action();
-    bool _DatabaseCreateIndex_Action();
-    bool _DatabaseCreateTable_Action();
-    bool _DatabaseCreateTrigger_Action();
-    bool _DatabaseCreateView_Action();
-    bool _DatabaseDetailedAnalyzer_Action();
-    bool _DatabaseLoadSQLiteExtension_Action();
-    bool _DatabaseSettings_Action();
-    bool _DatabaseVacuum_Action();
-    bool _EditAlterTable_Action();
-    bool _EditTableItem_Action(qint64 index);
-    bool _EncodingItem_Action(qint64 index);
-    bool _EncryptionAdd_Action();
-    bool _EncryptionChange_Action();
-    bool _EncryptionRemove_Action();
-    bool _FileClose_Action();
-    bool _FileDump_Action();
-    bool _FileExport_Action();
-    bool _FileImport_Action();
-    bool _FileImportSQL_Action();
-    bool _FilePrint_Action();
-    bool _GoToAnalyze_Action();
-    bool _GoToChart_Action();
-    bool _GoToData_Action();
-    bool _GoToDesign_Action();
-    bool _GoToLog_Action();
-    bool _GoToSQL_Action();
-    bool _GoToVerify_Action();
-    bool _ScriptEditItem_Action(qint64 index);
-    bool _ScriptItem_Action(qint64 index);
-    bool _ScriptNew_Action();
+    bool CellSizeDecrease_Action();
+    bool CellSizeIncrease_Action();
+    bool DatabaseAttachments_Action();
+    bool DatabaseCreateIndex_Action();
+    bool DatabaseCreateTable_Action();
+    bool DatabaseCreateTrigger_Action();
+    bool DatabaseCreateView_Action();
+    bool DatabaseDetailedAnalyzer_Action();
+    bool DatabaseLoadSQLiteExtension_Action();
+    bool DatabaseSettings_Action();
+    bool DatabaseVacuum_Action();
+    bool EditAlterTable_Action();
+    bool EditTableItem_Action(qint64 index);
+    bool EncodingItem_Action(qint64 index);
+    bool EncryptionAdd_Action();
+    bool EncryptionChange_Action();
+    bool EncryptionRemove_Action();
+    bool FileClose_Action();
+    bool FileDump_Action();
+    bool FileExport_Action();
+    bool FileImport_Action();
+    bool FileImportSQL_Action();
+    bool FilePrint_Action();
+    bool GoToAnalyze_Action();
+    bool GoToChart_Action();
+    bool GoToData_Action();
+    bool GoToDesign_Action();
+    bool GoToLog_Action();
+    bool GoToSQL_Action();
+    bool GoToVerify_Action();
+    bool ScriptEditItem_Action(qint64 index);
+    bool ScriptItem_Action(qint64 index);
+    bool ScriptNew_Action();
 
 protected:
     void Open() override;
@@ -313,17 +319,10 @@ private:
     void OpenStartupNote();
     void RegisterScriptEngine();
 
-    // Pages (WDatabasePages.cpp).
-    void enterPage(int index);
-    void showPageButtons();
-    bool goTo(int index);
-    ToolButton* pageButton(int index) const;
-
     // Runs a maintenance command through its hook (WDatabaseMenus.cpp).
     bool maintenance(const QString& item);
     std::shared_ptr<MenuItem> menuItem(const QString& name) const;
     std::shared_ptr<MenuItem> familyMember(const QString& family, qint64 index) const;
-    bool openScriptEditor(const QString& name, const QString& text);
 
     QHash<QString, QObject*> mControls;
     std::vector<std::pair<QPointer<QWidget>, EdgeLocks*>> mLocks;
@@ -332,6 +331,9 @@ private:
     QWidget* mContent = nullptr;
     QTimer* mResizeEnd = nullptr;
     bool mCloseRequested = false;
+    std::unique_ptr<MainWindowPageSwitch> mPageSwitch;
+    std::unique_ptr<MainWindowScripts> mScripts;
+    std::unique_ptr<QueryHistory> mHistory;
 };
 
 // Makes the pages of a window, 0 to 6 (PageFactory.cpp).

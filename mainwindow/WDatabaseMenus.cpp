@@ -1,14 +1,19 @@
 // The window's side of the menu bar: its 35 handlers, registered by item name; the enabling
-// pass that fits the items to the window's state; the window updates on resizing; and the
-// commands of this window (Close, Print, Cell Size).
+// pass that fits the items to the window's state; the window updates on resizing; the
+// commands of this window (Close, Print, Cell Size); the menus that follow the open database
+// (Database > Encoding, the window's text encoding, and Database > Edit Table, its tables);
+// and the Script menu's handlers, which hand over to MainWindowScripts.
 
 #include <QApplication>
+#include <QScopedValueRollback>
 
 #include "app/menus/AppMenuBar.h"
+#include "app/menus/AppMenuItems.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/sourcelist/SourceList.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/MainWindowScripts.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/DBPage.h"
 #include "mainwindow/pages/data/DataPage.h"
@@ -16,6 +21,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"
+#include "schema/DatabaseExtensions.h"
 
 namespace {
 
@@ -28,41 +34,41 @@ struct Registration {
 };
 
 const Registration kRegistrations[] = {
-    {"CellSizeDecrease", &WDatabase::_CellSizeDecrease_Action, nullptr},
-    {"CellSizeIncrease", &WDatabase::_CellSizeIncrease_Action, nullptr},
-    {"DatabaseAttachments", &WDatabase::_DatabaseAttachments_Action, nullptr},
-    {"DatabaseCreateIndex", &WDatabase::_DatabaseCreateIndex_Action, nullptr},
-    {"DatabaseCreateTable", &WDatabase::_DatabaseCreateTable_Action, nullptr},
-    {"DatabaseCreateTrigger", &WDatabase::_DatabaseCreateTrigger_Action, nullptr},
-    {"DatabaseCreateView", &WDatabase::_DatabaseCreateView_Action, nullptr},
-    {"DatabaseDetailedAnalyzer", &WDatabase::_DatabaseDetailedAnalyzer_Action, nullptr},
-    {"DatabaseLoadSQLiteExtension", &WDatabase::_DatabaseLoadSQLiteExtension_Action, nullptr},
-    {"DatabaseSettings", &WDatabase::_DatabaseSettings_Action, nullptr},
-    {"DatabaseVacuum", &WDatabase::_DatabaseVacuum_Action, nullptr},
-    {"EditAlterTable", &WDatabase::_EditAlterTable_Action, nullptr},
-    {"EditTableItem", nullptr, &WDatabase::_EditTableItem_Action},
-    {"EncodingItem", nullptr, &WDatabase::_EncodingItem_Action},
-    {"EncryptionAdd", &WDatabase::_EncryptionAdd_Action, nullptr},
-    {"EncryptionChange", &WDatabase::_EncryptionChange_Action, nullptr},
-    {"EncryptionRemove", &WDatabase::_EncryptionRemove_Action, nullptr},
-    {"FileClose", &WDatabase::_FileClose_Action, nullptr},
-    {"FileDump", &WDatabase::_FileDump_Action, nullptr},
-    {"FileExport", &WDatabase::_FileExport_Action, nullptr},
-    {"FileImport", &WDatabase::_FileImport_Action, nullptr},
-    {"FileImportSQL", &WDatabase::_FileImportSQL_Action, nullptr},
-    {"FilePrint", &WDatabase::_FilePrint_Action, nullptr},
-    {"GoToAnalyze", &WDatabase::_GoToAnalyze_Action, nullptr},
-    {"GoToChart", &WDatabase::_GoToChart_Action, nullptr},
-    {"GoToData", &WDatabase::_GoToData_Action, nullptr},
-    {"GoToDesign", &WDatabase::_GoToDesign_Action, nullptr},
-    {"GoToLog", &WDatabase::_GoToLog_Action, nullptr},
-    {"GoToSQL", &WDatabase::_GoToSQL_Action, nullptr},
-    {"GoToVerify", &WDatabase::_GoToVerify_Action, nullptr},
-    {"ScriptEditItem", nullptr, &WDatabase::_ScriptEditItem_Action},
-    {"ScriptItem", nullptr, &WDatabase::_ScriptItem_Action},
-    {"ScriptNew", &WDatabase::_ScriptNew_Action, nullptr},
-    {"WindowMinimize", &WDatabase::_WindowMinimize_Action, nullptr},
-    {"WindowZoom", &WDatabase::_WindowZoom_Action, nullptr},
+    {"CellSizeDecrease", &WDatabase::CellSizeDecrease_Action, nullptr},
+    {"CellSizeIncrease", &WDatabase::CellSizeIncrease_Action, nullptr},
+    {"DatabaseAttachments", &WDatabase::DatabaseAttachments_Action, nullptr},
+    {"DatabaseCreateIndex", &WDatabase::DatabaseCreateIndex_Action, nullptr},
+    {"DatabaseCreateTable", &WDatabase::DatabaseCreateTable_Action, nullptr},
+    {"DatabaseCreateTrigger", &WDatabase::DatabaseCreateTrigger_Action, nullptr},
+    {"DatabaseCreateView", &WDatabase::DatabaseCreateView_Action, nullptr},
+    {"DatabaseDetailedAnalyzer", &WDatabase::DatabaseDetailedAnalyzer_Action, nullptr},
+    {"DatabaseLoadSQLiteExtension", &WDatabase::DatabaseLoadSQLiteExtension_Action, nullptr},
+    {"DatabaseSettings", &WDatabase::DatabaseSettings_Action, nullptr},
+    {"DatabaseVacuum", &WDatabase::DatabaseVacuum_Action, nullptr},
+    {"EditAlterTable", &WDatabase::EditAlterTable_Action, nullptr},
+    {"EditTableItem", nullptr, &WDatabase::EditTableItem_Action},
+    {"EncodingItem", nullptr, &WDatabase::EncodingItem_Action},
+    {"EncryptionAdd", &WDatabase::EncryptionAdd_Action, nullptr},
+    {"EncryptionChange", &WDatabase::EncryptionChange_Action, nullptr},
+    {"EncryptionRemove", &WDatabase::EncryptionRemove_Action, nullptr},
+    {"FileClose", &WDatabase::FileClose_Action, nullptr},
+    {"FileDump", &WDatabase::FileDump_Action, nullptr},
+    {"FileExport", &WDatabase::FileExport_Action, nullptr},
+    {"FileImport", &WDatabase::FileImport_Action, nullptr},
+    {"FileImportSQL", &WDatabase::FileImportSQL_Action, nullptr},
+    {"FilePrint", &WDatabase::FilePrint_Action, nullptr},
+    {"GoToAnalyze", &WDatabase::GoToAnalyze_Action, nullptr},
+    {"GoToChart", &WDatabase::GoToChart_Action, nullptr},
+    {"GoToData", &WDatabase::GoToData_Action, nullptr},
+    {"GoToDesign", &WDatabase::GoToDesign_Action, nullptr},
+    {"GoToLog", &WDatabase::GoToLog_Action, nullptr},
+    {"GoToSQL", &WDatabase::GoToSQL_Action, nullptr},
+    {"GoToVerify", &WDatabase::GoToVerify_Action, nullptr},
+    {"ScriptEditItem", nullptr, &WDatabase::ScriptEditItem_Action},
+    {"ScriptItem", nullptr, &WDatabase::ScriptItem_Action},
+    {"ScriptNew", &WDatabase::ScriptNew_Action, nullptr},
+    {"WindowMinimize", &WDatabase::WindowMinimize_Action, nullptr},
+    {"WindowZoom", &WDatabase::WindowZoom_Action, nullptr},
 };
 
 }  // namespace
@@ -157,22 +163,22 @@ void WDatabase::PerformWindowUpdates(bool live) {
 
 // ---- this window's commands -------------------------------------------------------------
 
-bool WDatabase::_FileClose_Action() {
+bool WDatabase::FileClose_Action() {
     close();
     return true;
 }
 
-bool WDatabase::_FilePrint_Action() {
+bool WDatabase::FilePrint_Action() {
     MainWindowHooks::need(MainWindowHooks::instance().ShowPrintWindow, "ShowPrintWindow")(*this);
     return true;
 }
 
-bool WDatabase::_CellSizeDecrease_Action() {
+bool WDatabase::CellSizeDecrease_Action() {
     ChangeCellSize(-1);
     return true;
 }
 
-bool WDatabase::_CellSizeIncrease_Action() {
+bool WDatabase::CellSizeIncrease_Action() {
     ChangeCellSize(1);
     return true;
 }
@@ -192,7 +198,6 @@ void WDatabase::ChangeCellSize(qint64 delta) {
 void WDatabase::StructModifiedCallback(int kind) {
     for (const auto& p : mPages) p->StructureChanged(kind);
     if (kind == 1) UpdateTablesMenu();
-    UpdateAutoCompletionOptions(0);
 }
 
 // ---- the maintenance commands, run through their hook -----------------------------------
@@ -202,34 +207,74 @@ bool WDatabase::maintenance(const QString& item) {
                                                                                                         item);
 }
 
-bool WDatabase::_DatabaseAttachments_Action() { return maintenance(QStringLiteral("DatabaseAttachments")); }
-bool WDatabase::_DatabaseLoadSQLiteExtension_Action() { return maintenance(QStringLiteral("DatabaseLoadSQLiteExtension")); }
-bool WDatabase::_DatabaseSettings_Action() { return maintenance(QStringLiteral("DatabaseSettings")); }
-bool WDatabase::_DatabaseVacuum_Action() { return maintenance(QStringLiteral("DatabaseVacuum")); }
-bool WDatabase::_EncryptionAdd_Action() { return maintenance(QStringLiteral("EncryptionAdd")); }
-bool WDatabase::_EncryptionChange_Action() { return maintenance(QStringLiteral("EncryptionChange")); }
-bool WDatabase::_EncryptionRemove_Action() { return maintenance(QStringLiteral("EncryptionRemove")); }
-bool WDatabase::_FileDump_Action() { return maintenance(QStringLiteral("FileDump")); }
-bool WDatabase::_FileImport_Action() { return maintenance(QStringLiteral("FileImport")); }
-bool WDatabase::_FileImportSQL_Action() { return maintenance(QStringLiteral("FileImportSQL")); }
+bool WDatabase::DatabaseAttachments_Action() { return maintenance(QStringLiteral("DatabaseAttachments")); }
+bool WDatabase::DatabaseLoadSQLiteExtension_Action() { return maintenance(QStringLiteral("DatabaseLoadSQLiteExtension")); }
+bool WDatabase::DatabaseSettings_Action() { return maintenance(QStringLiteral("DatabaseSettings")); }
+bool WDatabase::DatabaseVacuum_Action() { return maintenance(QStringLiteral("DatabaseVacuum")); }
+bool WDatabase::EncryptionAdd_Action() { return maintenance(QStringLiteral("EncryptionAdd")); }
+bool WDatabase::EncryptionChange_Action() { return maintenance(QStringLiteral("EncryptionChange")); }
+bool WDatabase::EncryptionRemove_Action() { return maintenance(QStringLiteral("EncryptionRemove")); }
+bool WDatabase::FileDump_Action() { return maintenance(QStringLiteral("FileDump")); }
+bool WDatabase::FileImport_Action() { return maintenance(QStringLiteral("FileImport")); }
+bool WDatabase::FileImportSQL_Action() { return maintenance(QStringLiteral("FileImportSQL")); }
 
 // ---- the Design page's commands ---------------------------------------------------------
 
 DesignPage& WDatabase::designPage() const { return dynamic_cast<DesignPage&>(page(kPageDesign)); }
 
-bool WDatabase::_DatabaseCreateIndex_Action() { return designPage().DatabaseCreate(3); }
-bool WDatabase::_DatabaseCreateTable_Action() { return designPage().DatabaseCreate(1); }
-bool WDatabase::_DatabaseCreateTrigger_Action() { return designPage().DatabaseCreate(4); }
-bool WDatabase::_DatabaseCreateView_Action() { return designPage().DatabaseCreate(2); }
+bool WDatabase::DatabaseCreateIndex_Action() { return designPage().DatabaseCreate(3); }
+bool WDatabase::DatabaseCreateTable_Action() { return designPage().DatabaseCreate(1); }
+bool WDatabase::DatabaseCreateTrigger_Action() { return designPage().DatabaseCreate(4); }
+bool WDatabase::DatabaseCreateView_Action() { return designPage().DatabaseCreate(2); }
 // Without a selected object in the schema tree there is nothing to alter (not handled).
-bool WDatabase::_EditAlterTable_Action() { return designPage().EditAlterTable(); }
+bool WDatabase::EditAlterTable_Action() { return designPage().EditAlterTable(); }
 
 DataPage& WDatabase::dataPage() const { return dynamic_cast<DataPage&>(page(kPageData)); }
 
 // An entry made for a table has the tag 1; the menu bar's placeholder has none.
-bool WDatabase::_EditTableItem_Action(qint64 index) {
+bool WDatabase::EditTableItem_Action(qint64 index) {
     const auto item = EditTableItem(index);
     if (!item || item->tag().toInt() != 1) return false;
     MainWindowHooks::need(MainWindowHooks::instance().RecordEditor, "RecordEditor");
     return dataPage().EditTableItem(TextOfCaption(item->caption()));
 }
+
+// ---- Encoding ---------------------------------------------------------------------------
+
+void WDatabase::UpdateEncodingMenu() {
+    if (mCurrentEncoding.isNull()) return;
+    const auto menu = DatabaseEncoding();
+    for (int i = 0; i < menu->count(); ++i)
+        if (const auto entry = menu->item(i)) entry->setChecked(entry->tag().toInt() == mCurrentEncoding.code());
+}
+
+bool WDatabase::EncodingItem_Action(qint64 index) {
+    const auto entry = EncodingItem(index);
+    mCurrentEncoding = TextEncoding::fromCode(entry->tag().toInt());
+    UpdateEncodingMenu();
+    return false;
+}
+
+// ---- Edit Table -------------------------------------------------------------------------
+
+void WDatabase::UpdateTablesMenu() {
+    const QScopedValueRollback<bool> quiet(mDisableTrace, true);
+    const auto menu = DatabaseEditTable();
+    for (int i = menu->count() - 1; i >= 0; --i) menu->remove(i);
+    QStringList names;
+    if (db) DatabaseExtensions::GetTables(*db, names);
+    for (const QString& name : names) {
+        const auto made = ::EditTableItem::create(menuBarModel());
+        made->setCaption(CaptionOf(name));
+        made->setTag(1);
+        const auto copy = made->clone();
+        made->close();
+        menu->append(copy);
+    }
+}
+
+// ---- Script -----------------------------------------------------------------------------
+
+bool WDatabase::ScriptItem_Action(qint64 index) { return mScripts->run(index); }
+bool WDatabase::ScriptEditItem_Action(qint64 index) { return mScripts->edit(index); }
+bool WDatabase::ScriptNew_Action() { return mScripts->create(); }

@@ -22,11 +22,17 @@ Clock& Clock::instance() {
 
 void Clock::setInstance(Clock* c) { gClock = c; }
 
-qint64 SystemClock::milliseconds() const {
-    static QElapsedTimer timer = [] {
+namespace {
+const QElapsedTimer& processTimer() {
+    static const QElapsedTimer timer = [] {
         QElapsedTimer t;
         t.start();
         return t;
     }();
-    return timer.elapsed();
+    return timer;
 }
+}  // namespace
+
+qint64 SystemClock::milliseconds() const { return processTimer().elapsed(); }
+
+qint64 SystemClock::microseconds() const { return processTimer().nsecsElapsed() / 1000; }

@@ -11,6 +11,9 @@ public:
     virtual ~Clock() = default;
     // Milliseconds from an arbitrary fixed start; never goes backwards.
     virtual qint64 milliseconds() const = 0;
+    // Microseconds from the same start; a clock that counts only milliseconds gives their
+    // thousands.
+    virtual qint64 microseconds() const { return milliseconds() * 1000; }
     // The system's double-click interval in milliseconds.
     virtual int doubleClickInterval() const;
     // The local date and time now, with its offset from UTC.
@@ -24,6 +27,7 @@ public:
 class SystemClock : public Clock {
 public:
     qint64 milliseconds() const override;
+    qint64 microseconds() const override;
 };
 
 class ManualClock : public Clock {
@@ -50,4 +54,24 @@ public:
     ~ScopedClock() { Clock::setInstance(nullptr); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
+};
+
+// The time since a start, read from Clock::instance() at each look, so tests that move the
+// clock move it too. Not started until start(), as a QElapsedTimer.
+class Stopwatch {
+public:
+    void start() { mStart = Clock::instance().microseconds(); }
+    bool isValid() const { return mStart >= 0; }
+    qint64 elapsedMicroseconds() const { return Clock::instance().microseconds() - mStart; }
+    qint64 elapsed() const { return elapsedMicroseconds() / 1000; }
+    // Starts again; the milliseconds that had passed.
+    qint64 restart() {
+        const qint64 now = Clock::instance().microseconds();
+        const qint64 passed = (now - mStart) / 1000;
+        mStart = now;
+        return passed;
+    }
+
+private:
+    qint64 mStart = -1;
 };

@@ -56,7 +56,7 @@ private:
     std::map<std::pair<const Entry*, bool>, iconv_t> mDescriptors;
 };
 
-thread_local DescriptorCache tDescriptors;
+thread_local DescriptorCache gDescriptors;
 
 // Output bytes written so far into a buffer that grows on demand.
 struct Output {
@@ -149,7 +149,7 @@ QByteArray encodeWindows1252(QStringView text, bool* ok) {
 }
 
 QString decodePlain(const Entry* e, QByteArrayView bytes, bool* ok) {
-    iconv_t cd = tDescriptors.get(e, true);
+    iconv_t cd = gDescriptors.get(e, true);
     if (cd == kNoDescriptor) return *ok = false, QString();
     char* in = const_cast<char*>(bytes.constData());
     size_t inLeft = size_t(bytes.size());
@@ -173,7 +173,7 @@ QString decodePlain(const Entry* e, QByteArrayView bytes, bool* ok) {
 }
 
 QByteArray encodePlain(const Entry* e, QStringView text, bool* ok) {
-    iconv_t cd = tDescriptors.get(e, false);
+    iconv_t cd = gDescriptors.get(e, false);
     if (cd == kNoDescriptor) return *ok = false, QByteArray();
     char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.utf16()));
     size_t inLeft = size_t(text.size()) * 2;

@@ -66,7 +66,7 @@ WWeb::WWeb(QWidget* parent) : QWidget(parent, Qt::Window) {
     OpenInBrowser = [](const QUrl& url) { SystemLauncher::openUrl(url); };
     // File > Close of the viewer (its own shortcut: the main window's menu does not reach it).
     auto* closeKey = new QShortcut(QKeySequence::Close, this);
-    connect(closeKey, &QShortcut::activated, this, [this] { _FileClose_Action(); });
+    connect(closeKey, &QShortcut::activated, this, [this] { FileClose_Action(); });
     DialogKit::centreOnScreen(this);
 }
 
@@ -158,7 +158,7 @@ void WWeb::linkClicked(const QUrl& link) {
     }
 }
 
-bool WWeb::_FileClose_Action() {
+bool WWeb::FileClose_Action() {
     close();
     return false;
 }

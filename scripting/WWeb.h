@@ -39,7 +39,7 @@ public:
     void LoadURL(const QString& title, const QString& url);
     // True when the viewer is not to load url itself (it went to the browser or nowhere).
     bool HelpViewer_CancelLoad(const QUrl& url);
-    bool _FileClose_Action();
+    bool FileClose_Action();
 
     // Hands an address to the system's browser; the desktop's by default.
     std::function<void(const QUrl& url)> OpenInBrowser;

@@ -32,7 +32,7 @@ void showOnce(const QString& text) {
 
 void DBConnect() {
     Store& s = store();
-    const QString folder = s.folder.isEmpty() ? Folders::VelmoraFolder() : s.folder;
+    const QString folder = s.folder.isEmpty() ? Folders::UserData() : s.folder;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         showOnce(QStringLiteral("There was an error creating the database for window positions."));
         return;

@@ -42,12 +42,12 @@ void appendHex(ExportBlock& block, QByteArrayView bytes) {
 }
 
 bool RecordSetRows::next() {
-    if (mStarted) rs.MoveNext();
+    if (mStarted) mRecords.MoveNext();
     mStarted = true;
-    if (rs.Error()) mError = rs.ErrorMessage();
-    if (rs.AfterLastRow() || rs.Error()) return false;
-    for (int i = 0; i < rs.FieldCount(); ++i) {
-        const DatabaseField f = rs.IdxField(i + 1);
+    if (mRecords.Error()) mError = mRecords.ErrorMessage();
+    if (mRecords.AfterLastRow() || mRecords.Error()) return false;
+    for (int i = 0; i < mRecords.FieldCount(); ++i) {
+        const DatabaseField f = mRecords.IdxField(i + 1);
         const auto at = std::size_t(i);
         mKinds[at] = f.Kind();
         mBytes[at] = f.NativeValue();

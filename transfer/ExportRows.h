@@ -85,9 +85,9 @@ private:
 
 class RecordSetRows {
 public:
-    explicit RecordSetRows(RecordSet& rs) : rs(rs) {}
-    int columns() const { return rs.FieldCount(); }
-    QString name(int i) const { return rs.ColumnName(i); }
+    explicit RecordSetRows(RecordSet& rs) : mRecords(rs) {}
+    int columns() const { return mRecords.FieldCount(); }
+    QString name(int i) const { return mRecords.ColumnName(i); }
     bool next();
     // The current row's column i, 0-based below columns(); outside, a caller's mistake
     // that is logged and reads as NULL.
@@ -99,12 +99,12 @@ public:
 private:
     bool inRange(int i) const { return TB_CHECK(i >= 0 && std::size_t(i) < mKinds.size()); }
 
-    RecordSet& rs;
+    RecordSet& mRecords;
     bool mStarted = false;
     QString mError;
-    std::vector<SqlKind> mKinds = std::vector<SqlKind>(std::size_t(rs.FieldCount()));
-    std::vector<QByteArray> mBytes = std::vector<QByteArray>(std::size_t(rs.FieldCount()));
-    std::vector<double> mReals = std::vector<double>(std::size_t(rs.FieldCount()));
+    std::vector<SqlKind> mKinds = std::vector<SqlKind>(std::size_t(mRecords.FieldCount()));
+    std::vector<QByteArray> mBytes = std::vector<QByteArray>(std::size_t(mRecords.FieldCount()));
+    std::vector<double> mReals = std::vector<double>(std::size_t(mRecords.FieldCount()));
 };
 
 // Runs body(rows) over the rows of sql with params, read the fastest way the connection

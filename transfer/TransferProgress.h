@@ -6,8 +6,9 @@
 //
 // Event-loop thread only.
 
-#include <QElapsedTimer>
 #include <QString>
+
+#include "platform/Clock.h"
 
 class WProgress;
 
@@ -29,7 +30,7 @@ private:
     static constexpr qint64 kPollMilliseconds = 50;
     int mSinceClock = 0;
     bool mStopped = false;
-    QElapsedTimer mClock;
+    Stopwatch mClock;
 };
 
 // The progress window: the stage in its message line, the count in its second line, and

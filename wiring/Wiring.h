@@ -18,7 +18,7 @@ void WireApplication();
 // maintenance commands, the script classes, the import, export and print windows.
 void WireWindows();
 // Both.
-// Registers the report layer's file types with _InitFileTypes, once.
+// Registers the report layer's file types with InitFileTypes, once.
 void WireReportFileTypes();
 void WireProgram();
 

@@ -14,7 +14,7 @@ struct FileTypeRow {
     const char* creatorCode;
 };
 
-// One set: its table, and after _Initialize its shared objects and their list.
+// One set: its table, and after Initialize its shared objects and their list.
 class Set {
 public:
     explicit Set(std::vector<FileTypeRow> rows) : mRows(std::move(rows)) {}
@@ -111,41 +111,41 @@ bool FileType::admits(const QString& fileName) const {
 }
 
 namespace SQLiteExtensionsFileTypes {
-void _Initialize() { extensions().initialize(); }
+void Initialize() { extensions().initialize(); }
 std::shared_ptr<FileType> MacExtension() { return extensions().get("MacExtension"); }
 std::shared_ptr<FileType> WinExtension() { return extensions().get("WinExtension"); }
 std::shared_ptr<FileType> LinuxExtension() { return extensions().get("LinuxExtension"); }
-const FileTypeList& pAllFileTypes() { return extensions().all(); }
+const FileTypeList& All() { return extensions().all(); }
 }  // namespace SQLiteExtensionsFileTypes
 
 namespace SQLite3FileTypes {
-void _Initialize() { databases().initialize(); }
+void Initialize() { databases().initialize(); }
 std::shared_ptr<FileType> SQLite() { return databases().get("SQLite"); }
 std::shared_ptr<FileType> SQLite3() { return databases().get("SQLite3"); }
-std::shared_ptr<FileType> RSD() { return databases().get("RSD"); }
+std::shared_ptr<FileType> RsdDatabase() { return databases().get("RSD"); }
 std::shared_ptr<FileType> DB() { return databases().get("DB"); }
 std::shared_ptr<FileType> SDB() { return databases().get("SDB"); }
 std::shared_ptr<FileType> Any() { return databases().get("Any"); }
-const FileTypeList& pAllFileTypes() { return databases().all(); }
+const FileTypeList& All() { return databases().all(); }
 }  // namespace SQLite3FileTypes
 
 namespace SQLiteReport {
-void _Initialize() { reports().initialize(); }
+void Initialize() { reports().initialize(); }
 std::shared_ptr<FileType> SQLiteReport() { return reports().get("SQLiteReport"); }
-const FileTypeList& pAllFileTypes() { return reports().all(); }
+const FileTypeList& All() { return reports().all(); }
 }  // namespace SQLiteReport
 
 namespace PdfFileTypes {
-void _Initialize() { pdf().initialize(); }
+void Initialize() { pdf().initialize(); }
 std::shared_ptr<FileType> PDF() { return pdf().get("PDF"); }
-const FileTypeList& pAllFileTypes() { return pdf().all(); }
+const FileTypeList& All() { return pdf().all(); }
 }  // namespace PdfFileTypes
 
-void _InitFileTypes() {
-    SQLiteExtensionsFileTypes::_Initialize();
-    SQLite3FileTypes::_Initialize();
-    SQLiteReport::_Initialize();
-    PdfFileTypes::_Initialize();
+void InitFileTypes() {
+    SQLiteExtensionsFileTypes::Initialize();
+    SQLite3FileTypes::Initialize();
+    SQLiteReport::Initialize();
+    PdfFileTypes::Initialize();
     for (const auto& initialize : laterInitializers()) initialize();
 }
 

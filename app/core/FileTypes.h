@@ -1,14 +1,14 @@
 #pragma once
 // The file types of the application core: the sets of SQLite extension libraries, SQLite
 // database files, report files and PDF files. Each set holds one shared FileType per
-// accessor, the same object on every call, and pAllFileTypes, its types in the order its
-// _Initialize made them. The accessors answer null before _InitFileTypes has run.
+// accessor, the same object on every call, and All, its types in the order its
+// Initialize made them. The accessors answer null before InitFileTypes has run.
 //
 // Type and creator codes are the classic four-letter codes ("????" matches anything);
 // they mean nothing on this platform and are kept as data. Extensions are given with
 // their dot, several separated by ";"; an empty list admits any file.
 //
-// _InitFileTypes builds every set: first the four here, then whatever later parts of the
+// InitFileTypes builds every set: first the four here, then whatever later parts of the
 // program have added with addFileTypeInitializer (the report layer's form and PDF types).
 
 #include <QString>
@@ -38,36 +38,36 @@ struct FileType {
 using FileTypeList = std::vector<std::shared_ptr<FileType>>;
 
 namespace SQLiteExtensionsFileTypes {
-void _Initialize();
+void Initialize();
 std::shared_ptr<FileType> MacExtension();
 std::shared_ptr<FileType> WinExtension();
 std::shared_ptr<FileType> LinuxExtension();
-const FileTypeList& pAllFileTypes();
+const FileTypeList& All();
 }  // namespace SQLiteExtensionsFileTypes
 
 namespace SQLite3FileTypes {
-void _Initialize();
+void Initialize();
 std::shared_ptr<FileType> SQLite();
 std::shared_ptr<FileType> SQLite3();
-std::shared_ptr<FileType> RSD();
+std::shared_ptr<FileType> RsdDatabase();
 std::shared_ptr<FileType> DB();
 std::shared_ptr<FileType> SDB();
 std::shared_ptr<FileType> Any();
-const FileTypeList& pAllFileTypes();
+const FileTypeList& All();
 }  // namespace SQLite3FileTypes
 
 namespace SQLiteReport {
-void _Initialize();
+void Initialize();
 std::shared_ptr<FileType> SQLiteReport();
-const FileTypeList& pAllFileTypes();
+const FileTypeList& All();
 }  // namespace SQLiteReport
 
 namespace PdfFileTypes {
-void _Initialize();
+void Initialize();
 std::shared_ptr<FileType> PDF();
-const FileTypeList& pAllFileTypes();
+const FileTypeList& All();
 }  // namespace PdfFileTypes
 
-void _InitFileTypes();
-// Runs after the sets above, in the order added, on every _InitFileTypes.
+void InitFileTypes();
+// Runs after the sets above, in the order added, on every InitFileTypes.
 void addFileTypeInitializer(std::function<void()> initialize);

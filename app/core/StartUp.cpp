@@ -57,7 +57,7 @@ QDateTime BuildDate() {
     return QDateTime(utc.date(), utc.time(), Qt::LocalTime);
 }
 
-void _NewAppInstance() {
+void NewAppInstance() {
     auto app = std::make_unique<App>();
     // The SQL keywords are the engine's own list.
     app->InitKeywords = [] { SQLiteReservedKeywords::Init(); };
@@ -74,18 +74,18 @@ void _NewAppInstance() {
     appHolder() = std::move(app);
 }
 
-void _EarlyStartup() {
+void EarlyStartup() {
     // High-density screens are Qt's own from the start, and the engines are linked in:
     // neither needs a step here.
-    _InitFileTypes();
-    _NewAppInstance();
-    _ApplicationAddMenuHandlers(AppCommandRouter(), App::instance().menuHandlers());
+    InitFileTypes();
+    NewAppInstance();
+    AddApplicationMenuHandlers(AppCommandRouter(), App::instance().menuHandlers());
 }
 
-int _Main(const QStringList& documents) {
+int RunApplication(const QStringList& documents) {
     auto* qtApp = TabloriaApplication::instance();
     try {
-        _EarlyStartup();
+        EarlyStartup();
     } catch (...) {
         if (qtApp) qtApp->handleCurrentException();
         return 1;
@@ -94,7 +94,7 @@ int _Main(const QStringList& documents) {
     return QCoreApplication::exec();
 }
 
-int wWinMain(int argc, char** argv) {
+int StartProgram(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tabloria"));
     TabloriaApplication qtApp(argc, argv);
     Fonts::registerSubstitutions();
@@ -107,7 +107,7 @@ int wWinMain(int argc, char** argv) {
     const int quitAfter = qEnvironmentVariableIntValue("TABLORIA_QUIT_AFTER_MS", &ok);
     if (ok) QTimer::singleShot(quitAfter, &qtApp, &QApplication::quit);
 
-    const int code = _Main(documentsOf(QCoreApplication::arguments()));
+    const int code = RunApplication(documentsOf(QCoreApplication::arguments()));
     appHolder().reset();  // the application object goes before Qt's
     return code;
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The start-up chain: from the process entry to the running event loop.
 //
-//   wWinMain     the Qt application object, fonts, then _Main; afterwards the
-//                application object goes (before Qt's), and the exit code is returned
-//   _Main        _EarlyStartup; then, inside the event loop, App's Open event and either
-//                OpenDocument for each file named on the command line or NewDocument
-//   _EarlyStartup  file types, the application object with its version data and menu
-//                bar, the application's menu handlers
+//   StartProgram    the Qt application object, fonts, then RunApplication; afterwards
+//                   the application object goes (before Qt's), and the exit code is
+//                   returned
+//   RunApplication  EarlyStartup; then, inside the event loop, App's Open event and either
+//                   OpenDocument for each file named on the command line or NewDocument
+//   EarlyStartup    file types, the application object with its version data and menu
+//                   bar, the application's menu handlers
 //
-// An exception in _EarlyStartup stops the chain: it is routed to the application's
+// An exception in EarlyStartup stops the chain: it is routed to the application's
 // unhandled-exception handling and the event loop does not start (exit code 1).
 // Exceptions in event handlers later reach App::Event_UnhandledException.
 //
@@ -33,9 +34,9 @@ QString ShortBuildDate();
 QDateTime BuildDate(const App& app);
 QDateTime BuildDate();
 
-void _EarlyStartup();
-void _NewAppInstance();
+void EarlyStartup();
+void NewAppInstance();
 // Runs the start-up and the event loop with the files to open at start; the exit code.
-int _Main(const QStringList& documents);
+int RunApplication(const QStringList& documents);
 // The process entry.
-int wWinMain(int argc, char** argv);
+int StartProgram(int argc, char** argv);

@@ -153,10 +153,10 @@ void WAbout::keyPressEvent(QKeyEvent* event) {
 }
 
 void WAbout::AddMenuHandlers() {
-    AppCommandRouter().addWindowHandler(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
+    AppCommandRouter().addWindowHandler(this, QStringLiteral("FileClose"), [this] { return FileClose_Action(); });
 }
 
-bool WAbout::_FileClose_Action() {
+bool WAbout::FileClose_Action() {
     close();
     return true;
 }

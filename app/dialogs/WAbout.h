@@ -34,7 +34,7 @@ public:
     // Opens the product page through the system (AppMenuServices::OpenURL).
     bool StaticText14_MouseDown();
     void AddMenuHandlers();
-    bool _FileClose_Action();
+    bool FileClose_Action();
 
     // The scripting engine's version as the scripts see it.
     static QString LuaEngineVersion() { return QStringLiteral("Lua 5.1"); }

@@ -26,39 +26,39 @@ struct Binding {
 };
 
 const Binding kBindings[] = {
-    {"EditPreferences", &AppMenuHandlers::_EditPreferences_Action,
+    {"EditPreferences", &AppMenuHandlers::EditPreferences_Action,
      [](const AppMenuServices& s) { return bool(s.ShowPreferences); }},
-    {"FileConnect", &AppMenuHandlers::_FileConnect_Action, [](const AppMenuServices& s) { return bool(s.ConnectNimbra); }},
-    {"FileOpen", &AppMenuHandlers::_FileOpen_Action, [](const AppMenuServices& s) { return bool(s.OpenDatabase); }},
-    {"FileOpenPath", &AppMenuHandlers::_FileOpenPath_Action,
+    {"FileConnect", &AppMenuHandlers::FileConnect_Action, [](const AppMenuServices& s) { return bool(s.ConnectNimbra); }},
+    {"FileOpen", &AppMenuHandlers::FileOpen_Action, [](const AppMenuServices& s) { return bool(s.OpenDatabase); }},
+    {"FileOpenPath", &AppMenuHandlers::FileOpenPath_Action,
      [](const AppMenuServices& s) { return s.ShowOpenPath && s.OpenDatabase; }},
     // Never offered: the application's enabling step keeps it disabled.
-    {"FileOpenSpecial", &AppMenuHandlers::_FileOpenSpecial_Action, [](const AppMenuServices&) { return true; }},
-    {"HelpAboutTabloria", &AppMenuHandlers::_HelpAboutTabloria_Action,
+    {"FileOpenSpecial", &AppMenuHandlers::FileOpenSpecial_Action, [](const AppMenuServices&) { return true; }},
+    {"HelpAboutTabloria", &AppMenuHandlers::HelpAboutTabloria_Action,
      [](const AppMenuServices& s) { return bool(s.ShowAbout); }},
-    {"HelpFeedback", &AppMenuHandlers::_HelpFeedback_Action,
+    {"HelpFeedback", &AppMenuHandlers::HelpFeedback_Action,
      [](const AppMenuServices& s) { return bool(s.ShowFeedback); }},
-    {"HelpOpenPluginsFolder", &AppMenuHandlers::_HelpOpenPluginsFolder_Action,
+    {"HelpOpenPluginsFolder", &AppMenuHandlers::HelpOpenPluginsFolder_Action,
      [](const AppMenuServices& s) { return s.PrefGet && s.OpenWithSystem; }},
-    {"HelpOpenScriptsFolder", &AppMenuHandlers::_HelpOpenScriptsFolder_Action,
+    {"HelpOpenScriptsFolder", &AppMenuHandlers::HelpOpenScriptsFolder_Action,
      [](const AppMenuServices& s) { return s.PrefGet && s.OpenWithSystem; }},
-    {"HelpScript", &AppMenuHandlers::_HelpScript_Action, [](const AppMenuServices& s) { return bool(s.helpPage()); }},
-    {"HelpSQLite", &AppMenuHandlers::_HelpSQLite_Action, [](const AppMenuServices& s) { return bool(s.helpPage()); }},
-    {"HelpTabloria", &AppMenuHandlers::_HelpTabloria_Action,
+    {"HelpScript", &AppMenuHandlers::HelpScript_Action, [](const AppMenuServices& s) { return bool(s.helpPage()); }},
+    {"HelpSQLite", &AppMenuHandlers::HelpSQLite_Action, [](const AppMenuServices& s) { return bool(s.helpPage()); }},
+    {"HelpTabloria", &AppMenuHandlers::HelpTabloria_Action,
      [](const AppMenuServices& s) { return s.ManualFile && s.OpenWithSystem; }},
-    {"HelpTabloriaNews", &AppMenuHandlers::_HelpTabloriaNews_Action,
+    {"HelpTabloriaNews", &AppMenuHandlers::HelpTabloriaNews_Action,
      [](const AppMenuServices& s) { return bool(s.CheckNewVersion); }},
-    {"NewEncryptedDatabase", &AppMenuHandlers::_NewEncryptedDatabase_Action,
+    {"NewEncryptedDatabase", &AppMenuHandlers::NewEncryptedDatabase_Action,
      [](const AppMenuServices& s) { return bool(s.CreateDatabaseUI); }},
-    {"NewInMemoryDatabase", &AppMenuHandlers::_NewInMemoryDatabase_Action,
+    {"NewInMemoryDatabase", &AppMenuHandlers::NewInMemoryDatabase_Action,
      [](const AppMenuServices& s) { return bool(s.OpenDatabase); }},
-    {"NewSQLite3Database", &AppMenuHandlers::_NewSQLite3Database_Action,
+    {"NewSQLite3Database", &AppMenuHandlers::NewSQLite3Database_Action,
      [](const AppMenuServices& s) { return bool(s.CreateDatabaseUI); }},
-    {"WindowWizard", &AppMenuHandlers::_WindowWizard_Action, [](const AppMenuServices& s) { return bool(s.ShowWizard); }},
+    {"WindowWizard", &AppMenuHandlers::WindowWizard_Action, [](const AppMenuServices& s) { return bool(s.ShowWizard); }},
     // Items that no other level takes.
-    {"WindowBringAllToFront", &AppMenuHandlers::_WindowBringAllToFront_Action,
+    {"WindowBringAllToFront", &AppMenuHandlers::WindowBringAllToFront_Action,
      [](const AppMenuServices& s) { return bool(s.MainWindows); }},
-    {"EditDrop", &AppMenuHandlers::_EditDrop_Action,
+    {"EditDrop", &AppMenuHandlers::EditDrop_Action,
      [](const AppMenuServices& s) { return bool(s.RemoveSelectedObject); }},
 };
 
@@ -108,7 +108,7 @@ void AppMenuHandlers::openChosenFile(const QString& path) {
 
 // ---- File ------------------------------------------------------------------------------
 
-bool AppMenuHandlers::_FileOpen_Action() {
+bool AppMenuHandlers::FileOpen_Action() {
     // Checked before asking: no chooser shows for a command with nothing behind it.
     AppHooks::need(mServices.OpenDatabase, "OpenDatabase");
     const QString path =
@@ -117,33 +117,33 @@ bool AppMenuHandlers::_FileOpen_Action() {
     return true;
 }
 
-bool AppMenuHandlers::_FileOpenPath_Action() {
+bool AppMenuHandlers::FileOpenPath_Action() {
     AppHooks::need(mServices.OpenDatabase, "OpenDatabase");
     openChosenFile(AppHooks::need(mServices.ShowOpenPath, "ShowOpenPath")());
     return true;
 }
 
-bool AppMenuHandlers::_FileOpenSpecial_Action() {
+bool AppMenuHandlers::FileOpenSpecial_Action() {
     // No special location is known on this platform: nothing to open.
     return true;
 }
 
-bool AppMenuHandlers::_FileConnect_Action() {
+bool AppMenuHandlers::FileConnect_Action() {
     AppHooks::need(mServices.ConnectNimbra, "ConnectNimbra")();
     return true;
 }
 
-bool AppMenuHandlers::_NewSQLite3Database_Action() {
+bool AppMenuHandlers::NewSQLite3Database_Action() {
     AppHooks::need(mServices.CreateDatabaseUI, "CreateDatabaseUI")(false);
     return true;
 }
 
-bool AppMenuHandlers::_NewEncryptedDatabase_Action() {
+bool AppMenuHandlers::NewEncryptedDatabase_Action() {
     AppHooks::need(mServices.CreateDatabaseUI, "CreateDatabaseUI")(true);
     return true;
 }
 
-bool AppMenuHandlers::_NewInMemoryDatabase_Action() {
+bool AppMenuHandlers::NewInMemoryDatabase_Action() {
     QString error;
     if (AppHooks::need(mServices.OpenDatabase, "OpenDatabase")(QString(), error) == OpenResult::Failed)
         reportOpenFailure(QStringLiteral("Error creating in-memory database."), error);
@@ -152,24 +152,24 @@ bool AppMenuHandlers::_NewInMemoryDatabase_Action() {
 
 // ---- Edit ------------------------------------------------------------------------------
 
-bool AppMenuHandlers::_EditPreferences_Action() {
+bool AppMenuHandlers::EditPreferences_Action() {
     AppHooks::need(mServices.ShowPreferences, "ShowPreferences")();
     return true;
 }
 
-bool AppMenuHandlers::_EditDrop_Action() {
+bool AppMenuHandlers::EditDrop_Action() {
     AppHooks::need(mServices.RemoveSelectedObject, "RemoveSelectedObject")();
     return true;
 }
 
 // ---- Window ----------------------------------------------------------------------------
 
-bool AppMenuHandlers::_WindowWizard_Action() {
+bool AppMenuHandlers::WindowWizard_Action() {
     AppHooks::need(mServices.ShowWizard, "ShowWizard")();
     return true;
 }
 
-bool AppMenuHandlers::_WindowBringAllToFront_Action() {
+bool AppMenuHandlers::WindowBringAllToFront_Action() {
     const QList<QWidget*> windows = AppHooks::need(mServices.MainWindows, "MainWindows")();
     QWidget* front = QApplication::activeWindow();
     for (QWidget* w : windows) {
@@ -184,12 +184,12 @@ bool AppMenuHandlers::_WindowBringAllToFront_Action() {
 
 // ---- Help ------------------------------------------------------------------------------
 
-bool AppMenuHandlers::_HelpAboutTabloria_Action() {
+bool AppMenuHandlers::HelpAboutTabloria_Action() {
     AppHooks::need(mServices.ShowAbout, "ShowAbout")();
     return true;
 }
 
-bool AppMenuHandlers::_HelpFeedback_Action() {
+bool AppMenuHandlers::HelpFeedback_Action() {
     AppHooks::need(mServices.ShowFeedback, "ShowFeedback")();
     return true;
 }
@@ -200,29 +200,29 @@ void AppMenuHandlers::openFolderOfPreference(const char* key) {
     if (!folder.isEmpty()) AppHooks::need(mServices.OpenWithSystem, "OpenWithSystem")(folder);
 }
 
-bool AppMenuHandlers::_HelpOpenPluginsFolder_Action() {
+bool AppMenuHandlers::HelpOpenPluginsFolder_Action() {
     openFolderOfPreference("PATH_SQLITE_EXTENSIONS");
     return true;
 }
 
-bool AppMenuHandlers::_HelpOpenScriptsFolder_Action() {
+bool AppMenuHandlers::HelpOpenScriptsFolder_Action() {
     openFolderOfPreference("PATH_LUA_SCRIPTS");
     return true;
 }
 
-bool AppMenuHandlers::_HelpScript_Action() {
+bool AppMenuHandlers::HelpScript_Action() {
     AppHooks::need(mServices.helpPage(), "LoadHelpPage")(QStringLiteral("lua.html"),
                                                            QStringLiteral("Lua Language Reference"));
     return true;
 }
 
-bool AppMenuHandlers::_HelpSQLite_Action() {
+bool AppMenuHandlers::HelpSQLite_Action() {
     AppHooks::need(mServices.helpPage(), "LoadHelpPage")(QStringLiteral("lang.html"),
                                                            QStringLiteral("SQLite Language Reference"));
     return true;
 }
 
-bool AppMenuHandlers::_HelpTabloria_Action() {
+bool AppMenuHandlers::HelpTabloria_Action() {
     const QString file = AppHooks::need(mServices.ManualFile, "ManualFile")();
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         QString explanation = QStringLiteral("The \"Tabloria.pdf\" file could not be found.");
@@ -235,7 +235,7 @@ bool AppMenuHandlers::_HelpTabloria_Action() {
     return true;
 }
 
-bool AppMenuHandlers::_HelpTabloriaNews_Action() {
+bool AppMenuHandlers::HelpTabloriaNews_Action() {
     AppHooks::need(mServices.CheckNewVersion, "CheckNewVersion")();
     return true;
 }
@@ -254,7 +254,7 @@ void AppMenuHandlers::Event_EnableMenuItems(MenuBar& bar) {
         for (const auto& entry : menu->children()) entry->setEnabled(true);
 }
 
-void _ApplicationAddMenuHandlers(CommandRouter& router, AppMenuHandlers& app) {
+void AddApplicationMenuHandlers(CommandRouter& router, AppMenuHandlers& app) {
     for (const Binding& b : kBindings) {
         const QString name = QLatin1String(b.name);
         const auto handler = b.handler;

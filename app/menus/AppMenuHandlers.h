@@ -80,25 +80,25 @@ public:
 
     AppMenuServices& services() { return mServices; }
 
-    bool _EditPreferences_Action();
-    bool _FileConnect_Action();
-    bool _FileOpen_Action();
-    bool _FileOpenPath_Action();
-    bool _FileOpenSpecial_Action();
-    bool _HelpAboutTabloria_Action();
-    bool _HelpFeedback_Action();
-    bool _HelpOpenPluginsFolder_Action();
-    bool _HelpOpenScriptsFolder_Action();
-    bool _HelpScript_Action();
-    bool _HelpSQLite_Action();
-    bool _HelpTabloria_Action();
-    bool _HelpTabloriaNews_Action();
-    bool _NewEncryptedDatabase_Action();
-    bool _NewInMemoryDatabase_Action();
-    bool _NewSQLite3Database_Action();
-    bool _WindowWizard_Action();
-    bool _WindowBringAllToFront_Action();
-    bool _EditDrop_Action();
+    bool EditPreferences_Action();
+    bool FileConnect_Action();
+    bool FileOpen_Action();
+    bool FileOpenPath_Action();
+    bool FileOpenSpecial_Action();
+    bool HelpAboutTabloria_Action();
+    bool HelpFeedback_Action();
+    bool HelpOpenPluginsFolder_Action();
+    bool HelpOpenScriptsFolder_Action();
+    bool HelpScript_Action();
+    bool HelpSQLite_Action();
+    bool HelpTabloria_Action();
+    bool HelpTabloriaNews_Action();
+    bool NewEncryptedDatabase_Action();
+    bool NewInMemoryDatabase_Action();
+    bool NewSQLite3Database_Action();
+    bool WindowWizard_Action();
+    bool WindowBringAllToFront_Action();
+    bool EditDrop_Action();
 
     // The application's enabling step.
     void Event_EnableMenuItems(MenuBar& bar);
@@ -115,4 +115,4 @@ private:
 // Binds the application's commands in the router, once at start-up: the handlers, the
 // application's enabling step and the platform's quit action for the Quit item. app must
 // live as long as the router.
-void _ApplicationAddMenuHandlers(CommandRouter& router, AppMenuHandlers& app);
+void AddApplicationMenuHandlers(CommandRouter& router, AppMenuHandlers& app);

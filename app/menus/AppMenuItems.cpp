@@ -31,13 +31,13 @@ std::shared_ptr<ScriptEditItem> ScriptEditItem::create(std::shared_ptr<MenuBar> 
 
 std::shared_ptr<EditTableItem> EditTableItem::create(std::shared_ptr<MenuBar> bar) {
     auto item = std::make_shared<EditTableItem>(Token{});
-    if (bar) item->_Install(bar);
+    if (bar) item->Install(bar);
     if (!item->owner) item->owner = AppMenuBar::instance();
     install(item, item->owner);
     return item;
 }
 
-void EditTableItem::_Install(const std::shared_ptr<MenuItem>& object) {
+void EditTableItem::Install(const std::shared_ptr<MenuItem>& object) {
     auto bar = std::dynamic_pointer_cast<MenuBar>(object);
     if (!bar) throw TypeMismatchException(QStringLiteral("Expected a menu bar."));
     owner = std::move(bar);

@@ -56,12 +56,12 @@ public:
 class EditTableItem : public NumberedFamilyItem {
 public:
     explicit EditTableItem(Token t) : NumberedFamilyItem(t, QStringLiteral("EditTableItem")) {}
-    // Uses the bar handed in by _Install, else the application's.
+    // Uses the bar handed in by Install, else the application's.
     static std::shared_ptr<EditTableItem> create(std::shared_ptr<MenuBar> bar = nullptr);
 
     // Hands the item its menu bar; throws TypeMismatchException for an object that is no
     // menu bar (owner then keeps what it held).
-    void _Install(const std::shared_ptr<MenuItem>& object);
+    void Install(const std::shared_ptr<MenuItem>& object);
 
     std::shared_ptr<MenuBar> owner;
 };

@@ -46,8 +46,8 @@ void registerEntryEnablerOnce() {
 
 WindowMenuWindow::WindowMenuWindow(QWidget* parent) : QMainWindow(parent) {
     CommandRouter& router = AppCommandRouter();
-    router.addWindowHandler(this, QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
-    router.addWindowHandler(this, QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
+    router.addWindowHandler(this, QStringLiteral("WindowMinimize"), [this] { return WindowMinimize_Action(); });
+    router.addWindowHandler(this, QStringLiteral("WindowZoom"), [this] { return WindowZoom_Action(); });
     router.addWindowEnabler(this, [this](MenuBar& bar) { Event_EnableMenuItems(bar); });
 }
 
@@ -56,12 +56,12 @@ WindowMenuWindow::~WindowMenuWindow() {
     if (mCountedOpen) WindowMenuManager::Remove(this);
 }
 
-bool WindowMenuWindow::_WindowMinimize_Action() {
+bool WindowMenuWindow::WindowMinimize_Action() {
     WindowMenuManager::Minimize(this);
     return true;
 }
 
-bool WindowMenuWindow::_WindowZoom_Action() {
+bool WindowMenuWindow::WindowZoom_Action() {
     WindowMenuManager::Zoom(this);
     return true;
 }

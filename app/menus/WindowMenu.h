@@ -38,8 +38,8 @@ public:
     quint64 openSerial() const { return mOpenSerial; }
 
     // Menu handlers of the items "WindowMinimize" and "WindowZoom", bound for this window.
-    bool _WindowMinimize_Action();
-    bool _WindowZoom_Action();
+    bool WindowMinimize_Action();
+    bool WindowZoom_Action();
 
 protected:
     // The class's own events, raised to the subclass after the base has done its part.

@@ -23,7 +23,7 @@ QString childOf(const QString& folder, const QString& name) {
 }
 
 QString userFolderChild(const char* name) {
-    const QString base = Folders::VelmoraFolder();
+    const QString base = Folders::UserData();
     return base.isEmpty() ? QString() : madeFolder(childOf(base, QLatin1String(name)));
 }
 
@@ -35,13 +35,13 @@ QString programFolder() {
 
 namespace Folders {
 
-QString VelmoraFolder() {
+QString UserData() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty()) return QString();
     return madeFolder(childOf(data, QStringLiteral("Tabloria")));
 }
 
-QString Preferences() { return childOf(VelmoraFolder(), QStringLiteral("Tabloria4.pref")); }
+QString Preferences() { return childOf(UserData(), QStringLiteral("Tabloria4.pref")); }
 
 QString SQLiteExtensions() { return userFolderChild("Extensions"); }
 

@@ -6,10 +6,10 @@
 // and creates what the table says is made when missing. No function shows a message.
 //
 //     function          place                                               made
-//     VelmoraFolder     <per-user data folder>/Tabloria                     yes
-//     Preferences       VelmoraFolder/Tabloria4.pref                        no
-//     SQLiteExtensions  VelmoraFolder/Extensions                            yes
-//     LuaScripts        VelmoraFolder/Scripts                               yes
+//     UserData          <per-user data folder>/Tabloria                     yes
+//     Preferences       UserData/Tabloria4.pref                             no
+//     SQLiteExtensions  UserData/Extensions                                 yes
+//     LuaScripts        UserData/Scripts                                    yes
 //     Analyzer          <folder of the program file>/Data                   no
 //     Docs              <folder of the program file>/Data/Tabloria.pdf      no
 //     Help              <folder of the program file>/Help                   no
@@ -23,7 +23,7 @@
 #include <QString>
 
 namespace Folders {
-QString VelmoraFolder();
+QString UserData();
 QString Preferences();
 QString SQLiteExtensions();
 QString LuaScripts();

@@ -1,6 +1,6 @@
 #include "app/util/ElapsedText.h"
 
-#include <QElapsedTimer>
+#include "platform/Clock.h"
 
 namespace ElapsedText {
 
@@ -17,13 +17,6 @@ QString seconds(qint64 microseconds) { return formatted(microseconds, false); }
 
 QString secondsInText(qint64 microseconds) { return formatted(microseconds, true); }
 
-qint64 nowMicroseconds() {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.nsecsElapsed() / 1000;
-}
+qint64 nowMicroseconds() { return Clock::instance().microseconds(); }
 
 }  // namespace ElapsedText

@@ -36,7 +36,7 @@ bool removeWhenStale(const QDir& dir, const QString& name, qint64 pid) {
 
 // The list of temporaries in flight.
 QString notesFile() {
-    const QString folder = Folders::VelmoraFolder();
+    const QString folder = Folders::UserData();
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Temporaries"));
 }
 

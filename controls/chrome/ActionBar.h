@@ -112,15 +112,15 @@ protected:
 
 private:
     // Paint steps, in paint order.
-    void gDrawControlBar(QPainter& g);
-    void gDrawResizeThumb(QPainter& g);
-    void gDrawAddButton(QPainter& g);
-    void gDrawRemoveButton(QPainter& g);
-    void gDrawActionButton(QPainter& g);
-    void gDrawActionButtonRetina(QPainter& g);
-    void gDrawCustomButtons(QPainter& g);
-    void gDrawLabel(QPainter& g);
-    void gDrawBorder(QPainter& g);
+    void drawControlBar(QPainter& g);
+    void drawResizeThumb(QPainter& g);
+    void drawAddButton(QPainter& g);
+    void drawRemoveButton(QPainter& g);
+    void drawActionButton(QPainter& g);
+    void drawActionButtonRetina(QPainter& g);
+    void drawCustomButtons(QPainter& g);
+    void drawLabel(QPainter& g);
+    void drawBorder(QPainter& g);
     // A button's cell from x, w wide: the pressed band, or just its separator on the right.
     void drawButtonCell(QPainter& g, int x, int w, bool pressed, bool leftEdge);
     // The add (plus) or remove button with its cell left edge at x0.

@@ -9,24 +9,24 @@ ActionBarButton::ActionBarButton(const QString& identifier, const QPixmap& icon,
     : deltaY(deltaY),
       DotColor(dotColor),
       HasDotColor(hasDot),
-      pIcon(icon),
-      pIconMask(iconMask),
-      pIdentifier(identifier),
-      pIdentifierIcon(identifierIcon),
+      mIcon(icon),
+      mIconMask(iconMask),
+      mIdentifier(identifier),
+      mIdentifierIcon(identifierIcon),
       mDescription(description) {}
 
 QPixmap ActionBarButton::icon() const {
-    if (pIconMask.isNull()) return pIcon;
-    if (pIcon.isNull()) return QPixmap();
+    if (mIconMask.isNull()) return mIcon;
+    if (mIcon.isNull()) return QPixmap();
     constexpr int side = 12;
     QImage img(side, side, QImage::Format_ARGB32);
     img.fill(Qt::white);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(QRect(0, 0, side, side), pIcon);
+        p.drawPixmap(QRect(0, 0, side, side), mIcon);
     }
-    const QImage mask = pIconMask.toImage()
+    const QImage mask = mIconMask.toImage()
                             .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             .convertToFormat(QImage::Format_Grayscale8);
     for (int y = 0; y < side; ++y) {

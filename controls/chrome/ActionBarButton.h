@@ -21,11 +21,11 @@ public:
     // 12 x 12 pixels, the picture scaled onto white, the mask (black opaque, white
     // transparent) scaled into its transparency. Null for a text button.
     QPixmap icon() const;
-    void setIcon(const QPixmap& picture) { pIcon = picture; }
-    QString identifier() const { return pIdentifier; }
-    QPixmap identifierIcon() const { return pIdentifierIcon; }
-    QString tooltip() const { return pTooltip; }
-    void setTooltip(const QString& text) { pTooltip = text; }
+    void setIcon(const QPixmap& picture) { mIcon = picture; }
+    QString identifier() const { return mIdentifier; }
+    QPixmap identifierIcon() const { return mIdentifierIcon; }
+    QString tooltip() const { return mTooltip; }
+    void setTooltip(const QString& text) { mTooltip = text; }
     QString description() const { return mDescription; }
     bool isTextButton() const { return icon().isNull(); }
 
@@ -35,11 +35,11 @@ public:
     bool HasDotColor = false;
     QPixmap iconDisabled;    // drawn instead of icon while the button is disabled
     bool isRight = false;    // counts into the bar's right-aligned cells when added
-    QPixmap pIcon;
-    QPixmap pIconMask;
-    QString pIdentifier;
-    QPixmap pIdentifierIcon;
-    QString pTooltip;
+    QPixmap mIcon;
+    QPixmap mIconMask;
+    QString mIdentifier;
+    QPixmap mIdentifierIcon;
+    QString mTooltip;
     int w = 30;              // layout width; the bar's paint rewrites it for text buttons
 
 private:

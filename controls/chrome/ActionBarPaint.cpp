@@ -67,17 +67,17 @@ QSizeF logicalSize(const QPixmap& p) {
 }  // namespace
 
 void ActionBar::Event_Paint(QPainter& g) {
-    gDrawControlBar(g);
-    if (hasResizeThumb) gDrawResizeThumb(g);
-    if (hasAddButton) gDrawAddButton(g);
-    if (hasRemovebutton) gDrawRemoveButton(g);
-    if (hasActionMenu) gDrawActionButton(g);
-    if (hasCustomButtons) gDrawCustomButtons(g);
-    if (!mLabel.isEmpty()) gDrawLabel(g);
-    gDrawBorder(g);
+    drawControlBar(g);
+    if (hasResizeThumb) drawResizeThumb(g);
+    if (hasAddButton) drawAddButton(g);
+    if (hasRemovebutton) drawRemoveButton(g);
+    if (hasActionMenu) drawActionButton(g);
+    if (hasCustomButtons) drawCustomButtons(g);
+    if (!mLabel.isEmpty()) drawLabel(g);
+    drawBorder(g);
 }
 
-void ActionBar::gDrawControlBar(QPainter&) {
+void ActionBar::drawControlBar(QPainter&) {
     // The bar has no background of its own: it sits transparent on its parent.
 }
 
@@ -113,16 +113,16 @@ void ActionBar::drawStandardButton(QPainter& g, int x0, bool pressed, bool leftE
     drawSign(g, x0, enabled, plus);
 }
 
-void ActionBar::gDrawAddButton(QPainter& g) {
+void ActionBar::drawAddButton(QPainter& g) {
     drawStandardButton(g, 0, mouseDownOnAddButton && mouseOverAddButton, false, AddButtonEnabled, true);
 }
 
-void ActionBar::gDrawRemoveButton(QPainter& g) {
+void ActionBar::drawRemoveButton(QPainter& g) {
     drawStandardButton(g, removeButtonLeft(), mouseDownOnRemoveButton && mouseOverRemoveButton, true,
                        RemoveButtonEnabled, false);
 }
 
-void ActionBar::gDrawResizeThumb(QPainter& g) {
+void ActionBar::drawResizeThumb(QPainter& g) {
     const int W = width();
     if (resizeVertical) {
         ChromeStyle::drawVerticalGrip(g, W, height());
@@ -133,9 +133,9 @@ void ActionBar::gDrawResizeThumb(QPainter& g) {
     for (int dx : {11, 8, 5}) Draw::line(g, W - dx, yb - 15, W - dx, yb - 6, kHighlight);
 }
 
-void ActionBar::gDrawActionButton(QPainter& g) {
+void ActionBar::drawActionButton(QPainter& g) {
     if (ChromeStyle::scaleFactor(g) > 1.0) {
-        gDrawActionButtonRetina(g);
+        drawActionButtonRetina(g);
         return;
     }
     const int x0 = actionButtonLeft();
@@ -147,14 +147,14 @@ void ActionBar::gDrawActionButton(QPainter& g) {
     }
 }
 
-void ActionBar::gDrawActionButtonRetina(QPainter& g) {
+void ActionBar::drawActionButtonRetina(QPainter& g) {
     const int x0 = actionButtonLeft();
     const int a = height() + 1;
     drawButtonCell(g, x0, kCell, mouseDownOnActionButton, true);
     ChromePicture::named(QStringLiteral("ActionButton")).draw(g, x0 + 7, a - 15);
 }
 
-void ActionBar::gDrawCustomButtons(QPainter& g) {
+void ActionBar::drawCustomButtons(QPainter& g) {
     const int H = height();
     const QFont font = ChromeStyle::smallSystemFont(0, true);
     const QFontMetricsF metrics(font);
@@ -212,7 +212,7 @@ void ActionBar::drawTextButton(QPainter& g, const ActionBarButton& btn, int x) {
     Draw::textAtBaseline(g, btn.identifier().toUpper(), t + 8, height() - 6, kIdentifier);
 }
 
-void ActionBar::gDrawLabel(QPainter& g) {
+void ActionBar::drawLabel(QPainter& g) {
     // Bold when text buttons were drawn before it in the same paint.
     const QFont font = ChromeStyle::smallSystemFont(0, g.font().bold());
     g.setFont(font);
@@ -222,6 +222,6 @@ void ActionBar::gDrawLabel(QPainter& g) {
     Draw::textAtBaseline(g, mLabel, x, 15, kLabelDark);
 }
 
-void ActionBar::gDrawBorder(QPainter& g) {
+void ActionBar::drawBorder(QPainter& g) {
     ChromeStyle::drawBorder(g, width(), height(), BorderTop, BorderBottom, BorderLeft, BorderRight);
 }

@@ -185,7 +185,7 @@ void SmartColorWell::Event_Paint(QPainter& g) {
 }
 
 void SmartColorWell::draw(QPainter& g) {
-    const int w = width() - cShrink, h = height() - cShrink;
+    const int w = width() - mShrink, h = height() - mShrink;
     const int M = Margin;
     const double d = mouseDownAndWithin ? kPressedDarkening : 0.0;
     const qreal scale = ChromeStyle::scaleFactor(g);

@@ -39,7 +39,7 @@ public:
 
     bool AlsoDimColor = false;
     Color ColorSelected;          // assigning it directly neither repaints nor raises
-    int cShrink = 0;
+    int mShrink = 0;
     bool draggedColorBox = false;
     bool EnableColorDrag = false;
     QString lastColorAsHexString;

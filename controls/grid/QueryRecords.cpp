@@ -8,10 +8,11 @@
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SQLite3VM.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
 #include <utility>
+
+#include "platform/Clock.h"
 
 // ---- RowCache -------------------------------------------------------------------------
 
@@ -274,7 +275,7 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
     q->runSql = run;
     q->params = params;
 
-    QElapsedTimer clock;
+    Stopwatch clock;
     clock.start();
     if (rows >= 0 && byRowID && !sortBy.isEmpty()) {
         // The top rows first: one pass over the table, however large.
@@ -304,7 +305,7 @@ std::unique_ptr<DataQuery> browse(Database& db, const QString& name, qint64 kind
     q->SortBy = sortBy;
     q->numRecords = rowsHeld(*q);
     capIfOverBudget(*q);
-    q->queryTime = double(clock.nsecsElapsed() / 1000) / 1'000'000.0;
+    q->queryTime = double(clock.elapsedMicroseconds()) / 1'000'000.0;
     if (kind != kView) findKey(db, *q);
     const ColumnLists lists = dataColumns(*q, *schema);
     q->numColumns = lists.count;
@@ -321,7 +322,7 @@ bool readDone(const DataQuery& q) {
 
 bool readMore(Database& db, DataQuery& q, qint64 rows, BrowseError* error) {
     if (readDone(q)) return true;
-    QElapsedTimer clock;
+    Stopwatch clock;
     clock.start();
     const auto failed = [&](int code, const QString& message) {
         if (error) *error = BrowseError{code, message};
@@ -343,7 +344,7 @@ bool readMore(Database& db, DataQuery& q, qint64 rows, BrowseError* error) {
         if (q.firstRows && q.rs->rowsStepped() >= q.firstRows->rowsStepped()) q.firstRows.reset();
         capIfOverBudget(q);
     }
-    q.queryTime += double(clock.nsecsElapsed() / 1000) / 1'000'000.0;
+    q.queryTime += double(clock.elapsedMicroseconds()) / 1'000'000.0;
     return readDone(q);
 }
 

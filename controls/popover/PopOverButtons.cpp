@@ -99,8 +99,8 @@ void PopOverControl::toggleGoToNext() {
 
 qint64 PopOverControl::lengthLimit() const {
     if (loadLimit > 0) return loadLimit;
-    if (p && p->db)
-        if (const long long limit = p->db->LengthLimit(); limit > 0) return limit;
+    if (mCell && mCell->db)
+        if (const long long limit = mCell->db->LengthLimit(); limit > 0) return limit;
     return kDefaultLengthLimit;
 }
 
@@ -120,9 +120,9 @@ bool PopOverControl::refuseOpenDatabase(const QString& file) {
 }
 
 void PopOverControl::saveToFile() {
-    if (!p) return;
+    if (!mCell) return;
     const QString file =
-        UiService::instance().chooseSaveFile(pw, QStringLiteral("Save value to file"), QString(), QString());
+        UiService::instance().chooseSaveFile(mParentWidget, QStringLiteral("Save value to file"), QString(), QString());
     if (file.isEmpty() || refuseOpenDatabase(file)) return;
     const bool blob = mBlob;
     const QString failure = blob ? QStringLiteral("Unable to create binary output file.")
@@ -139,16 +139,16 @@ void PopOverControl::saveToFile() {
 
 std::optional<QByteArray> PopOverControl::bytesToSave() {
     // Unchanged but not all here: the rest is read first.
-    const bool unchanged = mBlob ? mData == (p ? p->currentBlob : QByteArray()) : mLargeText && mLargeTextValue.isEmpty();
-    if (p && p->partial() && unchanged && !readWhole()) return std::nullopt;
+    const bool unchanged = mBlob ? mData == (mCell ? mCell->currentBlob : QByteArray()) : mLargeText && mLargeTextValue.isEmpty();
+    if (mCell && mCell->partial() && unchanged && !readWhole()) return std::nullopt;
     if (mBlob) return mData;
     return GetNewValue().toUtf8();
 }
 
 void PopOverControl::loadFromFile() {
-    if (!p) return;
+    if (!mCell) return;
     const QString file =
-        UiService::instance().chooseOpenFile(pw, QStringLiteral("Load value from file"), QString(), QString());
+        UiService::instance().chooseOpenFile(mParentWidget, QStringLiteral("Load value from file"), QString(), QString());
     if (file.isEmpty() || refuseOpenDatabase(file)) return;
     const bool blob = mBlob;
     QFile in(file);
@@ -170,7 +170,7 @@ void PopOverControl::loadFromFile() {
             showLargeText(QString::fromUtf8(*bytes), bytes->size());
         } else {
             mLargeText = false;
-            mDataField->setReadOnly(p->tag == CellData::kTagReadOnly);
+            mDataField->setReadOnly(mCell->tag == CellData::kTagReadOnly);
             fillField(QString::fromUtf8(*bytes));
         }
     } else {
@@ -178,7 +178,7 @@ void PopOverControl::loadFromFile() {
         setFinalTops();
         makeVisible();
         giveFocus();
-        const QString label = !p->rowID.isEmpty() ? QStringLiteral("rowid: ") + p->rowID : p->userData;
+        const QString label = !mCell->rowID.isEmpty() ? QStringLiteral("rowid: ") + mCell->rowID : mCell->userData;
         mActionCanvas->SetLabel((label.isEmpty() ? QString() : label + QStringLiteral(", ")) +
                                 QStringLiteral("%1 bytes").arg(bytes->size()));
     }

@@ -13,9 +13,9 @@ bool isKey(const QString& key, char16_t code) { return key.size() == 1 && key.at
 }  // namespace
 
 QString PopOverControl::GetNewValue() const {
-    if (p && p->foreignKeyPopOver) return GetFKValue();
+    if (mCell && mCell->foreignKeyPopOver) return GetFKValue();
     // A large text is not edited in the field: the value stays (or is the file loaded).
-    if (mLargeText) return mLargeTextValue.isEmpty() && p ? p->currentValue : mLargeTextValue;
+    if (mLargeText) return mLargeTextValue.isEmpty() && mCell ? mCell->currentValue : mLargeTextValue;
     const QString text = mDataField->toPlainText();
     return text == mFieldShown ? mFieldSource : text;
 }
@@ -29,7 +29,7 @@ void PopOverControl::fillField(const QString& source) {
 }
 
 void PopOverControl::DoUpdate() {
-    const CellDataPtr d = p;
+    const CellDataPtr d = mCell;
     if (d && d->tag != CellData::kTagReadOnly) {
         const bool blob = !d->foreignKeyPopOver && mBlob;
         d->newIsBlob = blob;
@@ -52,8 +52,8 @@ void PopOverControl::DoUpdate() {
     if (d) d->gotoNextCell = mGoToNextRecord;
     hide();
     mFKEnableCheckBox->setChecked(false);
-    if (d && updateFunction) {
-        const auto callback = updateFunction;  // the owner may show the panel again from it
+    if (d && mUpdateFunction) {
+        const auto callback = mUpdateFunction;  // the owner may show the panel again from it
         callback(d);
     }
 }
@@ -61,21 +61,21 @@ void PopOverControl::DoUpdate() {
 void PopOverControl::DoCancel() {
     hide();
     mFKEnableCheckBox->setChecked(false);
-    const qint64 tag = p ? p->listBoxTag : 0;
-    p.reset();
-    if (cancelFunction) {
-        const auto callback = cancelFunction;
+    const qint64 tag = mCell ? mCell->listBoxTag : 0;
+    mCell.reset();
+    if (mCancelFunction) {
+        const auto callback = mCancelFunction;
         callback(tag);
     }
 }
 
 void PopOverControl::DoExternalEditor() {
     // The viewer shows the whole value: the rest of a value that came over in part first.
-    if (p && p->partial() && !readWhole()) return;
+    if (mCell && mCell->partial() && !readWhole()) return;
     hide();
-    if (p && externalEditorFunction) {
-        const auto callback = externalEditorFunction;
-        callback(p);
+    if (mCell && mExternalEditorFunction) {
+        const auto callback = mExternalEditorFunction;
+        callback(mCell);
     }
 }
 
@@ -98,7 +98,7 @@ bool PopOverControl::DataField_KeyDown(const QString& key) {
 }
 
 bool PopOverControl::Event_KeyDown(const QString& key) {
-    if (!p || p->tag != CellData::kTagReadOnly) return false;
+    if (!mCell || mCell->tag != CellData::kTagReadOnly) return false;
     if (isKey(key, 9) || isKey(key, 27) || isKey(key, 10) || isKey(key, 13)) {
         DoUpdate();
         return true;

@@ -127,7 +127,7 @@ public:
     qint64 loadLimit = 0;
 
     // ---- state, for owners and tests ---------------------------------------------------
-    CellDataPtr cellData() const { return p; }
+    CellDataPtr cellData() const { return mCell; }
     Mode mode() const { return mMode; }
     bool goToNextRecord() const { return mGoToNextRecord; }
     bool openBLOBVisible() const { return mOpenBLOBVisible; }
@@ -136,7 +136,7 @@ public:
     bool popOnBottom() const { return mPopOnBottom; }
     int pointX() const { return mX; }
     int pointY() const { return mY; }
-    QByteArray hexBytes() const { return mb; }
+    QByteArray hexBytes() const { return mHexBytes; }
     // The longest file a load accepts, in bytes: loadLimit, else the record's connection's
     // length limit, else SQLite's default.
     qint64 lengthLimit() const;
@@ -245,14 +245,14 @@ private:
     QLabel* mFKLabel4 = nullptr;
 
     // State.
-    DelegatesMethods::DoCancelCell cancelFunction;
-    DelegatesMethods::DoUpdateCell externalEditorFunction;
-    DelegatesMethods::DoUpdateCell updateFunction;
+    DelegatesMethods::DoCancelCell mCancelFunction;
+    DelegatesMethods::DoUpdateCell mExternalEditorFunction;
+    DelegatesMethods::DoUpdateCell mUpdateFunction;
     int mActionCanvasTop = 0;
     int mCancelButtonTop = 0;
     int mDataFieldTop = 0;
     int mUpdateButtonTop = 0;
-    QByteArray mb;        // the bytes the hex view shows (shared with the record)
+    QByteArray mHexBytes;        // the bytes the hex view shows (shared with the record)
     QByteArray mData;     // the BLOB value being edited
     bool mGoToNextRecord = true;
     bool mIsChanged = false;
@@ -272,6 +272,6 @@ private:
     Mode mMode = Mode::Text;
     int mX = 0;
     int mY = 0;
-    CellDataPtr p;
-    QPointer<QWidget> pw;
+    CellDataPtr mCell;
+    QPointer<QWidget> mParentWidget;
 };

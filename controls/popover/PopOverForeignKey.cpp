@@ -36,7 +36,7 @@ void PopOverControl::DoSetupFK(bool first) {
         }
         if (!first) return;
     }
-    const QString s = p ? p->currentValue : QString();
+    const QString s = mCell ? mCell->currentValue : QString();
     if (first && !s.isEmpty() && !mFKEnableCheckBox->isChecked()) {
         // Ticking runs the box's handler, which sets the lists up.
         mFKEnableCheckBox->setChecked(true);
@@ -81,15 +81,15 @@ QString PopOverControl::GetFKValue() const {
 }
 
 void PopOverControl::FKTablePopup_Change() {
-    if (!p || !p->foreignKeyPopOver) return;
+    if (!mCell || !mCell->foreignKeyPopOver) return;
     QStringList columns;
     const QString table = selectedText(*mFKTablePopup);
-    if (p->db && !table.isEmpty()) DatabaseExtensions::GetTableColumns(*p->db, table, columns);
+    if (mCell->db && !table.isEmpty()) DatabaseExtensions::GetTableColumns(*mCell->db, table, columns);
     mFKColumnPopup->clear();
     mFKColumnPopup->addItems(columns);
     mFKColumnPopup->setCurrentIndex(columns.isEmpty() ? -1 : 0);
 }
 
 void PopOverControl::FKEnableCheckBox_Action() {
-    if (p && p->foreignKeyPopOver) DoSetupFK(false);
+    if (mCell && mCell->foreignKeyPopOver) DoSetupFK(false);
 }

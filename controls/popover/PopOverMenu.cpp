@@ -36,9 +36,9 @@ PopupItem submenu(const QString& text, const QStringList& entries) {
 }  // namespace
 
 void PopOverControl::ActionCanvas_ActionButtonAction() {
-    if (!mActionCanvas->hasActionMenu || !p) return;
+    if (!mActionCanvas->hasActionMenu || !mCell) return;
     if (mShowCustomPopUp) {
-        const QString answer = ShowCustomPopUp ? ShowCustomPopUp(p->tag) : QString();
+        const QString answer = ShowCustomPopUp ? ShowCustomPopUp(mCell->tag) : QString();
         if (!answer.isEmpty()) mDataField->setPlainText(answer);
         return;
     }
@@ -48,7 +48,7 @@ void PopOverControl::ActionCanvas_ActionButtonAction() {
     } else {
         // Only a ticked Force No Quote has the text evaluated as SQL; a numeric column's
         // text is written as a number when it reads as one, else as the text.
-        const bool noQuote = p->forceNoQuote || p->isFunction;
+        const bool noQuote = mCell->forceNoQuote || mCell->isFunction;
         items << item(kSetNull) << item(kForceNoQuote, noQuote) << item(QStringLiteral("-"))
               << submenu(QStringLiteral("Core Functions"), CoreFunctions())
               << submenu(QStringLiteral("Date And Time Functions"), DateAndTimeFunctions())
@@ -60,27 +60,27 @@ void PopOverControl::ActionCanvas_ActionButtonAction() {
 }
 
 void PopOverControl::chooseFromMenu(const QString& text) {
-    if (!p) return;
+    if (!mCell) return;
     if (text == kRecordEditor) {
-        p->openRecordEditor = true;
+        mCell->openRecordEditor = true;
         DoUpdate();
     } else if (text == kSetBlobNull) {
-        p->isNULL = true;
+        mCell->isNULL = true;
         mBLOBCanvas->setBackdrop(QImage());
         mData.clear();
     } else if (text == kSetNull) {
-        p->isNULL = true;
+        mCell->isNULL = true;
         if (mLargeText) {  // the field takes the NULL as any short text
             mLargeText = false;
             mLargeTextValue.clear();
-            mDataField->setReadOnly(p->tag == CellData::kTagReadOnly);
+            mDataField->setReadOnly(mCell->tag == CellData::kTagReadOnly);
         }
         fillField(QStringLiteral("NULL"));
         mNullChosen = true;
     } else if (text == kForceNoQuote) {
-        const bool on = p->forceNoQuote || p->isFunction;
-        p->forceNoQuote = !on;
-        p->isFunction = false;
+        const bool on = mCell->forceNoQuote || mCell->isFunction;
+        mCell->forceNoQuote = !on;
+        mCell->isFunction = false;
     } else {
         // A name or keyword as listed, in place of the selection (at the caret without one).
         mDataField->insertPlainText(text);

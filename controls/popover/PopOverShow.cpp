@@ -31,18 +31,18 @@ void PopOverControl::ShowPopOverAtMouseClick(const CellDataPtr& data, int x, int
                                              DelegatesMethods::DoUpdateCell update,
                                              DelegatesMethods::DoCancelCell cancel,
                                              DelegatesMethods::DoUpdateCell externalEditor) {
-    p = data;
-    updateFunction = std::move(update);
-    cancelFunction = std::move(cancel);
-    externalEditorFunction = std::move(externalEditor);
+    mCell = data;
+    mUpdateFunction = std::move(update);
+    mCancelFunction = std::move(cancel);
+    mExternalEditorFunction = std::move(externalEditor);
     mX = x;
     mY = y;
-    if (!p) {
+    if (!mCell) {
         DoCancel();
         return;
     }
-    p->openRecordEditor = false;
-    pw = p->w;
+    mCell->openRecordEditor = false;
+    mParentWidget = mCell->w;
     place(x, y);
     if (outsideGrid(x, y)) {
         DoCancel();
@@ -51,7 +51,7 @@ void PopOverControl::ShowPopOverAtMouseClick(const CellDataPtr& data, int x, int
     mIsChanged = false;
     mNullChosen = false;
     fillContent();
-    mActionCanvas->SetLabel(!p->rowID.isEmpty() ? QStringLiteral("rowid: ") + p->rowID : p->userData);
+    mActionCanvas->SetLabel(!mCell->rowID.isEmpty() ? QStringLiteral("rowid: ") + mCell->rowID : mCell->userData);
     makeVisible();
     show();
     raise();
@@ -62,7 +62,7 @@ void PopOverControl::ShowPopOverAtMouseClick(const CellDataPtr& data, int x, int
 void PopOverControl::HidePopOver() { DoCancel(); }
 
 void PopOverControl::ScrollPopOver(int dx, int dy) {
-    if (!p || isHidden()) return;
+    if (!mCell || isHidden()) return;
     mX += dx;
     mY += dy;
     if (outsideGrid(mX, mY)) {
@@ -74,18 +74,18 @@ void PopOverControl::ScrollPopOver(int dx, int dy) {
 }
 
 void PopOverControl::place(int x, int y) {
-    const qint64 L = p->listBoxLeft, T = p->listBoxTop;
+    const qint64 L = mCell->listBoxLeft, T = mCell->listBoxTop;
     mPopOnRight = kWidth <= x - L + 20;
     mPopOnBottom = kHeight <= y - T || (forceBottomForYLessThan >= 0 && y - T >= forceBottomForYLessThan);
     move(mPopOnRight ? x - kWidth + 30 : x - 30, mPopOnBottom ? y - kHeight : y);
 }
 
 bool PopOverControl::outsideGrid(int x, int y) const {
-    return x < p->listBoxLeft || y - p->listBoxTop < p->listBoxHeaderSize;
+    return x < mCell->listBoxLeft || y - mCell->listBoxTop < mCell->listBoxHeaderSize;
 }
 
 void PopOverControl::fillContent() {
-    const CellData& d = *p;
+    const CellData& d = *mCell;
     // A chooser left ticked by an unfinished showing starts afresh.
     mFKEnableCheckBox->setChecked(false);
 
@@ -174,16 +174,16 @@ void PopOverControl::showBytes(const QByteArray& bytes, const QImage& picture, q
     }
     // The dump is for reading: the value a commit hands back is the bytes. The view
     // shares them and formats only the lines in sight.
-    mb = bytes;
+    mHexBytes = bytes;
     mHexField->move(kContentLeft, mDataFieldTop);
     park(mBLOBCanvas);
-    mHexField->setBytes(mb, size);
+    mHexField->setBytes(mHexBytes, size);
 }
 
 void PopOverControl::showLargeText(const QString& text, qint64 size) {
     mLargeText = true;
     mLargeTextValue = text;
-    const QString start = (text.isEmpty() && p ? p->currentValue : text).left(kShownTextCharacters);
+    const QString start = (text.isEmpty() && mCell ? mCell->currentValue : text).left(kShownTextCharacters);
     fillField(start + QStringLiteral("\n\n[The first %1 characters of a text of %2 bytes; it is too large to edit here.]")
                           .arg(start.size())
                           .arg(size));
@@ -191,25 +191,25 @@ void PopOverControl::showLargeText(const QString& text, qint64 size) {
 }
 
 bool PopOverControl::readWhole() {
-    if (!p || !p->partial()) return true;
+    if (!mCell || !mCell->partial()) return true;
     QByteArray bytes;
     QString text;
-    if (!p->readWhole || !p->readWhole(bytes, text)) {
+    if (!mCell->readWhole || !mCell->readWhole(bytes, text)) {
         showError(QStringLiteral("The value could not be read again: its row or the value changed. Open the cell again."));
         return false;
     }
     // The value as it is now: a part that changed meanwhile shows no more.
-    const QByteArray part = p->currentBlob;
-    p->valueSize = -1;
+    const QByteArray part = mCell->currentBlob;
+    mCell->valueSize = -1;
     if (mBlob) {
-        p->currentBlob = bytes;
+        mCell->currentBlob = bytes;
         if (mData == part) mData = bytes;  // not replaced by a file or NULL meanwhile
-        if (mb == part) {
-            mb = bytes;
-            mHexField->setRest(mb);
+        if (mHexBytes == part) {
+            mHexBytes = bytes;
+            mHexField->setRest(mHexBytes);
         }
     } else {
-        p->currentValue = text;
+        mCell->currentValue = text;
         if (mLargeText && mLargeTextValue.isEmpty()) mLargeTextValue = text;
     }
     return true;
@@ -248,7 +248,7 @@ void PopOverControl::giveFocus() {
     if (mMode == Mode::Hex) {
         // The view scrolls with the keys; Return and Escape go on to the panel.
         mHexField->setFocus(Qt::OtherFocusReason);
-    } else if (mDataField->isVisibleTo(this) && p->tag != CellData::kTagReadOnly && mMode != Mode::ForeignKey) {
+    } else if (mDataField->isVisibleTo(this) && mCell->tag != CellData::kTagReadOnly && mMode != Mode::ForeignKey) {
         // The value is selected, ready to be typed over.
         if (mMode == Mode::Text) mDataField->selectAll();
         mDataField->setFocus(Qt::OtherFocusReason);
@@ -269,4 +269,4 @@ void PopOverControl::setFinalTops() {
     moveTop(mUpdateButton, mUpdateButtonTop);
 }
 
-void PopOverControl::DoUpdateHex() { mHexField->setBytes(mb); }
+void PopOverControl::DoUpdateHex() { mHexField->setBytes(mHexBytes); }

@@ -52,18 +52,18 @@ void SourceList::setError(int code, const QString& message) {
 }
 
 SourceListItem& SourceList::root() const {
-    return checkedDeref(Root.get(), "source list root (the control has not opened)");
+    return checkedDeref(mRoot.get(), "source list root (the control has not opened)");
 }
 
 // ---- opening ----
 
 void SourceList::Initialise() {
-    Root = std::make_shared<SourceListItem>();
-    Root->Name = QStringLiteral("root");
+    mRoot = std::make_shared<SourceListItem>();
+    mRoot->Name = QStringLiteral("root");
     mListed.clear();
     setAllowAutoHideScrollbars(true);
     setDefaultRowHeight(20);
-    HasFocus = true;
+    mHasFocus = true;
 }
 
 QString SourceList::EjectIcon() const { return QString(QChar(0x23CF)); }
@@ -104,7 +104,7 @@ void SourceList::AppendSection(const QString& name, bool collapsible, bool allow
     section->AllowChildDragReordering = allowChildDragReordering;
     section->setExpanded(true);
     section->Level = 0;
-    section->Parent = Root;
+    section->Parent = mRoot;
     section->Section = true;
     root().Children.push_back(section);
     mListed.insert(section.get());
@@ -123,7 +123,7 @@ void SourceList::InsertEmptySection(const QString& name, int index, bool collaps
     section->Name = name;
     section->Collapsible = collapsible;
     section->setExpanded(true);
-    section->Parent = Root;
+    section->Parent = mRoot;
     section->Section = true;
     insertChild(root(), index, section);
     mListed.insert(section.get());
@@ -141,7 +141,7 @@ void SourceList::InsertSection(const SourceListItemPtr& section, int index) {
         return setError(10, QStringLiteral("Cannot insert section as specified index is invalid."));
     if (!acceptsNewNode(section, true)) return;
     section->Level = 0;
-    section->Parent = Root;
+    section->Parent = mRoot;
     section->Section = true;
     insertChild(root(), index, section);
     listSubtree(section);
@@ -180,14 +180,14 @@ bool SourceList::linkedToRoot(const SourceListItem& node) {
         mNodesLookedAt += qint64(siblings.size());
         if (std::none_of(siblings.begin(), siblings.end(), [child](const SourceListItemPtr& s) { return s.get() == child; }))
             return false;
-        if (parent == Root) return true;
+        if (parent == mRoot) return true;
         child = parent.get();
     }
     return false;
 }
 
 bool SourceList::inTree(const SourceListItem& node, bool parentComesAlong) {
-    if (&node == Root.get()) return true;
+    if (&node == mRoot.get()) return true;
     ++mNodesLookedAt;
     const bool listed = mListed.count(&node) != 0;
     // A node whose parent comes along with it is placed below that parent, not in the tree.
@@ -312,7 +312,7 @@ void SourceList::InsertItem(const SourceListItemPtr& item, const QString& Sectio
 void SourceList::RemoveItem(const SourceListItemPtr& item) {
     ResetErrors();
     if (!item) return setError(5, QStringLiteral("Unable to remove item from source list as item = nil."));
-    if (item == Root) return setError(12, QStringLiteral("You cannot remove the root item."));
+    if (item == mRoot) return setError(12, QStringLiteral("You cannot remove the root item."));
     switch (root().RemoveChild(item)) {
     case 0: unlistSubtree(item); break;
     case 13: setError(13, QStringLiteral("Unable to remove item as the source list is empty.")); break;
@@ -380,13 +380,13 @@ void SourceList::SetSetupPhase(bool on) {
 }
 
 void SourceList::Rebuild() {
-    if (mSetUpPhase || !Root) return;
+    if (mSetUpPhase || !mRoot) return;
     const int offset = ScrollOffset();
     const SourceListItemPtr selected = ListIndex() == -1 ? nullptr : mSelectedNode;
     mRebuilding = true;
     DeleteAllRows();
     if (SectionCount() != 0)
-        for (const SourceListItemPtr& section : Root->Children) AddToSourceList(section, 0);
+        for (const SourceListItemPtr& section : mRoot->Children) AddToSourceList(section, 0);
     const int row = selected ? RowNumberOfItem(selected) : -1;
     if (row != -1) setListIndex(row);  // the same node: the owner's selection is unchanged
     else mSelectedNode = nullptr;

@@ -143,12 +143,12 @@ protected:
     int controlWidth() const { return cellWidth(); }
 
     // Fields.
-    bool HasFocus = false;
-    SourceListItemPtr ItemBeingDragged;
-    int LastRowInvalidated = 0;
-    int MouseX = 0;
-    int MouseY = 0;
-    SourceListItemPtr Root;
+    bool mHasFocus = false;
+    SourceListItemPtr mItemBeingDragged;
+    int mLastRowInvalidated = 0;
+    int mMouseX = 0;
+    int mMouseY = 0;
+    SourceListItemPtr mRoot;
 
 private:
     void Initialise();

@@ -50,7 +50,7 @@ void SourceList::DrawEjectButton(ListBoxCell& g, const SourceListItemPtr& item, 
     if (Style < 0 || Style > 2) return;
 
     const int W = controlWidth();
-    const bool hovered = ItemUnderMouse() == item && W - 20 < MouseX && MouseX < W - 7;
+    const bool hovered = ItemUnderMouse() == item && W - 20 < mMouseX && mMouseX < W - 7;
     struct Look {
         bool circle;
         Color circleColor, glyphColor;
@@ -77,7 +77,7 @@ void SourceList::DrawCustomButton(ListBoxCell& g, const SourceListItemPtr& item)
     const int W = controlWidth();
     const int imageWidth = pictureWidth(item->ButtonImage);
     const bool hovered = !item->ButtonHoverImage.isNull() && ItemUnderMouse() == item &&
-                         W - imageWidth - offset < MouseX && MouseX < W - offset;
+                         W - imageWidth - offset < mMouseX && mMouseX < W - offset;
     const QPixmap& picture = hovered ? item->ButtonHoverImage : item->ButtonImage;
     g.painter.drawPixmap(g.width - pictureWidth(picture) - offset, 2, picture);
 }
@@ -168,13 +168,13 @@ bool SourceList::Event_CellClick(int row, int column, int x, int y) {
 // ---- pointer and focus ----
 
 void SourceList::Event_MouseMove(int x, int y) {
-    MouseX = x;
-    MouseY = y;
+    mMouseX = x;
+    mMouseY = y;
     const int row = rowAt(y);  // counted with the scroll offset
     if (row >= 0 && row <= ListCount() - 1) {
-        if (LastRowInvalidated <= ListCount() - 1) InvalidateCell(LastRowInvalidated, 0);
+        if (mLastRowInvalidated <= ListCount() - 1) InvalidateCell(mLastRowInvalidated, 0);
         InvalidateCell(row, 0);
-        LastRowInvalidated = row;
+        mLastRowInvalidated = row;
     }
     if (MouseMove) MouseMove(x, y);
 }
@@ -186,19 +186,19 @@ void SourceList::Event_MouseEnter() {
 
 void SourceList::Event_MouseExit() {
     InvalidateCell(RowNumberOfItem(ItemUnderMouse()), 0);
-    MouseX = -1;
-    MouseY = -1;
+    mMouseX = -1;
+    mMouseY = -1;
     if (MouseExit) MouseExit();
 }
 
 void SourceList::Event_GotFocus() {
-    HasFocus = true;
+    mHasFocus = true;
     InvalidateCell(-1, 0);
     if (GotFocus) GotFocus();
 }
 
 void SourceList::Event_LostFocus() {
-    HasFocus = false;
+    mHasFocus = false;
     InvalidateCell(-1, 0);
     if (LostFocus) LostFocus();
 }

@@ -63,7 +63,7 @@ int SourceList::indentOf(const SourceListItem& item) const {
 }
 
 bool SourceList::isFocusedForDrawing() const {
-    return isActiveWindow() && isEnabled() && HasFocus;
+    return isActiveWindow() && isEnabled() && mHasFocus;
 }
 
 // ---- paint handlers ----

@@ -29,8 +29,8 @@ void SourceList::Event_DoubleClick() {
 
 bool SourceList::Event_MouseDown(int x, int y) {
     // A press reports where the pointer is, also when no move came before it.
-    MouseX = x;
-    MouseY = y;
+    mMouseX = x;
+    mMouseY = y;
     const SourceListItemPtr node = ItemUnderMouse();
     if (node && (!node->Section || node->Collapsible)) return false;
     // Empty space or a fixed section: keep the last chosen item selected.
@@ -40,13 +40,13 @@ bool SourceList::Event_MouseDown(int x, int y) {
 }
 
 bool SourceList::Event_DragRow(int row) {
-    ItemBeingDragged = ItemAtRowNumber(row);
-    if (DraggingItem) DraggingItem(ItemBeingDragged);
+    mItemBeingDragged = ItemAtRowNumber(row);
+    if (DraggingItem) DraggingItem(mItemBeingDragged);
     return true;
 }
 
 SourceListItemPtr SourceList::dropTarget(int dropRow) {
-    const SourceListItemPtr dragged = ItemBeingDragged;
+    const SourceListItemPtr dragged = mItemBeingDragged;
     if (!dragged || dragged->Section) return nullptr;
     const SourceListItemPtr section = dragged->MySection();
     if (!section || !section->AllowChildDragReordering) return nullptr;
@@ -70,7 +70,7 @@ bool SourceList::Event_RowSelectable(int row) {
 bool SourceList::Event_DragReorderRows(int dropRow, int parentRow) {
     const SourceListItemPtr target = dropTarget(dropRow);
     if (!target) return true;
-    const SourceListItemPtr dragged = ItemBeingDragged;
+    const SourceListItemPtr dragged = mItemBeingDragged;
     const SourceListItemPtr parent = dragged->Parent.lock();
     const qint64 index = target->IndexInParent();
 
@@ -81,7 +81,7 @@ bool SourceList::Event_DragReorderRows(int dropRow, int parentRow) {
     const size_t position = std::min(size_t(index), parent->Children.size());
     parent->Children.insert(parent->Children.begin() + qint64(position), dragged);
     listSubtree(dragged);  // back in the tree, where the removal took it out
-    ItemBeingDragged = nullptr;
+    mItemBeingDragged = nullptr;
     Rebuild();
     return false;
 }

@@ -10,7 +10,7 @@ using SourceListTree::quoted;
 
 SourceListItemPtr SourceList::walkVisible(
     const std::function<bool(const SourceListItemPtr&, int index)>& visit) const {
-    if (!Root) return nullptr;
+    if (!mRoot) return nullptr;
     int index = -1;
     std::function<SourceListItemPtr(const SourceListItemPtr&, int)> step =
         [&](const SourceListItemPtr& node, int depth) -> SourceListItemPtr {
@@ -22,7 +22,7 @@ SourceListItemPtr SourceList::walkVisible(
                 if (SourceListItemPtr hit = step(child, depth + 1)) return hit;
         return nullptr;
     };
-    for (const SourceListItemPtr& section : Root->Children)
+    for (const SourceListItemPtr& section : mRoot->Children)
         if (section)
             if (SourceListItemPtr hit = step(section, 0)) return hit;
     return nullptr;
@@ -55,8 +55,8 @@ int SourceList::RowNumberOfItem(const SourceListItemPtr& item) {
 }
 
 SourceListItemPtr SourceList::ItemUnderMouse() {
-    if (MouseX < 0 || MouseY < 0) return nullptr;
-    const int row = rowAt(MouseY);  // counted with the scroll offset
+    if (mMouseX < 0 || mMouseY < 0) return nullptr;
+    const int row = rowAt(mMouseY);  // counted with the scroll offset
     if (row > ListCount() - 1) return nullptr;
     return ItemAtRowNumber(row);
 }

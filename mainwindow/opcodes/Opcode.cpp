@@ -8,17 +8,17 @@
 static void registerOpcodeResources() { Q_INIT_RESOURCE(opcodes); }
 
 namespace {
-std::unique_ptr<QHash<QString, QString>> opcodeDictionary;
+std::unique_ptr<QHash<QString, QString>> gOpcodeDictionary;
 
 void InitOpcodesDictionary() {
     registerOpcodeResources();
-    opcodeDictionary = std::make_unique<QHash<QString, QString>>();
+    gOpcodeDictionary = std::make_unique<QHash<QString, QString>>();
     QFile file(QStringLiteral(":/opcodes/opcodes.tsv"));
     if (!file.open(QIODevice::ReadOnly)) return;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const qsizetype tab = line.indexOf('\t');
         if (tab <= 0) continue;
-        opcodeDictionary->insert(QString::fromLatin1(line.left(tab)), QString::fromLatin1(line.mid(tab + 1)));
+        gOpcodeDictionary->insert(QString::fromLatin1(line.left(tab)), QString::fromLatin1(line.mid(tab + 1)));
     }
 }
 }  // namespace
@@ -26,8 +26,8 @@ void InitOpcodesDictionary() {
 namespace Opcode {
 
 const QHash<QString, QString>& Table() {
-    if (!opcodeDictionary) InitOpcodesDictionary();
-    return *opcodeDictionary;
+    if (!gOpcodeDictionary) InitOpcodesDictionary();
+    return *gOpcodeDictionary;
 }
 
 QString Desc(const QString& name) {

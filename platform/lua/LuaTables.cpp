@@ -13,11 +13,11 @@ extern "C" {
 namespace {
 
 // Comparisons since the last stop check; one counter for the thread's engines is enough.
-int comparesSinceCheck = 0;
+int gComparesSinceCheck = 0;
 
 void tableAskStop(lua_State* L) {
-    if (++comparesSinceCheck < LuaTables::kStopCheckCompares) return;
-    comparesSinceCheck = 0;
+    if (++gComparesSinceCheck < LuaTables::kStopCheckCompares) return;
+    gComparesSinceCheck = 0;
     LuaScript* engine = LuaScript::Of(L);
     if (engine && engine->StopNow()) LuaScript::RaiseStop(L);
 }

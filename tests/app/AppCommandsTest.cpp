@@ -25,7 +25,7 @@ struct AppCommandsTest : ::testing::Test {
         AppMenuServices& s = f.app.menuHandlers().services();
         s.OpenURL = [this](const QString& address) { opened << "url:" + address; };
         s.OpenWithSystem = [this](const QString& path) { opened << "system:" + path; };
-        _ApplicationAddMenuHandlers(router, f.app.menuHandlers());
+        AddApplicationMenuHandlers(router, f.app.menuHandlers());
     }
     MenuItem& at(const char* name) { return *f.bar->lookup(QString::fromLatin1(name)); }
     std::optional<bool> choose(const char* name) {

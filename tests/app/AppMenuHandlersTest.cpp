@@ -59,7 +59,7 @@ struct HandlersTest : ::testing::Test {
         s.MainWindows = [this] { return windows; };
         s.ScriptCount = [this] { return scripts; };
         s.RemoveSelectedObject = [this] { log << "drop"; };
-        _ApplicationAddMenuHandlers(router, app);
+        AddApplicationMenuHandlers(router, app);
     }
 
     MenuItem& at(const char* name) { return *bar->lookup(QString::fromLatin1(name)); }

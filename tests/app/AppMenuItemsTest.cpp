@@ -88,7 +88,7 @@ TEST(AppMenuItems, EditTableItemKeepsTheBarItWasHanded) {
     const auto bar = AppMenuBar::create();
     const auto item = EditTableItem::create(bar);
     EXPECT_EQ(item->owner.get(), bar.get());
-    EXPECT_THROW(item->_Install(std::make_shared<MenuItem>("NotABar")), TypeMismatchException);
+    EXPECT_THROW(item->Install(std::make_shared<MenuItem>("NotABar")), TypeMismatchException);
     EXPECT_EQ(item->owner.get(), bar.get());
 }
 

@@ -151,7 +151,7 @@ TEST(AppStart, TheInstanceIsTheRegisteredObjectAndItsHooks) {
 }
 
 TEST(FileTypes, TheSetsHoldTheirTypesInOrder) {
-    _InitFileTypes();
+    InitFileTypes();
     struct Row {
         std::shared_ptr<FileType> type;
         const char* name;
@@ -165,7 +165,7 @@ TEST(FileTypes, TheSetsHoldTheirTypesInOrder) {
         {SQLiteExtensionsFileTypes::LinuxExtension(), "LinuxExtension", ".so", "SO", "????"},
         {SQLite3FileTypes::SQLite(), "SQLite", ".sqlite", "SQL3", "????"},
         {SQLite3FileTypes::SQLite3(), "SQLite3", ".sqlite3", "SQL3", "????"},
-        {SQLite3FileTypes::RSD(), "RSD Database", ".rsd", "SQL3", "????"},
+        {SQLite3FileTypes::RsdDatabase(), "RSD Database", ".rsd", "SQL3", "????"},
         {SQLite3FileTypes::DB(), "DB", ".db", "????", "????"},
         {SQLite3FileTypes::SDB(), "SDB", ".sdb", "????", "????"},
         {SQLite3FileTypes::Any(), "Any", "", "????", "????"},
@@ -182,8 +182,8 @@ TEST(FileTypes, TheSetsHoldTheirTypesInOrder) {
         EXPECT_TRUE(r.type->imported);
         EXPECT_EQ(r.type->conformance, "");
     }
-    EXPECT_EQ(SQLite3FileTypes::pAllFileTypes().size(), 6u);
-    EXPECT_EQ(SQLite3FileTypes::pAllFileTypes()[5], SQLite3FileTypes::Any());
+    EXPECT_EQ(SQLite3FileTypes::All().size(), 6u);
+    EXPECT_EQ(SQLite3FileTypes::All()[5], SQLite3FileTypes::Any());
     EXPECT_EQ(SQLite3FileTypes::Any(), SQLite3FileTypes::Any());  // one shared object
     EXPECT_TRUE(SQLite3FileTypes::Any()->admits("anything.bin"));
     EXPECT_EQ(SQLite3FileTypes::Any()->qtFilter(), "Any (*)");
@@ -191,8 +191,8 @@ TEST(FileTypes, TheSetsHoldTheirTypesInOrder) {
     EXPECT_FALSE(SQLiteExtensionsFileTypes::LinuxExtension()->admits("x.dll"));
     EXPECT_EQ(SQLiteExtensionsFileTypes::WinExtension()->qtFilter(), "WinExtension (*.dll)");
     // Building again replaces the shared objects without growing the lists.
-    _InitFileTypes();
-    EXPECT_EQ(SQLite3FileTypes::pAllFileTypes().size(), 6u);
+    InitFileTypes();
+    EXPECT_EQ(SQLite3FileTypes::All().size(), 6u);
 }
 
 TEST(StartUp, TheBuildDateIsFixedAndANewObjectEachTime) {

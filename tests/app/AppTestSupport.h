@@ -20,7 +20,7 @@
 #include "tests/support/TestUiService.h"
 #include "wiring/Wiring.h"
 #include "platform/db/SQLite3Database.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << "{\"" << l.join("\", \"").toStdString() << "\"}"; }

@@ -212,7 +212,7 @@ TEST_F(CreateDatabase, AFileOpenInAWindowIsNotReplaced) {
 
 TEST_F(CreateDatabase, TheNewCommandsAskForTheFileAndTheKey) {
     // Save dialog cancelled: nothing asked further, nothing made.
-    f.app.menuHandlers()._NewEncryptedDatabase_Action();
+    f.app.menuHandlers().NewEncryptedDatabase_Action();
     ASSERT_EQ(f.ui.askedOf("save").size(), 1u);
     EXPECT_EQ(f.ui.askedOf("save")[0].title, "Create a sqlite database");
     EXPECT_EQ(f.ui.askedOf("save")[0].detail, "mydatabase.sqlite");
@@ -220,7 +220,7 @@ TEST_F(CreateDatabase, TheNewCommandsAskForTheFileAndTheKey) {
 
     // Key dialog cancelled: no file and no message.
     f.ui.fileAnswers.push_back(f.file("enc.db"));
-    f.app.menuHandlers()._NewEncryptedDatabase_Action();
+    f.app.menuHandlers().NewEncryptedDatabase_Action();
     EXPECT_EQ(f.ui.askedOf("dialog").size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(f.file("enc.db")));
     EXPECT_TRUE(f.ui.askedOf("message").empty());
@@ -228,7 +228,7 @@ TEST_F(CreateDatabase, TheNewCommandsAskForTheFileAndTheKey) {
     // SQLCipher chosen in the dialog.
     f.ui.fileAnswers.push_back(f.file("enc.db"));
     answerKeyDialog("SQLCipher", "k'ey", false);
-    f.app.menuHandlers()._NewEncryptedDatabase_Action();
+    f.app.menuHandlers().NewEncryptedDatabase_Action();
     ASSERT_EQ(AppFixture::mainWindows().size(), 1);
     EXPECT_EQ(AppFixture::mainWindows()[0]->windowTitle(), "enc.db (SQLCIPHER)");
     AppFixture::closeMainWindows();
@@ -236,15 +236,15 @@ TEST_F(CreateDatabase, TheNewCommandsAskForTheFileAndTheKey) {
 
     // Plain: no key dialog; a failure names the file.
     f.ui.fileAnswers.push_back(f.file("missing folder/p.db"));
-    f.app.menuHandlers()._NewSQLite3Database_Action();
+    f.app.menuHandlers().NewSQLite3Database_Action();
     EXPECT_EQ(f.ui.askedOf("dialog").size(), 2u);
     ASSERT_EQ(f.ui.askedOf("message").size(), 1u);
     EXPECT_EQ(f.ui.askedOf("message")[0].text, "Error creating database p.db\n\nunable to open database file");
 }
 
 TEST_F(CreateDatabase, TheInMemoryCommandOpensNumberedWindows) {
-    f.app.menuHandlers()._NewInMemoryDatabase_Action();
-    f.app.menuHandlers()._NewInMemoryDatabase_Action();
+    f.app.menuHandlers().NewInMemoryDatabase_Action();
+    f.app.menuHandlers().NewInMemoryDatabase_Action();
     QStringList titles;
     for (DatabaseWindow* w : AppFixture::mainWindows()) titles << w->windowTitle();
     titles.sort();

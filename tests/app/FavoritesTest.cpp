@@ -6,7 +6,7 @@
 
 #include "app/prefs/Pref.h"
 #include "platform/db/SQLite3Database.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <QFileInfo>
 
 #include "app/prefs/Folders.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 
 TEST(Folders, TheUserFolderIsMadeOnDemandOnceAndThePreferencesFileNever) {
     FreshHome home;
     EXPECT_FALSE(QFileInfo::exists(home.home() + "/.local"));
-    EXPECT_EQ(Folders::VelmoraFolder(), home.folder());
+    EXPECT_EQ(Folders::UserData(), home.folder());
     EXPECT_TRUE(QFileInfo(home.folder()).isDir());
-    EXPECT_EQ(Folders::VelmoraFolder(), home.folder());
+    EXPECT_EQ(Folders::UserData(), home.folder());
     EXPECT_EQ(QDir(home.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
     EXPECT_EQ(Folders::Preferences(), home.prefFile());
@@ -32,7 +32,7 @@ TEST(Folders, ScriptsAndExtensionsAreMadeWithTheUserFolder) {
 TEST(Folders, NothingWhereNoFolderCanBeMade) {
     FreshHome home;
     home.makeHomeUnusable();
-    EXPECT_EQ(Folders::VelmoraFolder(), "");
+    EXPECT_EQ(Folders::UserData(), "");
     EXPECT_EQ(Folders::Preferences(), "");
     EXPECT_EQ(Folders::SQLiteExtensions(), "");
     EXPECT_EQ(Folders::LuaScripts(), "");

@@ -20,7 +20,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "platform/db/NimbraServer.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/NimbraTestServer.h"
 
 namespace {
 

@@ -275,7 +275,7 @@ TEST_F(OpenDatabase, TheStartDocumentAndTheFileCommandsReportFailures) {
     EXPECT_EQ(messages[0].options, QStringList({"OK"}));
 
     f.ui.fileAnswers.push_back(f.file("gone.db"));
-    EXPECT_TRUE(f.app.menuHandlers()._FileOpen_Action());
+    EXPECT_TRUE(f.app.menuHandlers().FileOpen_Action());
     messages = f.ui.askedOf("message");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, "Error opening database gone.db\n\nunable to open database file");
@@ -291,11 +291,11 @@ TEST_F(OpenDatabase, TheStartDocumentAndTheFileCommandsReportFailures) {
         w->OKButton->click();
         return w->result();
     });
-    EXPECT_TRUE(f.app.menuHandlers()._FileOpenPath_Action());
+    EXPECT_TRUE(f.app.menuHandlers().FileOpenPath_Action());
     ASSERT_EQ(AppFixture::mainWindows().size(), 1);
     EXPECT_EQ(AppFixture::mainWindows()[0]->windowTitle(), "typed.db");
     // Cancelled: nothing more.
-    EXPECT_TRUE(f.app.menuHandlers()._FileOpenPath_Action());
+    EXPECT_TRUE(f.app.menuHandlers().FileOpenPath_Action());
     EXPECT_EQ(f.ui.askedOf("message").size(), 2u);
 }
 
@@ -309,7 +309,7 @@ TEST_F(OpenDatabase, ADismissedKeyPromptSaysNothingOnAnyRoad) {
 
     f.ui.fileAnswers.push_back(path);
     f.answerCancel();
-    EXPECT_TRUE(f.app.menuHandlers()._FileOpen_Action());
+    EXPECT_TRUE(f.app.menuHandlers().FileOpen_Action());
 
     f.ui.dialogAnswers.push_back([path](QDialog* d) {
         auto* w = dynamic_cast<WOpenPath*>(d);
@@ -319,7 +319,7 @@ TEST_F(OpenDatabase, ADismissedKeyPromptSaysNothingOnAnyRoad) {
         return w->result();
     });
     // No answer queued for its key prompt: dismissed as by the close box.
-    EXPECT_TRUE(f.app.menuHandlers()._FileOpenPath_Action());
+    EXPECT_TRUE(f.app.menuHandlers().FileOpenPath_Action());
 
     RecentMenuItem recent(RecentMenuItem::kDatabase, path, "1");
     f.answerCancel();

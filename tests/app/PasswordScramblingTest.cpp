@@ -4,7 +4,7 @@
 
 #include "app/prefs/Pref.h"
 #include "app/util/PasswordScrambling.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 
 TEST(PasswordScrambling, TheKeyIs29LettersAndDigits) {
     const QString key = Utils::DefaultScrambleKey();

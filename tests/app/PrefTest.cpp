@@ -12,7 +12,7 @@
 #include "app/prefs/Pref.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaCompile.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 
 namespace {
 

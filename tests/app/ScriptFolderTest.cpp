@@ -11,7 +11,7 @@
 
 #include "app/menus/AppMenuBar.h"
 #include "app/prefs/ScriptFolder.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 
 TEST(ScriptFolder, NamesThatCouldLeaveTheFolderOrHideAreRefused) {
     const struct {

@@ -15,7 +15,7 @@
 #include "app/util/PasswordScrambling.h"
 #include "platform/db/NimbraServer.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/NimbraTestServer.h"
 #include "tests/support/TestUiService.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QProcess>
 
 #include "app/util/TemporaryFiles.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "app/prefs/ScriptFolder.h"
 #include "platform/db/SQLite3Database.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestFiles.h"
 

@@ -29,7 +29,7 @@
 #include "platform/menus/MenuBar.h"
 #include "platform/menus/QtMenuAdapter.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/NimbraTestServer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What a paint asks of the owner and a few pixels of what it draws.
 
-#include "GridTestSupport.h"
+#include "tests/support/GridTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 // Hit tests, cell rectangles, the cell editor's anchor and the selection set.
 
-#include "GridTestSupport.h"
+#include "tests/support/GridTestSupport.h"
 #include "controls/grid/RowSelection.h"
 #include "platform/Exceptions.h"
 #include "tests/support/TestUiService.h"

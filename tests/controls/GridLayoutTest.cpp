@@ -1,6 +1,6 @@
 // Columns, width rules, scroll bar needs and ranges, the visible column range and scrolling.
 
-#include "GridTestSupport.h"
+#include "tests/support/GridTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Presses, clicks, header sorting and the column menu, column resizing, the wheel and
 // ClickNext.
 
-#include "GridTestSupport.h"
+#include "tests/support/GridTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 #include <gtest/gtest.h>

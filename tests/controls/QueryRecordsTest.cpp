@@ -2,7 +2,7 @@
 // SQLQuery, on real SQLite files.
 
 #include "schema/DatabaseExtensions.h"
-#include "GridTestSupport.h"
+#include "tests/support/GridTestSupport.h"
 #include "controls/grid/QueryRecords.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"

@@ -48,7 +48,7 @@ struct Drawn {
 
 TEST(SourceListDrawing, SelectedItemRowHasItsHighlight) {
     Drawn d(1);
-    d.list.HasFocus = false;  // not focused whatever the window
+    d.list.mHasFocus = false;  // not focused whatever the window
     d.list.setListIndex(4);   // Plain
     QImage img = d.shot();
     EXPECT_EQ(img.pixel(1, 4 * 20 + 1), rgb(0xC2C2C2));
@@ -56,7 +56,7 @@ TEST(SourceListDrawing, SelectedItemRowHasItsHighlight) {
     EXPECT_EQ(img.pixel(1, 3 * 20 + 1), rgb(0xFFFFFF)) << "other rows keep the list's background";
     EXPECT_GT(d.countNear(img, 3, 35, 80, rgb(0x000000)), 5) << "unselected names are black";
 
-    d.list.HasFocus = true;
+    d.list.mHasFocus = true;
     d.list.activateWindow();
     QApplication::setActiveWindow(&d.list);
     if (d.list.isActiveWindow()) {
@@ -125,17 +125,17 @@ TEST(SourceListDrawing, EjectButtonByStyle) {
     d.list.Style = 1;
     EXPECT_EQ(d.shot().pixel(kWidth - 20, 4 * 20 + 10), rgb(0xFFFFFF)) << "style 1: no circle at rest";
     EXPECT_GT(d.countNear(d.shot(), 4, kWidth - 20, kWidth - 5, rgb(0x4D4F51)), 5) << "but the glyph";
-    d.list.MouseX = kWidth - 13;
-    d.list.MouseY = 4 * 20 + 10;
+    d.list.mMouseX = kWidth - 13;
+    d.list.mMouseY = 4 * 20 + 10;
     EXPECT_EQ(d.shot().pixel(kWidth - 20, 4 * 20 + 10), rgb(0x7F8285)) << "hovered";
 }
 
 TEST(SourceListDrawing, StyleZeroSectionLabelUnderThePointer) {
     Drawn d(0);
-    d.list.MouseX = 10;
-    d.list.MouseY = 5;
+    d.list.mMouseX = 10;
+    d.list.mMouseY = 5;
     EXPECT_GT(d.countNear(d.shot(), 0, kWidth - 40, kWidth, rgb(0x727481)), 5);
-    d.list.MouseY = 30;
+    d.list.mMouseY = 30;
     EXPECT_EQ(d.countNear(d.shot(), 0, kWidth - 40, kWidth, rgb(0x727481)), 0);
 }
 
@@ -150,8 +150,8 @@ TEST(SourceListDrawing, CustomButtonPictureAndHover) {
     d.plain->ButtonImage = testIcon(12, 12, QColor(0, 200, 0));
     d.plain->ButtonHoverImage = testIcon(12, 12, QColor(200, 0, 200));
     EXPECT_EQ(d.shot().pixel(kWidth - 10, 4 * 20 + 6), qRgb(0, 200, 0));
-    d.list.MouseX = kWidth - 10;
-    d.list.MouseY = 4 * 20 + 6;
+    d.list.mMouseX = kWidth - 10;
+    d.list.mMouseY = 4 * 20 + 6;
     EXPECT_EQ(d.shot().pixel(kWidth - 10, 4 * 20 + 6), qRgb(200, 0, 200));
 }
 

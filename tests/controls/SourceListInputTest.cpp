@@ -286,7 +286,7 @@ TEST(SourceListInput, DragMovesAmongSiblings) {
         const SourceListItemPtr moved = s.list.ItemAtRowNumber(c.from);
         drag(s, c.from, c.to);
         EXPECT_EQ(s.children(s.list.GetSection("Tables")), c.order) << c.from << "->" << c.to;
-        EXPECT_EQ(s.list.ItemBeingDragged, nullptr);
+        EXPECT_EQ(s.list.mItemBeingDragged, nullptr);
         EXPECT_EQ(s.list.rows().count(moved->Name), 1);
         EXPECT_TRUE(s.log.take().contains("DraggingItem " + moved->Name));
     }
@@ -317,7 +317,7 @@ TEST(SourceListInput, RefusedDrops) {
         const SourceListItemPtr dragged = s.list.ItemAtRowNumber(c.from);
         drag(s, c.from, c.to);
         EXPECT_EQ(s.list.rows(), before) << c.what;
-        EXPECT_EQ(s.list.ItemBeingDragged, dragged) << c.what << ": kept after a refusal";
+        EXPECT_EQ(s.list.mItemBeingDragged, dragged) << c.what << ": kept after a refusal";
     }
 }
 
@@ -383,7 +383,7 @@ TEST(SourceListInput, NoDragUnlessTheOwnerAllowsIt) {
     Shown s;
     s.list.setEnableDragReorder(false);
     drag(s, 4, 6);
-    EXPECT_EQ(s.list.ItemBeingDragged, nullptr);
+    EXPECT_EQ(s.list.mItemBeingDragged, nullptr);
     EXPECT_EQ(s.children(s.list.GetSection("Tables")), (QStringList{"T1", "T2", "T3", "T4"}));
 }
 
@@ -416,7 +416,7 @@ TEST(SourceListInput, ScrolledPressAndHoverFindTheItemShown) {
     s.list.setScrollOffset(80);  // row 4 (T2) at the top
     QTest::mouseMove(s.vp(), QPoint(50, 5));
     EXPECT_EQ(s.list.ItemUnderMouse(), s.t2);
-    EXPECT_EQ(s.list.LastRowInvalidated, 4);
+    EXPECT_EQ(s.list.mLastRowInvalidated, 4);
     s.click(QPoint(50, 5));
     EXPECT_EQ(s.list.ListIndex(), 4);
     s.list.setListIndex(-1);
@@ -439,19 +439,19 @@ TEST(SourceListInput, PointerTracking) {
     int moves = 0;
     s.list.MouseMove = [&](int, int) { ++moves; };
     QTest::mouseMove(s.vp(), QPoint(30, 45));
-    EXPECT_EQ(s.list.MouseX, 30);
-    EXPECT_EQ(s.list.MouseY, 45);
-    EXPECT_EQ(s.list.LastRowInvalidated, 2);
+    EXPECT_EQ(s.list.mMouseX, 30);
+    EXPECT_EQ(s.list.mMouseY, 45);
+    EXPECT_EQ(s.list.mLastRowInvalidated, 2);
     EXPECT_EQ(s.list.ItemUnderMouse(), s.t1a);
     QTest::mouseMove(s.vp(), QPoint(30, 280));  // below the rows
-    EXPECT_EQ(s.list.LastRowInvalidated, 2);
+    EXPECT_EQ(s.list.mLastRowInvalidated, 2);
     EXPECT_GE(moves, 2);
 
     s.log.take();
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&s.list, &leave);
-    EXPECT_EQ(s.list.MouseX, -1);
-    EXPECT_EQ(s.list.MouseY, -1);
+    EXPECT_EQ(s.list.mMouseX, -1);
+    EXPECT_EQ(s.list.mMouseY, -1);
     EXPECT_EQ(s.list.ItemUnderMouse(), nullptr);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(&s.list, &enter);
@@ -465,10 +465,10 @@ TEST(SourceListInput, FocusEvents) {
     s.log.take();
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(&s.list, &out);
-    EXPECT_FALSE(s.list.HasFocus);
+    EXPECT_FALSE(s.list.mHasFocus);
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(&s.list, &in);
-    EXPECT_TRUE(s.list.HasFocus);
+    EXPECT_TRUE(s.list.mHasFocus);
     EXPECT_EQ(s.log.take(), (QStringList{"LostFocus", "GotFocus"}));
 }
 

@@ -49,7 +49,7 @@ TEST(SourceListRows, RowNumberOfSpecialNodes) {
     EXPECT_EQ(t.list.RowNumberOfItem(nullptr), -1);
     EXPECT_EQ(t.list.ErrorCode(), 2);
     EXPECT_EQ(t.list.ErrorMessage(), "RowNumberOfItem: item = nil.");
-    EXPECT_EQ(t.list.RowNumberOfItem(t.list.Root), -1);
+    EXPECT_EQ(t.list.RowNumberOfItem(t.list.mRoot), -1);
     EXPECT_EQ(t.list.ErrorCode(), 0);
     EXPECT_EQ(t.list.RowNumberOfItem(t.s2), 4);
 }
@@ -92,13 +92,13 @@ TEST(SourceListRows, Triangles) {
 
 TEST(SourceListRows, ItemUnderMouseBeforeAndAfterThePointer) {
     TwoSections t;
-    EXPECT_EQ(t.list.MouseX, 0);
-    EXPECT_EQ(t.list.MouseY, 0);
+    EXPECT_EQ(t.list.mMouseX, 0);
+    EXPECT_EQ(t.list.mMouseY, 0);
     EXPECT_EQ(t.list.ItemUnderMouse(), t.s1);
-    t.list.MouseY = 5 * 20 + 3;
+    t.list.mMouseY = 5 * 20 + 3;
     EXPECT_EQ(t.list.ItemUnderMouse(), nullptr) << "below the last row";
-    t.list.MouseX = -1;
-    t.list.MouseY = -1;
+    t.list.mMouseX = -1;
+    t.list.mMouseY = -1;
     EXPECT_EQ(t.list.ItemUnderMouse(), nullptr);
 }
 

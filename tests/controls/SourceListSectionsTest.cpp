@@ -32,15 +32,15 @@ const QString Q = QStringLiteral("\"");
 
 TEST(SourceListSections, OpenedControl) {
     TestableSourceList list;
-    EXPECT_EQ(list.Root, nullptr);
+    EXPECT_EQ(list.mRoot, nullptr);
     EXPECT_THROW(list.SectionCount(), NilObjectException) << "tree operations need the control opened";
     list.open();
     EXPECT_EQ(list.SectionCount(), 0);
     EXPECT_EQ(list.ListCount(), 0);
-    ASSERT_NE(list.Root, nullptr);
-    EXPECT_EQ(list.Root->Name, "root");
+    ASSERT_NE(list.mRoot, nullptr);
+    EXPECT_EQ(list.mRoot->Name, "root");
     EXPECT_EQ(list.DefaultRowHeight(), 20);
-    EXPECT_TRUE(list.HasFocus);
+    EXPECT_TRUE(list.mHasFocus);
     EXPECT_EQ(list.ErrorCode(), 0);
     EXPECT_EQ(list.EjectIcon().size(), 1);
     EXPECT_EQ(list.EjectIcon().at(0).unicode(), 0x23CF);
@@ -50,7 +50,7 @@ TEST(SourceListSections, OpenRaisesOpenAfterSetUp) {
     TestableSourceList list;
     bool hadRoot = false;
     list.Open = [&] {
-        hadRoot = list.Root != nullptr;
+        hadRoot = list.mRoot != nullptr;
         list.AppendSection("Tables", true, false);
     };
     list.resize(200, 100);
@@ -122,7 +122,7 @@ TEST(SourceListSections, ErrorTable) {
          "There is no item at the specified Level2Index."},
         {"insert third-level past end", [](Filled& f) { f.list.InsertItem(makeItem("x"), "A", 0, 0, 1); }, 10,
          "Unable to insert item as Level3Index is invalid."},
-        {"remove root", [](Filled& f) { f.list.RemoveItem(f.list.Root); }, 12, "You cannot remove the root item."},
+        {"remove root", [](Filled& f) { f.list.RemoveItem(f.list.mRoot); }, 12, "You cannot remove the root item."},
         {"remove nil", [](Filled& f) { f.list.RemoveItem(SourceListItemPtr()); }, 5,
          "Unable to remove item from source list as item = nil."},
         {"remove stranger", [](Filled& f) { f.list.RemoveItem(makeItem("x")); }, 14,
@@ -147,8 +147,8 @@ TEST(SourceListSections, ErrorTable) {
          "Unable to add the item as it is already in the source list."},
         {"append the root",
          [](Filled& f) {
-             f.list.Root->Icon = testIcon();
-             f.list.AppendItem(f.list.Root, "A");
+             f.list.mRoot->Icon = testIcon();
+             f.list.AppendItem(f.list.mRoot, "A");
          },
          15,
          "Unable to add the item as it is already in the source list."},

@@ -18,13 +18,13 @@ class TestableSourceList : public SourceList {
 public:
     using SourceList::SourceList;
     using SourceList::EjectIcon;
-    using SourceList::HasFocus;
-    using SourceList::ItemBeingDragged;
+    using SourceList::mHasFocus;
+    using SourceList::mItemBeingDragged;
     using SourceList::ItemUnderMouse;
-    using SourceList::LastRowInvalidated;
-    using SourceList::MouseX;
-    using SourceList::MouseY;
-    using SourceList::Root;
+    using SourceList::mLastRowInvalidated;
+    using SourceList::mMouseX;
+    using SourceList::mMouseY;
+    using SourceList::mRoot;
     using SourceList::RowNumberOfItem;
     using SourceList::Event_DragReorderRows;
     using SourceList::Event_DragRow;

@@ -12,7 +12,7 @@
 #include "mainwindow/pages/analyze/AnalyzePage.h"
 #include "mainwindow/pages/analyze/AnalyzeSupport.h"
 #include "platform/Color.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 namespace {
 

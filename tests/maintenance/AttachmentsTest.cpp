@@ -11,7 +11,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "maintenance/WAttachments.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
@@ -217,7 +217,7 @@ TEST_F(Attachments, RowsAlternateLightBlueAndWhite) {
 }
 
 TEST_F(Attachments, TheMenuCommandOpensTheWindowModally) {
-    EXPECT_TRUE(w->_DatabaseAttachments_Action());
+    EXPECT_TRUE(w->DatabaseAttachments_Action());
     const auto dialogs = f.ui.askedOf(QStringLiteral("dialog"));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].text, "WAttachments");

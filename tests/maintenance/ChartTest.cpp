@@ -21,10 +21,10 @@
 #include "editors/CodeEditField.h"
 #include "mainwindow/pages/chart/ChartPage.h"
 #include "mainwindow/pages/chart/ChartRequest.h"
-#include "mainwindow/pages/chart/GCharts.h"
+#include "mainwindow/pages/chart/ChartParameters.h"
 #include "mainwindow/pages/chart/WChartSettings.h"
 #include "platform/db/RecordSet.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 namespace {
 
@@ -42,21 +42,21 @@ TEST(ChartBuilders, SizesFitTheServersLimitsAsWorked) {
         {1001, 300, "&chs=1000x299"}, {1200, 700, "&chs=514x300"},  {700, 1200, "&chs=300x514"},
         {1200, 1200, "&chs=300x300"}, {5000, 4000, "&chs=375x300"}, {0, 0, "&chs=0x0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(gCharts::GetSize(c.w, c.h), QLatin1String(c.size)) << c.w << "x" << c.h;
+    for (const auto& c : cases) EXPECT_EQ(ChartParameters::GetSize(c.w, c.h), QLatin1String(c.size)) << c.w << "x" << c.h;
 }
 
 TEST(ChartBuilders, DataTitlesAndColours) {
     auto threeRows = rows({"v"}, {{SqlValue("a")}, {SqlValue("b")}, {SqlValue("c")}});
-    EXPECT_EQ(gCharts::GetDataPoint(*threeRows), QLatin1String("&chd=t:a|b|c"));
+    EXPECT_EQ(ChartParameters::GetDataPoint(*threeRows), QLatin1String("&chd=t:a|b|c"));
     EXPECT_TRUE(threeRows->AfterLastRow());
     auto twoSeries = rows({"x", "y", "z"}, {{1, 2, 3}, {4, 5, 6}});
-    EXPECT_EQ(gCharts::GetDataPoint(*twoSeries), QLatin1String("&chd=t:1,2,3|4,5,6"));
+    EXPECT_EQ(ChartParameters::GetDataPoint(*twoSeries), QLatin1String("&chd=t:1,2,3|4,5,6"));
     auto encoded = rows({"x", "y"}, {{SqlValue("1.5"), SqlValue("a&b=c")}});
-    EXPECT_EQ(gCharts::GetDataPoint(*encoded), QLatin1String("&chd=t:1%2E5,a%26b%3Dc"));
+    EXPECT_EQ(ChartParameters::GetDataPoint(*encoded), QLatin1String("&chd=t:1%2E5,a%26b%3Dc"));
     for (const char* bad : {"1,5", "a|b"}) {
         auto separator = rows({"x", "y"}, {{1, 2}, {3, SqlValue(bad)}});
         QString problem;
-        EXPECT_EQ(gCharts::GetDataPoint(*separator, &problem), QString());
+        EXPECT_EQ(ChartParameters::GetDataPoint(*separator, &problem), QString());
         EXPECT_TRUE(problem.contains("row 2, column 2")) << problem.toStdString();
     }
 
@@ -68,22 +68,22 @@ TEST(ChartBuilders, DataTitlesAndColours) {
                   {"", "", ""},
                   {"R&D #1", "", "&chtt=R%26D+%231"}};
     for (const auto& t : titles)
-        EXPECT_EQ(gCharts::GetTitle(QLatin1String(t.a), QLatin1String(t.b)), QLatin1String(t.title)) << t.a;
+        EXPECT_EQ(ChartParameters::GetTitle(QLatin1String(t.a), QLatin1String(t.b)), QLatin1String(t.title)) << t.a;
 
-    EXPECT_EQ(gCharts::ConvertColor("&h00ff8000"), QLatin1String("FF8000"));
-    EXPECT_EQ(gCharts::ConvertColor("&h00"), QString());
+    EXPECT_EQ(ChartParameters::ConvertColor("&h00ff8000"), QLatin1String("FF8000"));
+    EXPECT_EQ(ChartParameters::ConvertColor("&h00"), QString());
 
     QStringList names, codes;
     QList<QImage> pictures;
-    gCharts::GetChartTypes(names, codes, pictures);
+    ChartParameters::GetChartTypes(names, codes, pictures);
     EXPECT_EQ(codes, QStringList({"bar", "line", "pie", "radar", "scatter", "venn", "qr"}));
     EXPECT_EQ(pictures.size(), 7);
-    gCharts::GetChartSubTypes("qr", names, codes, pictures);
+    ChartParameters::GetChartSubTypes("qr", names, codes, pictures);
     EXPECT_EQ(names, QStringList{"Default"});
     EXPECT_EQ(codes, QStringList{"qr"});
-    gCharts::GetChartSubTypes("bar", names, codes, pictures);
+    ChartParameters::GetChartSubTypes("bar", names, codes, pictures);
     EXPECT_EQ(codes, QStringList({"bhs", "bvs", "bvo", "bhg", "bvg"}));
-    gCharts::GetChartSubTypes("nope", names, codes, pictures);
+    ChartParameters::GetChartSubTypes("nope", names, codes, pictures);
     EXPECT_TRUE(names.isEmpty() && codes.isEmpty() && pictures.isEmpty());
 }
 
@@ -315,7 +315,7 @@ TEST_F(ChartPageTest, TheRequestAsBuiltBringsAPictureThatIsDrawnFittedAndCentred
     generate("SELECT a, b, c FROM s ORDER BY a");
     QWidget* canvas = w->ChartCanvas();
     const QString query = QStringLiteral("?chof=png&cht=bhs&chd=t:1,2,3|4,5,6") +
-                          gCharts::GetSize(canvas->width(), canvas->height());
+                          ChartParameters::GetSize(canvas->width(), canvas->height());
     ASSERT_EQ(server->requests.size(), 1);
     // On the wire "|" travels as %7C, which the server reads as "|".
     EXPECT_EQ(server->requests[0],

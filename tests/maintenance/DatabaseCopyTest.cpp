@@ -13,7 +13,7 @@
 
 #include "app/util/TemporaryFiles.h"
 #include "maintenance/DatabaseCopy.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
@@ -94,7 +94,7 @@ protected:
     // Dumps the window's database into target through its menu command.
     void dump(WDatabase* w, const QString& target) {
         f.ui.fileAnswers.push_back(target);
-        EXPECT_TRUE(w->_FileDump_Action());
+        EXPECT_TRUE(w->FileDump_Action());
     }
     std::vector<TestUiService::Question> errors() const { return f.ui.askedOf(QStringLiteral("message")); }
 
@@ -328,7 +328,7 @@ TEST_F(Copy, AFailedDumpRemovesItsTemporaryAndKeepsTheOldTargetByteForByte) {
             f.ui.fileAnswers.push_back(target);
             {
                 FileSizeLimit full(limit);
-                EXPECT_TRUE(w->_FileDump_Action());
+                EXPECT_TRUE(w->FileDump_Action());
             }
             const auto boxes = errors();
             ASSERT_EQ(boxes.size(), 1u);

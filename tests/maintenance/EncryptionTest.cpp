@@ -9,7 +9,7 @@
 #include "app/dialogs/WChoosePassword.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,9 +98,9 @@ protected:
     }
     // Runs a command of the Encryption menu as the menu runs it.
     static bool run(WDatabase* w, const QString& command) {
-        if (command == QLatin1String("EncryptionAdd")) return w->_EncryptionAdd_Action();
-        if (command == QLatin1String("EncryptionChange")) return w->_EncryptionChange_Action();
-        return w->_EncryptionRemove_Action();
+        if (command == QLatin1String("EncryptionAdd")) return w->EncryptionAdd_Action();
+        if (command == QLatin1String("EncryptionChange")) return w->EncryptionChange_Action();
+        return w->EncryptionRemove_Action();
     }
 
     MaintenanceFixture f;
@@ -324,7 +324,7 @@ TEST_F(Encrypt, NoMeansNothingAndAnInMemoryDatabaseHasNoFileToEncrypt) {
     auto memory = std::make_unique<SQLite3Database>();
     ASSERT_TRUE(memory->Connect());
     RecordingWindow* m = f.showRecording(std::move(memory));
-    EXPECT_TRUE(m->_EncryptionAdd_Action());
+    EXPECT_TRUE(m->EncryptionAdd_Action());
     EXPECT_EQ(status(m), "Encryption: a database in memory has no file to encrypt.");
     EXPECT_TRUE(f.ui.askedOf(QStringLiteral("dialog")).empty());
     m->close();

@@ -7,7 +7,7 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "maintenance/Extensions.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(Extension, OnDemandALibraryLoadsOrTheFailureIsShownAndTheConnectionGoesOn
         file.write("not a library");
     }
     f.ui.fileAnswers.push_back(broken);
-    EXPECT_FALSE(w->_DatabaseLoadSQLiteExtension_Action());
+    EXPECT_FALSE(w->DatabaseLoadSQLiteExtension_Action());
     EXPECT_EQ(w->FooterField()->mMessage, "Unable to load extension broken.so.");
     const auto boxes = f.ui.askedOf(QStringLiteral("message"));
     ASSERT_EQ(boxes.size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(Extension, OnDemandALibraryLoadsOrTheFailureIsShownAndTheConnectionGoesOn
     EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT count(*) FROM t;"), "0");
 
     f.ui.fileAnswers.push_back(halfLibrary());
-    EXPECT_TRUE(w->_DatabaseLoadSQLiteExtension_Action());
+    EXPECT_TRUE(w->DatabaseLoadSQLiteExtension_Action());
     EXPECT_EQ(w->FooterField()->mMessage, "Extension libhalf.so successfully loaded.");
     EXPECT_EQ(half(w, "3"), "1.5");
     // The dialog asked for libraries of this system.
@@ -87,7 +87,7 @@ TEST_F(Extension, OnDemandALibraryLoadsOrTheFailureIsShownAndTheConnectionGoesOn
     ASSERT_EQ(opens.size(), 2u);
     EXPECT_EQ(opens[1].title, "Select an sqlite extension to load");
     // A cancelled dialog does nothing.
-    EXPECT_TRUE(w->_DatabaseLoadSQLiteExtension_Action());
+    EXPECT_TRUE(w->DatabaseLoadSQLiteExtension_Action());
     EXPECT_EQ(w->FooterField()->mMessage, "Extension libhalf.so successfully loaded.");
     w->close();
 }
@@ -95,7 +95,7 @@ TEST_F(Extension, OnDemandALibraryLoadsOrTheFailureIsShownAndTheConnectionGoesOn
 TEST_F(Extension, SqlsLoadExtensionStaysRefused) {
     WDatabase* w = f.showPlain(database());
     f.ui.fileAnswers.push_back(halfLibrary());
-    ASSERT_TRUE(w->_DatabaseLoadSQLiteExtension_Action());
+    ASSERT_TRUE(w->DatabaseLoadSQLiteExtension_Action());
     w->db->SQLSelect(QStringLiteral("SELECT load_extension('%1');").arg(halfLibrary()));
     EXPECT_TRUE(w->db->Error());
     EXPECT_EQ(w->db->ErrorMessage(), "not authorized");

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "editors/CodeEditField.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 namespace {
 

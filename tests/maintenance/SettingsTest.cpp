@@ -10,7 +10,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "maintenance/WSettings.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST_F(Settings, EscapeCancelsReturnChangesAndTheLinkOpensTheMagicPage) {
 TEST_F(Settings, TheMenuAndTheToolbarOpenTheWindowOnTheWindowsConnection) {
     ASSERT_TRUE(MaintenanceFixture::sqlite3(f.path("menu.db"), "CREATE TABLE t(a);"));
     WDatabase* w = f.showPlain(f.path("menu.db"));
-    EXPECT_TRUE(w->_DatabaseSettings_Action());
+    EXPECT_TRUE(w->DatabaseSettings_Action());
     const auto dialogs = f.ui.askedOf(QStringLiteral("dialog"));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].text, "WSettings");

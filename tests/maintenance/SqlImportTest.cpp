@@ -11,7 +11,7 @@
 #include "maintenance/SqlImport.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/support/TestSupport.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
@@ -53,7 +53,7 @@ protected:
     }
     void import(WDatabase* w, const QString& file) {
         f.ui.fileAnswers.push_back(file);
-        EXPECT_TRUE(w->_FileImportSQL_Action());
+        EXPECT_TRUE(w->FileImportSQL_Action());
     }
     std::vector<TestUiService::Question> boxes() const { return f.ui.askedOf(QStringLiteral("message")); }
     static QString tables(WDatabase* w) {
@@ -263,7 +263,7 @@ TEST_F(Import, ImportHandsTheFileToTheImportWindowWithTheTracePaused) {
     // Without the import window the command names its hook and the trace runs on.
     MaintenanceHooks::instance().OpenImportWindow = nullptr;
     f.ui.fileAnswers.push_back(csv);
-    EXPECT_TRUE(ThrowsUnsetHook([&] { w->_FileImport_Action(); }, "OpenImportWindow"));
+    EXPECT_TRUE(ThrowsUnsetHook([&] { w->FileImport_Action(); }, "OpenImportWindow"));
     EXPECT_FALSE(w->mDisableTrace);
 
     QString file;
@@ -277,13 +277,13 @@ TEST_F(Import, ImportHandsTheFileToTheImportWindowWithTheTracePaused) {
         resume = std::move(resumeTrace);
     };
     f.ui.fileAnswers.push_back(csv);
-    EXPECT_TRUE(w->_FileImport_Action());
+    EXPECT_TRUE(w->FileImport_Action());
     EXPECT_EQ(file, csv);
     EXPECT_TRUE(w->mDisableTrace);
     resume();
     EXPECT_FALSE(w->mDisableTrace);
     // A cancelled file dialog resumes the trace at once.
-    EXPECT_TRUE(w->_FileImport_Action());
+    EXPECT_TRUE(w->FileImport_Action());
     EXPECT_FALSE(w->mDisableTrace);
     w->close();
 }

@@ -16,7 +16,7 @@
 #include "mainwindow/pages/verify/VerifyPage.h"
 #include "platform/db/ChangeScope.h"
 #include "schema/DatabaseExtensions.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST_F(VerifyTest, VacuumShrinksAFileAfterMassDeletesAndReportsItsTime) {
     w->SetStatusMessage("before", WDatabase::kStatusMessage);
 
     ui.buttonAnswers.push_back(1);  // No
-    w->_DatabaseVacuum_Action();
+    w->DatabaseVacuum_Action();
     EXPECT_EQ(status(w), QLatin1String("before"));
     EXPECT_EQ(QFileInfo(file).size(), before);
     ASSERT_EQ(ui.askedOf("message").size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(VerifyTest, VacuumShrinksAFileAfterMassDeletesAndReportsItsTime) {
                                                   QLatin1String(" database ?"));
 
     ui.buttonAnswers.push_back(0);  // Yes
-    w->_DatabaseVacuum_Action();
+    w->DatabaseVacuum_Action();
     EXPECT_LT(QFileInfo(file).size(), before / 4);
     // One blank before the time, and a zero before its point below one second.
     static const QRegularExpression said(QStringLiteral("^VACUUM successfully performed in \\d+\\.\\d{3} seconds$"));
@@ -131,7 +131,7 @@ TEST_F(VerifyTest, VacuumShrinksAFileAfterMassDeletesAndReportsItsTime) {
 TEST_F(VerifyTest, AVacuumInsideTheUsersTransactionIsRefusedBeforeItAsks) {
     auto* w = showPlain(indexedFile("busy.db"));
     w->db->SQLExecute("BEGIN; INSERT INTO t VALUES (1, 2);");  // VACUUM cannot run inside a transaction
-    w->_DatabaseVacuum_Action();
+    w->DatabaseVacuum_Action();
     const auto boxes = ui.askedOf("message");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, ChangeScope::OpenTransactionMessage(QStringLiteral("run VACUUM")));

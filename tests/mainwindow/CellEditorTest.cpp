@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/popover/PopOverControl.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "editors/CodeEditField.h"
 #include "mainwindow/pages/data/DataPage.h"
 #include "platform/Color.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
 
 class DataFixture {

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/MainWindowHooks.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
 #include "transfer/TransferWindows.h"
 #include "transfer/WExport.h"
@@ -147,9 +147,9 @@ TEST(DatabaseLocks, ChoosersListingTheFolderOfAnOpenWalDatabaseLeaveItsLocksAndE
         EXPECT_EQ(deletedFiles().filter("wal.db"), QStringList()) << "the -wal and -shm are still the files others use";
     };
     choose("File > New", [&] { f.app.CreateDatabaseUI(false); });
-    choose("File > Open", [&] { f.app.menuHandlers()._FileOpen_Action(); });
+    choose("File > Open", [&] { f.app.menuHandlers().FileOpen_Action(); });
     choose("Export", [&] {
-        ASSERT_TRUE(w->_FileExport_Action());
+        ASSERT_TRUE(w->FileExport_Action());
         auto* exporter = w->findChild<WExport*>();
         ASSERT_TRUE(exporter);
         exporter->ExportButton_Action();

@@ -228,7 +228,7 @@ TEST(DesignActions, DesignersWithoutTheirHookNameItAndChangeNothing) {
         const char* hook;  // named by the exception; null: nothing to open, nothing said
     } cases[] = {
         {[&] { d.page().DesignActionBar_AddButtonPressed(); }, "TableDesigner"},
-        {[&] { d.w->_DatabaseCreateView_Action(); }, "ViewDesigner"},
+        {[&] { d.w->DatabaseCreateView_Action(); }, "ViewDesigner"},
         {[&] { d.page().DoDesignActionButton(3); }, "IndexDesigner"},
         {[&] { d.page().DoDesignActionButton(4); }, "TriggerDesigner"},
         {[&] { d.page().DoDesignActionButton(7); }, "NoteEditor"},
@@ -279,7 +279,7 @@ TEST(DesignActions, ADesignersResultDecidesWhetherTheTreesAreRebuilt) {
         calls << QStringLiteral("note:") + rowid;
         return false;
     };
-    d.w->_DatabaseCreateTable_Action();
+    d.w->DatabaseCreateTable_Action();
     EXPECT_TRUE(d.items("TABLES").contains("made_1"));
     save = false;
     d.page().DesignActionBar_AddButtonPressed();
@@ -315,16 +315,16 @@ TEST(DesignActions, AlterTableAndDropFromTheMenus) {
         altered << name;
         return false;
     };
-    EXPECT_FALSE(d.w->_EditAlterTable_Action()) << "nothing selected: not handled";
+    EXPECT_FALSE(d.w->EditAlterTable_Action()) << "nothing selected: not handled";
     d.select("TABLES", "customers");
-    EXPECT_TRUE(d.w->_EditAlterTable_Action());
+    EXPECT_TRUE(d.w->EditAlterTable_Action());
     EXPECT_EQ(altered, QStringList({"customers"}));
 
     // Edit > Drop... of the application reaches the front window's selected object.
     QApplication::setActiveWindow(d.w);
     d.answerYes(true);
     ASSERT_TRUE(App::instance().menuHandlers().services().RemoveSelectedObject);
-    App::instance().menuHandlers()._EditDrop_Action();
+    App::instance().menuHandlers().EditDrop_Action();
     EXPECT_FALSE(d.items("TABLES").contains("customers"));
     EXPECT_EQ(d.tool("SELECT count(*) FROM sqlite_master WHERE name='customers';"), QStringList({"0"}));
 }

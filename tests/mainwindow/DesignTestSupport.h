@@ -11,7 +11,7 @@
 #include "controls/sourcelist/SourceList.h"
 #include "editors/CodeEditField.h"
 #include "mainwindow/pages/design/DesignPage.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
 
 class DesignFixture {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/pages/sql/WDetailedAnalyzer.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
 
 namespace {
@@ -25,9 +25,9 @@ QList<WDetailedAnalyzer*> analyzers() {
 bool waitDone(WDetailedAnalyzer* a) {
     QElapsedTimer t;
     t.start();
-    while (a->AnalyzerShell()->state() != QProcess::NotRunning && t.elapsed() < 30000) QTest::qWait(20);
+    while (a->AnalyzerProcess()->state() != QProcess::NotRunning && t.elapsed() < 30000) QTest::qWait(20);
     QTest::qWait(20);
-    return a->AnalyzerShell()->state() == QProcess::NotRunning;
+    return a->AnalyzerProcess()->state() == QProcess::NotRunning;
 }
 
 }  // namespace
@@ -40,8 +40,8 @@ TEST(DetailedAnalyzer, ShowsTheAnalyzersReportAndRunsNoShell) {
     const QString path = folder + "/a b;touch pwned.db";
     SqliteTool::run(path, "CREATE TABLE t(a, b); INSERT INTO t VALUES (1, 'x'), (2, 'y');");
     WDatabase* w = f.showFile(path);
-    w->_DatabaseDetailedAnalyzer_Action();
-    w->_DatabaseDetailedAnalyzer_Action();
+    w->DatabaseDetailedAnalyzer_Action();
+    w->DatabaseDetailedAnalyzer_Action();
     ASSERT_EQ(analyzers().size(), 2) << "each command opens a window of its own";
     WDetailedAnalyzer* a = analyzers().first();
     EXPECT_EQ(a->windowTitle(), "Detailed Report for database a b;touch pwned.db");
@@ -72,10 +72,10 @@ TEST(DetailedAnalyzer, ClosingMidRunStopsTheProcess) {
                           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200000)"
                           " INSERT INTO t SELECT i, randomblob(100) FROM c;");
     WDatabase* w = f.showFile(path);
-    w->_DatabaseDetailedAnalyzer_Action();
+    w->DatabaseDetailedAnalyzer_Action();
     ASSERT_EQ(analyzers().size(), 1);
     QPointer<WDetailedAnalyzer> a = analyzers().first();
-    QProcess* shell = a->AnalyzerShell();
+    QProcess* shell = a->AnalyzerProcess();
     ASSERT_TRUE(shell->waitForStarted(5000));
     const qint64 pid = shell->processId();
     ASSERT_GT(pid, 0);
@@ -88,7 +88,7 @@ TEST(DetailedAnalyzer, ClosingMidRunStopsTheProcess) {
 TEST(DetailedAnalyzer, InMemoryAndKeyedDatabasesOpenNoWindow) {
     MainWindowFixture f;
     WDatabase* w = f.showInMemory();
-    w->_DatabaseDetailedAnalyzer_Action();
+    w->DatabaseDetailedAnalyzer_Action();
     EXPECT_TRUE(analyzers().isEmpty());
 
     const QString path = f.file("keyed.db");
@@ -102,6 +102,6 @@ TEST(DetailedAnalyzer, InMemoryAndKeyedDatabasesOpenNoWindow) {
     db->SetEncryptionKey(DatabaseKey{"secret", false, "aes256"});
     ASSERT_TRUE(db->Connect());
     WDatabase* keyed = f.show(std::move(db));
-    keyed->_DatabaseDetailedAnalyzer_Action();
+    keyed->DatabaseDetailedAnalyzer_Action();
     EXPECT_TRUE(analyzers().isEmpty());
 }

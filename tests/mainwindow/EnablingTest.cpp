@@ -10,8 +10,8 @@
 #include "controls/sourcelist/SourceListItem.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/menus/MenuBar.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
-#include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/MainWindowTestSupport.h"
+#include "tests/support/NimbraTestServer.h"
 
 namespace {
 
@@ -197,7 +197,7 @@ TEST_F(Enabling, TheEncodingMenuMarksTheWindowsEncoding) {
     for (const auto& entry : a->DatabaseEncoding()->children())
         if (entry->tag().toInt() == TextEncoding::Windows1252) index = entry->index();
     ASSERT_GE(index, 0);
-    EXPECT_FALSE(a->_EncodingItem_Action(index));
+    EXPECT_FALSE(a->EncodingItem_Action(index));
     EXPECT_EQ(a->mCurrentEncoding.code(), TextEncoding::Windows1252);
     EXPECT_EQ(checked(a), QStringList({"windows-1252"}));
     b->Event_EnableMenuItems();

@@ -153,7 +153,7 @@ TEST(HostileFiles, EveryQuestionThatNamesAnObjectShowsTheNameAsItStands) {
                 return edit->QDialog::result();
             });
             d.f.ui.buttonAnswers.push_back(1);
-            w->_ScriptNew_Action();
+            w->ScriptNew_Action();
             expected << Asked{QStringLiteral("script already exists"), name};
         }
 

@@ -18,7 +18,7 @@
 #include "mainwindow/ControlTable.h"
 #include "controls/popover/PopOverControl.h"
 #include "platform/lua/LuaScript.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 
 using namespace MainWindowLayout;
 

@@ -14,9 +14,9 @@
 #include "platform/db/NimbraServer.h"
 #include "platform/menus/QtMenuAdapter.h"
 #include "platform/toolbar/Toolbar.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
-#include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/NimbraTestServer.h"
 
 namespace {
 

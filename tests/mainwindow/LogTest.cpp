@@ -17,7 +17,7 @@
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
 #include "mainwindow/pages/LogPage.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 
 TEST(MainWindowLogEntries, AnEntryIsTheTimeAndTheTextCutAt1024Characters) {
     const QDateTime now(QDate(2024, 3, 9), QTime(7, 5, 1));

@@ -12,7 +12,7 @@
 #include "formattedtext/FormattedText.h"
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 
 namespace {
 
@@ -86,15 +86,15 @@ TEST(MainWindowMenus, CellSizeStepsTheShownGridsRowHeightNeverBelowTwenty) {
     EXPECT_EQ(choose(w, "CellSizeDecrease"), true);
     EXPECT_EQ(data->RowHeight(), 20);
     EXPECT_EQ(f.beeps, 1);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->_CellSizeIncrease_Action());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->CellSizeIncrease_Action());
     EXPECT_EQ(data->RowHeight(), 23);
     EXPECT_EQ(sql->RowHeight(), 20);
     EXPECT_EQ(w->Slider1()->value(), 20) << "the slider stays where it is";
 
     w->DoPanelSQL();
-    EXPECT_TRUE(w->_CellSizeIncrease_Action());
-    EXPECT_TRUE(w->_CellSizeDecrease_Action());
-    EXPECT_TRUE(w->_CellSizeDecrease_Action());
+    EXPECT_TRUE(w->CellSizeIncrease_Action());
+    EXPECT_TRUE(w->CellSizeDecrease_Action());
+    EXPECT_TRUE(w->CellSizeDecrease_Action());
     EXPECT_EQ(sql->RowHeight(), 20);
     EXPECT_EQ(data->RowHeight(), 23);
     EXPECT_EQ(f.beeps, 2);
@@ -133,7 +133,7 @@ TEST(MainWindowMenus, CommandsOfOtherFoldersNameTheirHookWhenItIsUnset) {
         if (c.hook)
             EXPECT_TRUE(ThrowsUnsetHook([&] { choose(w, item); }, c.hook)) << c.item;
         else if (item == QLatin1String("DatabaseDetailedAnalyzer"))
-            EXPECT_TRUE(w->_DatabaseDetailedAnalyzer_Action());  // no menu item carries it
+            EXPECT_TRUE(w->DatabaseDetailedAnalyzer_Action());  // no menu item carries it
         else
             EXPECT_EQ(choose(w, item), true) << c.item;
         EXPECT_EQ(w->FooterField()->mMessage, c.message ? QString::fromUtf8(c.message) : QString()) << c.item;
@@ -146,8 +146,8 @@ TEST(MainWindowMenus, PrintHandsTheWindowToThePrintWindowWhenThereIsOne) {
     WDatabase* b = f.showInMemory();
     QList<Database*> printed;
     MainWindowHooks::instance().ShowPrintWindow = [&](WDatabase& w) { printed << w.GetDatabase(); };
-    EXPECT_TRUE(b->_FilePrint_Action());
-    EXPECT_TRUE(a->_FilePrint_Action());
+    EXPECT_TRUE(b->FilePrint_Action());
+    EXPECT_TRUE(a->FilePrint_Action());
     EXPECT_EQ(printed, QList<Database*>({b->GetDatabase(), a->GetDatabase()}));
 }
 
@@ -193,7 +193,7 @@ TEST(MainWindowMenus, EditTableNamesTheRecordEditorItWouldOpen) {
     const QString path = f.file("tables.db");
     ASSERT_TRUE(MainWindowFixture::plainFile(path));
     WDatabase* w = f.showFile(path);
-    EXPECT_FALSE(w->_EditTableItem_Action(0)) << "the menu bar's placeholder names no table";
+    EXPECT_FALSE(w->EditTableItem_Action(0)) << "the menu bar's placeholder names no table";
     w->UpdateTablesMenu();
     const auto entry = w->DatabaseEditTable()->item(1);
     EXPECT_TRUE(ThrowsUnsetHook([&] { choose(w, "EditTableItem", entry->index()); }, "RecordEditor"));

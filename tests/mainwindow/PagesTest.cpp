@@ -19,7 +19,7 @@
 #include "mainwindow/pages/chart/ChartPage.h"
 #include "mainwindow/pages/verify/VerifyPage.h"
 #include "platform/KeyState.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST(MainWindowPages, PressingTheShownPageEntersNothingButGoToDoes) {
     EXPECT_EQ(w->LogBox()->Title, "old title");
     EXPECT_EQ(w->FooterField()->mMessage, "kept");
     EXPECT_EQ(pushedPageButtons(w), QStringList({"Log"})) << "the shown page's button stays pushed";
-    EXPECT_TRUE(w->_GoToLog_Action());
+    EXPECT_TRUE(w->GoToLog_Action());
     EXPECT_TRUE(w->LogBox()->Title.startsWith("Log updated at ")) << w->LogBox()->Title.toStdString();
     EXPECT_EQ(w->FooterField()->mMessage, "");
 }
@@ -102,10 +102,10 @@ TEST(MainWindowPages, VacuumAndSettingsKeepThePageAndRunTheirCommand) {
 TEST(MainWindowPages, GoToAndItsShortcutsShowEachPageWithOnlyItsButtonPushed) {
     MainWindowFixture f;
     WDatabase* w = f.showInMemory();
-    bool (WDatabase::*const handlers[])() = {&WDatabase::_GoToDesign_Action, &WDatabase::_GoToData_Action,
-                                             &WDatabase::_GoToSQL_Action,    &WDatabase::_GoToVerify_Action,
-                                             &WDatabase::_GoToAnalyze_Action, &WDatabase::_GoToChart_Action,
-                                             &WDatabase::_GoToLog_Action};
+    bool (WDatabase::*const handlers[])() = {&WDatabase::GoToDesign_Action, &WDatabase::GoToData_Action,
+                                             &WDatabase::GoToSQL_Action,    &WDatabase::GoToVerify_Action,
+                                             &WDatabase::GoToAnalyze_Action, &WDatabase::GoToChart_Action,
+                                             &WDatabase::GoToLog_Action};
     for (int i : {6, 2, 0, 4, 1, 5, 3}) {
         EXPECT_TRUE((w->*handlers[i])());
         EXPECT_EQ(w->shownPage(), i);

@@ -21,7 +21,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/Clock.h"
 #include "platform/Color.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
 
 namespace sql_fill_test {

@@ -19,7 +19,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/Color.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
 #include "transfer/TransferWindows.h"
 #include "transfer/WExport.h"

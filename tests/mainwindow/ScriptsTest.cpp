@@ -17,7 +17,7 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/lua/LuaScript.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 namespace {
@@ -43,7 +43,7 @@ protected:
         });
         return index;
     }
-    bool run(const QString& name) { return w->_ScriptItem_Action(entry(name)); }
+    bool run(const QString& name) { return w->ScriptItem_Action(entry(name)); }
     QList<TestUiService::Question> errors() const {
         QList<TestUiService::Question> out;
         for (const auto& q : f.ui.askedOf("message")) out << q;
@@ -191,7 +191,7 @@ TEST_F(Scripts, HostileScriptNamesAreRefusedAndWriteNothing) {
     for (const QString& name : names) {
         f.ui.asked.clear();
         answerName(name);
-        EXPECT_TRUE(w->_ScriptNew_Action());
+        EXPECT_TRUE(w->ScriptNew_Action());
         const auto boxes = errors();
         ASSERT_EQ(boxes.size(), 1) << name.toStdString();
         EXPECT_EQ(boxes[0].text, "Invalid script name.");
@@ -215,11 +215,11 @@ TEST_F(Scripts, NewScriptOpensTheEditorAndReplacingDeletesNothing) {
         }
         return 0;
     });
-    EXPECT_TRUE(w->_ScriptNew_Action());
+    EXPECT_TRUE(w->ScriptNew_Action());
     EXPECT_EQ(title, "New Lua Script");
     EXPECT_EQ(prompt, "Please enter a script name");
     answerName("fresh");
-    EXPECT_TRUE(w->_ScriptNew_Action());
+    EXPECT_TRUE(w->ScriptNew_Action());
     EXPECT_EQ(opened, (QList<QPair<QString, QString>>{{"fresh", ""}}));
     EXPECT_FALSE(QFile::exists(f.home.scripts() + "/fresh.lua")) << "written only when the editor saves";
 
@@ -229,7 +229,7 @@ TEST_F(Scripts, NewScriptOpensTheEditorAndReplacingDeletesNothing) {
         f.ui.asked.clear();
         answerName("kept");
         f.ui.buttonAnswers.push_back(answer);
-        EXPECT_TRUE(w->_ScriptNew_Action());
+        EXPECT_TRUE(w->ScriptNew_Action());
         const auto boxes = errors();
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].text, "Script already exists");
@@ -243,9 +243,9 @@ TEST_F(Scripts, EditScriptOpensTheStoredTextAndWithoutAnEditorNamesItsHook) {
     store("stored", "print('stored')\r\n");
     const qint64 index = entry("stored", "ScriptEditItem");
     ASSERT_GE(index, 0);
-    EXPECT_TRUE(ThrowsUnsetHook([&] { w->_ScriptEditItem_Action(index); }, "OpenScriptEditor"));
+    EXPECT_TRUE(ThrowsUnsetHook([&] { w->ScriptEditItem_Action(index); }, "OpenScriptEditor"));
     QString text;
     MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase&, const QString&, const QString& t) { text = t; };
-    EXPECT_TRUE(w->_ScriptEditItem_Action(index));
+    EXPECT_TRUE(w->ScriptEditItem_Action(index));
     EXPECT_EQ(text, "print('stored')\r\n");
 }

@@ -68,3 +68,18 @@ TEST(Clock, WallClockIsPinnedByAManualClock) {
     }
     EXPECT_NE(Clock::instance().wallClock(), pinned);
 }
+
+TEST(Clock, AStopwatchCountsOnTheInstalledClock) {
+    ManualClock clock;
+    ScopedClock scope(clock);
+    Stopwatch watch;
+    EXPECT_FALSE(watch.isValid());
+    watch.start();
+    EXPECT_TRUE(watch.isValid());
+    clock.advance(1234);
+    EXPECT_EQ(watch.elapsed(), 1234);
+    EXPECT_EQ(watch.elapsedMicroseconds(), 1'234'000);
+    EXPECT_EQ(watch.restart(), 1234);
+    clock.advance(5);
+    EXPECT_EQ(watch.elapsed(), 5);
+}

@@ -10,7 +10,7 @@
 #include "platform/menus/CommandRouter.h"
 #include "platform/menus/MenuBar.h"
 #include "printing/WPrint.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 
 namespace {
 

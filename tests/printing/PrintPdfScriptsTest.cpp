@@ -17,7 +17,7 @@
 #include "printing/WPrint.h"
 #include "printing/WPrintPreview.h"
 #include "report/preview/PrintPreview.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
@@ -41,7 +41,7 @@ TEST(PrintPdfScripts, ATableOfMixedScriptsSavedAsPdfReadsBackExactly) {
     FreshHome home;
     TestUiService ui;
     SqliteTool::File file(script);
-    _InitFileTypes();
+    InitFileTypes();
     WPrint* print = WPrint::instance();
     print->SetUp(&file.db);
     SystemLauncher::setOpener([](const QUrl&) { return true; });

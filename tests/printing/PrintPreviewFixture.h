@@ -14,7 +14,7 @@
 #include "printing/WPrint.h"
 #include "printing/WPrintPreview.h"
 #include "report/preview/PrintPreview.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 
@@ -31,7 +31,7 @@ inline void settlePreview(const PrintPreview* preview) {
 struct PreviewFixture {
     PreviewFixture() : file(QStringLiteral("CREATE TABLE orders(id, what); INSERT INTO orders VALUES (1, 'tea');"
                                            "CREATE TABLE \"sales.2024\"(x); CREATE TABLE \"../up\"(x);")) {
-        _InitFileTypes();
+        InitFileTypes();
         print = WPrint::instance();
         print->SetUp(&file.db);
         SystemLauncher::setOpener([this](const QUrl& url) {

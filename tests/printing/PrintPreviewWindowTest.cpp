@@ -26,8 +26,8 @@
 #include "report/document/ReportDocument.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/preview/PrintPreview.h"
-#include "tests/app/PrefTestSupport.h"
-#include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/PrefTestSupport.h"
+#include "tests/support/NimbraTestServer.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
 #include "tests/printing/PrintPreviewFixture.h"
@@ -286,7 +286,7 @@ TEST(PrintWindowPreview, DataChangedByAnotherProgramRebuildsAndSaysSo) {
 TEST(PrintWindowPreview, OnAServerTheReadingEndsWithThePreview) {
     FreshHome home;
     TestUiService ui;
-    _InitFileTypes();
+    InitFileTypes();
     SqliteTool::File file(QStringLiteral("CREATE TABLE \"a\"\"b\"(x); INSERT INTO \"a\"\"b\" VALUES ('kept');"));
     NimbraTestServer::Options o;
     o.databases = {{"main", file.path}};

@@ -13,7 +13,7 @@
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
 #include "report/elements/RectangleElement.h"
-#include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/NimbraTestServer.h"
 #include "tests/support/SqliteTool.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/db/NimbraServer.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
-#include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/NimbraTestServer.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 

@@ -123,7 +123,7 @@ TEST_F(ElementsColours, RandomColoursAreSeededAndNeverReach255) {
 TEST(ElementsFileTypes, FormFilesAfterTheApplicationsOwnSets) {
     FormFileTypes::registerInitializer();
     FormFileTypes::registerInitializer();   // once per process
-    _InitFileTypes();
+    InitFileTypes();
     ASSERT_TRUE(FormFileTypes::dvf());
     EXPECT_EQ(FormFileTypes::dvf()->name, "Formulardatei");
     EXPECT_EQ(FormFileTypes::dvf()->extensions, ".dvf");
@@ -136,7 +136,7 @@ TEST(ElementsFileTypes, FormFilesAfterTheApplicationsOwnSets) {
     EXPECT_EQ(FormFileTypes::ALLE()->name, "Alle Dateien");
     EXPECT_EQ(FormFileTypes::ALLE()->extensions, "*.*");
     EXPECT_EQ(Extension_DVF(), "dvf");
-    _InitFileTypes();   // a second start makes the set again, not twice
+    InitFileTypes();   // a second start makes the set again, not twice
     EXPECT_EQ(FormFileTypes::pAllFileTypes().size(), 2u);
 }
 

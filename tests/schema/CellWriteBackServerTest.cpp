@@ -5,7 +5,7 @@
 
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"
-#include "tests/platform/nimbra/NimbraTestServer.h"
+#include "tests/support/NimbraTestServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "scripting/ScriptUtils.h"
 #include "scripting/WScript.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QFile>
 
 #include "editors/SQLiteEditField.h"
-#include "tests/maintenance/MaintenanceTestSupport.h"
+#include "tests/support/MaintenanceTestSupport.h"
 #include "tests/transfer/TransferTestSupport.h"
 #include "transfer/WExport.h"
 #include "transfer/WImport.h"
@@ -114,7 +114,7 @@ TEST_F(RoundTrip, AnSqlExportRestoresExactlyWithTheSqlite3ToolAndWithImportSql) 
     ASSERT_TRUE(MaintenanceFixture::sqlite3(byUs, "CREATE TABLE x(a); DROP TABLE x;"));
     WDatabase* w = f.showPlain(byUs);
     f.ui.fileAnswers.push_back(script);
-    ASSERT_TRUE(w->_FileImportSQL_Action());
+    ASSERT_TRUE(w->FileImportSQL_Action());
     const auto boxes = f.ui.askedOf(QStringLiteral("message"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith("Imported records: ")) << boxes[0].text.toStdString();

@@ -15,7 +15,7 @@
 #include "report/elements/ReportUnits.h"
 #include "report/pdf/PdfSyntax.h"
 #include "maintenance/MaintenanceHooks.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 #include "tests/support/TestUiService.h"
 #include "wiring/Wiring.h"
 
@@ -73,7 +73,7 @@ TEST(Wiring, TheHelpCommandsUseTheViewerSetAfterTheApplicationWasMade) {
         pages << page << title;
     };
     EXPECT_TRUE(app.menuHandlers().services().helpPage());
-    EXPECT_TRUE(app.menuHandlers()._HelpSQLite_Action());
+    EXPECT_TRUE(app.menuHandlers().HelpSQLite_Action());
     EXPECT_EQ(pages, QStringList({"lang.html", "SQLite Language Reference"}));
     App::Register(nullptr);
 }
@@ -86,7 +86,7 @@ TEST(Wiring, TheReportsPdfFileTypesComeLast) {
     // (static: the initialiser stays registered for the rest of the process)
     static int pdfRuns = 0;
     addFileTypeInitializer([] { pdfRuns = ReportPdfFileTypes::PDF() ? 1 : -1; });
-    _InitFileTypes();
+    InitFileTypes();
     EXPECT_EQ(pdfRuns, 1);
     ASSERT_TRUE(ReportPdfFileTypes::PDF());
     EXPECT_EQ(ReportPdfFileTypes::PDF()->name, "application/pdf");

@@ -13,7 +13,7 @@
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/chart/ChartRequest.h"
-#include "mainwindow/pages/chart/GCharts.h"
+#include "mainwindow/pages/chart/ChartParameters.h"
 #include "mainwindow/pages/chart/WChartSettings.h"
 #include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
@@ -78,7 +78,7 @@ void ChartPage::Open() {
     field->update(true, true);
     QStringList names, codes;
     QList<QImage> pictures;
-    gCharts::GetChartTypes(names, codes, pictures);
+    ChartParameters::GetChartTypes(names, codes, pictures);
     QComboBox* types = mWindow.ChartTypeButton();
     const QSignalBlocker blocker(types);
     types->clear();
@@ -94,7 +94,7 @@ void ChartPage::ChartTypeButton_Change() {
     mWindow.ChartSettingsButton()->setEnabled(key != QLatin1String("qr"));
     QStringList names, codes;
     QList<QImage> pictures;
-    gCharts::GetChartSubTypes(key, names, codes, pictures);
+    ChartParameters::GetChartSubTypes(key, names, codes, pictures);
     QComboBox* sub = mWindow.ChartSubTypeButton();
     sub->clear();
     for (int i = 0; i < names.size(); ++i) sub->addItem(names[i], codes[i]);
@@ -141,13 +141,13 @@ void ChartPage::DoGenerateChart() {
     }
     const QString subType = mWindow.ChartSubTypeButton()->currentData().toString();
     QString problem;
-    const QString data = gCharts::GetDataPoint(*rs, &problem);
+    const QString data = ChartParameters::GetDataPoint(*rs, &problem);
     if (!problem.isEmpty()) {
         mWindow.SetStatusMessage(problem, WDatabase::kStatusWarning);
         return;
     }
     const QWidget* canvas = mWindow.ChartCanvas();
-    const QString size = gCharts::GetSize(canvas->width(), canvas->height());
+    const QString size = ChartParameters::GetSize(canvas->width(), canvas->height());
     const QList<ChartRequest::Setting> settings =
         mWindow.dbm ? ChartRequest::ReadSettings(*mWindow.dbm) : QList<ChartRequest::Setting>();
     QString why;

@@ -1,7 +1,7 @@
 #pragma once
 // The Chart page of a main window (page 5): a query (ChartEditField), a chart type and
 // sub-type, the chart settings (WChartSettings) and Generate, which runs the query, builds
-// the chart request (gCharts, ChartRequest.h) and draws the picture the chart server sends
+// the chart request (ChartParameters, ChartRequest.h) and draws the picture the chart server sends
 // back, fitted and centred in ChartCanvas. The canvas's context menu copies the picture or
 // saves it as PNG.
 //

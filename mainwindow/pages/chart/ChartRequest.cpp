@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "app/prefs/Pref.h"
-#include "mainwindow/pages/chart/GCharts.h"
+#include "mainwindow/pages/chart/ChartParameters.h"
 #include "platform/db/Database.h"
 
 namespace ChartRequest {
@@ -25,11 +25,11 @@ QString SettingsQuery(const QList<Setting>& settings) {
     for (const Setting& s : settings) {
         const QString& v = s.value;
         if (s.key == QLatin1String("automatic_scaling")) appended += QStringLiteral("&chds=a");
-        else if (s.key == QLatin1String("background_color")) appended += QStringLiteral("&chf=bg,s,") + gCharts::ConvertColor(v);
+        else if (s.key == QLatin1String("background_color")) appended += QStringLiteral("&chf=bg,s,") + ChartParameters::ConvertColor(v);
         else if (s.key == QLatin1String("legend_color")) {
-            if (v.size() > 1) legendColours << gCharts::ConvertColor(v);
+            if (v.size() > 1) legendColours << ChartParameters::ConvertColor(v);
         } else if (s.key == QLatin1String("legend_text")) {
-            if (!v.isEmpty() && v != QLatin1String(" ")) legendTexts << gCharts::Encode(v);
+            if (!v.isEmpty() && v != QLatin1String(" ")) legendTexts << ChartParameters::Encode(v);
         } else if (s.key == QLatin1String("title")) {
             if (s.cidx == 1) title1 = v;
             else if (s.cidx == 2) title2 = v;
@@ -37,15 +37,15 @@ QString SettingsQuery(const QList<Setting>& settings) {
         else if (s.key == QLatin1String("x_grid")) xGrid = v;
         else if (s.key == QLatin1String("y_grid")) yGrid = v;
         else if (s.key == QLatin1String("x_label")) {
-            if (!v.isEmpty()) xLabels << gCharts::Encode(v);
+            if (!v.isEmpty()) xLabels << ChartParameters::Encode(v);
         } else if (s.key == QLatin1String("y_label")) {
-            if (!v.isEmpty()) yLabels << gCharts::Encode(v);
+            if (!v.isEmpty()) yLabels << ChartParameters::Encode(v);
         }
     }
     QString q = appended;
     if (!xGrid.isEmpty() && !yGrid.isEmpty())
-        q += QStringLiteral("&chg=") + gCharts::Encode(xGrid) + u',' + gCharts::Encode(yGrid);
-    q += gCharts::GetTitle(title1, title2);
+        q += QStringLiteral("&chg=") + ChartParameters::Encode(xGrid) + u',' + ChartParameters::Encode(yGrid);
+    q += ChartParameters::GetTitle(title1, title2);
     if (!legendTexts.isEmpty()) q += QStringLiteral("&chdl=") + legendTexts.join(u'|');
     if (!legendColours.isEmpty()) q += QStringLiteral("&chco=") + legendColours.join(u',');
     if (!xLabels.isEmpty() && !yLabels.isEmpty())
@@ -57,7 +57,7 @@ QString SettingsQuery(const QList<Setting>& settings) {
 
 QString QueryText(const QString& subTypeCode, const QString& dataParameter, const QString& sizeParameter,
                   const QList<Setting>& settings) {
-    return QStringLiteral("?chof=png&cht=") + gCharts::Encode(subTypeCode) + dataParameter + sizeParameter +
+    return QStringLiteral("?chof=png&cht=") + ChartParameters::Encode(subTypeCode) + dataParameter + sizeParameter +
            SettingsQuery(settings);
 }
 

@@ -15,6 +15,7 @@
 #include "mainwindow/pages/GridCells.h"
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/Color.h"
+#include "platform/db/Database.h"
 
 namespace {
 constexpr int kCellTextLimit = 512;

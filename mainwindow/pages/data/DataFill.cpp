@@ -18,7 +18,6 @@
 
 #include "mainwindow/pages/data/DataPage.h"
 
-#include <QElapsedTimer>
 #include <QScrollBar>
 
 #include "controls/grid/InfiniteListBox.h"
@@ -27,6 +26,7 @@
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/controls/StatementProgress.h"
 #include "mainwindow/pages/data/DataBusy.h"
+#include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/db/Database.h"
 
@@ -112,7 +112,7 @@ void DataPage::fillSlice() {
         holdAroundView();
         StatementProgress progress(&mWindow, db, fillMessage(*q));
         runInPlace(progress);
-        QElapsedTimer slice;
+        Stopwatch slice;
         slice.start();
         do {
             done = QueryRows::readMore(*db, *q, q->numRecords + kDataSliceRows, &failure);

@@ -1,9 +1,10 @@
 #pragma once
 // The Data panel's pictures, 14 x 14: BLOBIcon (the grid's BLOB cells) and the data action
 // bar's buttons EditRecord, PopoverActive, PopoverInactive and ExportRecordSet, each with
-// its _Disabled twin. PNGs with @2x twins in the program's resources
-// (dataicons.qrc, drawn by tests/tools/data_icons); the twin is taken on screens of a
-// device pixel ratio above 1. Loaded on first use and kept until the application goes.
+// its twin for the disabled state (EditRecord_Disabled). PNGs with @2x twins in the
+// program's resources (dataicons.qrc, drawn by tests/tools/data_icons); the @2x twin is
+// taken on screens of a device pixel ratio above 1. Loaded on first use and kept until
+// the application goes.
 
 #include <QImage>
 #include <QPixmap>

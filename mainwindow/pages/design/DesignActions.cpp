@@ -4,7 +4,6 @@
 #include "mainwindow/pages/design/DesignPage.h"
 
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QStackedWidget>
 #include <QTableWidget>
 
@@ -19,6 +18,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/controls/StatementProgress.h"
+#include "platform/Clock.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
@@ -244,7 +244,7 @@ void DesignPage::DuplicateTable(const QString& name) {
     if (!Dialogs::ShowEdit(QStringLiteral("Duplicate Table"), QStringLiteral("Please enter new table name"), &mWindow,
                            newName))
         return;
-    QElapsedTimer timer;
+    Stopwatch timer;
     timer.start();
     const TableCopy::Plan plan = TableCopy::Prepare(*db, name, newName);
     if (!plan.ok()) {
@@ -268,7 +268,7 @@ void DesignPage::DuplicateTable(const QString& name) {
             Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
         return;
     }
-    const qint64 microseconds = timer.nsecsElapsed() / 1000;
+    const qint64 microseconds = timer.elapsedMicroseconds();
     // A copy that joined the user's transaction has said so already (Database::Notice).
     if (!outcome.joined)
         mWindow.SetStatusMessage(QStringLiteral("Table ") + name + QStringLiteral(" duplicated in ") +

@@ -14,7 +14,6 @@
 
 #include "mainwindow/pages/sql/SQLPage.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include "controls/grid/InfiniteListBox.h"
@@ -23,6 +22,7 @@
 #include "mainwindow/Durations.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/controls/StatementProgress.h"
+#include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
@@ -94,7 +94,7 @@ void SQLPage::finishFill() {
 void SQLPage::readSlice(bool unlimited) {
     SQLQuery& q = *mSQLQuery;
     RecordSet& rs = *q.rs;
-    QElapsedTimer slice;
+    Stopwatch slice;
     slice.start();
     bool cancelled = false;
     mRunning = true;
@@ -110,7 +110,7 @@ void SQLPage::readSlice(bool unlimited) {
     }
     mRunning = false;
     q.currentSeek = -1;  // the record set moved: the next cell read places it again
-    mFillMicros += slice.nsecsElapsed() / 1000;
+    mFillMicros += slice.elapsedMicroseconds();
     InfiniteListBox* grid = mWindow.SQLListBox();
     grid->setRowCount(q.numRecords);
     grid->update();
@@ -212,7 +212,7 @@ void SQLPage::walkSlice() {
         return;
     }
     RecordSet& rs = *mSQLQuery->rs;
-    QElapsedTimer slice;
+    Stopwatch slice;
     slice.start();
     bool cancelled = false, placed = false, superseded = false;
     qint64 row = -1;

@@ -5,7 +5,6 @@
 
 #include "mainwindow/pages/sql/SQLPage.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "mainwindow/Durations.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/controls/StatementProgress.h"
+#include "platform/Clock.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
@@ -149,7 +149,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             serverWindow->ShowWithin(&mWindow);
         }
         StatementProgress progress(&mWindow, db, QStringLiteral("Running SQL..."), kProgressDelayMilliseconds);
-        QElapsedTimer clock;
+        Stopwatch clock;
         clock.start();
         // Where the run stops: the statement that failed (or was not started after Escape).
         const auto stopAt = [&](qsizetype i, bool wasOpen) {
@@ -199,7 +199,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
                 else if (!open) failure.transactionFrom = RunFailure::kNoTransaction;
             }
         }
-        micros = clock.nsecsElapsed() / 1000;
+        micros = clock.elapsedMicroseconds();
         if (serverWindow) {
             serverWindow->close();
             serverWindow->deleteLater();
@@ -276,7 +276,7 @@ void SQLPage::performPlan(const QString& sql) {
     const QString text = sql.mid(kPlanPrefixLength);
     const QStringList parts = SqlStatements::Split(text);
     std::vector<SqlParams> rows;
-    QElapsedTimer clock;
+    Stopwatch clock;
     clock.start();
     for (const QString& part : parts) {
         const QString inner = SqlStatements::WithoutExplain(part);
@@ -303,7 +303,7 @@ void SQLPage::performPlan(const QString& sql) {
             rows.push_back(std::move(row));
         }
     }
-    const qint64 micros = clock.nsecsElapsed() / 1000;
+    const qint64 micros = clock.elapsedMicroseconds();
     auto rs = std::make_unique<RecordSet>(std::make_unique<MemoryRowSource>(
         QStringList{QStringLiteral("statement"), QStringLiteral("id"), QStringLiteral("parent"),
                     QStringLiteral("notused"), QStringLiteral("detail")},

@@ -69,38 +69,38 @@ WDetailedAnalyzer::WDetailedAnalyzer(const QString& program, const QString& data
     show();
     setWindowTitle(QStringLiteral("Detailed Report for database ") + databaseName);
 
-    mShell = new QProcess(this);
-    mShell->setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(mShell, &QProcess::readyRead, this, [this] { AnalyzerShell_DataAvailable(); });
-    QObject::connect(mShell, &QProcess::finished, this, [this] { AnalyzerShell_Completed(); });
-    QObject::connect(mShell, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) AnalyzerShell_Completed();
+    mAnalyzerProcess = new QProcess(this);
+    mAnalyzerProcess->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(mAnalyzerProcess, &QProcess::readyRead, this, [this] { AnalyzerProcess_DataAvailable(); });
+    QObject::connect(mAnalyzerProcess, &QProcess::finished, this, [this] { AnalyzerProcess_Completed(); });
+    QObject::connect(mAnalyzerProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) AnalyzerProcess_Completed();
     });
     // An argument list, no shell: the path reaches the program as one argument, unchanged.
-    mShell->start(program, {databasePath});
+    mAnalyzerProcess->start(program, {databasePath});
 }
 
 WDetailedAnalyzer::~WDetailedAnalyzer() { stop(); }
 
-void WDetailedAnalyzer::AnalyzerShell_DataAvailable() {
-    const QByteArray chunk = mShell->readAll();
+void WDetailedAnalyzer::AnalyzerProcess_DataAvailable() {
+    const QByteArray chunk = mAnalyzerProcess->readAll();
     if (chunk.isEmpty()) return;
     mOutput += chunk;
     mLogField->insertText(QString::fromUtf8(chunk), false);
 }
 
-void WDetailedAnalyzer::AnalyzerShell_Completed() {
-    if (mShell->bytesAvailable() > 0) mOutput += mShell->readAll();
+void WDetailedAnalyzer::AnalyzerProcess_Completed() {
+    if (mAnalyzerProcess->bytesAvailable() > 0) mOutput += mAnalyzerProcess->readAll();
     mLogField->setText(QString::fromUtf8(mOutput));
 }
 
 QString WDetailedAnalyzer::logText() const { return mLogField->text(); }
 
 void WDetailedAnalyzer::stop() {
-    if (!mShell || mShell->state() == QProcess::NotRunning) return;
-    QObject::disconnect(mShell, nullptr, this, nullptr);
-    mShell->kill();
-    mShell->waitForFinished(3000);
+    if (!mAnalyzerProcess || mAnalyzerProcess->state() == QProcess::NotRunning) return;
+    QObject::disconnect(mAnalyzerProcess, nullptr, this, nullptr);
+    mAnalyzerProcess->kill();
+    mAnalyzerProcess->waitForFinished(3000);
 }
 
 // A running analyzer is stopped; the close is never refused.

@@ -34,7 +34,7 @@ public:
     static QString AnalyzerProgram();
 
     SimpleEditField* LogField() const { return mLogField; }
-    QProcess* AnalyzerShell() const { return mShell; }
+    QProcess* AnalyzerProcess() const { return mAnalyzerProcess; }
     // The text the log field shows, line ends as LF.
     QString logText() const;
 
@@ -44,11 +44,11 @@ protected:
 private:
     // The log field: an opened plain field in Courier 12, read only, lines not wrapped.
     static SimpleEditField* makeLogField(QWidget* parent);
-    void AnalyzerShell_DataAvailable();
-    void AnalyzerShell_Completed();
+    void AnalyzerProcess_DataAvailable();
+    void AnalyzerProcess_Completed();
     void stop();
 
     SimpleEditField* mLogField = nullptr;
-    QProcess* mShell = nullptr;
+    QProcess* mAnalyzerProcess = nullptr;
     QByteArray mOutput;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // A real SQLite file served by the loopback test server, and clients for it.
 
-#include "NimbraTestServer.h"
+#include "tests/support/NimbraTestServer.h"
 
 #include "platform/db/NimbraServer.h"
 #include "platform/db/SQLite3Database.h"

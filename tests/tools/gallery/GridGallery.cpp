@@ -3,7 +3,7 @@
 #include "Gallery.h"
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
-#include "tests/controls/GridTestSupport.h"
+#include "tests/support/GridTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 #include <QApplication>

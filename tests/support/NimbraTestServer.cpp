@@ -1,6 +1,6 @@
-#include "NimbraTestServer.h"
+#include "tests/support/NimbraTestServer.h"
 
-#include "NimbraTestSession.h"
+#include "tests/support/NimbraTestSession.h"
 #include "platform/db/NimbraServer.h"
 #include "tests/support/TestFiles.h"
 

@@ -20,7 +20,7 @@
 #include "platform/Exceptions.h"
 #include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
-#include "tests/app/PrefTestSupport.h"
+#include "tests/support/PrefTestSupport.h"
 #include "wiring/Wiring.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

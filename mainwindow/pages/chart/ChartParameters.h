@@ -1,5 +1,5 @@
 #pragma once
-// gCharts: the parameters of a chart request to the chart-image server, as plain functions of
+// ChartParameters: the parameters of a chart request to the chart-image server, as plain functions of
 // their arguments (no state). Each builder returns its parameter with its leading "&" and
 // key, ready to append; one with nothing to add returns empty text.
 //
@@ -18,7 +18,7 @@
 
 class RecordSet;
 
-namespace gCharts {
+namespace ChartParameters {
 
 // The chart types (name, type key) in menu order; pictures get one null entry a row.
 void GetChartTypes(QStringList& names, QStringList& codes, QList<QImage>& pictures);
@@ -39,4 +39,4 @@ QString ConvertColor(const QString& colour);
 // One value as the request carries it: percent-encoded, a space as "+".
 QString Encode(const QString& value);
 
-}  // namespace gCharts
+}  // namespace ChartParameters

@@ -7,7 +7,7 @@
 // live SQLite statements, at most NimbraWire::kMaxCursors; they die with the session or
 // when it switches databases.
 
-#include "NimbraTestServer.h"
+#include "tests/support/NimbraTestServer.h"
 
 #include "platform/db/NimbraWire.h"
 

@@ -18,7 +18,7 @@
 #include "maintenance/MaintenanceHooks.h"
 #include "maintenance/MaintenanceHost.h"
 #include "platform/KeyState.h"
-#include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/support/MainWindowTestSupport.h"
 
 // A main window that records which schema sections it was asked to rebuild.
 class RecordingWindow : public WDatabase {

@@ -1,11 +1,11 @@
-#include "mainwindow/pages/chart/GCharts.h"
+#include "mainwindow/pages/chart/ChartParameters.h"
 
 #include <algorithm>
 
 #include "app/util/GeneralHelpers.h"
 #include "platform/db/RecordSet.h"
 
-namespace gCharts {
+namespace ChartParameters {
 
 namespace {
 
@@ -122,4 +122,4 @@ QString GetTitle(const QString& line1, const QString& line2) {
 
 QString ConvertColor(const QString& colour) { return Encode(colour.mid(4).toUpper()); }
 
-}  // namespace gCharts
+}  // namespace ChartParameters

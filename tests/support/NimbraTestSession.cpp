@@ -1,4 +1,4 @@
-#include "NimbraTestSession.h"
+#include "tests/support/NimbraTestSession.h"
 
 #include "platform/db/SQLite3Database.h"
 

@@ -1,0 +1,107 @@
+#include "mainwindow/MainWindowScripts.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "app/dialogs/Dialogs.h"
+#include "app/prefs/ScriptFolder.h"
+#include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/WDatabase.h"
+#include "platform/KeyState.h"
+#include "platform/Text.h"
+#include "platform/lua/LuaScript.h"
+#include "app/menus/AppMenuBar.h"
+#include "platform/menus/MenuItem.h"
+
+namespace {
+
+bool acceptableScriptName(const QString& name) {
+    if (!ScriptFolder::IsValidName(name)) return false;
+    return ScriptFolder::Path().isEmpty() || !ScriptFolder::FilePath(name).isEmpty();
+}
+
+void refuseScriptName(QWidget* parent) {
+    Dialogs::ShowError(QStringLiteral("Invalid script name."),
+                       QStringLiteral("A script name cannot be empty, start with \".\", or hold \"/\", \"\\\", \"..\" "
+                                      "or a NUL character."),
+                       parent);
+}
+
+}  // namespace
+
+bool MainWindowScripts::run(qint64 index) {
+    const QString name = TextOfCaption(mWindow.ScriptItem(index)->caption());
+    // A listed script whose file leads out of the folder (a link elsewhere) is refused.
+    if (!ScriptFolder::Path().isEmpty() && ScriptFolder::FilePath(name).isEmpty()) {
+        Dialogs::ShowError(QStringLiteral("The script ") + name + QStringLiteral(" cannot be run."),
+                           QStringLiteral("Its file is not inside the scripts folder: only scripts kept in the "
+                                          "folder itself run, never a link to a file elsewhere."),
+                           &mWindow);
+        return true;
+    }
+    const QString text = Text::toPlatformLineEndings(ScriptFolder::Load(name));
+    if (text.isEmpty()) {
+        if (mWindow.SystemBeep) mWindow.SystemBeep();
+        return true;
+    }
+    LuaScript* engine = mWindow.Lua();
+    const QPointer<WDatabase> self(&mWindow);
+    bool* closeRequested = &mCloseRequested;
+    const KeyPressWatch escape;
+    engine->StopRequested = [&escape, self, closeRequested]() -> QString {
+        if (escape.poll()) return QStringLiteral("Stopped: Escape was pressed.");
+        if (self && *closeRequested) return QStringLiteral("Stopped: the window is closing.");
+        return QString();
+    };
+    bool ok = false;
+    try {
+        ok = engine->LoadScript(text, name);
+    } catch (...) {
+        engine->StopRequested = nullptr;
+        throw;
+    }
+    engine->StopRequested = nullptr;
+    if (!self) return true;
+    // A script stopped because its window is closing needs no box: the window goes.
+    if (!ok && !mCloseRequested)
+        Dialogs::ShowError(QStringLiteral("An error occurred while executing script ") + name,
+                           engine->GetLastErrorMessage(), &mWindow);
+    if (mCloseRequested) {
+        mCloseRequested = false;
+        WDatabase* window = &mWindow;
+        QTimer::singleShot(0, window, [window] { window->close(); });
+    }
+    return true;
+}
+
+bool MainWindowScripts::edit(qint64 index) {
+    const QString name = TextOfCaption(mWindow.ScriptEditItem(index)->caption());
+    if (!acceptableScriptName(name)) {
+        refuseScriptName(&mWindow);
+        return true;
+    }
+    return openEditor(name, ScriptFolder::Load(name));
+}
+
+bool MainWindowScripts::create() {
+    QString name;
+    if (!Dialogs::ShowEdit(QStringLiteral("New Lua Script"), QStringLiteral("Please enter a script name"), &mWindow,
+                           name))
+        return true;
+    if (!acceptableScriptName(name)) {
+        refuseScriptName(&mWindow);
+        return true;
+    }
+    if (ScriptFolder::Exists(name) &&
+        !Dialogs::ShowYesNo(QStringLiteral("Script already exists"),
+                            QStringLiteral("Script ") + name +
+                                QStringLiteral(" already exists. Would you like to replace it?"),
+                            &mWindow))
+        return true;
+    return openEditor(name, QString());
+}
+
+bool MainWindowScripts::openEditor(const QString& name, const QString& text) {
+    MainWindowHooks::need(MainWindowHooks::instance().OpenScriptEditor, "OpenScriptEditor")(mWindow, name, text);
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// QueryHistory: the texts a main window has run, kept in the history table of its helper
+// database (dbm), and the pop-up menu that offers them with the database's saved queries.
+//
+// A text already in the table (in any letter case) is refused by the table's UNIQUE
+// constraint and keeps its earlier place; a failing insert is ignored. The menu lists the
+// history newest first (tag 1), then, after a separator, the saved SQL of the extras table
+// by name (tag: the SQL text), read only when the extras table is one the program can read
+// and without logging the statement.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QWidget;
+class WDatabase;
+struct PopupItem;
+
+class QueryHistory {
+public:
+    explicit QueryHistory(WDatabase& window) : mWindow(window) {}
+
+    void add(const QString& sql);
+    void appendMenu(QList<PopupItem>& menu);
+    // Pops the menu up under anchor (the window when null); the text the chosen item stands
+    // for, or nothing when none was chosen.
+    std::optional<QString> choose(QWidget* anchor);
+
+private:
+    WDatabase& mWindow;
+};
