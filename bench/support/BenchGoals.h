@@ -88,8 +88,9 @@ inline void ratioGoal(BenchGoals& goals, const GoalReporter& r, const std::strin
     goals.atMost(name, r.seconds(measured) / r.seconds(baseline), limit, "x");
 }
 
-// A time goal against a fixed figure in seconds (a figure measured outside this run, kept
-// with its source where the goal is defined).
+// A time goal against a fixed bound in seconds that holds whatever the machine (a wait the
+// user would notice); a figure another program gave on another day is shown with figure()
+// instead.
 inline void timeGoal(BenchGoals& goals, const GoalReporter& r, const std::string& name, const std::string& measured,
                      double limitSeconds) {
     if (!r.has(measured)) return goals.notMeasured(name);
