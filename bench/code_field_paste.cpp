@@ -167,43 +167,51 @@ void BM_PlainTextEdit_WindowPaste(benchmark::State& state) { step(state, gFixtur
 void BM_PlainTextEdit_WindowUndo(benchmark::State& state) { step(state, gFixture->plain, Step::Undo); }
 void BM_PlainTextEdit_WindowRedo(benchmark::State& state) { step(state, gFixture->plain, Step::Redo); }
 
-BENCHMARK(BM_WindowPaste)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowUndo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowRedo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainTextEdit_WindowPaste)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainTextEdit_WindowUndo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainTextEdit_WindowRedo)->Unit(benchmark::kMillisecond);
+// Each case warmed up first: the first paste of a process (its heap and caches still cold)
+// once read 0.79 s alone, three times the pastes after it.
+BENCHMARK(BM_WindowPaste)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowUndo)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRedo)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_WindowPaste)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_WindowUndo)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_WindowRedo)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 // CPU seconds the peer SQL editor took for the same lines in its window, timed by hand.
 constexpr char kPeerPaste[] = "0.11 s";
 constexpr char kPeerUndo[] = "0.01 s";
 constexpr char kPeerRedo[] = "0.06 s";
 
+// A case's name in the report: its options follow it.
+std::string reported(const std::string& bench) { return bench + "/min_warmup_time:0.500"; }
+
 void judge(const GoalReporter& r, BenchGoals& goals) {
     const struct {
-        const char* bench;
+        const char* step;
         const char* what;
         double limit;
         const char* peer;
     } steps[] = {
-        {"BM_WindowPaste", "window's paste of 10,000 lines (clipboard in, paste, paint) / QPlainTextEdit's", 10.0,
+        {"WindowPaste", "window's paste of 10,000 lines (clipboard in, paste, paint) / QPlainTextEdit's", 10.0,
          kPeerPaste},
-        {"BM_WindowUndo", "window's undo of that paste (and paint) / QPlainTextEdit's", 2.0, kPeerUndo},
-        {"BM_WindowRedo", "window's redo of that paste (and paint) / QPlainTextEdit's", 5.0, kPeerRedo},
+        {"WindowUndo", "window's undo of that paste (and paint) / QPlainTextEdit's", 2.0, kPeerUndo},
+        {"WindowRedo", "window's redo of that paste (and paint) / QPlainTextEdit's", 5.0, kPeerRedo},
     };
     // Each line is laid out once by a paste or a redo (the bar the text brings is shown
     // first), and the lines a redo puts back keep their colours.
-    for (const char* bench : {"BM_WindowPaste", "BM_WindowRedo"}) {
-        const std::string what = std::string(bench + 3) + " lays out each of the 10,001 lines once";
+    for (const char* step : {"WindowPaste", "WindowRedo"}) {
+        const std::string what = std::string(step) + " lays out each of the 10,001 lines once",
+                          bench = reported(std::string("BM_") + step);
         if (!r.has(bench)) goals.notMeasured(what);
         else goals.atMost(what, r.counter(bench, "composed"), 10001.0, "paragraphs");
     }
-    if (!r.has("BM_WindowRedo")) goals.notMeasured("WindowRedo colours no line again");
-    else goals.atMost("WindowRedo colours no line again", r.counter("BM_WindowRedo", "coloured"), 10.0, "paragraphs");
+    const std::string redo = reported("BM_WindowRedo");
+    if (!r.has(redo)) goals.notMeasured("WindowRedo colours no line again");
+    else goals.atMost("WindowRedo colours no line again", r.counter(redo, "coloured"), 10.0, "paragraphs");
     for (const auto& s : steps) {
-        ratioGoal(goals, r, s.what, s.bench, std::string("BM_PlainTextEdit_") + (s.bench + 3), s.limit);
-        goals.figure(std::string(s.bench + 3) + " (processor time)", r.has(s.bench) ? r.seconds(s.bench) : Goals::kNotMeasured,
-                     "s", std::string("the peer's own, timed by hand on another day, was ") + s.peer);
+        const std::string ours = reported(std::string("BM_") + s.step);
+        ratioGoal(goals, r, s.what, ours, reported(std::string("BM_PlainTextEdit_") + s.step), s.limit);
+        goals.figure(std::string(s.step) + " (processor time)", r.has(ours) ? r.seconds(ours) : Goals::kNotMeasured, "s",
+                     std::string("the peer's own, timed by hand on another day, was ") + s.peer);
     }
 }
 
