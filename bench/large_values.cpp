@@ -20,9 +20,10 @@
 //                 paint of its hex view.
 //   grid row      the Data grid painting the value's row (its BLOB icon) from nothing held;
 //                 goal: the paint reads none of the value, its peak at most 16 MB above.
-// Goals: each case at most 2 x bare; peak at most the value's size + 64 MB; the cell
-// editor's hex within 2 x the peer's (0.04 - 0.06 s, measured side by side on this
-// machine: against its best, 0.04 s); the record editor shows the hex view.
+// Goals: each case at most 2 x bare; peak at most the value's size + 64 MB; the record
+// editor shows the hex view. The cell editor's hex is shown beside the peer's, which was
+// timed by hand on other days (0.04 s, later 0.22 - 0.56 s) and cannot be timed in this
+// run: a figure, not judged; the bare read of the same run is what it is held to.
 
 #include "bench/support/Goals.h"
 #include "bench/support/MainWindowBench.h"
@@ -219,9 +220,6 @@ BENCHMARK(BM_RecordEditorOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::
 BENCHMARK(BM_RecordEditorSteps)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HexView)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The peer's cell editor showing the value's hex, measured side by side on this machine.
-constexpr double kPeerHexSeconds = 0.04;
-
 void largeValueGoals(const Fixture& f) {
     const auto best = [&](const char* name) {
         const auto it = f.best.find(name);
@@ -234,10 +232,11 @@ void largeValueGoals(const Fixture& f) {
     auto line = [](const std::string& what, double figure, double limit, const char* unit) {
         Goals::atMost(what, figure < 0 ? Goals::kNotMeasured : figure, limit, unit);
     };
-    std::printf("\ngrid row %.3f s, peak +%.0f MB; cell editor's hex %.3f s against the peer's %.2f s\n", best("grid row"),
-                peak("grid row"), best("cell editor"), kPeerHexSeconds);
+    std::printf("\ngrid row %.3f s, peak +%.0f MB; cell editor's hex %.3f s\n", best("grid row"), peak("grid row"),
+                best("cell editor"));
     line("grid row: peak above the resident size before", peak("grid row"), 16, "MB");
-    line("cell editor's hex / the peer's", best("cell editor") < 0 ? -1 : best("cell editor") / kPeerHexSeconds, 2, "x");
+    Goals::figure("cell editor's hex", best("cell editor") < 0 ? Goals::kNotMeasured : best("cell editor"), "s",
+                  "the peer's was timed by hand on other days, 0.04 s and 0.22-0.56 s");
     Goals::atLeast("record editor: the BLOB's hex view shows (1 yes, 0 no)", recordEditorHex ? 1 : 0, 1);
 }
 

@@ -3,7 +3,8 @@
 // iteration (paused parts left out, as the console shows them) and its counters, by the
 // case's full name ("BM_SqlKeystroke/small:0"): the cases run on one thread, and on a shared
 // machine the real time swings with the load of others. The lines and the tally are those of
-// every benchmark (Goals.h): "GOAL met|missed|skipped ..." and "GOALS met n missed n skipped n".
+// every benchmark (Goals.h): "GOAL met|missed|skipped|figure ..." and
+// "GOALS met n missed n skipped n figures n".
 
 #include "bench/support/Goals.h"
 
@@ -67,6 +68,10 @@ public:
     }
     // A goal whose figures are missing (its benchmarks were filtered out): said, not judged.
     void notMeasured(const std::string& name) { Goals::notMeasured(name); }
+    // A figure shown for comparison, judged by no limit (Goals::figure).
+    void figure(const std::string& name, double value, const std::string& unit, const std::string& why) {
+        Goals::figure(name, value, unit, why);
+    }
 
     // The tally line; answers the number of goals missed.
     int summary() const {
@@ -83,8 +88,9 @@ inline void ratioGoal(BenchGoals& goals, const GoalReporter& r, const std::strin
     goals.atMost(name, r.seconds(measured) / r.seconds(baseline), limit, "x");
 }
 
-// A time goal against a fixed figure in seconds (a figure measured outside this run, kept
-// with its source where the goal is defined).
+// A time goal against a fixed bound in seconds that holds whatever the machine (a wait the
+// user would notice); a figure another program gave on another day is shown with figure()
+// instead.
 inline void timeGoal(BenchGoals& goals, const GoalReporter& r, const std::string& name, const std::string& measured,
                      double limitSeconds) {
     if (!r.has(measured)) return goals.notMeasured(name);

@@ -5,15 +5,18 @@
 //   GOAL met     <what>: <figure> <unit> (goal <= <limit> <unit>)
 //   GOAL missed  <what>: <figure> <unit> (goal <= <limit> <unit>)
 //   GOAL skipped <what>: not measured in this run
+//   GOAL figure  <what>: <figure> <unit> (not judged: <why>)
 //
 // and once the benchmark's goals are all given, one tally line:
 //
-//   GOALS met <n> missed <n> skipped <n>
+//   GOALS met <n> missed <n> skipped <n> figures <n>
 //
 // "skipped" is a goal whose figure this run did not measure (a case left out by
-// --benchmark_filter); a case that ran and failed (SkipWithError) is "missed". So
-// `grep '^GOAL missed'` lists what to mend, and a run with no such line met every goal it
-// measured.
+// --benchmark_filter); a case that ran and failed (SkipWithError) is "missed". A "figure"
+// is shown for comparison and judged by no limit: what it would be held to can only be
+// measured outside this process (another program on another day), so it is neither met nor
+// missed. So `grep '^GOAL missed'` lists what to mend, and a run with no such line met
+// every goal it measured.
 //
 // The figures of Google Benchmark's cases are collected while the runs are reported (the
 // runners below install a reporter that passes everything on to the usual display): for
@@ -62,7 +65,8 @@ struct Tally {
     int met = 0;
     int missed = 0;
     int skipped = 0;
-    int total() const { return met + missed + skipped; }
+    int figures = 0;
+    int total() const { return met + missed + skipped + figures; }
 };
 
 inline Tally& tally() {
@@ -175,6 +179,16 @@ inline bool atLeast(const std::string& what, double figure, double limit, const 
 // A goal whose figure this run did not measure.
 inline void notMeasured(const std::string& what) { check(what, kNotMeasured, Bound::AtMost, 0); }
 
+// A figure shown and not judged (see the top of this file): why says what it would be
+// compared with and why this run cannot. A NaN figure was not measured.
+inline void figure(const std::string& what, double value, const std::string& unit, const std::string& why) {
+    if (std::isnan(value)) return notMeasured(what);
+    ++tally().figures;
+    std::printf("GOAL figure  %s: %.4g%s (not judged: %s)\n", what.c_str(), value,
+                unit.empty() ? "" : (" " + unit).c_str(), why.c_str());
+    std::fflush(stdout);
+}
+
 // The name of the first of the cases that ran and failed, or "".
 inline std::string failedOf(const std::string& a, const std::string& b = "") {
     if (failed(a)) return a;
@@ -216,7 +230,7 @@ inline bool counterAtLeast(const std::string& what, const std::string& caseName,
 inline void printTally() {
     const Tally& t = tally();
     if (t.total() == 0) return;
-    std::printf("GOALS met %d missed %d skipped %d\n", t.met, t.missed, t.skipped);
+    std::printf("GOALS met %d missed %d skipped %d figures %d\n", t.met, t.missed, t.skipped, t.figures);
     std::fflush(stdout);
 }
 

@@ -31,4 +31,28 @@ inline double readAll(sqlite3* db, const char* sql, const char* value = nullptr)
     return t.nsecsElapsed() / 1e9;
 }
 
+// The engine's own speed over a query: every column of every row read with one call per
+// value, as the program's record sets read them (open the connection with
+// SQLITE_OPEN_NOMUTEX, as theirs are). Answers the seconds taken.
+inline double readValues(sqlite3* db, const char* sql) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    long long sum = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < n; ++i) {
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER: sum += sqlite3_value_int64(v); break;
+            case SQLITE_FLOAT: sum += (long long)sqlite3_value_double(v); break;
+            default: sum += sqlite3_value_bytes(v); benchmark::DoNotOptimize(sqlite3_value_text(v));
+            }
+        }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+    return t.nsecsElapsed() / 1e9;
+}
+
 }  // namespace StepLoop

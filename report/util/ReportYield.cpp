@@ -19,7 +19,6 @@ struct YieldState {
     bool inEvents = false;
     int loops = 0;
     quint64 turns = 0;
-    qint64 longestGap = 0;
 };
 
 YieldState& state() {
@@ -54,7 +53,6 @@ private:
 void runEvents() {
     YieldState& s = state();
     if (s.inEvents || !QCoreApplication::instance()) return;
-    if (s.turnAtMs) s.longestGap = std::max(s.longestGap, nowMs() - *s.turnAtMs);
     s.inEvents = true;
     {
         DeferredDeleteHold hold;
@@ -98,12 +96,5 @@ bool mayStart() {
 int loopsRunning() { return state().loops; }
 
 quint64 turns() { return state().turns; }
-
-qint64 longestGapMs() { return state().longestGap; }
-
-void resetGap() {
-    state().longestGap = 0;
-    state().turnAtMs = nowMs();
-}
 
 }  // namespace ReportYield

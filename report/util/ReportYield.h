@@ -42,9 +42,5 @@ int loopsRunning();
 
 // The number of event turns yield has run (tests and benchmarks).
 quint64 turns();
-// The longest gap in ms between two turns, or between a loop's start and its first turn,
-// seen since the last resetGap() (benchmarks).
-qint64 longestGapMs();
-void resetGap();
 
 }  // namespace ReportYield

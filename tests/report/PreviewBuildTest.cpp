@@ -387,19 +387,16 @@ TEST_F(PreviewBuild, TheYieldTurnsWhenThirtyMillisecondsHavePassedOnTheInstalled
     ManualClock clock;
     ScopedClock scoped(clock);
     ReportYield::LoopScope loop;
-    ReportYield::resetGap();
     const quint64 before = ReportYield::turns();
     struct Step {
         qint64 advanceMs;
         quint64 turns;
-        qint64 longestGapMs;
     };
-    const Step steps[] = {{29, 0, 0}, {1, 1, 30}, {10, 1, 30}, {45, 2, 55}};
+    const Step steps[] = {{29, 0}, {1, 1}, {10, 1}, {45, 2}};
     for (const Step& step : steps) {
         clock.advance(step.advanceMs);
         ReportYield::yield();
         EXPECT_EQ(ReportYield::turns() - before, step.turns) << "after " << step.advanceMs << " ms";
-        EXPECT_EQ(ReportYield::longestGapMs(), step.longestGapMs) << "after " << step.advanceMs << " ms";
     }
 }
 

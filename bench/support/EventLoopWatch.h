@@ -1,0 +1,43 @@
+#pragma once
+// The longest pause of the event loop while it is watched, seen as the gaps between the
+// turns of a 5 ms timer: from start() to the first turn, between turns, and from the last
+// turn to stop(), so work done before a loop first yields or after it last yields counts as
+// the window not answering. What the code under test says of its own turns is not asked.
+// -1 until a watch has ended; several watches keep the longest.
+
+#include <QObject>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+class EventLoopWatch {
+public:
+    // The timer lives only while watching, so a watch may outlive the application.
+    void start() {
+        mTicks = std::make_unique<QTimer>();
+        mTicks->setInterval(5);
+        mTicks->setTimerType(Qt::PreciseTimer);
+        QObject::connect(mTicks.get(), &QTimer::timeout, [this] { tick(); });
+        mLast = Clock::now();
+        mTicks->start();
+    }
+    void stop() {
+        if (!mTicks) return;
+        tick();
+        mTicks.reset();
+    }
+    // Seconds.
+    double longest() const { return mLongest; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void tick() {
+        const auto now = Clock::now();
+        mLongest = std::max(mLongest, std::chrono::duration<double>(now - mLast).count());
+        mLast = now;
+    }
+    std::unique_ptr<QTimer> mTicks;
+    Clock::time_point mLast;
+    double mLongest = -1;
+};
