@@ -1,5 +1,6 @@
 #include "mainwindow/pages/CellPopOver.h"
 
+#include <QApplication>
 #include <QCursor>
 
 #include "app/util/SqlTextHelpers.h"
@@ -59,6 +60,23 @@ void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const 
     grid.PopOverControlVisible = true;
     pop->ShowPopOverAtMouseClick(d, at.x(), at.y(), std::move(callbacks.update), std::move(callbacks.cancel),
                                  std::move(callbacks.externalEditor));
+}
+
+bool PressWhileShown(WDatabase& window, InfiniteListBox& grid, qint64 listBoxTag, qint64 row, qint64 column) {
+    PopOverControl* pop = window.EditCellPopControl();
+    const CellDataPtr d = pop->cellData();
+    if (!d || pop->isHidden()) {
+        QApplication::beep();
+        return false;
+    }
+    if (d->listBoxTag == listBoxTag && d->row == row && d->column == column) return false;
+    if (pop->holdsChange()) {
+        pop->sayChangePending();
+        return false;
+    }
+    pop->HidePopOver();
+    grid.PopOverControlVisible = false;
+    return true;
 }
 
 CellWriteBack::WriteOutcome Write(Database& db, const CellWriteBack::CellEdit& edit) {
