@@ -43,11 +43,14 @@ void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const 
     // The value by its own storage class: a BLOB is bytes in any column, text is text in a
     // BLOB column.
     d->valueKind = value.Kind();
+    d->textForm = CellWriteBack::TextForm::chosen(window.mCurrentEncoding);
     if (value.IsNull()) d->isNULL = true;
     else if (value.Kind() == SqlKind::Blob) d->currentBlob = value.NativeValue();
-    else if (value.Kind() == SqlKind::Text)
+    else if (value.Kind() == SqlKind::Text) {
+        // Read in the window's encoding, and written back in it (CellWriteBack::TextForm).
         d->currentValue = Utils::SafeGetData(value.NativeValue(), window.mCurrentEncoding, -1);
-    else d->currentValue = value.StringValue();
+        d->textForm = CellWriteBack::TextForm::of(value.NativeValue(), window.mCurrentEncoding);
+    } else d->currentValue = value.StringValue();
 
     QPoint at;
     if (byMouse) {
