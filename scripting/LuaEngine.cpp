@@ -104,7 +104,7 @@ const QString kScriptSavepoint = QStringLiteral("tabloria_script");
 
 // The end of a run that worked inside the user's transaction: a run that ended well leaves
 // its changes there (for the user to commit or roll back); one that failed midway takes
-// them back first, so no piece of it stays, and says so.
+// them back first, so nothing of it stays, and says so.
 QString endRunInUsersTransaction(Database& db, bool failed) {
     if (!db.InTransaction()) return QString();
     if (!failed) {
