@@ -300,6 +300,10 @@ protected:
     // Asks what becomes of a transaction the user holds before the window closes (Commit,
     // Roll Back, Cancel); true when the window may close.
     bool SettleOpenTransaction();
+    // An in-memory database that holds objects of the user's asks before it closes, naming
+    // them (Close, Cancel); true when the window may close. asked: the question was put
+    // (WDatabaseInMemory.cpp).
+    bool SettleInMemoryWork(bool& asked);
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -8,24 +8,36 @@
 using DatabaseExtensions::SQLiteEscape;
 
 namespace {
-// A field's value as bound: numbers only when the whole text reads as one.
-SqlValue boundValue(const RecordModel::Field& f) {
-    if (f.isNull) return SqlValue();
+// A field's value as bound: numbers only when the whole text reads as one, text in the
+// field's form; false with the message when the text cannot be written so.
+bool boundValue(Database& db, const RecordModel::Field& f, SqlValue& out, QString& message) {
+    out = SqlValue();
+    if (f.isNull) return true;
+    const auto asText = [&] {
+        const CellWriteBack::FormedValue text = CellWriteBack::EncodedText(db, f.text, f.form);
+        if (!text.ok) message = QStringLiteral("%1: %2").arg(f.name, text.message);
+        out = text.value;
+        return text.ok;
+    };
     switch (f.kind) {
-    case RecordModel::Blob: return SqlValue::blob(f.bytes);
+    case RecordModel::Blob: out = SqlValue::blob(f.bytes); return true;
     case RecordModel::Integer: {
         bool ok = false;
         const qlonglong v = f.text.toLongLong(&ok);
-        return ok ? SqlValue(static_cast<long long>(v)) : SqlValue(f.text);
+        if (!ok) return asText();
+        out = SqlValue(static_cast<long long>(v));
+        return true;
     }
     case RecordModel::Real: {
         bool ok = false;
         QString t = f.text;
         t.replace(u',', u'.');
         const double v = t.toDouble(&ok);
-        return ok ? SqlValue(v) : SqlValue(f.text);
+        if (!ok) return asText();
+        out = SqlValue(v);
+        return true;
     }
-    default: return SqlValue(f.text);
+    default: return asText();
     }
 }
 // A loaded value's kind: its storage class, where the declared kind would show or write it
@@ -88,6 +100,7 @@ void RecordModel::clearValues() {
         f.text.clear();
         f.bytes.clear();
         f.isNull = f.changed = false;
+        f.form = CellWriteBack::TextForm::chosen(mEncoding);
     }
 }
 
@@ -141,9 +154,10 @@ bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
             f.isNull = true;
         else if (f.kind == Blob)
             f.bytes = v.NativeValue();
-        else if (v.Kind() == SqlKind::Text)
+        else if (v.Kind() == SqlKind::Text) {
             f.text = Utils::SafeGetData(v.NativeValue(), mEncoding, -1);
-        else
+            f.form = CellWriteBack::TextForm::of(v.NativeValue(), mEncoding);
+        } else
             f.text = v.StringValue();
     }
     return true;
@@ -195,7 +209,9 @@ bool RecordModel::Save(QString& errorMessage) {
     SqlParams params;
     for (const Field& f : mFields) {
         if (!f.changed) continue;
-        params.push_back(boundValue(f));
+        SqlValue value;
+        if (!boundValue(mDb, f, value, errorMessage)) return false;
+        params.push_back(value);
         names << SQLiteEscape(f.name);
         marks << QStringLiteral("?%1").arg(params.size());
     }

@@ -17,6 +17,10 @@
 // new row has none), with every value bound: text as text; integer and real fields as
 // numbers when the text parses whole (a real's "," read as "."), else as text; BLOBs as
 // BLOBs; NULL as NULL. After an INSERT the row takes its new row id and counts as stored.
+//
+// Text is read in the encoding the model is given and written back in it, as the cell
+// editor does (CellWriteBack::EncodedText): a loaded text keeps its form (byte order and
+// mark), and a text the encoding cannot hold fails the save with a message, nothing written.
 
 #include <QByteArray>
 #include <QString>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "platform/TextEncoding.h"
+#include "schema/CellWriteBack.h"
 
 class Database;
 
@@ -42,6 +47,8 @@ public:
         QByteArray bytes;
         bool isNull = false;
         bool changed = false;
+        // How a loaded text was read; a new text is written in the model's encoding.
+        CellWriteBack::TextForm form;
         // Changes whenever the value does (a load, an edit, NULL); never the same for two
         // values, so a view can keep what it made of one (a decoded picture).
         quint64 revision = 0;

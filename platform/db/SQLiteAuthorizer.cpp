@@ -64,7 +64,7 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
     case SQLITE_TRANSACTION:
         return mGuard ? refuse(mGuard->refusal) : SQLITE_OK;
     case SQLITE_SAVEPOINT:
-        return mGuard ? guardSavepoint(a, b.toLower()) : SQLITE_OK;
+        return mGuard ? guardSavepoint(a, b) : SQLITE_OK;
     default:
         return SQLITE_OK;
     }
@@ -75,15 +75,55 @@ int SQLiteAuthorizer::refuse(const QString& message) {
     return SQLITE_DENY;
 }
 
-// operation is "BEGIN" (SAVEPOINT name), "RELEASE" or "ROLLBACK" (ROLLBACK TO name).
+namespace {
+
+// Savepoint names as the engine compares them: letters folded in ASCII only ("Ä" and "ä"
+// are two savepoints), so that a name never stands for a savepoint the engine would not take.
+QString savepointKey(const QString& name) {
+    QString key = name;
+    for (QChar& c : key)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return key;
+}
+
+}  // namespace
+
+// operation is "BEGIN" (SAVEPOINT name), "RELEASE" or "ROLLBACK" (ROLLBACK TO name). The
+// decision reads the guard's list as the statements that ran left it; what this statement
+// does to the list waits until it has run (savepointStepsRan).
 int SQLiteAuthorizer::guardSavepoint(const QString& operation, const QString& name) {
-    QStringList& made = mGuard->savepoints;
+    const QString key = savepointKey(name);
+    SavepointStep step;
+    step.name = key;
     if (operation == QLatin1String("BEGIN")) {
-        made << name;
-        return SQLITE_OK;
+        // The guarded party's own savepoint is the guard's to end, not a statement's.
+        if (!mGuard->reserved.isEmpty() && key == savepointKey(mGuard->reserved)) return refuse(mGuard->refusal);
+        step.op = SavepointStep::Make;
+    } else {
+        if (!mGuard->savepoints.contains(key)) return refuse(mGuard->refusal);
+        step.op = operation == QLatin1String("RELEASE") ? SavepointStep::Release : SavepointStep::RollbackTo;
     }
-    const qsizetype at = made.lastIndexOf(name);
-    if (at < 0) return refuse(mGuard->refusal);
-    made.resize(operation == QLatin1String("RELEASE") ? at : at + 1);
+    mSavepointSteps.push_back(step);
     return SQLITE_OK;
+}
+
+std::vector<SQLiteAuthorizer::SavepointStep> SQLiteAuthorizer::takeSavepointSteps() {
+    std::vector<SavepointStep> steps;
+    steps.swap(mSavepointSteps);
+    return steps;
+}
+
+// As the engine stacks them: RELEASE x drops the newest x and all made after it, ROLLBACK
+// TO x those made after it.
+void SQLiteAuthorizer::savepointStepsRan(const std::vector<SavepointStep>& steps) {
+    if (!mGuard) return;
+    QStringList& made = mGuard->savepoints;
+    for (const SavepointStep& step : steps) {
+        if (step.op == SavepointStep::Make) {
+            made << step.name;
+            continue;
+        }
+        const qsizetype at = made.lastIndexOf(step.name);
+        if (at >= 0) made.resize(step.op == SavepointStep::Release ? at : at + 1);
+    }
 }

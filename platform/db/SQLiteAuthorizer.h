@@ -16,12 +16,14 @@
 //    ... KEY, which the connection checks in the statement's text after compiling it)
 //    turns core dumps off for good before the statement runs, and is noted so that the
 //    connection wipes its copy of the text.
-// 3. While a TransactionGuard is set, what it refuses (TransactionGuard.h).
+// 3. While a TransactionGuard is set, what it refuses (TransactionGuard.h); the guard's
+//    list of savepoints follows the statements that ran, not those compiled.
 //
 // A refusal fails the compile with code 23; its message is kept for the connection, which
 // shows it instead of the engine's "not authorized".
 
 #include <QString>
+#include <vector>
 
 struct sqlite3;
 struct TransactionGuard;
@@ -36,6 +38,7 @@ public:
     void beginStatement() {
         mRefusal.clear();
         mAttach = false;
+        mSavepointSteps.clear();
     }
     // The message of the refusal of the last compile (empty when none).
     const QString& refusal() const { return mRefusal; }
@@ -49,6 +52,18 @@ public:
     }
     void noteKey();
 
+    // A savepoint statement as compiled under a guard: it makes, releases or rolls back to
+    // the savepoint name (in SQLite's case folding, ASCII only).
+    struct SavepointStep {
+        enum Op { Make, Release, RollbackTo } op = Make;
+        QString name;
+    };
+    // The savepoint steps of the last compile, taken once: the connection keeps them with the
+    // statement, and hands them back to savepointStepsRan once it ran to its end, never for
+    // an EXPLAIN (which makes and ends nothing) nor a statement that failed.
+    std::vector<SavepointStep> takeSavepointSteps();
+    void savepointStepsRan(const std::vector<SavepointStep>& steps);
+
 private:
     static int callback(void* self, int action, const char* a, const char* b, const char* database,
                         const char* viewOrTrigger);
@@ -57,6 +72,7 @@ private:
     int guardSavepoint(const QString& operation, const QString& name);
 
     TransactionGuard* mGuard = nullptr;
+    std::vector<SavepointStep> mSavepointSteps;
     QString mRefusal;
     bool mAttach = false;
     bool mKeySeen = false;

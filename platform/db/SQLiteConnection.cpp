@@ -226,6 +226,9 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
         p = tail;
         if (!st) continue;
         noteTypedKey(st);
+        // What a guarded savepoint statement does counts once it has run; an EXPLAIN runs nothing.
+        std::vector<SQLiteAuthorizer::SavepointStep> savepointSteps = mHandle->authorizer.takeSavepointSteps();
+        if (sqlite3_stmt_isexplain(st)) savepointSteps.clear();
         const bool isLast = onlyBlanks(p, end);
         if (!params.empty()) {
             if (!first || !isLast) {
@@ -253,6 +256,8 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
                 setError(rs->ErrorCode(), rs->ErrorMessage());
                 return false;
             }
+            // A savepoint statement has run at the record set's first step.
+            mHandle->authorizer.savepointStepsRan(savepointSteps);
             *last = std::move(rs);
             return true;
         }
@@ -263,6 +268,7 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
             return false;
         }
         sqlite3_finalize(st);
+        mHandle->authorizer.savepointStepsRan(savepointSteps);
     }
     if (last) *last = std::make_unique<RecordSet>(nullptr);  // blanks only: no rows, no columns
     return true;

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/Splitter.h"
 #include "tests/records/RecordFixture.h"
+#include "tests/support/SqliteTool.h"
 
 namespace {
 QByteArray fileBytes(const QString& path) {
@@ -326,4 +328,47 @@ TEST(WRecordEditor, ABlobThatIsNoPictureShowsItsHexDump) {
     }
     w.DataSplitter->Reposition(w.DataSplitter->Position() - 40);
     EXPECT_EQ(hex->geometry(), w.DataField->geometry()) << "it follows the splitter";
+}
+
+// The record editor writes text back in the encoding it read it in (the window's choice
+// under Database > Encoding): "X" typed before a value keeps every byte of the value as it
+// was; a character the encoding lacks is refused with a message and nothing is written. The
+// sqlite3 tool reads back hex(c).
+TEST(WRecordEditor, TextIsWrittenBackInTheEncodingItWasReadIn) {
+    const struct {
+        const char* name;
+        int encoding;
+        const char* stored;
+        const char* typed;
+        const char* written;  // the stored bytes when refused
+        bool refused;
+    } cases[] = {
+        {"Latin-1", TextEncoding::Latin1, "4BF66C6E", "X", "584BF66C6E", false},
+        {"Windows-1252", TextEncoding::Windows1252, "803130", "X", "58803130", false},
+        {"UTF-16 without a mark", TextEncoding::Utf16, "4B00F600", "X", "58004B00F600", false},
+        {"UTF-16 big endian with its mark", TextEncoding::Utf16, "FEFF004B00F6", "X", "FEFF0058004B00F6", false},
+        {"a character Latin-1 lacks", TextEncoding::Latin1, "4BF66C6E", "€", "4BF66C6E", true},
+        {"bytes Windows-1252 cannot read", TextEncoding::Windows1252, "4B8166", "X", "4B8166", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordFile f(QStringLiteral("CREATE TABLE t(n INTEGER, c TEXT); INSERT INTO t VALUES (1, CAST(X'%1' AS TEXT));")
+                         .arg(QLatin1String(c.stored)));
+        TestUiService ui;
+        WRecordEditor w(*f.db, "t", "1", TextEncoding::fromCode(c.encoding));
+        w.RowListbox->selectRow(1);
+        // Typed as the keyboard sends it (QTest's own clicks take ASCII only).
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(c.typed));
+        QApplication::sendEvent(w.DataField, &key);
+        w.SaveButton_Action();
+        EXPECT_EQ(SqliteTool::lines(f.db->DatabaseFile(), "SELECT hex(c), typeof(c), n FROM t;"),
+                  QStringList({QLatin1String(c.written) + "|text|1"}));
+        const auto messages = ui.askedOf("message");
+        if (c.refused) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].text.startsWith("c: The new value cannot be written in")) << messages[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+    }
 }
