@@ -194,7 +194,6 @@ protected:
 private:
     QStringList temporaryObjects();
     void spillWhenNothingKeyed();
-    void restrictSideEffectFunctions();
     void noteTypedKey(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);

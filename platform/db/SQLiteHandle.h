@@ -14,6 +14,11 @@
 // unfinished record sets: they keep the rows already read and fail their next step with
 // code 4 and their own message. Compiled statements (SQLite3VM) are stepped by their owner
 // and left alone.
+//
+// The handle also knows which of its statements call a function with side effects in their
+// own text (SideEffectCalls.h). That mark goes with the statement's address, so every
+// statement the connection prepared is finalized through finalize(), which takes the mark
+// off before the engine can hand the address to another statement.
 
 #include "platform/db/RowStore.h"
 #include "platform/db/SQLiteAuthorizer.h"
@@ -27,6 +32,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class LiveStatement {
@@ -70,6 +76,20 @@ public:
         }
         if (mDb) sqlite3_close_v2(mDb);
         mDb = nullptr;
+        mCallsItself.clear();
+    }
+    // Right after the connection prepared st: st is marked when the engine, compiling it,
+    // saw the text itself call a function with side effects and st writes nothing.
+    void notePrepared(sqlite3_stmt* st) {
+        if (!st) return;
+        mCallsItself.erase(st);
+        if (authorizer.sawOwnSideEffectCall() && sqlite3_stmt_readonly(st)) mCallsItself.insert(st);
+    }
+    bool callsItself(sqlite3_stmt* st) const { return st && mCallsItself.count(st) != 0; }
+    void finalize(sqlite3_stmt* st) {
+        if (!st) return;
+        mCallsItself.erase(st);
+        sqlite3_finalize(st);
     }
     // Detaches the unfinished record sets, before a statement that changes the structure.
     void resetRecordSets() {
@@ -85,6 +105,7 @@ public:
 private:
     sqlite3* mDb;
     std::vector<LiveStatement*> mLive;
+    std::unordered_set<sqlite3_stmt*> mCallsItself;
 };
 
 inline QString sqliteMessage(sqlite3* db) {
