@@ -1,6 +1,7 @@
 #include "platform/db/SQLiteAuthorizer.h"
 
 #include "platform/CoreDumps.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <sqlite3.h>
@@ -49,6 +50,7 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
         return SQLITE_OK;
     case SQLITE_ATTACH:
         mAttach = true;
+        noteAttach(a);
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
         return mGuard ? refuse(mGuard->refusal) : SQLITE_OK;
@@ -69,6 +71,13 @@ int SQLiteAuthorizer::decideFunction(const QString& function, const char* viewOr
                           .arg(text(viewOrTrigger), function));
     mOwnSideEffectCall = true;
     return SQLITE_OK;
+}
+
+// The engine names the file of an ATTACH when it is a literal (or a name, which ATTACH
+// reads as one), and the file VACUUM INTO attaches: a key in its URI is about to be used.
+void SQLiteAuthorizer::noteAttach(const QString& file) {
+    if (file.isNull()) mAttachFileUnseen = true;
+    else if (CipherKeys::uriHoldsKey(file)) noteKey();
 }
 
 int SQLiteAuthorizer::refuse(const QString& message) {

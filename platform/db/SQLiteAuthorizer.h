@@ -15,10 +15,13 @@
 //    table-valued pragmas with side effects the engine refuses from the schema itself
 //    (SideEffectCalls.h); its other functions change nothing, or it keeps them out of views
 //    and triggers itself (load_extension, dbstat).
-// 2. A key typed as SQL (PRAGMA key, rekey, hexkey, hexrekey, textkey, textrekey; ATTACH
-//    ... KEY, which the connection checks in the statement's text after compiling it)
-//    turns core dumps off for good before the statement runs, and is noted so that the
-//    connection wipes its copy of the text.
+// 2. A key typed as SQL turns core dumps off for good before the engine uses it, and is
+//    noted so that the connection wipes its copy of the text: PRAGMA key, rekey, hexkey,
+//    hexrekey, textkey, textrekey with a value; an ATTACH whose file name is a URI with a
+//    key parameter (CipherKeys::uriKeyValues; VACUUM INTO attaches its file so too, while
+//    it runs). An ATTACH ... KEY, or an ATTACH whose file name is no literal, the
+//    connection notes after compiling it (it knows its own ATTACH, which brings its key
+//    through the C calls).
 // 3. While a TransactionGuard is set, what it refuses (TransactionGuard.h).
 //
 // A refusal fails the compile; its message is kept for the connection, which shows it
@@ -39,12 +42,15 @@ public:
     void beginStatement() {
         mRefusal.clear();
         mAttach = false;
+        mAttachFileUnseen = false;
         mOwnSideEffectCall = false;
     }
     // The message of the refusal of the last compile (empty when none).
     const QString& refusal() const { return mRefusal; }
     // The last compile held an ATTACH.
     bool sawAttach() const { return mAttach; }
+    // ... whose file name was no literal (a parameter, an expression).
+    bool sawAttachFileUnseen() const { return mAttachFileUnseen; }
     // The last compile's own text called a function with side effects.
     bool sawOwnSideEffectCall() const { return mOwnSideEffectCall; }
     // A key was typed in a statement compiled since the last call; clears the note.
@@ -60,12 +66,14 @@ private:
                         const char* viewOrTrigger);
     int decide(int action, const QString& a, const QString& b, const char* viewOrTrigger);
     int decideFunction(const QString& function, const char* viewOrTrigger);
+    void noteAttach(const QString& file);
     int refuse(const QString& message);
     int guardSavepoint(const QString& operation, const QString& name);
 
     TransactionGuard* mGuard = nullptr;
     QString mRefusal;
     bool mAttach = false;
+    bool mAttachFileUnseen = false;
     bool mOwnSideEffectCall = false;
     bool mKeySeen = false;
 };

@@ -92,17 +92,22 @@ bool SQLiteConnection::requireOpen() {
 bool SQLiteConnection::open(int flags) {
     clearError();
     if (IsConnected()) return true;
-    const QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
+    QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
+    // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens.
+    const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
+    if (keyedByName) holdKey();
     // Temporary files are sealed before any connection can write one (TempFileSeal.h).
     TempFileSeal::install();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+    if (keyedByName) CipherKeys::wipe(path);
     if (rc != SQLITE_OK) {
         setError(rc & 0xff, db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         return false;
     }
     mHandle = std::make_shared<SQLiteHandle>(db);
+    mHandle->keyedMain = keyedByName;
     const auto closeFailed = [this] {
         const int code = ErrorCode();
         const QString message = ErrorMessage();
@@ -132,7 +137,7 @@ bool SQLiteConnection::open(int flags) {
         return closeFailed();
     }
     // Before the trace, which would show it; SetKey takes it back for a keyed file.
-    SortStorage::spillToFiles(*mHandle, true);
+    SortStorage::spillToFiles(*mHandle, !keyedByName);
     installTrace();
     installProgressHandler();
     installBusyHandler();
@@ -362,12 +367,17 @@ void SQLiteConnection::SetTransactionGuard(TransactionGuard* guard) {
     if (IsConnected()) mHandle->authorizer.setGuard(guard);
 }
 
-// An ATTACH typed with a KEY: the key is about to be used.
+// An ATTACH typed with a KEY, or of a file name the authorizer could not read (a parameter,
+// an expression, which may make a URI with a key): a key may be about to be used. The
+// program's own ATTACH sees to its key itself. A URI with a key in a literal the authorizer
+// noted itself.
 void SQLiteConnection::noteTypedKey(sqlite3_stmt* st) {
-    if (!mHandle->authorizer.sawAttach() || mOwnAttach) return;
+    SQLiteAuthorizer& authorizer = mHandle->authorizer;
+    if (!authorizer.sawAttach() || mOwnAttach) return;
     const char* sql = sqlite3_sql(st);
-    if (sql && SqlScan::containsWord(sql, sql + std::strlen(sql), QByteArrayLiteral("KEY")))
-        mHandle->authorizer.noteKey();
+    if (authorizer.sawAttachFileUnseen() ||
+        (sql && SqlScan::containsWord(sql, sql + std::strlen(sql), QByteArrayLiteral("KEY"))))
+        authorizer.noteKey();
 }
 
 void SQLiteConnection::Interrupt() {

@@ -20,6 +20,7 @@
 // statement the connection prepared is finalized through finalize(), which takes the mark
 // off before the engine can hand the address to another statement.
 
+#include "platform/db/CipherKeys.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/SQLiteAuthorizer.h"
 #include "platform/db/SqlScan.h"
@@ -108,8 +109,9 @@ private:
     std::unordered_set<sqlite3_stmt*> mCallsItself;
 };
 
+// The engine's last message; a key in a URI file name it repeats is masked.
 inline QString sqliteMessage(sqlite3* db) {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    return db ? CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db))) : QString();
 }
 
 // Statement helpers shared by record sets and SQLite3VM.
