@@ -2,6 +2,7 @@
 
 #include <QCursor>
 
+#include "mainwindow/LogMasking.h"
 #include "mainwindow/WDatabase.h"
 #include "platform/UiService.h"
 #include "platform/db/RecordSet.h"
@@ -12,7 +13,7 @@ void QueryHistory::add(const QString& sql) {
     if (!mWindow.dbm) return;
     std::unique_ptr<SQLite3VM> vm = mWindow.dbm->Compile(QStringLiteral("INSERT INTO history (sql) VALUES (?1);"));
     if (!vm) return;
-    vm->BindText(1, sql);
+    vm->BindText(1, LogMasking::maskKeys(sql));
     vm->VMStep();
     vm->Finalize();
 }

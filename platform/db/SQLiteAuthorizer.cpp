@@ -1,6 +1,7 @@
 #include "platform/db/SQLiteAuthorizer.h"
 
 #include "platform/CoreDumps.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <sqlite3.h>
@@ -15,8 +16,6 @@ bool isOneOf(const QString& name, std::initializer_list<const char*> names) {
 
 // The engine's functions with side effects, which no view or trigger may call.
 bool hasSideEffects(const QString& function) { return isOneOf(function, {"sqlcipher_export", "rtreecheck"}); }
-// The same among the table-valued functions, which the engine reads as tables.
-bool tableHasSideEffects(const QString& table) { return isOneOf(table, {"pragma_optimize"}); }
 bool isKeyPragma(const QString& pragma) {
     return isOneOf(pragma, {"key", "rekey", "hexkey", "hexrekey", "textkey", "textrekey"});
 }
@@ -45,21 +44,13 @@ int SQLiteAuthorizer::callback(void* self, int action, const char* a, const char
 int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, const char* viewOrTrigger) {
     switch (action) {
     case SQLITE_FUNCTION:
-        if (viewOrTrigger && hasSideEffects(b))
-            return refuse(QStringLiteral("The view or trigger \"%1\" may not call %2(): it writes to databases or "
-                                         "changes the connection.")
-                              .arg(text(viewOrTrigger), b));
-        return SQLITE_OK;
-    case SQLITE_READ:
-        if (viewOrTrigger && tableHasSideEffects(a))
-            return refuse(QStringLiteral("The view or trigger \"%1\" may not read %2: it writes to databases.")
-                              .arg(text(viewOrTrigger), a));
-        return SQLITE_OK;
+        return decideFunction(b, viewOrTrigger);
     case SQLITE_PRAGMA:
         if (isKeyPragma(a) && !b.isNull()) noteKey();
         return SQLITE_OK;
     case SQLITE_ATTACH:
         mAttach = true;
+        noteAttach(a);
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
         return mGuard ? refuse(mGuard->refusal) : SQLITE_OK;
@@ -68,6 +59,25 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
     default:
         return SQLITE_OK;
     }
+}
+
+// A function with side effects: refused from a view or trigger, noted when the statement's
+// own text calls it.
+int SQLiteAuthorizer::decideFunction(const QString& function, const char* viewOrTrigger) {
+    if (!hasSideEffects(function)) return SQLITE_OK;
+    if (viewOrTrigger)
+        return refuse(QStringLiteral("The view or trigger \"%1\" may not call %2(): it writes to databases or "
+                                     "changes the connection.")
+                          .arg(text(viewOrTrigger), function));
+    mOwnSideEffectCall = true;
+    return SQLITE_OK;
+}
+
+// The engine names the file of an ATTACH when it is a literal (or a name, which ATTACH
+// reads as one), and the file VACUUM INTO attaches: a key in its URI is about to be used.
+void SQLiteAuthorizer::noteAttach(const QString& file) {
+    if (file.isNull()) mAttachFileUnseen = true;
+    else if (CipherKeys::uriHoldsKey(file)) noteKey();
 }
 
 int SQLiteAuthorizer::refuse(const QString& message) {
