@@ -60,6 +60,7 @@ public:
     QString mFailureText;          // not empty: printed in place of the table
     QStringList mHeadings;            // heading texts, one per column
     qint64 mRowsCounted = 0;           // rows counted by the measuring walk
+    qint64 RowsRead() const override { return mRowsCounted; }
     std::vector<double> mColumnWidthsMM;    // column widths in millimetres
     std::vector<int> mSheetStarts;  // first column of every sheet
     double mScale = 100;            // percent; below 100 only when fitting

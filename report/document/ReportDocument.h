@@ -77,6 +77,9 @@ public:
     virtual ReportOutcome Execute();
     // The process-wide cancel flag the preview sets.
     virtual bool Cancelled() const;
+    // The rows the build under way (or the last) has read from its source so far, for its
+    // progress; 0 for a report that reads none.
+    virtual qint64 RowsRead() const { return 0; }
 
     virtual qint64 BrightNess() const { return mBrightNess; }
     virtual void setBrightNess(qint64 percent);

@@ -7,7 +7,9 @@
 // as far as it got, is delivered like any other. Nothing of a build is freed under it.
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <optional>
 #include <utility>
 
@@ -30,6 +32,9 @@ const QString& blankStoreKey() {
     static const QString key = QStringLiteral("*-blank-*");
     return key;
 }
+
+// How often the canvas shows the build's progress anew.
+constexpr int kBuildProgressInterval = 250;
 
 bool isNoReportName(const QString& name) { return name.isEmpty() || name == QLatin1String("-"); }
 
@@ -163,9 +168,18 @@ void PrintPreview::getReport(const QString& name) {
         return;
     }
 
-    // Escape anywhere in the window cancels while the build runs.
+    // Escape anywhere in the window cancels while the build runs; the canvas tells how far it came.
     QCoreApplication::instance()->installEventFilter(this);
-    const PreviewScopeEnd unfilter([this] { QCoreApplication::instance()->removeEventFilter(this); });
+    if (!mBuildProgressTimer) {
+        mBuildProgressTimer = new QTimer(this);
+        mBuildProgressTimer->setInterval(kBuildProgressInterval);
+        connect(mBuildProgressTimer, &QTimer::timeout, this, [this] { PageCanvas()->update(); });
+    }
+    mBuildProgressTimer->start();
+    const PreviewScopeEnd unfilter([this] {
+        QCoreApplication::instance()->removeEventFilter(this);
+        mBuildProgressTimer->stop();
+    });
     ReportYield::LoopScope loop;
     // Cancelled meanwhile, Run delivers without building.
     timer->Run();
@@ -233,6 +247,18 @@ void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
     }
     CursorWait_Stop();
     if (OnReportFinish) OnReportFinish();
+}
+
+QString PrintPreview::BuildProgress() const {
+    if (!mFillReport || !mBuildTimer) return QString();
+    if (PrintGlobals::instance().mCancelBuild) return QStringLiteral("Print output is broken off...");
+    const std::shared_ptr<ReportDocument>& report = mBuildTimer->mCurrentReport;
+    const qint64 rows = report ? report->RowsRead() : 0;
+    const qint64 pages = report ? report->Page_Count : 0;
+    QStringList done;
+    if (rows > 0) done << QStringLiteral("%1 rows read").arg(QLocale().toString(rows));
+    if (pages > 0 || rows == 0) done << QStringLiteral("%1 pages made").arg(QLocale().toString(pages));
+    return QStringLiteral("Building the report: %1. Escape stops.").arg(done.join(QStringLiteral(", ")));
 }
 
 void PrintPreview::Report_Cancel() {

@@ -190,8 +190,10 @@ void PrintPreview::drawIntoPreview(QPainter& g) {
         if (mSaveRun) {
             drawStateText(p, mSaveRun->progressText(), canvas);
         } else if (mFillReport) {
-            drawStateText(p, PrintGlobals::instance().mCancelBuild ? QStringLiteral("Print output is broken off...")
-                                                                           : QStringLiteral("Please wait..."),
+            const QString progress = BuildProgress();
+            drawStateText(p, !progress.isEmpty()                         ? progress
+                             : PrintGlobals::instance().mCancelBuild ? QStringLiteral("Print output is broken off...")
+                                                                     : QStringLiteral("Please wait..."),
                           canvas);
         } else if (mCurrentReport && Store_Count() < 1 && mCurrentReport->HasUserEditableElements()) {
             PageSwitch()->setCount(0);

@@ -72,3 +72,52 @@ TEST(PrintWindowPreviewWork, WhatTheBuildMessageSaysCancelDoesIsWhatItDoes) {
     EXPECT_TRUE(told[0].text.contains("press Cancel or Escape to stop making it")) << told[0].text.toStdString();
     EXPECT_TRUE(told[0].text.contains("has no pages")) << told[0].text.toStdString();
 }
+
+// While the table is built, the canvas says how far the build has come (rows read, then
+// pages made) and that Escape stops it, as a save does; it is shown anew as the build goes on.
+TEST(PrintWindowPreviewWork, TheBuildSaysHowFarItHasComeAndThatEscapeStopsIt) {
+    PreviewFixture f;
+    f.addBigTable(200000);
+    f.choose({"big"});
+    QStringList seen;
+    int paintsDuringBuild = 0;
+    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        PrintPreview* p = preview->ReportPreview;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QString text = p->BuildProgress();
+            if (!text.isEmpty() && !seen.contains(text)) seen << text;
+        });
+        watch.start();
+        struct PaintCounter : QObject {
+            int* count;
+            const PrintPreview* preview;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint && preview->mFillReport) ++*count;
+                return false;
+            }
+        } counter;
+        counter.count = &paintsDuringBuild;
+        counter.preview = p;
+        p->PageCanvas()->installEventFilter(&counter);
+        preview->show();
+        settlePreview(p);
+        p->PageCanvas()->removeEventFilter(&counter);
+        EXPECT_TRUE(p->BuildProgress().isEmpty()) << "nothing is told once the build is done";
+        preview->close();
+        return int(QDialog::Rejected);
+    });
+    f.print->DoPrint();
+    ASSERT_GE(seen.size(), 2) << seen.join(" | ").toStdString();
+    bool rows = false;
+    for (const QString& text : seen) {
+        EXPECT_TRUE(text.startsWith("Building the report: ")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(". Escape stops.")) << text.toStdString();
+        rows = rows || text.contains(" rows read");
+    }
+    EXPECT_TRUE(rows) << seen.join(" | ").toStdString();
+    EXPECT_GE(paintsDuringBuild, 2) << "the canvas showed the progress anew while the build ran";
+}
