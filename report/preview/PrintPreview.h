@@ -147,6 +147,7 @@ public:
     // Repaints the canvas while a build runs, so its progress shows (it fires in the build's
     // turns of the event loop).
     QTimer* mBuildProgressTimer = nullptr;
+    QString mGlyphNote;
     bool Report_IsBuilding = false;
     bool Report_RefreshNeeded = false;
     bool mFillReport = false;
@@ -364,6 +365,9 @@ public:
     // What the canvas shows of the build under way (rows read, pages made, how to stop);
     // empty when none runs.
     QString BuildProgress() const;
+    // What the canvas's foot says of the report shown once it is built: the characters its
+    // texts show as empty boxes, and their scripts; empty when none.
+    QString GlyphNote() const { return mGlyphNote; }
     // A build or a save on the stack: no other may start, and the preview must not die.
     bool BusyOnStack() const { return BuildOnStack() || Saving(); }
 

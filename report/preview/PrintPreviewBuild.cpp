@@ -19,6 +19,7 @@
 #include "report/elements/PrintGlobals.h"
 #include "report/forms/FormFileReport.h"
 #include "report/pages/ReportPage.h"
+#include "report/pdf/PdfLostText.h"
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PreviewPageSwitch.h"
 #include "report/preview/PreviewSaveRun.h"
@@ -64,6 +65,7 @@ void restoreControlsAfterBuild(PrintPreview& p) {
 
 void PrintPreview::Reset(const QString& name) {
     mCurrentReport = nullptr;
+    mGlyphNote.clear();
     Page = nullptr;
     mPreviewPicture = QImage();
     mPictureMemory = QImage();
@@ -106,6 +108,7 @@ void PrintPreview::getReport(const QString& name) {
     });
 
     PrintGlobals::instance().mCancelBuild = false;
+    mGlyphNote.clear();
     setControlsBusy(true);
     PageSwitch()->PageChanging = true;
     PageSwitch()->setCount(0);
@@ -210,6 +213,11 @@ void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
 
     CancelReportCreateButton()->setVisible(false);
     if (!report) mCurrentReport = std::make_shared<ReportDocument>(ContainerLink());
+    // Characters the pages show as boxes are told once, as a save tells them.
+    PdfLostText lost;
+    lost.boxes = mCurrentReport->GlyphsMissing();
+    for (const QString& script : mCurrentReport->GlyphsMissingScripts()) lost.noteScript(script);
+    mGlyphNote = lost.message();
     // The new report takes over the check box's state before its first page is drawn, so the
     // page is drawn once. A fresh report already in that state has nothing to save or redraw.
     if (mCurrentReport->Enable_UserEditable() != ShowEditableCheckBox()->isChecked())

@@ -121,3 +121,30 @@ TEST(PrintWindowPreviewWork, TheBuildSaysHowFarItHasComeAndThatEscapeStopsIt) {
     EXPECT_TRUE(rows) << seen.join(" | ").toStdString();
     EXPECT_GE(paintsDuringBuild, 2) << "the canvas showed the progress anew while the build ran";
 }
+
+// Once built, the preview tells the characters its pages show as empty boxes, with their
+// scripts, as the save does; a report whose every character has a glyph tells nothing.
+TEST(PrintWindowPreviewWork, TheBuiltPreviewTellsTheCharactersWithoutAGlyph) {
+    PreviewFixture f;
+    const QString noFont = QString::fromUcs4(U"\U0010FFFD\U0010FFFC");
+    const bool khmerUncovered = runReportTool("fc-list", {":charset=1780"}).out.trimmed().isEmpty();
+    f.file.tool(QStringLiteral("CREATE TABLE glyphs(t TEXT); INSERT INTO glyphs VALUES ('plain'), ('x%1'), ('%2');\n")
+                    .arg(noFont, khmerUncovered ? QString::fromUtf8("ខ្មែរ") : QString()));
+    f.print->TablesListbox->setRowCount(0);
+    f.print->SetUpListBox();
+    const struct {
+        const char* table;
+        QString note;
+    } cases[] = {
+        {"glyphs", khmerUncovered ? "7 character(s) have no glyph in the installed fonts (Khmer); they show as empty boxes."
+                                  : "2 character(s) have no glyph in the installed fonts; they show as empty boxes."},
+        {"orders", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        f.choose({c.table});
+        QString note;
+        f.printWith([&](WPrintPreview& preview) { note = preview.ReportPreview->GlyphNote(); });
+        EXPECT_EQ(note, c.note);
+    }
+}
