@@ -68,11 +68,20 @@ int replacementSlantOf(const QRawFont& font) {
     return FC_SLANT_ROMAN;
 }
 
+// The family as fontconfig knows it: Qt names a family that several foundries make
+// "Family [foundry]".
+QByteArray replacementFamilyOf(const QRawFont& font) {
+    QString family = font.familyName();
+    const qsizetype foundry = family.lastIndexOf(QLatin1String(" ["));
+    if (foundry > 0 && family.endsWith(u']')) family.truncate(foundry);
+    return family.toUtf8();
+}
+
 void replacementCandidates(const QRawFont& font, ReplacementRequest& request) {
     if (!FcInit()) return;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.familyName().toUtf8().constData()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(replacementFamilyOf(font).constData()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(font.weight()));
     FcPatternAddInteger(pattern, FC_SLANT, replacementSlantOf(font));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);

@@ -136,6 +136,15 @@ TEST_F(ReportCliFontsTest, ATableInATypeOneFaceGivesBackEveryCell) {
     expectEveryCellBack(run);
     EXPECT_TRUE(run.err.contains("Fonts that cannot be embedded were replaced in the PDF: " + face.toUtf8()))
         << run.err.toStdString();
+
+    // The Type 1 face named by its foundry, as the print window lists it, is replaced by the
+    // same family's face that can be embedded where one is installed (fontconfig knows the
+    // family without Qt's foundry).
+    if (face == "Nimbus Sans" && fontsInstalled(":fontformat=CFF").contains("Nimbus Sans")) {
+        const ReportToolRun urw = print("Nimbus Sans [urw]");
+        expectEveryCellBack(urw);
+        EXPECT_TRUE(urw.err.contains("Nimbus Sans [urw] by Nimbus Sans.")) << urw.err.toStdString();
+    }
 }
 
 // A machine without Liberation: Arial and Helvetica come to whatever fontconfig offers (the
