@@ -439,18 +439,33 @@ void PdfLineLayout::placeReplacedRun(const QString& line, const QRawFont& face, 
     // character behind a glyph is found through the face's own character map. A glyph that
     // stands for several characters (a colour picture of an emoji sequence) has none.
     QHash<quint32, char32_t> characterOf;
+    QString withoutGlyph;   // characters the face itself has no glyph for (boxes on the screen too)
     for (qsizetype i = 0; i < line.size(); ++i) {
         qsizetype n = 1;
         const char32_t c = shapedCodePointAt(line, i, n);
         const QList<quint32> own = face.glyphIndexesForString(line.mid(i, n));
         if (!own.isEmpty() && own.first() != 0 && !characterOf.contains(own.first())) characterOf.insert(own.first(), c);
+        if (!own.isEmpty() && own.first() == 0) withoutGlyph += line.mid(i, n);
         i += n - 1;
     }
     PdfGlyphFont* box = nullptr;
+    bool withoutGlyphNoted = false;
     for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
         PdfPlacedGlyph g;
         g.x = positions[i].x();
         g.y = -(positions[i].y() - ascent);
+        if (glyphs[i] == 0) {
+            // A box on the screen as well: no font has the character, whatever the face.
+            ++missing;
+            if (!withoutGlyphNoted) noteLostScripts(withoutGlyph);
+            withoutGlyphNoted = true;
+            if (!box) box = boxFont(cache, resources);
+            if (!box) continue;
+            g.font = box;
+            g.width = box->use(0);
+            out.push_back(g);
+            continue;
+        }
         const auto found = characterOf.constFind(glyphs[i]);
         const char32_t c = found == characterOf.constEnd() ? 0 : *found;
         const CharFont stand = c != 0 ? fontFor(cache, c, font, resources) : CharFont{nullptr, Lost::Unembeddable};

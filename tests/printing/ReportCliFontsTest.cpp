@@ -145,6 +145,18 @@ TEST_F(ReportCliFontsTest, ATableInATypeOneFaceGivesBackEveryCell) {
         expectEveryCellBack(urw);
         EXPECT_TRUE(urw.err.contains("Nimbus Sans [urw] by Nimbus Sans.")) << urw.err.toStdString();
     }
+
+    // Qt takes a Type 1 face of symbols for a script no font has, and draws its empty glyph:
+    // those characters are told as without a glyph, not as lost to a face that cannot be embedded.
+    if (fontsInstalled(":fontformat=Type 1").contains("Standard Symbols PS") &&
+        runReportTool("fc-list", {":charset=0BA4"}).out.trimmed().isEmpty()) {
+        SqliteTool::run(db, "INSERT INTO cells VALUES ('தமிழ்');");
+        const ReportToolRun symbols = print("Standard Symbols PS [urw]");
+        ASSERT_EQ(symbols.exitCode, 0) << symbols.err.toStdString();
+        EXPECT_TRUE(symbols.err.contains("5 character(s) have no glyph in the installed fonts (Tamil)"))
+            << symbols.err.toStdString();
+        EXPECT_FALSE(symbols.err.contains("only in fonts that cannot be embedded")) << symbols.err.toStdString();
+    }
 }
 
 // A machine without Liberation: Arial and Helvetica come to whatever fontconfig offers (the
