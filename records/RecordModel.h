@@ -17,6 +17,9 @@
 // new row has none), with every value bound: text as text; integer and real fields as
 // numbers when the text parses whole (a real's "," read as "."), else as text; BLOBs as
 // BLOBs; NULL as NULL. After an INSERT the row takes its new row id and counts as stored.
+//
+// Log: only the write reaches the connection's trace; the reads of the columns and rows
+// and of the new row id run under a ConnectionTracePause.
 
 #include <QByteArray>
 #include <QString>

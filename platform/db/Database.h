@@ -20,7 +20,8 @@
 // no trace, log or error message can show one.
 //
 // Trace: with TraceEnabled on, Trace receives the SQL text of each statement as it starts
-// to run, with its parameters as "?" (bound values, a key among them, are never shown).
+// to run, with its parameters as "?" (bound values, a key among them, are never shown),
+// except while a ConnectionTracePause of the connection lives.
 
 #include "platform/db/RecordSet.h"
 #include "platform/db/SqlValue.h"
@@ -161,14 +162,46 @@ protected:
         mErrorMessage = message;
     }
     void emitTrace(const QString& sql) const {
-        if (mTraceEnabled && Trace) Trace(sql);
+        if (mTraceEnabled && mTracePauses == 0 && Trace) Trace(sql);
     }
 
 private:
+    friend class ConnectionTracePause;
+
     int mErrorCode = 0;
     QString mErrorMessage;
     bool mTraceEnabled = false;
+    int mTracePauses = 0;
 };
+
+// Keeps the statements the connection runs while it lives out of its trace, and so out of
+// the log of the window that owns the connection: what a window runs only to show
+// something or to keep its own books (a table's columns, the row it shows, a report's
+// savepoint), never what the user runs or confirms. Pauses nest. The engine reports a
+// statement when it is first stepped, so the pause belongs where that happens.
+class ConnectionTracePause {
+public:
+    explicit ConnectionTracePause(Database& db) : ConnectionTracePause(&db) {}
+    // No connection, nothing to pause.
+    explicit ConnectionTracePause(Database* db) : mDb(db) {
+        if (mDb) ++mDb->mTracePauses;
+    }
+    ~ConnectionTracePause() {
+        if (mDb) --mDb->mTracePauses;
+    }
+    ConnectionTracePause(const ConnectionTracePause&) = delete;
+    ConnectionTracePause& operator=(const ConnectionTracePause&) = delete;
+
+private:
+    Database* mDb;
+};
+
+// Answers what read answers, read under a ConnectionTracePause of db.
+template <typename Read>
+auto Quietly(Database& db, Read&& read) {
+    const ConnectionTracePause pause(db);
+    return read();
+}
 
 // Quoting used where the layer itself builds SQL from names and texts.
 namespace SqlQuote {
