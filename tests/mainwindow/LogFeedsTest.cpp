@@ -20,6 +20,8 @@
 #include "mainwindow/pages/data/WFilter.h"
 #include "mainwindow/pages/design/DesignPage.h"
 #include "mainwindow/pages/sql/SQLPage.h"
+#include "maintenance/WAttachments.h"
+#include "maintenance/WSettings.h"
 #include "platform/db/RecordSet.h"
 #include "printing/WPrint.h"
 #include "printing/WPrintPreview.h"
@@ -213,6 +215,16 @@ TEST(MainWindowLogFeeds, WindowsOpenedOverTheMainWindowLogNoneOfTheirReads) {
          [&] {
              answerWith<WExtrasEditor>(d, [](WExtrasEditor& e) { e.CancelButton_Action(); });
              d.w->designPage().DoModifyStruct("counts", 6, "1");
+         }},
+        {"database settings",
+         [&] {
+             answerWith<WSettings>(d, [](WSettings& s) { s.CancelButton_Action(); });
+             MainWindowHooks::instance().RunMaintenanceCommand(*d.w, "DatabaseSettings");
+         }},
+        {"attachments",
+         [&] {
+             answerWith<WAttachments>(d, [](WAttachments& a) { a.reject(); });
+             MainWindowHooks::instance().RunMaintenanceCommand(*d.w, "DatabaseAttachments");
          }},
         {"print window and its preview, pages turned",
          [&] {
