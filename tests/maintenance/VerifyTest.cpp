@@ -35,26 +35,22 @@ protected:
     static QString status(WDatabase* w) { return w->FooterField()->mMessage; }
 };
 
-// The pattern leaves out the zero before the point; a sentence keeps it.
-TEST(ElapsedText, SecondsFollowThePatternAndTheTextOfASentenceKeepsItsZero) {
+// Seconds are written one way everywhere: the zero before the point, three decimals.
+TEST(ElapsedText, SecondsKeepTheirZeroBeforeThePoint) {
     const struct {
         qint64 micro;
-        const char* pattern;
-        const char* inText;
+        const char* text;
     } cases[] = {
-        {0, ".000", "0.000"},         {42100, ".042", "0.042"},       {999, ".001", "0.001"},
-        {499, ".000", "0.000"},       {999499, ".999", "0.999"},      {999500, "1.000", "1.000"},
-        {12500000, "12.500", "12.500"}, {1234567891, "1234.568", "1234.568"}, {-5, ".000", "0.000"},
+        {0, "0.000"},         {42100, "0.042"},       {999, "0.001"},
+        {499, "0.000"},       {999499, "0.999"},      {999500, "1.000"},
+        {12500000, "12.500"}, {1234567891, "1234.568"}, {-5, "0.000"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ElapsedText::seconds(c.micro), QLatin1String(c.pattern)) << c.micro;
-        EXPECT_EQ(ElapsedText::secondsInText(c.micro), QLatin1String(c.inText)) << c.micro;
-    }
+    for (const auto& c : cases) EXPECT_EQ(ElapsedText::seconds(c.micro), QLatin1String(c.text)) << c.micro;
     // The user's locale plays no part.
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(ElapsedText::seconds(12500000), QLatin1String("12.500"));
-    EXPECT_EQ(ElapsedText::secondsInText(7000), QLatin1String("0.007"));
+    EXPECT_EQ(ElapsedText::seconds(7000), QLatin1String("0.007"));
     QLocale::setDefault(saved);
 }
 
