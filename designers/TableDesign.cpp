@@ -51,7 +51,7 @@ TableDesign::TableDesign(Database* database, const QString& name) : db(database)
     mCreateTable = name.isEmpty();
     if (mCreateTable || !db) return;
     nameField = name;
-    const ConnectionTracePause ownReads(db);
+    const ConnectionLogPause ownReads(db);
     auto details = DatabaseExtensions::GetTableDetails(*db, name, 1);
     if (!details || details->NumFields < 1) return;
     mCurrentTableDetails = details;
@@ -125,7 +125,7 @@ bool TableDesign::columnChanged(qint64 i, const TableColumnRow& row) const {
 
 QString TableDesign::BuildSQL() {
     // The statements are only written here; what they are written from is read out of the log.
-    const ConnectionTracePause ownReads(db);
+    const ConnectionLogPause ownReads(db);
     mSQL.clear();
     if (!CheckEnable()) return QString();
     if (mCreateTable) {

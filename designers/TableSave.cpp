@@ -25,7 +25,7 @@ QString pragma(Database& db, const char* name) {
 
 void restore(Database& db, const char* name, const QString& before) {
     if (before != QLatin1String("0") && before != QLatin1String("1")) return;
-    const ConnectionTracePause bookkeeping(db);
+    const ConnectionLogPause bookkeeping(db);
     if (pragma(db, name) != before) db.SQLExecute(QStringLiteral("PRAGMA %1 = %2;").arg(QLatin1String(name), before));
 }
 

@@ -101,7 +101,7 @@ WTrigger::WTrigger(Database& database, QWidget* parent) : QDialog(parent), db(da
 void WTrigger::SetPanel() {
     QStringList tables, views;
     {
-        const ConnectionTracePause ownReads(db);
+        const ConnectionLogPause ownReads(db);
         DatabaseExtensions::GetTables(db, tables);
         DatabaseExtensions::GetViews(db, views);
     }

@@ -52,7 +52,7 @@ WView::WView(Database& database, const QString& name, QWidget* parent) : QDialog
         NameField->setReadOnly(true);
         // The name is bound: quoted in double quotes it would read as a column, and a view
         // named "name" would find every view's statement.
-        const ConnectionTracePause ownRead(db);
+        const ConnectionLogPause ownRead(db);
         const auto rs = db.SQLSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='view' AND name=?1;"),
                                      {SqlValue(name)});
         QString head, clause;
@@ -115,7 +115,7 @@ bool WView::ReplaceView(const QString& createStatement, const QString& dropState
     // The engine drops the view's triggers with it: they are read first and made again.
     QStringList triggers, names;
     {
-        const ConnectionTracePause ownRead(db);
+        const ConnectionLogPause ownRead(db);
         if (auto rs = db.SQLSelect(QStringLiteral("SELECT name, sql FROM (SELECT name, tbl_name, sql, type FROM main.sqlite_master "
                                                   "UNION ALL SELECT name, tbl_name, sql, type FROM sqlite_temp_master) "
                                                   "WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL "

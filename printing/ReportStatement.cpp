@@ -119,7 +119,7 @@ std::shared_ptr<ReportReading> ReportReading::For(Database& db) {
 ReportReading::ReportReading(Database& db) : mDb(db) {}
 
 ReportReading::~ReportReading() {
-    const ConnectionTracePause ownStatements(mDb);
+    const ConnectionLogPause ownStatements(mDb);
     closeRecordSets();
     // The server's savepoint, held across runs, goes without a change.
     if (mSavepointOpen && mDb.IsConnected()) {
@@ -145,7 +145,7 @@ void ReportReading::begin(bool build) {
     // A build's run inside another run still marks the state the pages show.
     if (build) mChangedSinceBuild = false;
     if (mDepth++ > 0) return;
-    const ConnectionTracePause ownStatements(mDb);
+    const ConnectionLogPause ownStatements(mDb);
     mRunError.clear();
     mChanged = false;
     if (!mDb.IsConnected()) {
@@ -176,7 +176,7 @@ void ReportReading::begin(bool build) {
 
 void ReportReading::end() {
     if (mDepth == 0 || --mDepth > 0) return;
-    const ConnectionTracePause ownStatements(mDb);
+    const ConnectionLogPause ownStatements(mDb);
     closeRecordSets();
     if (!mSavepointOpen || !mDb.IsConnected()) {
         mSavepointOpen = false;
@@ -213,7 +213,7 @@ std::shared_ptr<RecordSet> ReportReadRun::select(const QString& sql, QString& er
         return nullptr;
     }
     Database& db = mReading->db();
-    const ConnectionTracePause ownStatements(db);
+    const ConnectionLogPause ownStatements(db);
     std::unique_ptr<NimbraPreparedStatement> prepared;
     error = vetReportStatement(db, sql, &prepared);
     if (!error.isEmpty()) return nullptr;

@@ -242,7 +242,7 @@ void WPrint::SetUp(Database* connection) {
 void WPrint::SetUpListBox() {
     QStringList names;
     if (db) {
-        const ConnectionTracePause ownRead(*db);
+        const ConnectionLogPause ownRead(*db);
         DatabaseExtensions::GetTables(*db, names);
     }
     appendRow(QStringLiteral("Internals"), QString::fromLatin1(kInternalsSQL));

@@ -18,8 +18,8 @@
 // numbers when the text parses whole (a real's "," read as "."), else as text; BLOBs as
 // BLOBs; NULL as NULL. After an INSERT the row takes its new row id and counts as stored.
 //
-// Log: only the write reaches the connection's trace; the reads of the columns and rows
-// and of the new row id run under a ConnectionTracePause.
+// Log: only the write reaches the window's log; the reads of the columns and rows and of
+// the new row id run under a ConnectionLogPause.
 
 #include <QByteArray>
 #include <QString>

@@ -158,7 +158,7 @@ void WBLOBPreview::LoadFromFile() {
     if (!number) return fail(QStringLiteral("The row has no rowid."));
     QStringList columns;
     {
-        const ConnectionTracePause ownRead(*mDB);
+        const ConnectionLogPause ownRead(*mDB);
         DatabaseExtensions::GetTableColumns(*mDB, mTableName, columns);
     }
     const QString alias = DatabaseExtensions::RowIDAlias(columns);

@@ -29,7 +29,7 @@ void fillPairs(Database& db, const QString& sql, QStringList& names, QStringList
 
 ExtrasState GetExtrasState(Database& db) {
     // A look of the program's own before it uses the table: kept out of the log.
-    const ConnectionTracePause ownReads(db);
+    const ConnectionLogPause ownReads(db);
     // Names match as SQLite matches them (ASCII letters in any case), so a view named
     // TABLORIA_EXTRAS is found too.
     auto rs = db.SQLSelect(QStringLiteral("SELECT type, sql FROM main.sqlite_master WHERE name=? COLLATE NOCASE;"),

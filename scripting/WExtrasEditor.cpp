@@ -60,7 +60,7 @@ QString WExtrasEditor::load() {
     bool number = false;
     const qlonglong id = rowID.trimmed().toLongLong(&number);
     if (!db || !number) return QString();
-    const ConnectionTracePause ownRead(*db);
+    const ConnectionLogPause ownRead(*db);
     auto rs = db->SQLSelect(QStringLiteral("SELECT name, value, kind FROM tabloria_extras WHERE rowid=?;"),
                             {SqlValue(id)});
     if (!rs || rs->AfterLastRow()) return QString();

@@ -20,8 +20,9 @@
 // no trace, log or error message can show one.
 //
 // Trace: with TraceEnabled on, Trace receives the SQL text of each statement as it starts
-// to run, with its parameters as "?" (bound values, a key among them, are never shown),
-// except while a ConnectionTracePause of the connection lives.
+// to run, with its parameters as "?" (bound values, a key among them, are never shown).
+// LogPaused() tells the receiver that the statement is the program's own (a
+// ConnectionLogPause lives), which a window's log leaves out.
 
 #include "platform/db/RecordSet.h"
 #include "platform/db/SqlValue.h"
@@ -140,6 +141,8 @@ public:
 
     // ---- trace ----------------------------------------------------------------------------
     bool TraceEnabled() const { return mTraceEnabled; }
+    // A ConnectionLogPause of the connection lives: what runs now is the program's own.
+    bool LogPaused() const { return mLogPauses > 0; }
     virtual void SetTraceEnabled(bool on) { mTraceEnabled = on; }
     std::function<void(const QString& sql)> Trace;
 
@@ -162,44 +165,45 @@ protected:
         mErrorMessage = message;
     }
     void emitTrace(const QString& sql) const {
-        if (mTraceEnabled && mTracePauses == 0 && Trace) Trace(sql);
+        if (mTraceEnabled && Trace) Trace(sql);
     }
 
 private:
-    friend class ConnectionTracePause;
+    friend class ConnectionLogPause;
 
     int mErrorCode = 0;
     QString mErrorMessage;
     bool mTraceEnabled = false;
-    int mTracePauses = 0;
+    int mLogPauses = 0;
 };
 
-// Keeps the statements the connection runs while it lives out of its trace, and so out of
-// the log of the window that owns the connection: what a window runs only to show
-// something or to keep its own books (a table's columns, the row it shows, a report's
-// savepoint), never what the user runs or confirms. Pauses nest. The engine reports a
-// statement when it is first stepped, so the pause belongs where that happens.
-class ConnectionTracePause {
+// Marks the statements the connection runs while it lives as the program's own, so the log
+// of the window that owns the connection leaves them out (the trace still reports them):
+// what a window runs only to show something or to keep its own books (a table's columns,
+// the row it shows, a report's savepoint), never what the user runs or confirms. Pauses
+// nest. The engine reports a statement when it is first stepped, so the pause belongs
+// where that happens.
+class ConnectionLogPause {
 public:
-    explicit ConnectionTracePause(Database& db) : ConnectionTracePause(&db) {}
+    explicit ConnectionLogPause(Database& db) : ConnectionLogPause(&db) {}
     // No connection, nothing to pause.
-    explicit ConnectionTracePause(Database* db) : mDb(db) {
-        if (mDb) ++mDb->mTracePauses;
+    explicit ConnectionLogPause(Database* db) : mDb(db) {
+        if (mDb) ++mDb->mLogPauses;
     }
-    ~ConnectionTracePause() {
-        if (mDb) --mDb->mTracePauses;
+    ~ConnectionLogPause() {
+        if (mDb) --mDb->mLogPauses;
     }
-    ConnectionTracePause(const ConnectionTracePause&) = delete;
-    ConnectionTracePause& operator=(const ConnectionTracePause&) = delete;
+    ConnectionLogPause(const ConnectionLogPause&) = delete;
+    ConnectionLogPause& operator=(const ConnectionLogPause&) = delete;
 
 private:
     Database* mDb;
 };
 
-// Answers what read answers, read under a ConnectionTracePause of db.
+// Answers what read answers, read under a ConnectionLogPause of db.
 template <typename Read>
 auto Quietly(Database& db, Read&& read) {
-    const ConnectionTracePause pause(db);
+    const ConnectionLogPause pause(db);
     return read();
 }
 
