@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <functional>
 
@@ -30,6 +29,7 @@
 #include "report/preview/PrintPreview.h"
 #include "scripting/WExtrasEditor.h"
 #include "tests/mainwindow/DataTestSupport.h"
+#include "tests/support/PreviewSettle.h"
 
 namespace log_feeds_test {
 
@@ -141,15 +141,6 @@ void answerWith(DataFixture& d, std::function<void(Window&)> look) {
     });
 }
 
-void settle(const PrintPreview* preview) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while ((preview->mFillReport || preview->Report_IsBuilding) && clock.elapsed() < 20000);
-    QApplication::processEvents();
-}
-
 // Each window opened as the user opens it, looked through and left without saving.
 TEST(MainWindowLogFeeds, WindowsOpenedOverTheMainWindowLogNoneOfTheirReads) {
     DataFixture d;
@@ -233,10 +224,10 @@ TEST(MainWindowLogFeeds, WindowsOpenedOverTheMainWindowLogNoneOfTheirReads) {
                      if (print.TablesListbox->item(row, 0)->text() == "t") print.TablesListbox->selectRow(row);
                  answerWith<WPrintPreview>(d, [](WPrintPreview& preview) {
                      preview.show();
-                     settle(preview.ReportPreview);
+                     settlePreview(preview.ReportPreview);
                      preview.ReportPreview->GoTo_LastPage();
                      preview.ReportPreview->GoTo_FirstPage();
-                     settle(preview.ReportPreview);
+                     settlePreview(preview.ReportPreview);
                      preview.close();
                  });
                  print.DoPrint();
