@@ -55,6 +55,7 @@ int kindOf(int declared, const DatabaseField& v) {
 
 RecordModel::RecordModel(Database& db, const QString& table, const TextEncoding& encoding)
     : mDb(db), mTable(table), mEncoding(encoding) {
+    const ConnectionLogPause ownReads(mDb);
     const auto rs = mDb.SQLSelect(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_xinfo(?1) WHERE hidden <> 1;"),
                                   {SqlValue(table)});
     if (!rs) {
@@ -107,6 +108,7 @@ void RecordModel::clearValues() {
 bool RecordModel::open(const QString& rowid) {
     if (!isUsable()) return false;
     if (rowid == QLatin1String("-1")) {
+        const ConnectionLogPause ownReads(mDb);
         if (DatabaseExtensions::CountRecords(mDb, mTable) == 0) return GoToRecord(New);
         return GoToRecord(First);
     }
@@ -141,6 +143,7 @@ bool RecordModel::GoToRecord(int mode) {
 bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
     SqlParams params;
     if (bound) params.push_back(SqlValue(static_cast<long long>(*bound)));
+    const ConnectionLogPause ownReads(mDb);
     const auto rs = mDb.SQLSelect(sql, params);
     if (!rs || rs->AfterLastRow() || rs->FieldCount() < count() + 1 || rs->IdxField(1).IsNull()) return false;
     mRowID = rs->IdxField(1).IntegerValue();
@@ -242,6 +245,7 @@ bool RecordModel::Save(QString& errorMessage) {
     }
     qint64 rowID = mRowID;
     if (mNew) {
+        const ConnectionLogPause ownReads(mDb);
         const auto rs = mDb.SQLSelect(QStringLiteral("SELECT last_insert_rowid();"));
         if (rs && !rs->AfterLastRow()) rowID = rs->IdxField(1).IntegerValue();
     }

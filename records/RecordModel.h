@@ -10,6 +10,9 @@
 // one whose columns hide rowid, oid and _rowid_ alike. When only some of the three are
 // hidden, the first free one serves.
 //
+// Log: only the write reaches the window's log; the reads of the columns and rows and of
+// the new row id run under a ConnectionLogPause.
+//
 // States: a stored row (rowID() its row id) or a new row (isNew(), rowID() 0). Loading a
 // row or starting a new one clears every value, NULL flag and change flag. Navigation
 // (GoToRecord) moves in row id order and leaves everything as it was when no row is found.

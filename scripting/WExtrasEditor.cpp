@@ -60,6 +60,7 @@ QString WExtrasEditor::load() {
     bool number = false;
     const qlonglong id = rowID.trimmed().toLongLong(&number);
     if (!db || !number) return QString();
+    const ConnectionLogPause ownRead(*db);
     auto rs = db->SQLSelect(QStringLiteral("SELECT name, value, kind FROM tabloria_extras WHERE rowid=?;"),
                             {SqlValue(id)});
     if (!rs || rs->AfterLastRow()) return QString();
@@ -90,7 +91,7 @@ bool WExtrasEditor::write(const QString* kind) {
                            {name, value, SqlValue(id)});
         if (!db->Error()) {
             // A row deleted meanwhile: nothing changed, so nothing was saved.
-            const auto rs = db->SQLSelect(QStringLiteral("SELECT changes();"));
+            const auto rs = Quietly(*db, [&] { return db->SQLSelect(QStringLiteral("SELECT changes();")); });
             if (rs && !rs->AfterLastRow() && rs->IdxField(1).IntegerValue() == 0)
                 return DisplayError(QString::fromUtf8(mTexts.vanished));
         }

@@ -3,6 +3,7 @@
 
 #include "platform/db/SQLite3Database.h"
 
+#include "platform/db/ExtensionFile.h"
 #include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLiteHandle.h"
 #include "platform/db/SQLiteRowSource.h"
@@ -340,6 +341,11 @@ bool SQLiteConnection::TableColumnMetadata(const QString& table, const QString& 
 
 bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& entryPoint) {
     if (!requireOpen()) return false;
+    // The loader would load a file the caller never named, or open a database of ours.
+    if (const QString refusal = ExtensionFile::Refusal(libraryFile); !refusal.isEmpty()) {
+        setError(SQLITE_ERROR, refusal);
+        return false;
+    }
     sqlite3* db = mHandle->db();
     const QByteArray file = libraryFile.toUtf8(), entry = entryPoint.toUtf8();
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
@@ -350,7 +356,8 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    if (rc != SQLITE_OK) setError(rc & 0xff, message ? QString::fromUtf8(message) : sqliteMessage(db));
+    if (rc != SQLITE_OK)
+        setError(rc & 0xff, ExtensionFile::FailureMessage(libraryFile, message ? QString::fromUtf8(message) : sqliteMessage(db)));
     sqlite3_free(message);
     return rc == SQLITE_OK;
 }

@@ -242,6 +242,8 @@ public:
     PreviewPageTurner& PageTurner() const { return *mPageTurner; }
     // True during one GoTo_Page.
     bool TurningPage() const;
+    // The preview's keys; false leaves the key to the window (Escape with no build or save
+    // running, which closes a window as everywhere).
     bool Command_KeyDown(const QString& key);
     void GoTo_FirstPage();
     void GoTo_LastPage();

@@ -182,7 +182,8 @@ TEST(SQLPage, AFailingStatementShowsTheErrorAndLeavesNothingBehind) {
     EXPECT_EQ(d.errors()[0].detail, "BEGIN; INSERT INTO t VALUES (2); SELECT * FROM missing_table;");
     EXPECT_EQ(d.query(), nullptr);
     EXPECT_EQ(d.grid()->RowCount(), 0);
-    EXPECT_EQ(d.status(), before);
+    EXPECT_NE(d.status(), before);
+    EXPECT_EQ(d.status(), "The run failed: no such table: missing_table") << "not the run before's report";
     EXPECT_EQ(d.text(0, 0), "") << "no result, empty cells";
     EXPECT_EQ(d.tool("SELECT count(*) FROM t;"), QStringList{"1"}) << "the transaction was rolled back";
     EXPECT_TRUE(d.otherCanWrite());

@@ -238,6 +238,15 @@ TEST(WSticky, RuledPaperAndTheEditAction) {
     TestUiService ui;
     auto* note = new WSticky("Title", "Text", "3");
     EXPECT_EQ(note->TitleField->text(), "Title");
+    // The title bar names the note; one without a name is still a note, never blank.
+    const struct {
+        const char* title;
+        const char* shown;
+    } kTitles[] = {{"Title", "Title"}, {"", "Note"}, {"  ", "Note"}, {"two\nlines", "two\\nlines"}};
+    for (const auto& t : kTitles) {
+        WSticky titled(QString::fromUtf8(t.title), "Text", "3");
+        EXPECT_EQ(titled.windowTitle(), QString::fromUtf8(t.shown)) << t.title;
+    }
     note->DoEdit();
     ASSERT_EQ(ui.askedOf("message").size(), 1u);
     EXPECT_EQ(ui.askedOf("message")[0].text, "The note editor is not available.");
