@@ -15,6 +15,7 @@
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace Encryption {
@@ -232,7 +233,7 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
         fresh->SQLExecute(QStringLiteral("PRAGMA journal_mode=WAL;"));
 
     adopt(host, std::move(fresh), remove ? QString() : key, !remove && hexKey,
-          remove ? QString() : toSQLCipher ? QStringLiteral("SQLCIPHER") : cipherName);
+          remove ? QString() : toSQLCipher ? CipherKeys::sqlcipherLabel(0) : cipherName.toUpper());
     host.setStatusMessage(QStringLiteral("Database encryption successfully %1.").arg(successWord(action)),
                           MaintenanceHost::kStatusMessage);
     return true;

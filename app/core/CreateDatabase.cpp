@@ -27,6 +27,7 @@
 #include "app/prefs/Pref.h"
 #include "app/util/TemporaryFiles.h"
 #include "platform/UiService.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace {
@@ -158,7 +159,7 @@ bool App::CreateDatabase(const QString& file, const QString& key, const QString&
     if (!key.isEmpty()) {
         // The key as the legacy choices send it: the cipher in front (see CipherKeys.h).
         sentKey = sqlcipher || cipher.isEmpty() ? key : cipher + u':' + key;
-        label = cipher.toUpper();
+        label = sqlcipher ? CipherKeys::sqlcipherLabel(0) : cipher.toUpper();
     }
     showMainWindow(std::move(db), sentKey, hexKey, label, false);
     return true;

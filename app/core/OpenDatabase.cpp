@@ -23,6 +23,7 @@
 #include "platform/KeyState.h"
 #include "platform/UiService.h"
 #include "platform/db/OpenDatabases.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool mayBeEncrypted(const QString& file) {
 }
 
 KeyAttempt sqlcipher(int level, bool hex) {
-    return KeyAttempt{true, QString(), level, hex, QStringLiteral("SQLCipher %1").arg(level)};
+    return KeyAttempt{true, QString(), level, hex, CipherKeys::sqlcipherLabel(level)};
 }
 }  // namespace
 

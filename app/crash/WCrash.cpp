@@ -63,7 +63,7 @@ void WCrash::layOut() {
     };
 
     StaticText4 = crashLabel(this,
-                        QStringLiteral("Use this form to submit feedbacks, crash reports or unexpected issues directly "
+                        QStringLiteral("Use this form to submit feedback, crash reports or unexpected issues directly "
                                        // the maker's name as the crash window shows it
                                        "to the Orvane development team."),
                         QRect(82, 34, 407, 55), DialogKit::systemFont(true));
@@ -147,7 +147,7 @@ QString WCrash::ReportText() const { return Subject() + kCrashEol + kCrashEol + 
 void WCrash::SendButton_Action() {
     if (EMailField->text().isEmpty()) {
         Dialogs::ShowMessage(QStringLiteral(
-            "Please insert you email address so we can ask you more details about the bug in case we need them."));
+            "Please enter your email address so that we can ask you for more details about the bug if we need them."));
         return;
     }
     SendButton->setEnabled(false);

@@ -15,7 +15,7 @@ WOpenPath::WOpenPath(QWidget* parent) : QDialog(parent) {
     setFixedSize(610, 120);
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("Database shell path to open:"), this);
+    Label1 = new QLabel(QStringLiteral("Path of the database file to open:"), this);
     Label1->setFont(DialogKit::systemFont(true));
     Label1->setGeometry(20, 14, 570, 20);
 

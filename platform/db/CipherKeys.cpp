@@ -125,3 +125,7 @@ void wipe(QString& text) {
 void wipe(DatabaseKey& key) { wipe(key.key); }
 
 }  // namespace CipherKeys
+
+QString CipherKeys::sqlcipherLabel(int level) {
+    return QStringLiteral("SQLCipher %1").arg(level > 0 ? level : 4);
+}

@@ -58,6 +58,9 @@ std::optional<QByteArray> sqlcipherKeyBytes(const DatabaseKey& key, QString* why
 // into name, the value as written (its "%HH" undecoded); none when name is no URI or
 // names no key. A parameter named without "=" has an empty value at the name's end.
 std::vector<std::pair<qsizetype, qsizetype>> uriKeyValues(QStringView name);
+// The label a window's title gives an SQLCipher file: "SQLCipher 4" for compatibility level 4.
+// A level of 0 (the engine's default) is the engine's own level, 4.
+QString sqlcipherLabel(int level);
 bool uriHoldsKey(QStringView name);
 // text with the key values of every URI in it (from a "file:" on) as "*****": an engine
 // message names the file it could not open as it was given.

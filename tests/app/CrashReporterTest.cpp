@@ -24,7 +24,7 @@ namespace {
 
 const QString kThanks = "Thanks a lot for your feedback!";
 const QString kNoAddress =
-    "Please insert you email address so we can ask you more details about the bug in case we need them.";
+    "Please enter your email address so that we can ask you for more details about the bug if we need them.";
 
 // A report window on a fresh home (no report server set) with every question answered in
 // code and the program's end recorded instead of done.

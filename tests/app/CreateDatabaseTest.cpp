@@ -86,7 +86,7 @@ TEST_F(CreateDatabase, KeyedFilesOpenAgainWithTheirChoiceOnly) {
         {"aes256", "it's", false, "aes256:it's", "AES256"},
         {"aes256", "0a0b0c", true, "aes256:0a0b0c", "AES256"},
         {"rc4", "secret", false, "rc4:secret", "RC4"},
-        {"sqlcipher", "it's \"quoted\"", false, "it's \"quoted\"", "SQLCIPHER"},
+        {"sqlcipher", "it's \"quoted\"", false, "it's \"quoted\"", "SQLCipher 4"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -230,7 +230,7 @@ TEST_F(CreateDatabase, TheNewCommandsAskForTheFileAndTheKey) {
     answerKeyDialog("SQLCipher", "k'ey", false);
     f.app.menuHandlers().NewEncryptedDatabase_Action();
     ASSERT_EQ(AppFixture::mainWindows().size(), 1);
-    EXPECT_EQ(AppFixture::mainWindows()[0]->windowTitle(), "enc.db (SQLCIPHER)");
+    EXPECT_EQ(AppFixture::mainWindows()[0]->windowTitle(), "enc.db (SQLCipher 4)");
     AppFixture::closeMainWindows();
     EXPECT_EQ(tableCount(f.file("enc.db"), DatabaseKey{"k'ey", false, ""}, true), 0);
 

@@ -171,7 +171,7 @@ TEST(PromptWindows, ThePathPromptNamesAFileOrSaysWhyNot) {
     w.TextField1->setText("/tmp/x.db");
     w.CancelButton->click();
     EXPECT_EQ(w.File, "");
-    EXPECT_EQ(w.Label1->text(), "Database shell path to open:");
+    EXPECT_EQ(w.Label1->text(), "Path of the database file to open:");
     EXPECT_EQ(w.windowTitle(), "Specify database path to open");
 }
 

@@ -124,13 +124,13 @@ TEST_F(Encrypt, AddChangeAndRemoveLeaveAFileThatOpensOnlyWithTheNewKey) {
         const char* word;
     } cases[] = {
         {"add a legacy cipher", {}, 0, "EncryptionAdd", "AES256", kNewKey, false,
-         {{kNewKey, false, "aes256"}, false}, " (aes256)", "added"},
+         {{kNewKey, false, "aes256"}, false}, " (AES256)", "added"},
         {"add SQLCipher with a raw hex key", {}, 0, "EncryptionAdd", "SQLCipher", QString(64, u'C'), true,
-         {{QString(64, u'C'), true, ""}, true}, " (SQLCIPHER)", "added"},
+         {{QString(64, u'C'), true, ""}, true}, " (SQLCipher 4)", "added"},
         {"change a legacy key", {{kOldKey, false, "aes256"}, false}, 0, "EncryptionChange", "RC4", kNewKey, false,
-         {{kNewKey, false, "rc4"}, false}, " (rc4)", "changed"},
+         {{kNewKey, false, "rc4"}, false}, " (RC4)", "changed"},
         {"change an SQLCipher 3 key", {{kOldKey, false, ""}, true}, 3, "EncryptionChange", "SQLCipher", kNewKey, false,
-         {{kNewKey, false, ""}, true}, " (SQLCIPHER)", "changed"},
+         {{kNewKey, false, ""}, true}, " (SQLCipher 4)", "changed"},
         {"remove a legacy key", {{kOldKey, true, "aes128"}, false}, 0, "EncryptionRemove", "", "", false, {}, "",
          "removed"},
     };

@@ -160,11 +160,11 @@ TEST(DataShow, TheInlineEditingPreferenceDecidesTheGridsStartAndTheButtonFlipsIt
         EXPECT_EQ(d.grid()->PopOverEnabled, on);
         d.page().DataActionBar_CustomButtonPressed("ManagePopover");
         EXPECT_EQ(d.grid()->PopOverEnabled, !on);
-        EXPECT_EQ(d.status(), on ? "Popover disabled" : "Popover enabled");
+        EXPECT_EQ(d.status(), on ? "In-place cell editing off" : "In-place cell editing on");
         EXPECT_EQ(Pref::Get("ENABLE_INLINE_EDIT").toString(), on ? "0" : "1");
         d.page().DataActionBar_CustomButtonPressed("ManagePopover");
         EXPECT_EQ(d.grid()->PopOverEnabled, on);
-        EXPECT_EQ(d.status(), on ? "Popover enabled" : "Popover disabled");
+        EXPECT_EQ(d.status(), on ? "In-place cell editing on" : "In-place cell editing off");
     }
 }
 

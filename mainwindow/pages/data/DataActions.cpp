@@ -209,7 +209,7 @@ void DataPage::DataActionBar_CustomButtonPressed(const QString& identifier) {
             bar->update();
         }
         Pref::Set(QStringLiteral("ENABLE_INLINE_EDIT"), on ? QStringLiteral("1") : QStringLiteral("0"));
-        mWindow.SetStatusMessage(on ? QStringLiteral("Popover enabled") : QStringLiteral("Popover disabled"),
+        mWindow.SetStatusMessage(on ? QStringLiteral("In-place cell editing on") : QStringLiteral("In-place cell editing off"),
                                  WDatabase::kStatusMessage);
     }
 }

@@ -37,8 +37,8 @@ void DataPage::DataListBox_Open() {
             grid->PopOverEnabled ? DataIcons::PopoverActive_Disabled() : DataIcons::PopoverInactive_Disabled();
         bar->update();
     }
-    mWindow.SetStatusMessage(grid->PopOverEnabled ? QStringLiteral("Popover enabled")
-                                                  : QStringLiteral("Popover disabled"),
+    mWindow.SetStatusMessage(grid->PopOverEnabled ? QStringLiteral("In-place cell editing on")
+                                                  : QStringLiteral("In-place cell editing off"),
                              WDatabase::kStatusMessage);
 }
 
