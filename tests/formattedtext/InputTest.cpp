@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -208,6 +209,66 @@ TEST_F(InputFixture, CopyWritesThreeFormsWithLfLineEnds) {
     EXPECT_EQ(data->text(), QStringLiteral("a\tb\nc"));
     EXPECT_TRUE(data->hasFormat(FormattedText::kXmlMime));
     EXPECT_TRUE(data->hasFormat(FormattedText::kRtfMime));
+}
+
+// Regression: Ctrl+A then Ctrl+C in an empty field emptied the system clipboard: a
+// selection of nothing counted as something to copy. A selection that holds nothing leaves
+// the clipboard as it was; one that holds a character copies it.
+TEST_F(InputFixture, ASelectionOfNothingLeavesTheClipboardAsItWas) {
+    struct Case {
+        const char* name;
+        QString text;
+        std::function<void()> act;
+        QString clipboard;
+    };
+    const QString kept = QStringLiteral("kept");
+    const Case cases[] = {
+        {"empty field, Ctrl+A Ctrl+C", QString(),
+         [&] {
+             key(Qt::Key_A, Qt::ControlModifier);
+             key(Qt::Key_C, Qt::ControlModifier);
+         },
+         kept},
+        {"empty field, Ctrl+A Ctrl+X", QString(),
+         [&] {
+             key(Qt::Key_A, Qt::ControlModifier);
+             key(Qt::Key_X, Qt::ControlModifier);
+         },
+         kept},
+        {"empty field, Select All and the Copy command", QString(),
+         [&] {
+             control.selectAll();
+             control.editCopyAction();
+         },
+         kept},
+        {"an empty paragraph selected", QStringLiteral("a\r\rb"),
+         [&] {
+             select(1, 0, 1, 0);
+             key(Qt::Key_C, Qt::ControlModifier);
+         },
+         kept},
+        {"both ends at the caret", QStringLiteral("abc"),
+         [&] {
+             select(0, 2, 0, 2);
+             key(Qt::Key_C, Qt::ControlModifier);
+         },
+         kept},
+        {"one character", QStringLiteral("abc"),
+         [&] {
+             select(0, 1, 0, 2);
+             key(Qt::Key_C, Qt::ControlModifier);
+         },
+         QStringLiteral("b")},
+    };
+    for (const Case& c : cases) {
+        setText(c.text);
+        QApplication::clipboard()->setText(kept);
+        c.act();
+        EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard) << c.name;
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(texts().join(u'\r'), c.text) << c.name;
+        }
+    }
 }
 
 TEST_F(InputFixture, PastedOwnFormKeepsBoldAndUndoes) {
