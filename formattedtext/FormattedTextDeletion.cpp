@@ -82,18 +82,27 @@ void FormattedText::handleOptionDeleteWord(bool forward) {
     const int dir = forward ? 1 : -1;
     FTInt par = caret->paragraph;
     FTInt pos = forward ? caret->offset : caret->offset - 1;
-    // Whether the character just before place i of a paragraph's text is a divider.
-    const auto divider = [](const QString& text, FTInt i) {
-        return FTUtilities::isWordDividerAt(text.toStdU32String(), i);
+    // A paragraph's text as code points, one per caret position, made once for each paragraph
+    // the scan reaches: a step costs the same whatever the paragraph's length (made again at
+    // every step, a run without a word break cost its length squared).
+    std::u32string text;
+    FTInt textParagraph = -1;
+    const auto textOf = [&](FTInt index) -> const std::u32string& {
+        if (index != textParagraph) {
+            text = d.getParagraph(index)->getText(true).toStdU32String();
+            textParagraph = index;
+        }
+        return text;
     };
-    if (const auto p = d.getParagraph(par); p && divider(p->getText(true), pos)) pos += dir;
+    // isWordDividerAt(codes, i): whether the character just before place i is a divider.
+    if (par < count && FTUtilities::isWordDividerAt(textOf(par), pos)) pos += dir;
     // Bounded by the document: each paragraph is left once at most.
     while (par < count) {
-        const QString text = d.getParagraph(par)->getText(true);
-        const FTInt length = FTInt(text.toStdU32String().size());
+        const std::u32string& codes = textOf(par);
+        const FTInt length = FTInt(codes.size());
         bool stop = false;
         while (pos >= 0 && pos <= length) {
-            if (divider(text, pos)) {
+            if (FTUtilities::isWordDividerAt(codes, pos)) {
                 stop = true;
                 break;
             }
@@ -106,7 +115,7 @@ void FormattedText::handleOptionDeleteWord(bool forward) {
             pos = 0;
             break;
         }
-        if (par < count) pos = forward ? 1 : FTInt(d.getParagraph(par)->getText(true).toStdU32String().size());
+        if (par < count) pos = forward ? 1 : FTInt(textOf(par).size());
     }
     auto start = std::make_shared<FTInsertionOffset>(doc, caret->paragraph, caret->offset, false);
     auto end = std::make_shared<FTInsertionOffset>(doc, std::max<FTInt>(par, 0), std::max<FTInt>(pos, 0), false);

@@ -115,19 +115,29 @@ TEST_F(InputFixture, WordDeletionTable) {
         Qt::Key key;
         QStringList expected;
         QString undoName;
+        FTInt paragraph = 0;
     };
     const std::vector<Case> cases = {
         {"hello world", 11, Qt::Key_Backspace, {"hello "}, "Delete"},
         {"hello world", 0, Qt::Key_Delete, {"world"}, "Forward Delete"},
         {"hello world", 5, Qt::Key_Delete, {"helloworld"}, "Forward Delete"},
         {"a b", 3, Qt::Key_Backspace, {""}, "Delete"},
+        // The scans run on into the neighbouring paragraph.
+        {"abc\rdef ghi", 3, Qt::Key_Delete, {"abcghi"}, "Forward Delete"},
+        {"one two\rthree", 0, Qt::Key_Backspace, {"one three"}, "Delete", 1},
+        // Offsets count code points: a character beyond the BMP is one step of the word.
+        {"ab \U0001F600cd", 6, Qt::Key_Backspace, {"ab "}, "Delete"},
+        {"\U0001F600cd ef", 0, Qt::Key_Delete, {"ef"}, "Forward Delete"},
+        // A run without a word break goes whole.
+        {QString(5000, u'x'), 5000, Qt::Key_Backspace, {""}, "Delete"},
+        {QString(5000, u'x'), 0, Qt::Key_Delete, {""}, "Forward Delete"},
     };
     for (const Case& c : cases) {
         setText(c.text);
         history().clear();
-        moveCaret(0, c.caret);
+        moveCaret(c.paragraph, c.caret);
         key(c.key, Qt::ControlModifier);
-        EXPECT_EQ(texts(), c.expected) << c.text.toStdString() << " " << c.caret;
+        EXPECT_EQ(texts(), c.expected) << c.text.left(20).toStdString() << " " << c.caret;
         EXPECT_EQ(history().getUndoName(), c.undoName);
     }
 }
