@@ -10,11 +10,12 @@
 //   (BackspaceAlone), Ctrl+Backspace (the last tuple's number goes) and Ctrl+Delete before
 //   the last tuple: each within 1.5x of the typed character. Before, a range taken out of
 //   a paragraph, and the character undo puts back for a moment, laid the whole line out
-//   again: Backspace after typing cost 2.9x, Ctrl+Backspace 14x, Ctrl+Delete 15x.
+//   again: Backspace after typing cost 3.5x, Ctrl+Backspace 16.6x, Ctrl+Delete 16.1x (one
+//   run at a load average of about 10).
 // - On a hex literal of 200,000 digits (one run without a word break, which both keys
 //   delete whole): Ctrl+Backspace at its end and Ctrl+Delete at its start, each within 2x
-//   of a character typed at the end of that line. Before, the word scan read the whole
-//   paragraph again at every character it stepped: its length squared.
+//   of a character typed at the end of that line. The word scan steps every digit: it
+//   reads the paragraph's characters once, never once a step.
 //
 // Counters: removed (characters the key took away; -1 for the typed one), chars (the
 // line's length). Every goal is printed as met or missed after the runs
