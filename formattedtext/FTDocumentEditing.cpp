@@ -14,13 +14,72 @@
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTPicture.h"
+#include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
+#include <functional>
+
 namespace {
 const QString kCR = QStringLiteral("\r");
 const QString kTab = QStringLiteral("\t");
+
+// Characters first..last (positions) taken out of a paragraph that keeps others, as one
+// change of the items they lie in (replaceItems): the part of a run before the range and
+// the part after it stay, every other item keeps its measures and normal form, and
+// composition lays out the lines around the change alone, so a word deleted from a line of
+// half a megabyte costs what a typed character does. False, nothing changed, when nothing
+// would stay (the paragraph's one run and its style are then settled the usual way).
+bool removeWithinParagraph(FTParagraph& p, FTInt first, FTInt last) {
+    p.updatePositions(false);
+    if (first < 1 || first > last || last - first + 1 >= p.getLength()) return false;
+    FTInt firstItem = -1, firstOffset = -1, lastItem = -1, lastOffset = -1;
+    p.findRunItem(first, firstItem, firstOffset);
+    p.findRunItem(last, lastItem, lastOffset);
+    if (firstItem < 0 || lastItem < firstItem) return false;
+    std::vector<std::shared_ptr<FTObject>> kept;
+    // What stays of a run the range touches (an item of another kind goes whole).
+    const auto keep = [&](FTInt index, const std::function<void(FTObject&)>& cut) {
+        const auto& item = p.items[size_t(index)];
+        if (!dynamic_cast<FTStyleRun*>(item.get())) return;
+        auto part = item->clone();
+        cut(*part);
+        if (part->getLength() > 0) kept.push_back(std::move(part));
+    };
+    if (firstItem == lastItem) {
+        keep(firstItem, [&](FTObject& run) { run.deleteMid(firstOffset, lastOffset); });
+    } else {
+        keep(firstItem, [&](FTObject& run) { run.deleteRight(firstOffset - 1); });
+        keep(lastItem, [&](FTObject& run) { run.deleteLeft(lastOffset + 1); });
+    }
+    p.replaceItems(firstItem, lastItem + 1, std::move(kept));
+    p.makeSpellingDirty();
+    return true;
+}
+
+// A run put in at a caret offset inside or right after a run, as one change of that run
+// (replaceItems): cut in two around it where the offset lies inside. The other items keep
+// their measures, as above (undo puts a character removed by Backspace back this way for a
+// moment). False, nothing changed, where the caret is not after a run's character.
+bool insertRunWithinParagraph(FTParagraph& p, FTInt offset, const std::shared_ptr<FTObject>& run) {
+    if (!dynamic_cast<FTStyleRun*>(run.get()) || offset < 1) return false;
+    p.updatePositions(false);
+    FTInt index = -1, within = -1;
+    p.findRunItem(offset, index, within);
+    if (index < 0 || !dynamic_cast<FTStyleRun*>(p.items[size_t(index)].get())) return false;
+    const auto& host = p.items[size_t(index)];
+    if (within >= host->getLength()) {
+        p.replaceItems(index + 1, index + 1, {run});
+    } else {
+        auto before = host->clone(), after = host->clone();
+        before->deleteRight(within);
+        after->deleteLeft(within + 1);
+        p.replaceItems(index, index + 1, {std::move(before), run, std::move(after)});
+    }
+    p.makeSpellingDirty();
+    return true;
+}
 }  // namespace
 
 void FTDocument::deleteSelectionIfAny() {
@@ -125,9 +184,11 @@ void FTDocument::insertObject(const std::shared_ptr<FTObject>& object) {
     if (!p) return;
     const FTInt offset = insertionPoint->io->offset;
     const FTInt before = p->getLength();
-    p->insertObjects(offset, {object});
-    p->updatePositions(false);
-    p->setComposeLinesHint(offset);
+    if (!insertRunWithinParagraph(*p, offset, object)) {
+        p->insertObjects(offset, {object});
+        p->updatePositions(false);
+        p->setComposeLinesHint(offset);
+    }
     advanceCaretBy(p->getLength() - before, false);
 }
 
@@ -228,7 +289,14 @@ void FTDocument::deleteSegment(const std::shared_ptr<FTInsertionOffset>& startPo
     const auto b = getParagraph(end->paragraph);
     if (!a || !b) return;
     if (a->getId() == b->getId()) {
-        if (start->offset < end->offset) a->deleteSegment(start->offset + 1, end->offset);
+        if (start->offset < end->offset) {
+            if (removeWithinParagraph(*a, start->offset + 1, end->offset)) {
+                scanForDirtyParagraphs();
+                markAllPagesDirty();
+                return;
+            }
+            a->deleteSegment(start->offset + 1, end->offset);
+        }
     } else {
         // The paragraphs between the two go in one erase: one at a time, each would move
         // every paragraph after it.

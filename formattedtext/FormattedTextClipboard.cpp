@@ -38,6 +38,9 @@ QMimeData* FormattedText::mimeDataOfSelection() const {
     if (!doc || !doc->isSelected()) return nullptr;
     std::shared_ptr<FTInsertionOffset> start, end;
     doc->getSelectionRange(start, end);
+    // A selection of nothing (everything of an empty field, an empty paragraph, a Shift-click
+    // on the caret) has nothing to give: the clipboard keeps what it holds.
+    if (!doc->isInResizeMode() && start->compare(end.get()) == 0) return nullptr;
     auto* data = new QMimeData;
     if (holdsPlainText()) {
         // A code field's text is all there is: the XML and RTF of its colouring would be

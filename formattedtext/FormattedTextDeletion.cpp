@@ -12,6 +12,9 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
+#include <algorithm>
+#include <optional>
+
 bool FormattedText::handleDeleteKeys(const QString& key) {
     const QChar c = key.isEmpty() ? QChar() : key.at(0);
     if (c.unicode() == 8) {
@@ -26,6 +29,34 @@ bool FormattedText::handleDeleteKeys(const QString& key) {
 }
 
 namespace {
+// A paragraph's characters, one per caret position, as the word scan reads them. Its plain
+// text serves where it reads by position (runs, tabs and pictures, nothing beyond the BMP):
+// the paragraph keeps it as typing and deletion change it, and a step reads one character
+// of it. Otherwise the text with pictures is made once, as code points. (Made again at every
+// step, as it once was, a run without a word break cost its length squared.)
+struct CaretCharacters {
+    CaretCharacters(FTParagraph& p, FTInt index) : paragraph(index) {
+        length = p.getLength();
+        plain = p.getText(false);
+        const bool byPosition = plain.size() == length &&
+                                std::none_of(plain.cbegin(), plain.cend(), [](QChar c) { return c.isSurrogate(); });
+        if (!byPosition) {
+            plain.clear();
+            codes = p.getText(true).toStdU32String();
+            length = FTInt(codes.size());
+        }
+    }
+    // Whether the character just before place i is a divider; none outside the text.
+    bool dividerAt(FTInt i) const {
+        if (i < 1 || i > length) return false;
+        return FTUtilities::isWordDivider(codes.empty() ? char32_t(plain[i - 1].unicode()) : codes[size_t(i - 1)]);
+    }
+    FTInt paragraph;
+    FTInt length = 0;
+    QString plain;
+    std::u32string codes;
+};
+
 void deleteOne(FormattedText& control, FTDocument& d, FTUndoManager& history, bool forward) {
     std::shared_ptr<FTObject> item;
     const auto caret = d.getInsertionOffset();
@@ -82,18 +113,19 @@ void FormattedText::handleOptionDeleteWord(bool forward) {
     const int dir = forward ? 1 : -1;
     FTInt par = caret->paragraph;
     FTInt pos = forward ? caret->offset : caret->offset - 1;
-    // Whether the character just before place i of a paragraph's text is a divider.
-    const auto divider = [](const QString& text, FTInt i) {
-        return FTUtilities::isWordDividerAt(text.toStdU32String(), i);
+    // The paragraph the scan is in, read once when it gets there.
+    std::optional<CaretCharacters> text;
+    const auto textOf = [&](FTInt index) -> const CaretCharacters& {
+        if (!text || text->paragraph != index) text.emplace(*d.getParagraph(index), index);
+        return *text;
     };
-    if (const auto p = d.getParagraph(par); p && divider(p->getText(true), pos)) pos += dir;
+    if (par < count && textOf(par).dividerAt(pos)) pos += dir;
     // Bounded by the document: each paragraph is left once at most.
     while (par < count) {
-        const QString text = d.getParagraph(par)->getText(true);
-        const FTInt length = FTInt(text.toStdU32String().size());
+        const CaretCharacters& codes = textOf(par);
         bool stop = false;
-        while (pos >= 0 && pos <= length) {
-            if (divider(text, pos)) {
+        while (pos >= 0 && pos <= codes.length) {
+            if (codes.dividerAt(pos)) {
                 stop = true;
                 break;
             }
@@ -106,7 +138,7 @@ void FormattedText::handleOptionDeleteWord(bool forward) {
             pos = 0;
             break;
         }
-        if (par < count) pos = forward ? 1 : FTInt(d.getParagraph(par)->getText(true).toStdU32String().size());
+        if (par < count) pos = forward ? 1 : textOf(par).length;
     }
     auto start = std::make_shared<FTInsertionOffset>(doc, caret->paragraph, caret->offset, false);
     auto end = std::make_shared<FTInsertionOffset>(doc, std::max<FTInt>(par, 0), std::max<FTInt>(pos, 0), false);

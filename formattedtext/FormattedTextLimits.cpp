@@ -31,6 +31,14 @@ qsizetype lineEnds(QStringView text) {
     return count;
 }
 
+// Lines as a reader counts them: text after the last line end is one more, and an end at
+// the very end starts none (100,000 lines of a file are 100,000 whether or not the last one
+// has its end).
+qsizetype lineCount(QStringView text) {
+    const bool open = !text.isEmpty() && text.back() != u'\n' && text.back() != u'\r';
+    return lineEnds(text) + (open ? 1 : 0);
+}
+
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Paragraph ends of RTF, every one the reader makes: the control words \par, \line and
@@ -95,7 +103,7 @@ bool FormattedText::refuseCharacters(const QString& title) {
 
 bool FormattedText::acceptsInsertion(const QString& text, const QString& title) {
     if (text.size() > kMaxInsertCharacters) return refuseCharacters(title);
-    if (lineEnds(text) >= kMaxInsertParagraphs) {
+    if (lineCount(text) > kMaxInsertParagraphs) {
         refuse(this, title, QStringLiteral("It holds more than %1 lines.").arg(number(kMaxInsertParagraphs)));
         return false;
     }

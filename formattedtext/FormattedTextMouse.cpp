@@ -113,7 +113,9 @@ void FormattedText::handleMouseDown(FTInt x, FTInt y) {
 
 void FormattedText::handleClickCount() {
     const qint64 now = ticksNow();
-    if (now - mouseDownStartTime <= getTripleClickTime() && clickCount >= 1 && clickCount <= 3 &&
+    // A Shift press extends the selection and starts a series of its own: its anchor is the
+    // selection's far end, often where the click before it was, yet the caret went elsewhere.
+    if (!shiftHeld() && now - mouseDownStartTime <= getTripleClickTime() && clickCount >= 1 && clickCount <= 3 &&
         samePosition(anchorOffset, lastClickOffset)) {
         ++clickCount;
         return;
@@ -303,7 +305,9 @@ void FormattedText::callMouseDrag(FTInt x, FTInt y) {
         }
         return;
     }
-    if (pressInSelection && DragAndDrop && doc->isSelected()) {
+    // Only a single press inside the selection drags it out: the third press of a triple
+    // click lands in the word the double click selected, and its drag extends by paragraphs.
+    if (pressInSelection && clickCount == 1 && DragAndDrop && doc->isSelected()) {
         if (std::abs(x - mouseDownX) + std::abs(y - mouseDownY) < QApplication::startDragDistance()) return;
         pressInSelection = false;
         if (useTestDragItems) testDragItem = handleContentDrag(x, y, true);
@@ -334,6 +338,14 @@ void FormattedText::mouseDragSelection(FTInt x, FTInt y) {
     const auto at = d.findInsertionOffset(x, y);
     if (!at || !anchorOffset) return;
     std::shared_ptr<FTInsertionOffset> start = anchorOffset, end = at;
+    if (anchorType == 0 && samePosition(at, anchorOffset) && at->bias == anchorOffset->bias) {
+        // Back onto the press: nothing is selected, the caret stands there.
+        d.deselectAll();
+        d.setInsertionPoint(at, true);
+        lastEndPosition = at;
+        update(true, true);
+        return;
+    }
     if (anchorType != 0 && anchorLeft && anchorRight) {
         const bool forward = at->compare(anchorLeft.get()) >= 0;
         start = forward ? anchorLeft : anchorRight;
@@ -362,6 +374,9 @@ void FormattedText::mouseShiftDragSelection(FTInt x, FTInt y) {
     anchorOffset = fixed->clone();
     d.setInsertionPoint(at, true);
     d.selectSegment(fixed, at);
+    // As after a drag step: the release keeps the selection (a single click's release would
+    // place the caret inside it and drop it), and a drag from here moves the clicked end.
+    inMouseDrag = true;
     update(true, true);
 }
 

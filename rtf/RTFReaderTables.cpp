@@ -3,10 +3,11 @@
 //
 // Each table reader starts inside the table's group (the main loop has opened it) and
 // reads until that group closes. Names (of fonts and styles) gather all their text, hex
-// escapes, Unicode escapes and escaped characters up to the first ";" of a text run, and
-// are decoded once; text of nested groups is no part of a name, and ignorable groups
-// ("{\*\falt ...}") are skipped. Stylesheet lengths become inches, alignment the
-// formatted-text codes (1 left, 2 centred, 3 right).
+// escapes, Unicode escapes (with the fallback count "\uc" in force, as in the body) and
+// escaped characters up to the first ";" of a text run, and are decoded once; text of
+// nested groups is no part of a name, and ignorable groups ("{\*\falt ...}") are skipped.
+// Stylesheet lengths become inches, alignment the formatted-text codes (1 left, 2 centred,
+// 3 right).
 
 #include "rtf/RTFReader.h"
 #include "rtf/RTFStyles.h"
@@ -27,6 +28,9 @@ char symbolIn(const RTFLexer& lexer, const RTFLexer::Token& token) {
 char16_t escapedCharacter(char symbol) {
     return (symbol == '\\' || symbol == '{' || symbol == '}') ? char16_t(symbol) : 0;
 }
+
+// The control words that are part of a name: a Unicode character and its fallback count.
+bool isNameWord(QByteArrayView word) { return word == "\\u" || word == "\\uc"; }
 
 qint64 halfPoints(qint64 value) { return value >= 0 ? (value + 1) / 2 : -((-value) / 2); }
 
@@ -50,7 +54,10 @@ void RTFReader::collectNameToken(RTFLexer& lexer, const RTFLexer::Token& token, 
             if (const char16_t c = escapedCharacter(symbolIn(lexer, token))) name.appendText(QString(QChar(c)));
             break;
         case RTFLexer::ControlWord:
-            if (isWord(lexer, token, "\\u")) name.appendText(ParseUnicodeString(token, lexer));
+            // "\uc" sets how many fallback characters follow each "\u", as in the body: a
+            // name written "\uc0\u1081  \u1082" keeps its blank.
+            if (isWord(lexer, token, "\\uc")) setUnicodeSkipCount(lexer.view(token.value));
+            else if (isWord(lexer, token, "\\u")) name.appendText(ParseUnicodeString(token, lexer));
             break;
         default: break;
     }
@@ -92,7 +99,7 @@ void RTFReader::ParseFontTable(RTFLexer& lexer) {
             nameDone = false;
         } else if (token.kind == RTFLexer::ControlWord && word == "\\fcharset") {
             if (haveFont) mFonts[number].characterSet = parameterValue(lexer.view(token.value));
-        } else if (token.kind == RTFLexer::ControlWord && word != "\\u") {
+        } else if (token.kind == RTFLexer::ControlWord && !isNameWord(word)) {
             IsUnknownCommand(word, "RTFReader.ParseFontTable");
         } else if (haveFont) {
             collectNameToken(lexer, token, name, nameDone, encodingForCharset(mFonts[number].characterSet));
@@ -222,7 +229,7 @@ void RTFReader::ParseStyleSheet(RTFLexer& lexer) {
             if (mGroupLevel < start) return;
             continue;
         }
-        if (token.kind == RTFLexer::ControlWord && word != "\\u") {
+        if (token.kind == RTFLexer::ControlWord && !isNameWord(word)) {
             if (!style) continue;
             if (!applyStyleWord(*style, style.get(), word, lexer.view(token.value), lineSpacingGiven))
                 IsUnknownCommand(word, "RTFReader.ParseStyleSheet");
@@ -249,7 +256,7 @@ void RTFReader::ParseCharacterStyles(RTFLexer& lexer, qint64 number) {
         if (brace == Brace::Closed) break;
         if (brace == Brace::Inside) continue;
         const QByteArrayView word = lexer.view(token.name);
-        if (token.kind == RTFLexer::ControlWord && word != "\\u") {
+        if (token.kind == RTFLexer::ControlWord && !isNameWord(word)) {
             if (!applyStyleWord(*style, nullptr, word, lexer.view(token.value), unused))
                 IsUnknownCommand(word, "RTFReader.ParseCharacterStyles");
             continue;

@@ -570,7 +570,7 @@ TEST_F(SqlField, APastePastTheLimitIsRefusedWithAMessage) {
     TestUiService ui;
     field.setText(QStringLiteral("select 1;"));
     for (const QString& text : {QString(FormattedText::kMaxInsertCharacters + 1, u'a'),
-                                QString(FormattedText::kMaxInsertParagraphs, u'\n')}) {
+                                QString(FormattedText::kMaxInsertParagraphs + 1, u'\n')}) {
         ui.asked.clear();
         auto* data = new QMimeData;
         data->setText(text);

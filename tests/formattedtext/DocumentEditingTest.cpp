@@ -7,6 +7,8 @@
 #include "formattedtext/FTSegment.h"
 #include "formattedtext/FTTab.h"
 
+#include <algorithm>
+
 namespace {
 const QString kGrin = QString::fromUtf8("\xF0\x9F\x98\x80");   // outside the BMP: one character
 const QString kParty = QString::fromUtf8("\xF0\x9F\x8E\x89");
@@ -200,6 +202,63 @@ TEST_F(Editing, DeletingSegments) {
                            doc->newInsertionOffset(c.range[2], c.range[3]));
         EXPECT_EQ(texts(), c.after) << c.text.toStdString();
         for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_EQ(doc->getParagraph(i)->getAbsoluteIndex(), i);
+    }
+}
+
+// A range out of one paragraph that keeps characters changes only the items it touches:
+// the runs and tabs around it stay the very same items (a word deleted from a long line
+// lays out the lines around it, not the line anew), and the text, the looks and the
+// paragraph's normal form come out as before once composed.
+TEST_F(Editing, ARangeOutOfOneParagraphKeepsTheItemsAroundIt) {
+    struct Case {
+        const char* name;
+        FTInt first, last;  // offsets
+        QString after;
+        std::vector<QString> runs;  // the style runs' texts once composed
+    };
+    // "one " plain, "two" bold, tab, "three " plain, "four" italic.
+    const Case cases[] = {
+        {"inside a run", 1, 3, QStringLiteral("o two\tthree four"), {"o ", "two", "three ", "four"}},
+        {"a whole run", 4, 7, QStringLiteral("one \tthree four"), {"one ", "three ", "four"}},
+        {"across runs and a tab", 2, 10, QStringLiteral("onree four"), {"onree ", "four"}},
+        {"the runs between two of one look join", 4, 8, QStringLiteral("one three four"), {"one three ", "four"}},
+        {"up to the end", 12, 18, QStringLiteral("one two\tthre"), {"one ", "two", "thre"}},
+        {"from the start", 0, 4, QStringLiteral("two\tthree four"), {"two", "three ", "four"}},
+    };
+    for (const Case& c : cases) {
+        doc->deleteAll();
+        const auto p = doc->getParagraph(0);
+        auto bold = run(QStringLiteral("two"));
+        bold->bold = true;
+        auto italic = run(QStringLiteral("four"));
+        italic->italic = true;
+        p->items.clear();
+        for (const auto& item : std::vector<std::shared_ptr<FTObject>>{run(QStringLiteral("one ")), bold, tab(),
+                                                                        run(QStringLiteral("three ")), italic})
+            p->addObjectFast(item);
+        p->updatePositions(true);
+        p->makeDirty();
+        doc->compose();
+        const auto before = p->items;
+        doc->deleteSegment(at(0, c.first), at(0, c.last));
+        EXPECT_EQ(p->getText(true).replace(QChar(0), u'\t'), c.after) << c.name;
+        // Every item that lies wholly outside the range is still there, itself, and a run
+        // keeps what composition measured of it.
+        for (const auto& item : before) {
+            const bool outside = item->getEndPosition() <= c.first || item->getStartPosition() > c.last;
+            if (!outside || item->getLength() == 0) continue;
+            EXPECT_NE(std::find(p->items.begin(), p->items.end(), item), p->items.end())
+                << c.name << ": " << item->getText(false).toStdString();
+            if (const auto* r = dynamic_cast<const FTStyleRun*>(item.get())) {
+                EXPECT_TRUE(r->hasMeasures()) << c.name << ": " << r->text.toStdString();
+            }
+        }
+        doc->compose();
+        std::vector<QString> runs;
+        for (const auto& item : p->items)
+            if (const auto* r = dynamic_cast<const FTStyleRun*>(item.get())) runs.push_back(r->text);
+        EXPECT_EQ(runs, c.runs) << c.name;
+        EXPECT_EQ(texts(), QStringList{c.after}) << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/undo/FTUndoManager.h"
 #include "platform/Clock.h"
+#include "platform/KeyState.h"
 #include "tests/support/TestUiService.h"
 #include "platform/menus/MenuBar.h"
 
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <functional>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 
@@ -114,19 +117,29 @@ TEST_F(InputFixture, WordDeletionTable) {
         Qt::Key key;
         QStringList expected;
         QString undoName;
+        FTInt paragraph = 0;
     };
     const std::vector<Case> cases = {
         {"hello world", 11, Qt::Key_Backspace, {"hello "}, "Delete"},
         {"hello world", 0, Qt::Key_Delete, {"world"}, "Forward Delete"},
         {"hello world", 5, Qt::Key_Delete, {"helloworld"}, "Forward Delete"},
         {"a b", 3, Qt::Key_Backspace, {""}, "Delete"},
+        // The scans run on into the neighbouring paragraph.
+        {"abc\rdef ghi", 3, Qt::Key_Delete, {"abcghi"}, "Forward Delete"},
+        {"one two\rthree", 0, Qt::Key_Backspace, {"one three"}, "Delete", 1},
+        // Offsets count code points: a character beyond the BMP is one step of the word.
+        {"ab \U0001F600cd", 6, Qt::Key_Backspace, {"ab "}, "Delete"},
+        {"\U0001F600cd ef", 0, Qt::Key_Delete, {"ef"}, "Forward Delete"},
+        // A run without a word break goes whole.
+        {QString(5000, u'x'), 5000, Qt::Key_Backspace, {""}, "Delete"},
+        {QString(5000, u'x'), 0, Qt::Key_Delete, {""}, "Forward Delete"},
     };
     for (const Case& c : cases) {
         setText(c.text);
         history().clear();
-        moveCaret(0, c.caret);
+        moveCaret(c.paragraph, c.caret);
         key(c.key, Qt::ControlModifier);
-        EXPECT_EQ(texts(), c.expected) << c.text.toStdString() << " " << c.caret;
+        EXPECT_EQ(texts(), c.expected) << c.text.left(20).toStdString() << " " << c.caret;
         EXPECT_EQ(history().getUndoName(), c.undoName);
     }
 }
@@ -208,6 +221,66 @@ TEST_F(InputFixture, CopyWritesThreeFormsWithLfLineEnds) {
     EXPECT_EQ(data->text(), QStringLiteral("a\tb\nc"));
     EXPECT_TRUE(data->hasFormat(FormattedText::kXmlMime));
     EXPECT_TRUE(data->hasFormat(FormattedText::kRtfMime));
+}
+
+// Regression: Ctrl+A then Ctrl+C in an empty field emptied the system clipboard: a
+// selection of nothing counted as something to copy. A selection that holds nothing leaves
+// the clipboard as it was; one that holds a character copies it.
+TEST_F(InputFixture, ASelectionOfNothingLeavesTheClipboardAsItWas) {
+    struct Case {
+        const char* name;
+        QString text;
+        std::function<void()> act;
+        QString clipboard;
+    };
+    const QString kept = QStringLiteral("kept");
+    const Case cases[] = {
+        {"empty field, Ctrl+A Ctrl+C", QString(),
+         [&] {
+             key(Qt::Key_A, Qt::ControlModifier);
+             key(Qt::Key_C, Qt::ControlModifier);
+         },
+         kept},
+        {"empty field, Ctrl+A Ctrl+X", QString(),
+         [&] {
+             key(Qt::Key_A, Qt::ControlModifier);
+             key(Qt::Key_X, Qt::ControlModifier);
+         },
+         kept},
+        {"empty field, Select All and the Copy command", QString(),
+         [&] {
+             control.selectAll();
+             control.editCopyAction();
+         },
+         kept},
+        {"an empty paragraph selected", QStringLiteral("a\r\rb"),
+         [&] {
+             select(1, 0, 1, 0);
+             key(Qt::Key_C, Qt::ControlModifier);
+         },
+         kept},
+        {"both ends at the caret", QStringLiteral("abc"),
+         [&] {
+             select(0, 2, 0, 2);
+             key(Qt::Key_C, Qt::ControlModifier);
+         },
+         kept},
+        {"one character", QStringLiteral("abc"),
+         [&] {
+             select(0, 1, 0, 2);
+             key(Qt::Key_C, Qt::ControlModifier);
+         },
+         QStringLiteral("b")},
+    };
+    for (const Case& c : cases) {
+        setText(c.text);
+        QApplication::clipboard()->setText(kept);
+        c.act();
+        EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard) << c.name;
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(texts().join(u'\r'), c.text) << c.name;
+        }
+    }
 }
 
 TEST_F(InputFixture, PastedOwnFormKeepsBoldAndUndoes) {
@@ -610,4 +683,139 @@ TEST_F(InputFixture, APastedOrDroppedRtfFileKeepsItsWindowsCharacters) {
     QApplication::clipboard()->setMimeData(bom);
     control.editPasteAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("\u201cx\u201d")});
+}
+
+// The rules of a drag with the button held, as one table: from a plain press the selection
+// runs from the press to the pointer; after a double (triple) click it grows by whole words
+// (paragraphs) and never shrinks below the one clicked; a press inside a selection made just
+// before drags the content out once the pointer has moved the platform's drag distance, and
+// one made later starts a new selection; Shift at a press extends the selection's far end,
+// or selects from the caret.
+TEST_F(InputFixture, DragSelectionRules) {
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    KeyStateTracker::instance();  // watching Shift before the first press
+    control.resizeDisplay(600, 300);
+    setText(QStringLiteral("hello big world\rsecond line"));
+    control.useTestDragItems = true;
+    // Where each place is drawn, read before anything is pressed.
+    std::map<At, QPoint> points;
+    for (const At& a : std::vector<At>{{0, 0}, {0, 2}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 12}, {1, 3}}) {
+        points[a] = pointAt(a.first, a.second);
+        const auto found = doc->findInsertionOffset(points[a].x(), points[a].y());
+        ASSERT_TRUE(found);
+        ASSERT_EQ(At(found->paragraph, found->offset), a);
+    }
+    const auto press = [&](At a) { control.callMouseDown(points[a].x(), points[a].y()); };
+    const auto drag = [&](At a, int dx = 0) { control.callMouseDrag(points[a].x() + dx, points[a].y()); };
+    const auto release = [&](At a, int dx = 0) { control.callMouseUp(points[a].x() + dx, points[a].y()); };
+    const auto click = [&](At a) {
+        press(a);
+        release(a);
+    };
+    const auto shiftClick = [&](At a) {
+        QTest::keyPress(&control, Qt::Key_Shift, Qt::ShiftModifier);
+        click(a);
+        QTest::keyRelease(&control, Qt::Key_Shift, Qt::NoModifier);
+    };
+    const auto doubleClick = [&](At a) {
+        click(a);
+        clock.advance(100);
+        press(a);
+    };
+    const auto tripleClick = [&](At a) {
+        doubleClick(a);
+        release(a);
+        clock.advance(100);
+        press(a);
+    };
+    // A selection of "big" made by a drag; the press found nothing selected.
+    const auto dragOverBig = [&] {
+        press({0, 6});
+        drag({0, 9});
+        release({0, 9});
+    };
+    const int distance = QApplication::startDragDistance();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::optional<Sel> selection;
+        bool draggedOut = false;
+    };
+    const Case cases[] = {
+        {"a plain drag selects from the press to the pointer", [&] { press({0, 2}); drag({0, 12}); }, Sel{0, 2, 0, 12}},
+        {"the same dragged to the left", [&] { press({0, 12}); drag({0, 2}); }, Sel{0, 2, 0, 12}},
+        {"back onto the press position", [&] { press({0, 2}); drag({0, 8}); drag({0, 2}); }, std::nullopt},
+        {"a double click held inside its word keeps the word", [&] { doubleClick({0, 7}); drag({0, 8}); },
+         Sel{0, 6, 0, 9}},
+        {"a double click dragged after its word takes whole words", [&] { doubleClick({0, 7}); drag({0, 12}); },
+         Sel{0, 6, 0, 15}},
+        {"a double click dragged before its word takes whole words", [&] { doubleClick({0, 7}); drag({0, 2}); },
+         Sel{0, 0, 0, 9}},
+        {"a triple click dragged into the next paragraph takes it whole", [&] { tripleClick({0, 7}); drag({1, 3}); },
+         Sel{0, 0, 1, 11}},
+        {"a press in the selection moved less than the drag distance",
+         [&] {
+             dragOverBig();
+             clock.advance(500);
+             press({0, 7});
+             drag({0, 7}, distance - 1);
+         },
+         Sel{0, 6, 0, 9}},
+        {"a press in the selection moved the drag distance drags it out",
+         [&] {
+             dragOverBig();
+             clock.advance(500);
+             press({0, 7});
+             drag({0, 7}, distance);
+         },
+         Sel{0, 6, 0, 9}, true},
+        {"a press in the selection long after it starts a new one",
+         [&] {
+             dragOverBig();
+             clock.advance(3000);
+             press({0, 7});
+             drag({0, 12});
+         },
+         Sel{0, 7, 0, 12}},
+        {"Shift-click after the caret", [&] { click({0, 2}); shiftClick({0, 12}); }, Sel{0, 2, 0, 12}},
+        {"Shift-click before the caret", [&] { click({0, 12}); shiftClick({0, 2}); }, Sel{0, 2, 0, 12}},
+        {"Shift-click moves the end the caret is at",
+         [&] {
+             press({0, 2});
+             drag({0, 8});
+             release({0, 8});
+             shiftClick({0, 12});
+         },
+         Sel{0, 2, 0, 12}},
+        {"Shift-click then a drag moves the clicked end",
+         [&] {
+             click({0, 8});
+             shiftClick({0, 2});
+             clock.advance(3000);
+             QTest::keyPress(&control, Qt::Key_Shift, Qt::ShiftModifier);
+             press({0, 0});
+             QTest::keyRelease(&control, Qt::Key_Shift, Qt::NoModifier);
+             drag({0, 5});
+         },
+         Sel{0, 5, 0, 8}},
+        {"Shift-click on the caret", [&] { click({0, 5}); shiftClick({0, 5}); }, Sel{0, 5, 0, 5}},
+    };
+    for (const Case& c : cases) {
+        clock.advance(5000);
+        doc->setSelectionRange();
+        moveCaret(0, 0);
+        control.testDragItem.reset();
+        c.act();
+        control.callMouseUp(0, 0);
+        if (c.selection) {
+            EXPECT_TRUE(doc->isSelected()) << c.name;
+            if (doc->isSelected()) {
+                EXPECT_EQ(selection(), *c.selection) << c.name;
+            }
+        } else {
+            EXPECT_FALSE(doc->isSelected()) << c.name;
+        }
+        EXPECT_EQ(control.testDragItem != nullptr, c.draggedOut) << c.name;
+    }
 }

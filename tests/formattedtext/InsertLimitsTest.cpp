@@ -88,8 +88,8 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
     const Case cases[] = {
         {"characters", [&] { return textData(QString(maxChars + 1, u'a')); },
          QStringLiteral("It holds more than 16,777,216 characters.")},
-        {"lines", [&] { return textData(lines(maxParagraphs)); }, QStringLiteral("It holds more than 100,000 lines.")},
-        {"lines ending in CR", [&] { return textData(QString(maxParagraphs, u'\r')); },
+        {"lines", [&] { return textData(lines(maxParagraphs + 1)); }, QStringLiteral("It holds more than 100,000 lines.")},
+        {"lines ending in CR", [&] { return textData(QString(maxParagraphs + 1, u'\r')); },
          QStringLiteral("It holds more than 100,000 lines.")},
         {"RTF paragraphs", [&] { return rtfData(rtfParagraphs(maxParagraphs)); },
          QStringLiteral("It holds more than 100,000 paragraphs.")},
@@ -115,6 +115,47 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
             expectInsertionRefused(control, ui, c.make, drop, c.why, name);
             EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
         }
+    }
+}
+
+// Regression: a paste of exactly 100,000 lines was refused as holding "more than 100,000
+// lines": the line ends were compared with >=. Lines are counted as a reader counts them
+// (an end at the very end starts no line) and refused past the number the message gives.
+// The owner takes each accepted paste (PasteAction), so no 100,000 paragraphs are built.
+TEST_F(InsertLimits, TheLineLimitRefusesWhatTheMessageSays) {
+    const qsizetype max = FormattedText::kMaxInsertParagraphs;
+    const struct {
+        const char* name;
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {"100,000 lines, each with its LF", lines(max), true},
+        {"100,000 lines, the last without its end", lines(max - 1) + QStringLiteral("x"), true},
+        {"100,000 lines with CR LF", QStringLiteral("x\r\n").repeated(max), true},
+        {"100,000 empty lines ending in CR", QString(max, u'\r'), true},
+        {"100,000 lines and an empty one after them", lines(max) + QStringLiteral("\n"), false},
+        {"100,001 lines, the last without its end", lines(max) + QStringLiteral("x"), false},
+        {"100,001 lines, each with its LF", lines(max + 1), false},
+    };
+    int taken = 0;
+    control.PasteAction = [&] {
+        ++taken;
+        return true;
+    };
+    for (const auto& c : cases) {
+        ui.asked.clear();
+        taken = 0;
+        QApplication::clipboard()->setMimeData(textData(c.text));
+        control.editPasteAction();
+        EXPECT_EQ(taken, c.accepted ? 1 : 0) << c.name;
+        const auto said = refusals();
+        if (c.accepted) {
+            EXPECT_TRUE(said.empty()) << c.name;
+        } else {
+            ASSERT_EQ(said.size(), 1u) << c.name;
+            EXPECT_EQ(said[0].second, QStringLiteral("It holds more than 100,000 lines.")) << c.name;
+        }
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << c.name;
     }
 }
 
@@ -148,7 +189,7 @@ TEST_F(InsertLimits, TextFilesOfTooManyLinesAreRefused) {
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(FormattedText::kMaxInsertParagraphs, '\n'));
+        f.write(QByteArray(FormattedText::kMaxInsertParagraphs + 1, '\n'));
     }
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(path)});

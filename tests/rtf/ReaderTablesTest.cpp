@@ -2,7 +2,9 @@
 
 #include "RTFTestSupport.h"
 #include "rtf/RTFStyles.h"
+#include "rtf/RTFWriter.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,4 +123,47 @@ TEST(RTFReaderTables, TablesRaiseNoEventsAndTheBodyFollows) {
     TableReader r("{\\rtf1{\\fonttbl{\\f0 A;}}{\\colortbl;\\red1\\green1\\blue1;}{\\stylesheet{\\s0 N;}}"
                   "{\\info{\\title T}}body}");
     EXPECT_EQ(r.events, QStringList({"start", "text:body", "end"}));
+}
+
+// Regression: "\uc" inside a table entry was taken for a style word, so the fallback count
+// stayed 1 and the blank after a name's "\uc0\u..." character was skipped as its fallback:
+// a style named "Верхний колонтитул Знак" came back as "Верхнийколонтитул Знак".
+TEST(RTFReaderTables, NamesReadTheirUnicodeFallbackCountAsTheBodyDoes) {
+    const QString header = QStringLiteral("\u0412\u0435\u0440\u0445\u043d\u0438\u0439 "
+                                          "\u043a\u043e\u043b\u043e\u043d\u0442\u0438\u0442\u0443\u043b "
+                                          "\u0417\u043d\u0430\u043a");
+    // As the writer puts a name: "\uc0\u1042 " for each character past Latin-1.
+    const QByteArray written = RTFWriter::escapeName(header);
+    ASSERT_TRUE(written.startsWith("\\uc0\\u1042 "));
+    const auto paragraphStyle = [](const TableReader& r) {
+        const auto styles = r.getParagraphStyles();
+        return styles.empty() ? QString() : styles.back()->getStyleName();
+    };
+    const auto characterStyle = [](const TableReader& r) {
+        const auto styles = r.getCharacterStyles();
+        return styles.empty() ? QString() : styles.back()->getStyleName();
+    };
+    const auto font = [](const TableReader& r) { return r.LookUpFont(0).font; };
+    const struct {
+        const char* what;
+        QByteArray rtf;
+        std::function<QString(const TableReader&)> name;
+        QString expected;
+    } cases[] = {
+        {"paragraph style", "{\\stylesheet{\\s1\\qc " + written + ";}}", paragraphStyle, header},
+        {"character style", "{\\stylesheet{\\*\\cs10\\additive\\b " + written + ";}}", characterStyle, header},
+        {"font", "{\\fonttbl{\\f0\\fswiss " + written + ";}}", font, header},
+        {"entry without a group", "{\\stylesheet\\s1 " + written + ";}", paragraphStyle, header},
+        // Two fallback characters after each: both go, the blank after them stays.
+        {"\\uc2", "{\\stylesheet{\\s1 A\\uc2\\u233 ee B;}}", paragraphStyle, QStringLiteral("A\u00e9 B")},
+        // The count ends with its entry's group: the next entry skips one again.
+        {"count of an earlier entry", "{\\stylesheet{\\s1\\uc0 X;}{\\s2 A\\u233 e B;}}", paragraphStyle,
+         QStringLiteral("A\u00e9 B")},
+        // A count readers never write is damage and leaves the count in force.
+        {"\\uc99", "{\\stylesheet{\\s1 A\\uc99\\u233 e B;}}", paragraphStyle, QStringLiteral("A\u00e9 B")},
+    };
+    for (const auto& c : cases) {
+        const TableReader r(c.rtf);
+        EXPECT_EQ(c.name(r), c.expected) << c.what << ": " << c.rtf.constData();
+    }
 }
