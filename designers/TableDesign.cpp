@@ -3,6 +3,7 @@
 #include "designers/TableBuilder.h"
 #include "designers/TableRebuild.h"
 #include "platform/Text.h"
+#include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 
 namespace {
@@ -50,6 +51,7 @@ TableDesign::TableDesign(Database* database, const QString& name) : db(database)
     mCreateTable = name.isEmpty();
     if (mCreateTable || !db) return;
     nameField = name;
+    const ConnectionLogPause ownReads(db);
     auto details = DatabaseExtensions::GetTableDetails(*db, name, 1);
     if (!details || details->NumFields < 1) return;
     mCurrentTableDetails = details;
@@ -122,6 +124,8 @@ bool TableDesign::columnChanged(qint64 i, const TableColumnRow& row) const {
 }
 
 QString TableDesign::BuildSQL() {
+    // The statements are only written here; what they are written from is read out of the log.
+    const ConnectionLogPause ownReads(db);
     mSQL.clear();
     if (!CheckEnable()) return QString();
     if (mCreateTable) {

@@ -13,7 +13,8 @@
 // disabled.
 //
 // BuildSQL fills statements (what Save runs, in order) and answers the preview text; it
-// reads the database only for what the copy-based change needs (TableRebuild.h).
+// reads the database only for what the copy-based change needs (TableRebuild.h). Those reads
+// and the structure's stay out of the connection's log; what Save runs reaches it.
 
 #include "schema/TableDetails.h"
 

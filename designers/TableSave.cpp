@@ -17,12 +17,15 @@ namespace TableSave {
 
 namespace {
 
+// The settings a save reads and puts back are its own bookkeeping, kept out of the log.
 QString pragma(Database& db, const char* name) {
-    return DatabaseExtensions::SQLString(db, QStringLiteral("PRAGMA %1;").arg(QLatin1String(name)));
+    const QString sql = QStringLiteral("PRAGMA %1;").arg(QLatin1String(name));
+    return Quietly(db, [&] { return DatabaseExtensions::SQLString(db, sql); });
 }
 
 void restore(Database& db, const char* name, const QString& before) {
     if (before != QLatin1String("0") && before != QLatin1String("1")) return;
+    const ConnectionLogPause bookkeeping(db);
     if (pragma(db, name) != before) db.SQLExecute(QStringLiteral("PRAGMA %1 = %2;").arg(QLatin1String(name), before));
 }
 
@@ -135,7 +138,8 @@ Outcome Run(Database& db, const QStringList& statements) {
             continue;
         }
         if (before && isBareCommit(statement) && db.InTransaction()) {
-            const SchemaCheck::Objects broken = SchemaCheck::NewlyBroken(*before, SchemaCheck::Broken(db));
+            const SchemaCheck::Objects broken =
+                SchemaCheck::NewlyBroken(*before, Quietly(db, [&] { return SchemaCheck::Broken(db); }));
             if (!broken.isEmpty()) return fail(SchemaCheck::RefusalMessage(broken));
         }
         // A change takes the write lock as it begins, holding no read lock meanwhile: waiting
@@ -143,7 +147,7 @@ Outcome Run(Database& db, const QStringList& statements) {
         const bool begins = isBegin(statement);
         db.SQLExecute(sqlite && isPlainBegin(statement) ? QStringLiteral("BEGIN IMMEDIATE;") : statement);
         if (db.Error()) return fail(failureMessage(db, statement, names));
-        if (begins) before = SchemaCheck::Broken(db);
+        if (begins) before = Quietly(db, [&] { return SchemaCheck::Broken(db); });
     }
     if (!db.Commit()) return fail(failureMessage(db, QStringLiteral("COMMIT;"), names));
     restore(db, "legacy_alter_table", legacy);

@@ -83,7 +83,7 @@ QString WIndex::TablesUnreadableText() {
 
 void WIndex::SetPanel() {
     QStringList tables;
-    DatabaseExtensions::GetTables(db, tables);
+    Quietly(db, [&] { return DatabaseExtensions::GetTables(db, tables); });
     // An empty list must not pass for a database without tables (another program holding
     // the database locked, say): the window says why it has none.
     const QString error = db.Error() ? db.ErrorMessage() : QString();
@@ -108,7 +108,7 @@ void WIndex::TablePopup_Change() {
         const QSignalBlocker block(FieldsListBox);
         QStringList columns;
         if (!TablePopup->currentText().isEmpty())
-            DatabaseExtensions::GetTableColumns(db, TablePopup->currentText(), columns);
+            Quietly(db, [&] { return DatabaseExtensions::GetTableColumns(db, TablePopup->currentText(), columns); });
         DesignerKit::fillColumns(*FieldsListBox, columns);
     }
     DoPreviewSQL();

@@ -100,8 +100,11 @@ WTrigger::WTrigger(Database& database, QWidget* parent) : QDialog(parent), db(da
 
 void WTrigger::SetPanel() {
     QStringList tables, views;
-    DatabaseExtensions::GetTables(db, tables);
-    DatabaseExtensions::GetViews(db, views);
+    {
+        const ConnectionLogPause ownReads(db);
+        DatabaseExtensions::GetTables(db, tables);
+        DatabaseExtensions::GetViews(db, views);
+    }
     TablePopup->addItems(tables);
     if (!views.isEmpty()) {
         TablePopup->insertSeparator(TablePopup->count());
@@ -114,7 +117,7 @@ void WTrigger::UpdateColumns() {
     const QString table = TablePopup->currentText();
     if (table.isEmpty()) return;
     QStringList columns;
-    DatabaseExtensions::GetTableColumns(db, table, columns);
+    Quietly(db, [&] { return DatabaseExtensions::GetTableColumns(db, table, columns); });
     const QSignalBlocker block(FieldsListBox);
     for (const QString& c : columns) {
         auto* item = new QListWidgetItem(c, FieldsListBox);

@@ -52,6 +52,7 @@ WView::WView(Database& database, const QString& name, QWidget* parent) : QDialog
         NameField->setReadOnly(true);
         // The name is bound: quoted in double quotes it would read as a column, and a view
         // named "name" would find every view's statement.
+        const ConnectionLogPause ownRead(db);
         const auto rs = db.SQLSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='view' AND name=?1;"),
                                      {SqlValue(name)});
         QString head, clause;
@@ -114,18 +115,21 @@ bool WView::SaveView() {
 }
 
 bool WView::ReplaceView(const QString& createStatement, const QString& dropStatement, QString& message) {
-    const SchemaCheck::Objects before = SchemaCheck::Broken(db);
+    const SchemaCheck::Objects before = Quietly(db, [&] { return SchemaCheck::Broken(db); });
     // The engine drops the view's triggers with it: they are read first and made again.
     QStringList triggers, names;
-    if (auto rs = db.SQLSelect(QStringLiteral("SELECT name, sql FROM (SELECT name, tbl_name, sql, type FROM main.sqlite_master "
-                                              "UNION ALL SELECT name, tbl_name, sql, type FROM sqlite_temp_master) "
-                                              "WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL "
-                                              "ORDER BY name;"),
-                               {SqlValue(NameField->text())}))
-        for (; !rs->AfterLastRow(); rs->MoveNext()) {
-            names << rs->IdxField(1).StringValue();
-            triggers << rs->IdxField(2).StringValue();
-        }
+    {
+        const ConnectionLogPause ownRead(db);
+        if (auto rs = db.SQLSelect(QStringLiteral("SELECT name, sql FROM (SELECT name, tbl_name, sql, type FROM main.sqlite_master "
+                                                  "UNION ALL SELECT name, tbl_name, sql, type FROM sqlite_temp_master) "
+                                                  "WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL "
+                                                  "ORDER BY name;"),
+                                   {SqlValue(NameField->text())}))
+            for (; !rs->AfterLastRow(); rs->MoveNext()) {
+                names << rs->IdxField(1).StringValue();
+                triggers << rs->IdxField(2).StringValue();
+            }
+    }
     for (const QString& statement : {dropStatement, createStatement}) {
         db.SQLExecute(statement);
         if (db.Error()) {
@@ -141,7 +145,8 @@ bool WView::ReplaceView(const QString& createStatement, const QString& dropState
             return false;
         }
     }
-    const SchemaCheck::Objects broken = SchemaCheck::NewlyBroken(before, SchemaCheck::Broken(db));
+    const SchemaCheck::Objects broken =
+        SchemaCheck::NewlyBroken(before, Quietly(db, [&] { return SchemaCheck::Broken(db); }));
     if (!broken.isEmpty()) {
         message = SchemaCheck::RefusalMessage(broken);
         return false;

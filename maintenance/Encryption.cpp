@@ -136,10 +136,14 @@ bool EncryptionRemove(MaintenanceHost& host) {
 
 bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString& cipher, bool hexKey, int action) {
     DatabaseWindow& window = host.window();
-    auto failed = [&host](const QString& why) {
+    // A failure is shown in the message window every other operation uses (and kept in the
+    // status line), saying what became of the file.
+    auto tell = [&host, &window](const QString& why, const QString& file) {
         host.setStatusMessage(why, MaintenanceHost::kStatusError);
+        Dialogs::ShowError(why, file, &window);
         return false;
     };
+    auto failed = [&tell](const QString& why) { return tell(why, QStringLiteral("The database file is unchanged.")); };
     auto refused = [&failed](const QString& why) {
         return failed(QStringLiteral("An error occurred while processing encryption: ") + why);
     };
@@ -220,7 +224,9 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     QString ignored;
     if (!fresh->Connect() || !FirstValue(*fresh, QStringLiteral("SELECT count(*) FROM sqlite_master;"), ignored, why)) {
         if (why.isEmpty()) why = fresh->ErrorMessage();
-        return failed(QStringLiteral("An error occurred while reopening the database: ") + why);
+        return tell(QStringLiteral("An error occurred while reopening the database: ") + why,
+                    QStringLiteral("The database file now has the new encryption; close this window and open the file "
+                                   "again."));
     }
     if (journalMode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
         fresh->SQLExecute(QStringLiteral("PRAGMA journal_mode=WAL;"));

@@ -29,7 +29,8 @@
 // Steps 2 to 4 run under a progress window that shows the stage, keep the window's events
 // turning and stop at Escape (EncryptionCopy.h). A failure or Escape before step 5 removes
 // the new file and leaves the database and the window's connection untouched; a failure in
-// step 5 reopens the old file. The status line says what happened (errors as errors). No
+// step 5 reopens the old file. The status line says what happened (errors as errors); a
+// failure is also shown in a message window that says whether the file is unchanged. No
 // key is ever logged or shown.
 //
 // Connection classes: SQLCipher ("sqlcipher") makes a SQLite3CipherDatabase; the legacy

@@ -29,7 +29,7 @@ bool DoPanelVacuum(MaintenanceHost& host) {
         return true;
     }
     host.setStatusMessage(QStringLiteral("VACUUM successfully performed in %1 seconds")
-                              .arg(ElapsedText::secondsInText(elapsed)),
+                              .arg(ElapsedText::seconds(elapsed)),
                           MaintenanceHost::kStatusMessage);
     return true;
 }

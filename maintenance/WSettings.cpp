@@ -98,9 +98,10 @@ void WSettings::Layout() {
 
 // ---- reading ----------------------------------------------------------------------------------
 
+// The window's own look at a setting: kept out of the log, which shows only the changes.
 std::optional<QString> WSettings::read(const QString& sql) {
     if (!db) return std::nullopt;
-    const auto rs = db->SQLSelect(sql);
+    const auto rs = Quietly(*db, [&] { return db->SQLSelect(sql); });
     if (db->Error() || !rs || rs->AfterLastRow() || rs->ColumnCount() < 1) return std::nullopt;
     return rs->IdxField(1).StringValue();
 }

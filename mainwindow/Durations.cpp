@@ -1,9 +1,5 @@
 #include "mainwindow/Durations.h"
 
-#include "platform/Text.h"
+#include "app/util/ElapsedText.h"
 
-QString Durations::SecondsText(qint64 microseconds) {
-    QString number = Text::formatNumberC(double(microseconds) / 1000000.0, 3);
-    if (number.startsWith(QLatin1String("0."))) number.remove(0, 1);
-    return number + QStringLiteral(" seconds");
-}
+QString Durations::SecondsText(qint64 microseconds) { return ElapsedText::seconds(microseconds) + QStringLiteral(" seconds"); }

@@ -1,7 +1,7 @@
 #pragma once
-// Durations shown to the user: microseconds as seconds with exactly three decimals and no
-// digit before the point when it would be 0 (the pattern "#######.000"), in the C locale,
-// followed by " seconds": 2375000 gives "2.375 seconds", 123000 gives ".123 seconds".
+// Durations shown to the user: microseconds as ElapsedText writes them (the zero before the
+// point, exactly three decimals, the C locale), followed by " seconds": 2375000 gives
+// "2.375 seconds", 123000 gives "0.123 seconds".
 
 #include <QString>
 

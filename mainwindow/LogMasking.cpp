@@ -1,8 +1,8 @@
 #include "mainwindow/LogMasking.h"
 
-#include <utility>
 #include <vector>
 
+#include "platform/db/CipherKeys.h"
 #include "schema/CreateTableParser.h"
 
 namespace LogMasking {
@@ -11,9 +11,18 @@ namespace {
 
 using CreateTableParser::Token;
 
+const QString kMask = QStringLiteral("*****");
+
+// A stretch of the text and what stands in its place.
+struct Masked {
+    int start;
+    int end;
+    QString with;
+};
+
 bool isKeyPragma(const Token& t) {
     if (t.kind != Token::Word && t.kind != Token::Name) return false;
-    for (const char* name : {"key", "rekey", "hexkey", "hexrekey"})
+    for (const char* name : {"key", "rekey", "hexkey", "hexrekey", "textkey", "textrekey"})
         if (t.text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
@@ -24,43 +33,98 @@ std::size_t statementEnd(const std::vector<Token>& t, std::size_t from) {
     return from;
 }
 
-// The character range of tokens first..last-1, or none when empty.
-void addRange(const std::vector<Token>& t, std::size_t first, std::size_t last,
-              std::vector<std::pair<int, int>>& ranges) {
-    if (first < last) ranges.emplace_back(t[first].start, t[last - 1].end);
+// The tokens first..last-1 as one quoted mask, or nothing when empty.
+void maskTokens(const std::vector<Token>& t, std::size_t first, std::size_t last, std::vector<Masked>& out) {
+    if (first < last) out.push_back({t[first].start, t[last - 1].end, QLatin1Char('\'') + kMask + QLatin1Char('\'')});
+}
+
+bool isQuoted(const Token& t) { return t.kind == Token::String || t.kind == Token::Name; }
+// Where a quoted token's characters lie in the text, between its quotes.
+int contentStart(const Token& t) { return t.start + 1; }
+int contentEnd(const Token& t) { return t.unclosed ? t.end : t.end - 1; }
+
+// The file name of an ATTACH or VACUUM INTO: tokens first..last-1. A single literal (or
+// quoted name) that is a URI keeps all but its key parameters' values, masked from the
+// first one on. A name built from pieces cannot be read without running it: from the first
+// piece holding a "?" on, whatever could carry a key is masked, operators kept.
+void maskFileName(const QString& text, const std::vector<Token>& t, std::size_t first, std::size_t last,
+                  std::vector<Masked>& out) {
+    if (first >= last) return;
+    if (last - first == 1 && isQuoted(t[first])) {
+        const Token& name = t[first];
+        const int from = contentStart(name);
+        const auto values = CipherKeys::uriKeyValues(QStringView(text).mid(from, contentEnd(name) - from));
+        if (!values.empty()) out.push_back({from + int(values.front().first), contentEnd(name), kMask});
+        return;
+    }
+    std::size_t k = first;
+    while (k < last && !(isQuoted(t[k]) && t[k].text.contains(QLatin1Char('?')))) ++k;
+    if (k == last) return;
+    const int query = int(text.indexOf(QLatin1Char('?'), contentStart(t[k]))) + 1;
+    out.push_back({query, contentEnd(t[k]), kMask});
+    for (++k; k < last; ++k) {
+        if (t[k].kind == Token::Punct) continue;
+        if (isQuoted(t[k])) out.push_back({contentStart(t[k]), contentEnd(t[k]), kMask});
+        else out.push_back({t[k].start, t[k].end, kMask});
+    }
+}
+
+// Token k of a statement that ends at end is the word w at parenthesis depth 0; the index
+// of the first such from k on, or end.
+std::size_t wordAt(const std::vector<Token>& t, std::size_t k, std::size_t end, const char* w) {
+    const int found = CreateTableParser::find(t, {QString::fromLatin1(w)}, k);
+    return found < 0 || std::size_t(found) >= end ? end : std::size_t(found);
+}
+
+void maskPragma(const std::vector<Token>& t, std::size_t& i, std::vector<Masked>& out) {
+    std::size_t n = i + 1;
+    if (n + 2 < t.size() && t[n + 1].isPunct('.')) n += 2;  // schema.name
+    if (n + 1 >= t.size() || !isKeyPragma(t[n])) return;
+    const Token& opener = t[n + 1];
+    if (!opener.isPunct('=') && !opener.isPunct('(')) return;
+    const std::size_t end = statementEnd(t, n + 2);
+    std::size_t last = end;
+    if (opener.isPunct('(') && last > n + 2 && t[last - 1].isPunct(')')) --last;
+    maskTokens(t, n + 2, last, out);
+    i = end;
+}
+
+// ATTACH [DATABASE] file AS name [KEY key]
+void maskAttach(const QString& text, const std::vector<Token>& t, std::size_t& i, std::vector<Masked>& out) {
+    const std::size_t end = statementEnd(t, i + 1);
+    std::size_t file = i + 1;
+    if (file < end && t[file].isWord("DATABASE")) ++file;
+    const std::size_t as = wordAt(t, file, end, "AS");
+    maskFileName(text, t, file, as, out);
+    for (std::size_t k = as; k < end; ++k) {
+        if (!t[k].isWord("KEY")) continue;
+        maskTokens(t, k + 1, end, out);
+        break;
+    }
+    i = end;
+}
+
+// VACUUM [schema] INTO file
+void maskVacuum(const QString& text, const std::vector<Token>& t, std::size_t& i, std::vector<Masked>& out) {
+    const std::size_t end = statementEnd(t, i + 1);
+    const std::size_t into = wordAt(t, i + 1, end, "INTO");
+    if (into < end) maskFileName(text, t, into + 1, end, out);
+    i = end;
 }
 
 }  // namespace
 
 QString maskKeys(const QString& text) {
     const std::vector<Token> t = CreateTableParser::tokenize(text);
-    std::vector<std::pair<int, int>> ranges;
+    std::vector<Masked> masked;
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i].isWord("PRAGMA")) {
-            std::size_t n = i + 1;
-            if (n + 2 < t.size() && t[n + 1].isPunct('.')) n += 2;  // schema.name
-            if (n + 1 >= t.size() || !isKeyPragma(t[n])) continue;
-            const Token& opener = t[n + 1];
-            if (!opener.isPunct('=') && !opener.isPunct('(')) continue;
-            const std::size_t end = statementEnd(t, n + 2);
-            std::size_t last = end;
-            if (opener.isPunct('(') && last > n + 2 && t[last - 1].isPunct(')')) --last;
-            addRange(t, n + 2, last, ranges);
-            i = end;
-        } else if (t[i].isWord("ATTACH")) {
-            const std::size_t end = statementEnd(t, i + 1);
-            for (std::size_t k = i + 1; k < end; ++k) {
-                if (!t[k].isWord("KEY")) continue;
-                addRange(t, k + 1, end, ranges);
-                break;
-            }
-            i = end;
-        }
+        if (t[i].isWord("PRAGMA")) maskPragma(t, i, masked);
+        else if (t[i].isWord("ATTACH")) maskAttach(text, t, i, masked);
+        else if (t[i].isWord("VACUUM")) maskVacuum(text, t, i, masked);
     }
-    QString masked = text;
-    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r)
-        masked.replace(r->first, r->second - r->first, QStringLiteral("'*****'"));
-    return masked;
+    QString out = text;
+    for (auto m = masked.rbegin(); m != masked.rend(); ++m) out.replace(m->start, m->end - m->start, m->with);
+    return out;
 }
 
 }  // namespace LogMasking

@@ -1,12 +1,17 @@
 #pragma once
-// Keys never reach a main window's log: before a text is logged, the key of every
-//     PRAGMA [schema.]key | rekey | hexkey | hexrekey = value   (or ( value ))
+// Keys never reach a main window's log or its history of run texts: before a text is logged
+// or kept, the key of every
+//     PRAGMA [schema.]key | rekey | hexkey | hexrekey | textkey | textrekey = value   (or ( value ))
 //     ATTACH [DATABASE] file AS name KEY value
 // is replaced by '*****'. The value is everything after "=" (or inside the parentheses)
 // and after KEY up to the end of its statement (the next ";" or the end of the text), so a
 // value of any form (string, blob, name, number, expression, unclosed quote) is covered.
-// Statements are read with the schema model's tokenizer: words inside string literals,
-// quoted names and comments never count.
+// The file of an ATTACH or a VACUUM ... INTO may be a URI that carries a key
+// ('file:/a/b.db?mode=ro&key=secret', CipherKeys.h): inside it, everything from the first
+// key parameter's value on becomes ***** ('file:/a/b.db?mode=ro&key=*****'). A file name
+// built from pieces ('file:b.db?' || 'key=x') is masked from its first "?" on, each piece
+// in turn. Statements are read with the schema model's tokenizer: words inside string
+// literals, quoted names and comments never count.
 
 #include <QString>
 

@@ -4,6 +4,7 @@
 
 #include "app/util/ExtrasText.h"
 #include "formattedtext/FormattedText.h"
+#include "mainwindow/LogMasking.h"
 #include "mainwindow/WDatabase.h"
 #include "platform/UiService.h"
 #include "platform/db/RecordSet.h"
@@ -14,7 +15,7 @@ void QueryHistory::add(const QString& sql) {
     if (!mWindow.dbm) return;
     std::unique_ptr<SQLite3VM> vm = mWindow.dbm->Compile(QStringLiteral("INSERT INTO history (sql) VALUES (?1);"));
     if (!vm) return;
-    vm->BindText(1, sql);
+    vm->BindText(1, LogMasking::maskKeys(sql));
     vm->VMStep();
     vm->Finalize();
 }
@@ -61,11 +62,7 @@ void QueryHistory::appendMenu(QList<PopupItem>& menu) {
 std::optional<QString> QueryHistory::savedQuery(const QString& rowid) {
     Database* db = mWindow.db.get();
     if (!db) return std::nullopt;
-    bool& quiet = mWindow.mDisableTrace;
-    const bool traced = quiet;
-    quiet = true;
-    const ExtrasText::Entry entry = ExtrasText::Read(*db, rowid);
-    quiet = traced;
+    const ExtrasText::Entry entry = ExtrasText::Read(*db, rowid);  // out of the log
     if (!entry.found) return std::nullopt;
     if (!entry.why.isEmpty()) {
         FormattedText::refuseOpening(&mWindow, QStringLiteral("History"), entry.described(), entry.why);

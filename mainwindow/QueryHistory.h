@@ -2,8 +2,9 @@
 // QueryHistory: the texts a main window has run, kept in the history table of its helper
 // database (dbm), and the pop-up menu that offers them with the database's saved queries.
 //
-// A text already in the table (in any letter case) is refused by the table's UNIQUE
-// constraint and keeps its earlier place; a failing insert is ignored. The menu lists the
+// A text is kept with its keys masked (LogMasking.h). A text already in the table (in any
+// letter case) is refused by the table's UNIQUE constraint and keeps its earlier place; a
+// failing insert is ignored. The menu lists the
 // history newest first (tag 1), then, after a separator, the saved SQL of the extras table
 // by name (tag: its row id), read only when the extras table is one the program can read
 // and without logging the statement. A saved query's SQL is read when it is chosen, and

@@ -199,7 +199,10 @@ void WDatabase::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!SettleOpenTransaction()) {
+    // Closing an in-memory database that holds the user's objects loses them, an open
+    // transaction with them: one question then, the transaction's only otherwise.
+    bool askedInMemory = false;
+    if (!SettleInMemoryWork(askedInMemory) || (!askedInMemory && !SettleOpenTransaction())) {
         event->ignore();
         return;
     }

@@ -19,10 +19,11 @@
 //
 // Invariants: mDisableTrace true keeps traced statements out of the log (text handed to
 // AddLog directly is always written, keys masked); the statements the window runs only to
-// show something run under a TracePause (pages/DisplayReads.h), so the log holds what the
-// user ran. A script runs inside ScriptItem_Action;
-// while it runs the window polls Escape (which stops it), refuses a second script, and
-// defers its own closing until the script has stopped.
+// show something run under a TracePause (pages/DisplayReads.h), and the windows of other
+// folders mark their own reads with a ConnectionLogPause (platform/db/Database.h), which
+// the trace's handler leaves out: the log holds what the user ran. A script runs inside
+// ScriptItem_Action; while it runs the window polls Escape (which stops it), refuses a
+// second script, and defers its own closing until the script has stopped.
 //
 // Three parts have classes of their own behind the window's calls: the page switch
 // (MainWindowPageSwitch: the toolbar, DoPanel..., the GoTo menu), the Script menu
@@ -300,6 +301,10 @@ protected:
     // Asks what becomes of a transaction the user holds before the window closes (Commit,
     // Roll Back, Cancel); true when the window may close.
     bool SettleOpenTransaction();
+    // An in-memory database that holds objects of the user's asks before it closes, naming
+    // them (Close, Cancel); true when the window may close. asked: the question was put
+    // (WDatabaseInMemory.cpp).
+    bool SettleInMemoryWork(bool& asked);
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -48,7 +48,10 @@ void WDatabase::SetupTrace() {
         QMetaObject::invokeMethod(this, [this, text] { SetStatusMessage(text, kStatusWarning); }, Qt::QueuedConnection);
     };
     if (!isTraced(db.get())) return;
-    db->Trace = [this](const QString& sql) { Trace(sql); };
+    // What other windows run for themselves on the connection stays out of the log too.
+    db->Trace = [this, traced = db.get()](const QString& sql) {
+        if (!traced->LogPaused()) Trace(sql);
+    };
     db->SetTraceEnabled(true);
 }
 

@@ -110,4 +110,10 @@ bool KeyPressWatch::poll() const {
     return pressed();
 }
 
+bool KeyPressWatch::take() {
+    const bool answer = poll();
+    mStartSerial = KeyStateTracker::instance().pressSerial(mKey);
+    return answer;
+}
+
 #include "moc_KeyState.cpp"

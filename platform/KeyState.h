@@ -17,7 +17,9 @@
 //     KeyPressWatch escape;                   // Qt::Key_Escape by default
 //     for (...) { doSomeWork(); if (escape.poll()) break; }
 // poll() runs pending events (so key events arrive) and answers whether the key was
-// pressed since the watch was made or is down now.
+// pressed since the watch was made or is down now. A window asked again and again (a
+// progress window's "stop now?") takes each answer with take(), which watches afresh from
+// then on: a press that came and went between two looks is still seen, once.
 //
 // UI thread only: key events and the filter live there.
 
@@ -68,6 +70,8 @@ public:
     bool pressed() const;
     // Runs pending events, then answers pressed().
     bool poll() const;
+    // Runs pending events, answers pressed() and then watches from now on.
+    bool take();
 
 private:
     int mKey;

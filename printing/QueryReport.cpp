@@ -75,6 +75,11 @@ TableCell cellOf(const DatabaseField& field, DeclaredAs declared) {
         const QByteArray bytes = field.NativeValue();
         if (bytes.isEmpty()) return TableCell();
         if (ReportPictures::isPicture(bytes)) return TableCell::fromPicture(bytes);
+        // A picture beyond what is decoded says so, rather than passing for other bytes.
+        if (const auto size = ReportPictures::declaredSize(bytes))
+            return TableCell::fromText(QStringLiteral("(picture of %1 x %2 pixels, too large to show)")
+                                           .arg(size->width)
+                                           .arg(size->height));
         return TableCell::fromText(QStringLiteral("(BLOB)"));
     }
     default:

@@ -119,6 +119,7 @@ std::shared_ptr<ReportReading> ReportReading::For(Database& db) {
 ReportReading::ReportReading(Database& db) : mDb(db) {}
 
 ReportReading::~ReportReading() {
+    const ConnectionLogPause ownStatements(mDb);
     closeRecordSets();
     // The server's savepoint, held across runs, goes without a change.
     if (mSavepointOpen && mDb.IsConnected()) {
@@ -144,6 +145,7 @@ void ReportReading::begin(bool build) {
     // A build's run inside another run still marks the state the pages show.
     if (build) mChangedSinceBuild = false;
     if (mDepth++ > 0) return;
+    const ConnectionLogPause ownStatements(mDb);
     mRunError.clear();
     mChanged = false;
     if (!mDb.IsConnected()) {
@@ -174,6 +176,7 @@ void ReportReading::begin(bool build) {
 
 void ReportReading::end() {
     if (mDepth == 0 || --mDepth > 0) return;
+    const ConnectionLogPause ownStatements(mDb);
     closeRecordSets();
     if (!mSavepointOpen || !mDb.IsConnected()) {
         mSavepointOpen = false;
@@ -210,6 +213,7 @@ std::shared_ptr<RecordSet> ReportReadRun::select(const QString& sql, QString& er
         return nullptr;
     }
     Database& db = mReading->db();
+    const ConnectionLogPause ownStatements(db);
     std::unique_ptr<NimbraPreparedStatement> prepared;
     error = vetReportStatement(db, sql, &prepared);
     if (!error.isEmpty()) return nullptr;

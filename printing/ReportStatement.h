@@ -31,6 +31,9 @@
 // Rows: select() runs the statement forward-only (the current row and the one before it are
 // kept). Read them within the run: its end closes them.
 //
+// A report's statements, its savepoint and its reads alike, are the program's own: they run
+// under a ConnectionLogPause, so the window's log keeps what the user ran.
+//
 // Everything runs on the user-interface thread of the connection.
 
 #include <QString>

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fonts/GlyphCoverage.h"
 #include "printing/TableReportLayout.h"
 #include "report/elements/ReportFont.h"
 #include "report/elements/RectangleElement.h"
@@ -36,6 +37,19 @@
 using ReportUnits::MMToPixel;
 using ReportUnits::PixelToMM;
 using namespace TableLayout;
+
+namespace {
+
+// The font a report font shows in on the screen, for asking which characters it has.
+QFont tableScreenFont(const ReportFont& font) {
+    QFont shown(font.FontName);
+    shown.setPixelSize(int(std::max<qint64>(1, font.FontSize)));
+    shown.setBold(font.Bold);
+    shown.setItalic(font.Italic);
+    return shown;
+}
+
+}  // namespace
 
 namespace {
 
@@ -99,6 +113,17 @@ TableReport::TableReport(std::shared_ptr<const PrintOptions> options)
     : DatabaseReport(std::move(options)), mRunState(std::make_unique<RunState>()) {}
 
 TableReport::~TableReport() = default;
+
+qint64 TableReport::GlyphsMissing() const {
+    return (mHeadingCoverage ? mHeadingCoverage->missing() : 0) + (mCellCoverage ? mCellCoverage->missing() : 0);
+}
+
+QStringList TableReport::GlyphsMissingScripts() const {
+    QStringList scripts = mHeadingCoverage ? mHeadingCoverage->scripts() : QStringList();
+    if (mCellCoverage) scripts += mCellCoverage->scripts();
+    scripts.removeDuplicates();
+    return scripts;
+}
 
 void TableReport::Table_Settings_GridAndColors(bool grid, const Color& header, const Color& even, const Color& odd) {
     mGridEnabled = grid;
@@ -178,6 +203,8 @@ bool TableReport::Build_Table() {
     mSheetStarts.clear();
     mBands.clear();
     mRowsCounted = 0;
+    mHeadingCoverage.reset();
+    mCellCoverage.reset();
     mScale = 100;
 
     if (!mFailureText.isEmpty()) {
@@ -242,7 +269,10 @@ bool TableReport::Build_Table_PreCalc(TableRowCursor& rows) {
     const double scale = printScale();
     std::vector<double> widths(n, 0.0);
     L.capped.assign(n, false);
+    mHeadingCoverage = std::make_unique<GlyphCoverage>(tableScreenFont(*L.headerFont));
+    mCellCoverage = std::make_unique<GlyphCoverage>(tableScreenFont(*L.cellFont));
     for (int c = 0; c < n; ++c) {
+        mHeadingCoverage->add(mHeadings[c]);
         const double heading = ReportUnits::StringWidth(mHeadings[c], L.headerFont.get(), false, false) / scale;
         widths[c] = PixelToMM(heading) + margin;
     }
@@ -271,6 +301,7 @@ bool TableReport::Build_Table_PreCalc(TableRowCursor& rows) {
                 // Bytes that no longer decode print as a BLOB's text.
             }
             const QString text = cell.kind == TableCell::Kind::Picture ? QStringLiteral("(BLOB)") : cellText(cell, align);
+            mCellCoverage->add(text);
             if (hasLineBreak(text)) L.needsPagingWalk = true;
             if (!L.capped[c] && !text.isEmpty()) {
                 // Only a text that may be the widest so far is measured exactly; the

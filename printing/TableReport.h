@@ -37,6 +37,7 @@
 #include "printing/TableCells.h"
 #include "report/elements/ReportPicture.h"
 
+class GlyphCoverage;
 class ReportFont;
 class ReportGroup;
 class TextElement;
@@ -60,6 +61,11 @@ public:
     QString mFailureText;          // not empty: printed in place of the table
     QStringList mHeadings;            // heading texts, one per column
     qint64 mRowsCounted = 0;           // rows counted by the measuring walk
+    qint64 RowsRead() const override { return mRowsCounted; }
+    // Counted over the headings and every cell as the measuring walk reads them.
+    qint64 GlyphsMissing() const override;
+    QStringList GlyphsMissingScripts() const override;
+    std::unique_ptr<GlyphCoverage> mHeadingCoverage, mCellCoverage;
     std::vector<double> mColumnWidthsMM;    // column widths in millimetres
     std::vector<int> mSheetStarts;  // first column of every sheet
     double mScale = 100;            // percent; below 100 only when fitting

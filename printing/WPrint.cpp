@@ -18,6 +18,7 @@
 #include "controls/chrome/SmartColorWell.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
+#include "platform/db/Database.h"
 #include "printing/WPrintPreview.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -240,7 +241,10 @@ void WPrint::SetUp(Database* connection) {
 
 void WPrint::SetUpListBox() {
     QStringList names;
-    if (db) DatabaseExtensions::GetTables(*db, names);
+    if (db) {
+        const ConnectionLogPause ownRead(*db);
+        DatabaseExtensions::GetTables(*db, names);
+    }
     appendRow(QStringLiteral("Internals"), QString::fromLatin1(kInternalsSQL));
     for (const QString& name : names)
         appendRow(name, QStringLiteral("SELECT * FROM ") + DatabaseExtensions::SQLiteEscape(name) + QLatin1Char(';'));

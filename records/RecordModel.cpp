@@ -8,24 +8,36 @@
 using DatabaseExtensions::SQLiteEscape;
 
 namespace {
-// A field's value as bound: numbers only when the whole text reads as one.
-SqlValue boundValue(const RecordModel::Field& f) {
-    if (f.isNull) return SqlValue();
+// A field's value as bound: numbers only when the whole text reads as one, text in the
+// field's form; false with the message when the text cannot be written so.
+bool boundValue(Database& db, const RecordModel::Field& f, SqlValue& out, QString& message) {
+    out = SqlValue();
+    if (f.isNull) return true;
+    const auto asText = [&] {
+        const CellWriteBack::FormedValue text = CellWriteBack::EncodedText(db, f.text, f.form);
+        if (!text.ok) message = QStringLiteral("%1: %2").arg(f.name, text.message);
+        out = text.value;
+        return text.ok;
+    };
     switch (f.kind) {
-    case RecordModel::Blob: return SqlValue::blob(f.bytes);
+    case RecordModel::Blob: out = SqlValue::blob(f.bytes); return true;
     case RecordModel::Integer: {
         bool ok = false;
         const qlonglong v = f.text.toLongLong(&ok);
-        return ok ? SqlValue(static_cast<long long>(v)) : SqlValue(f.text);
+        if (!ok) return asText();
+        out = SqlValue(static_cast<long long>(v));
+        return true;
     }
     case RecordModel::Real: {
         bool ok = false;
         QString t = f.text;
         t.replace(u',', u'.');
         const double v = t.toDouble(&ok);
-        return ok ? SqlValue(v) : SqlValue(f.text);
+        if (!ok) return asText();
+        out = SqlValue(v);
+        return true;
     }
-    default: return SqlValue(f.text);
+    default: return asText();
     }
 }
 // A loaded value's kind: its storage class, where the declared kind would show or write it
@@ -43,6 +55,7 @@ int kindOf(int declared, const DatabaseField& v) {
 
 RecordModel::RecordModel(Database& db, const QString& table, const TextEncoding& encoding)
     : mDb(db), mTable(table), mEncoding(encoding) {
+    const ConnectionLogPause ownReads(mDb);
     const auto rs = mDb.SQLSelect(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_xinfo(?1) WHERE hidden <> 1;"),
                                   {SqlValue(table)});
     if (!rs) {
@@ -88,12 +101,14 @@ void RecordModel::clearValues() {
         f.text.clear();
         f.bytes.clear();
         f.isNull = f.changed = false;
+        f.form = CellWriteBack::TextForm::chosen(mEncoding);
     }
 }
 
 bool RecordModel::open(const QString& rowid) {
     if (!isUsable()) return false;
     if (rowid == QLatin1String("-1")) {
+        const ConnectionLogPause ownReads(mDb);
         if (DatabaseExtensions::CountRecords(mDb, mTable) == 0) return GoToRecord(New);
         return GoToRecord(First);
     }
@@ -128,6 +143,7 @@ bool RecordModel::GoToRecord(int mode) {
 bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
     SqlParams params;
     if (bound) params.push_back(SqlValue(static_cast<long long>(*bound)));
+    const ConnectionLogPause ownReads(mDb);
     const auto rs = mDb.SQLSelect(sql, params);
     if (!rs || rs->AfterLastRow() || rs->FieldCount() < count() + 1 || rs->IdxField(1).IsNull()) return false;
     mRowID = rs->IdxField(1).IntegerValue();
@@ -141,9 +157,10 @@ bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
             f.isNull = true;
         else if (f.kind == Blob)
             f.bytes = v.NativeValue();
-        else if (v.Kind() == SqlKind::Text)
+        else if (v.Kind() == SqlKind::Text) {
             f.text = Utils::SafeGetData(v.NativeValue(), mEncoding, -1);
-        else
+            f.form = CellWriteBack::TextForm::of(v.NativeValue(), mEncoding);
+        } else
             f.text = v.StringValue();
     }
     return true;
@@ -195,7 +212,9 @@ bool RecordModel::Save(QString& errorMessage) {
     SqlParams params;
     for (const Field& f : mFields) {
         if (!f.changed) continue;
-        params.push_back(boundValue(f));
+        SqlValue value;
+        if (!boundValue(mDb, f, value, errorMessage)) return false;
+        params.push_back(value);
         names << SQLiteEscape(f.name);
         marks << QStringLiteral("?%1").arg(params.size());
     }
@@ -226,6 +245,7 @@ bool RecordModel::Save(QString& errorMessage) {
     }
     qint64 rowID = mRowID;
     if (mNew) {
+        const ConnectionLogPause ownReads(mDb);
         const auto rs = mDb.SQLSelect(QStringLiteral("SELECT last_insert_rowid();"));
         if (rs && !rs->AfterLastRow()) rowID = rs->IdxField(1).IntegerValue();
     }

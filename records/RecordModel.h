@@ -10,6 +10,9 @@
 // one whose columns hide rowid, oid and _rowid_ alike. When only some of the three are
 // hidden, the first free one serves.
 //
+// Log: only the write reaches the window's log; the reads of the columns and rows and of
+// the new row id run under a ConnectionLogPause.
+//
 // States: a stored row (rowID() its row id) or a new row (isNew(), rowID() 0). Loading a
 // row or starting a new one clears every value, NULL flag and change flag. Navigation
 // (GoToRecord) moves in row id order and leaves everything as it was when no row is found.
@@ -17,6 +20,10 @@
 // new row has none), with every value bound: text as text; integer and real fields as
 // numbers when the text parses whole (a real's "," read as "."), else as text; BLOBs as
 // BLOBs; NULL as NULL. After an INSERT the row takes its new row id and counts as stored.
+//
+// Text is read in the encoding the model is given and written back in it, as the cell
+// editor does (CellWriteBack::EncodedText): a loaded text keeps its form (byte order and
+// mark), and a text the encoding cannot hold fails the save with a message, nothing written.
 
 #include <QByteArray>
 #include <QString>
@@ -24,6 +31,7 @@
 #include <vector>
 
 #include "platform/TextEncoding.h"
+#include "schema/CellWriteBack.h"
 
 class Database;
 
@@ -42,6 +50,8 @@ public:
         QByteArray bytes;
         bool isNull = false;
         bool changed = false;
+        // How a loaded text was read; a new text is written in the model's encoding.
+        CellWriteBack::TextForm form;
         // Changes whenever the value does (a load, an edit, NULL); never the same for two
         // values, so a view can keep what it made of one (a decoded picture).
         quint64 revision = 0;

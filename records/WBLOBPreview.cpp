@@ -157,7 +157,10 @@ void WBLOBPreview::LoadFromFile() {
     if (!mOwner || !mDB) return fail(QStringLiteral("The database window of this value is closed."));
     if (!number) return fail(QStringLiteral("The row has no rowid."));
     QStringList columns;
-    DatabaseExtensions::GetTableColumns(*mDB, mTableName, columns);
+    {
+        const ConnectionLogPause ownRead(*mDB);
+        DatabaseExtensions::GetTableColumns(*mDB, mTableName, columns);
+    }
     const QString alias = DatabaseExtensions::RowIDAlias(columns);
     if (alias.isEmpty()) return fail(QStringLiteral("The table's columns hide its rowid."));
     const QString sql = QStringLiteral("UPDATE ") + DatabaseExtensions::SQLiteEscape(mTableName) + QStringLiteral(" SET ") +

@@ -7,11 +7,13 @@
 #include "app/dialogs/DialogKit.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
+#include "platform/VisibleText.h"
 
 WSticky::WSticky(const QString& title, const QString& text, const QString& rowid, QWidget* owner)
     : QWidget(owner, Qt::Window), mID(rowid) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral(" "));
+    // The title bar names the note, as any window says what it shows.
+    setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("Note") : Text::oneLineName(title));
     resize(409, 324);
     setMinimumSize(260, 260);
     auto* locks = new EdgeLocks(this);

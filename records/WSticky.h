@@ -1,6 +1,7 @@
 #pragma once
 // WSticky: a note of the user's database shown as a yellow sticky note: its name as a bold
-// heading, its text on ruled paper beside a double margin line. It only shows the note;
+// heading and as the window's title ("Note" for a note without a name), its text on ruled
+// paper beside a double margin line. It only shows the note;
 // the text's context menu offers "Edit...", which hides the note, runs EditNote (the note
 // editor on the note's row id, set by the program's top) and then closes the note, saved
 // or not. Without an EditNote it says the note editor is not available. Any number can be

@@ -117,12 +117,88 @@ FormedValue evaluateSelected(Database& db, const QString& expression) {
     return out;
 }
 
+// The first character of text that the encoding could not take (it wrote "?" for it), found
+// by reading the bytes back; empty when the two do not line up (a stateful encoding).
+QString firstUnwritable(const QString& text, const QByteArray& bytes, const TextEncoding& encoding) {
+    const QString back = encoding.toUnicode(bytes);
+    const QList<uint> wanted = text.toUcs4(), got = back.toUcs4();
+    if (wanted.size() != got.size()) return QString();
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        if (wanted[i] != got[i]) return QString::fromUcs4(reinterpret_cast<const char32_t*>(&wanted[i]), 1);
+    return QString();
+}
+
+// character: the first one the encoding lacks (empty when unknown); unread: the text still
+// holds a U+FFFD that stands for bytes the reading could not read.
+QString unwritableMessage(const QString& character, const TextEncoding& encoding, bool unread = false) {
+    const QString name = encoding.ianaName();
+    const QString what =
+        unread
+            ? QStringLiteral("it still holds the sign \uFFFD, which stands for bytes that %1 could not read").arg(name)
+        : character.isEmpty() ? QStringLiteral("it holds characters that %1 lacks").arg(name)
+                              : QStringLiteral("it holds \"%1\" (U+%2), which %3 lacks")
+                                    .arg(character,
+                                         QString::number(character.toUcs4().value(0), 16)
+                                             .toUpper()
+                                             .rightJustified(4, QLatin1Char('0')),
+                                         name);
+    return QStringLiteral("The new value cannot be written in %1, the encoding its text is read in "
+                          "(Database > Encoding): %2. Nothing was written.")
+        .arg(name, what);
+}
+
 long long changedRows(Database& db) {
     if (SQLiteConnection* sqlite = db.Local()) return sqlite->Changes();
     return DatabaseExtensions::Changes(db);
 }
 
 }  // namespace
+
+TextForm TextForm::of(const QByteArray& bytes, const TextEncoding& chosen) {
+    bool readCleanly = true;
+    (chosen.isNull() ? TextEncoding::utf8() : chosen).toUnicode(bytes, &readCleanly);
+    if (bytes.isEmpty()) readCleanly = true;
+    const int code = chosen.code();
+    if (code != TextEncoding::Utf16 && code != TextEncoding::Utf32) return TextForm{chosen, false, readCleanly};
+    // As the decoder reads them: a mark of this width gives the order, none little endian.
+    const bool wide = code == TextEncoding::Utf32;
+    const TextEncoding little = TextEncoding::fromCode(wide ? TextEncoding::Utf32LE : TextEncoding::Utf16LE);
+    const TextEncoding big = TextEncoding::fromCode(wide ? TextEncoding::Utf32BE : TextEncoding::Utf16BE);
+    if (bytes.startsWith(big.fromUnicode(u"\uFEFF"))) return TextForm{big, true, readCleanly};
+    return TextForm{little, bytes.startsWith(little.fromUnicode(u"\uFEFF")), readCleanly};
+}
+
+FormedValue EncodedText(Database& db, const QString& text, const TextForm& form) {
+    FormedValue out;
+    const TextEncoding& encoding = form.encoding;
+    const TextEncoding named = encoding.isNull() ? TextEncoding::utf8() : encoding;
+    // A U+FFFD that the reading put for bytes it could not read would write other bytes.
+    if (!form.readCleanly && text.contains(QChar(0xFFFD))) {
+        out.message = unwritableMessage(QString(), named, true);
+        return out;
+    }
+    if (encoding.isNull() || encoding.code() == TextEncoding::Utf8) {
+        out.value = SqlValue(text);
+        out.ok = true;
+        return out;
+    }
+    bool ok = true;
+    QByteArray bytes = encoding.fromUnicode(text, &ok);
+    if (!ok) {
+        out.message = unwritableMessage(firstUnwritable(text, bytes, encoding), encoding);
+        return out;
+    }
+    if (form.byteOrderMark) bytes.prepend(encoding.fromUnicode(u"\uFEFF"));
+    if (!db.Local() && !TextEncoding::isValidUtf8(bytes)) {
+        out.message = QStringLiteral("The new value cannot be written in %1 over the server connection, which takes "
+                                     "text only as UTF-8. Nothing was written.")
+                          .arg(encoding.ianaName());
+        return out;
+    }
+    out.value = SqlValue::text(bytes);
+    out.ok = true;
+    return out;
+}
 
 RowKey RowKey::rowid(const QString& alias, long long id) {
     RowKey key;
@@ -238,9 +314,11 @@ FormedValue FormValue(Database& db, const CellEdit& edit) {
     }
     if (!edit.noQuote) {
         // Typed text is never SQL here: "2024-12" stays that text, not 2012.
-        if (!edit.numeric || !ParseNumberC(edit.text, out.value)) out.value = SqlValue(edit.text);
-        out.ok = true;
-        return out;
+        if (edit.numeric && ParseNumberC(edit.text, out.value)) {
+            out.ok = true;
+            return out;
+        }
+        return EncodedText(db, edit.text, edit.textForm);
     }
     if (ParseNumberC(edit.text, out.value)) {
         out.ok = true;

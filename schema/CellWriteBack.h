@@ -33,6 +33,16 @@
 //   otherwise          the text, bound as text
 // The column's affinity then applies as it does to any UPDATE ('3' for a TEXT column).
 //
+// Text goes back in the encoding it was read in (textForm: the window's chosen encoding,
+// Database > Encoding), so what the user did not change keeps its bytes: the text is
+// encoded so and the bytes bound as text, as the value was. For the encodings that find
+// their byte order from a mark ("UTF-16", "UTF-32"), the order and the mark of the value
+// read are kept. A text the encoding cannot hold (a character it lacks) is refused with a
+// message and nothing is written; so is a text that still holds a U+FFFD that the reading
+// put for bytes it could not read (in any encoding, UTF-8 included: those bytes would be
+// lost), and text that is not UTF-8 in the encoding on a server connection, which takes
+// text only as UTF-8. UTF-8, or no encoding, binds the text as it is.
+//
 // Result columns to keys (FindResultKey): a result column is editable when it reads a table
 // column (an expression is not) and the result also holds that table's key: a column that
 // reads the rowid (the table's INTEGER PRIMARY KEY, or "rowid" when no column of the table
@@ -42,6 +52,7 @@
 // Limits: one statement per call; nothing is committed here (in autocommit mode the
 // UPDATE commits itself; inside the caller's transaction it stays part of it).
 
+#include "platform/TextEncoding.h"
 #include "platform/db/SqlValue.h"
 
 #include <QByteArray>
@@ -100,6 +111,24 @@ ResultKey FindResultKey(Database& db, const RecordSet& rs, int column0);
 // The key of the result's current row; invalid when !key.ok or the result has no row.
 RowKey ReadRowKey(const RecordSet& rs, const ResultKey& key);
 
+// How a text value was read, so that it goes back the same way.
+struct TextForm {
+    TextEncoding encoding;       // null or UTF-8: the text goes to the engine as it is
+    bool byteOrderMark = false;  // write a byte-order mark first (encoding is then UTF-16 or
+                                 // UTF-32 of a fixed order)
+    bool readCleanly = true;     // false: the reading put U+FFFD for bytes it could not read
+
+    // The form of a value read from bytes under chosen: chosen itself, except that the
+    // byte-order finding encodings give the order found and whether a mark was there.
+    static TextForm of(const QByteArray& bytes, const TextEncoding& chosen);
+    // A new text under chosen (the value read was not text): chosen's own way.
+    static TextForm chosen(const TextEncoding& chosen) { return TextForm{chosen, false}; }
+};
+
+struct FormedValue;
+// text as the value to bind in form on db (db decides whether non-UTF-8 text can go).
+FormedValue EncodedText(Database& db, const QString& text, const TextForm& form);
+
 // One committed cell.
 struct CellEdit {
     QString schema;   // empty: unqualified
@@ -112,6 +141,7 @@ struct CellEdit {
     bool isBlob = false;
     bool noQuote = false;
     bool numeric = false;
+    TextForm textForm;  // how text is written (see above)
 };
 
 struct FormedValue {

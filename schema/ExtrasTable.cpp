@@ -29,6 +29,8 @@ void fillPairs(Database& db, const QString& sql, QStringList& names, QStringList
 }  // namespace
 
 ExtrasState GetExtrasState(Database& db) {
+    // A look of the program's own before it uses the table: kept out of the log.
+    const ConnectionLogPause ownReads(db);
     // Names match as SQLite matches them (ASCII letters in any case), so a view named
     // TABLORIA_EXTRAS is found too.
     auto rs = db.SQLSelect(QStringLiteral("SELECT type, sql FROM main.sqlite_master WHERE name=? COLLATE NOCASE;"),

@@ -102,10 +102,26 @@ private:
 
 const QString kScriptSavepoint = QStringLiteral("tabloria_script");
 
+// The end of a run that worked inside the user's transaction: a run that ended well leaves
+// its changes there (for the user to commit or roll back); one that failed midway takes
+// them back first, so nothing of it stays, and says so.
+QString endRunInUsersTransaction(Database& db, bool failed) {
+    if (!db.InTransaction()) return QString();
+    if (!failed) {
+        db.SQLExecute(QStringLiteral("RELEASE SAVEPOINT %1;").arg(kScriptSavepoint));
+        return QString();
+    }
+    db.SQLExecute(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1;").arg(kScriptSavepoint));
+    if (db.Error())
+        return QStringLiteral("The script's changes could not be rolled back (%1); they stay in the open transaction.")
+            .arg(db.ErrorMessage());
+    return QStringLiteral("The script's changes since it started (or since its last Database:Commit) were rolled "
+                          "back; the open transaction is still open.");
+}
+
 // At a run's first call on the database: a transaction open then is the user's (the script
-// has run nothing yet), and the run works in a savepoint of its own inside it, released when
-// the run ends (its changes then stay in the user's transaction, for the user to commit or
-// roll back).
+// has run nothing yet), and the run works in a savepoint of its own inside it, ended when the
+// run ends (endRunInUsersTransaction).
 void joinRun(LuaScriptContext& c, DatabaseObject& d) {
     LuaScript* engine = c.engine();
     if (!engine || d.run == engine->runSerial()) return;
@@ -113,6 +129,7 @@ void joinRun(LuaScriptContext& c, DatabaseObject& d) {
     d.savepointOn = nullptr;
     d.usersOn = nullptr;
     d.guard.savepoints.clear();
+    d.guard.reserved = kScriptSavepoint;
     Database* db = d.db();
     if (!db || !db->InTransaction()) return;
     d.usersOn = db;
@@ -120,10 +137,12 @@ void joinRun(LuaScriptContext& c, DatabaseObject& d) {
     if (db->Error()) return;
     d.savepointOn = db;
     // The window owns every connection it had, so db is still there when the run ends.
-    engine->atRunEnd([db] {
-        if (db->InTransaction()) db->SQLExecute(QStringLiteral("RELEASE SAVEPOINT %1;").arg(kScriptSavepoint));
-    });
+    engine->atRunEnd([db](bool failed) { return endRunInUsersTransaction(*db, failed); });
 }
+
+// The script's own savepoint ended (released or rolled back to) by the API, outside the
+// guard: the engine dropped every savepoint made above it, and so does the guard's list.
+void ownSavepointEnded(DatabaseObject& d) { d.guard.savepoints.clear(); }
 
 // The run works inside the user's transaction, which is still open.
 bool inUsersTransaction(const DatabaseObject& d) {
@@ -174,9 +193,10 @@ int DatabaseBeginTransaction(LuaScriptContext& c) {
     auto d = database(c, "BeginTransaction", 0);
     if (!d) return 0;
     const ScriptStatements statements(c, d->db());
-    if (inUsersTransaction(*d))
+    if (inUsersTransaction(*d)) {
         d->db()->SQLExecute(QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1;").arg(kScriptSavepoint));
-    else
+        ownSavepointEnded(*d);
+    } else
         d->db()->SQLExecute(QStringLiteral("BEGIN TRANSACTION;"));
     c.Push(!d->db()->Error());
     return 1;
@@ -186,9 +206,10 @@ int DatabaseCommit(LuaScriptContext& c) {
     auto d = database(c, "Commit", 0);
     if (!d) return 0;
     const ScriptStatements statements(c, d->db());
-    if (inUsersTransaction(*d))
+    if (inUsersTransaction(*d)) {
         d->db()->SQLExecute(QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1;").arg(kScriptSavepoint));
-    else
+        ownSavepointEnded(*d);
+    } else
         d->db()->Commit();
     c.Push(!d->db()->Error());
     return 1;
@@ -198,9 +219,10 @@ int DatabaseRollback(LuaScriptContext& c) {
     auto d = database(c, "Rollback", 0);
     if (!d) return 0;
     const ScriptStatements statements(c, d->db());
-    if (inUsersTransaction(*d))
+    if (inUsersTransaction(*d)) {
         d->db()->SQLExecute(QStringLiteral("ROLLBACK TO SAVEPOINT %1;").arg(kScriptSavepoint));
-    else
+        ownSavepointEnded(*d);
+    } else
         d->db()->SQLExecute(QStringLiteral("ROLLBACK;"));
     c.Push(!d->db()->Error());
     return 1;

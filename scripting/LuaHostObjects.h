@@ -21,10 +21,12 @@ namespace LuaEngine {
 //
 // A run that finds a transaction open at its first call on the database runs inside the
 // user's transaction: it works in a savepoint of its own (savepointOn, for the run), so its
-// Commit and Rollback end only its own work and never the user's transaction. The SQL it
-// sends (SQLExecute, SQLSelect) runs under guard, which refuses its own BEGIN, COMMIT, END,
-// ROLLBACK and the RELEASE or ROLLBACK TO of a savepoint it did not make (usersOn: the
-// connection whose transaction it is).
+// Commit and Rollback end only its own work and never the user's transaction; a run that
+// fails rolls back to that savepoint. The SQL it sends (SQLExecute, SQLSelect) runs under
+// guard, which refuses its own BEGIN, COMMIT, END, ROLLBACK, a savepoint of its own
+// savepoint's name, and the RELEASE or ROLLBACK TO of a savepoint it did not make (usersOn:
+// the connection whose transaction it is). The guard's list follows what ran, the API's
+// Commit and Rollback included.
 struct DatabaseObject : LuaHostObject {
     explicit DatabaseObject(std::function<Database*()> source) : current(std::move(source)) {}
     Database* db() const { return current ? current() : nullptr; }

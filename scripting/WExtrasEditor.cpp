@@ -103,7 +103,7 @@ bool WExtrasEditor::write(const QString* kind) {
                            {name, value, SqlValue(id)});
         if (!db->Error()) {
             // A row deleted meanwhile: nothing changed, so nothing was saved.
-            const auto rs = db->SQLSelect(QStringLiteral("SELECT changes();"));
+            const auto rs = Quietly(*db, [&] { return db->SQLSelect(QStringLiteral("SELECT changes();")); });
             if (rs && !rs->AfterLastRow() && rs->IdxField(1).IntegerValue() == 0)
                 return DisplayError(QString::fromUtf8(mTexts.vanished));
         }

@@ -67,6 +67,7 @@ WWeb::WWeb(QWidget* parent) : QWidget(parent, Qt::Window) {
     // File > Close of the viewer (its own shortcut: the main window's menu does not reach it).
     auto* closeKey = new QShortcut(QKeySequence::Close, this);
     connect(closeKey, &QShortcut::activated, this, [this] { FileClose_Action(); });
+    DialogKit::closeOnEscape(this);
     DialogKit::centreOnScreen(this);
 }
 

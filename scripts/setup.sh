@@ -21,6 +21,7 @@ PACKAGES=(
   libssl-dev openssl liblua5.1-0-dev zlib1g-dev libfontconfig-dev libharfbuzz-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-tlwg-loma-ttf
+  fonts-urw-base35 fonts-noto-color-emoji fonts-symbola
   sqlite3 sqlite3-tools poppler-utils qpdf xvfb xauth
 )
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "controls/chrome/PushButtonFixed.h"
 
@@ -79,6 +80,11 @@ bool checkKey(const QKeyEvent* event, QPushButton* okButton, QPushButton* cancel
         return true;
     }
     return false;
+}
+
+void closeOnEscape(QWidget* window) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
 }
 
 }  // namespace DialogKit

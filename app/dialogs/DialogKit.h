@@ -43,4 +43,8 @@ void centreOnScreen(QWidget* window);
 // nothing while OK is disabled). Other keys are left to the window.
 bool checkKey(const QKeyEvent* event, QPushButton* okButton, QPushButton* cancelButton);
 
+// Escape closes window, as it closes the program's other windows: a shortcut of the window,
+// so a focused field of it that has no use for Escape cannot keep the key.
+void closeOnEscape(QWidget* window);
+
 }  // namespace DialogKit

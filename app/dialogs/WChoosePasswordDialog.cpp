@@ -67,6 +67,9 @@ void WChoosePasswordDialog::build(CipherRows rows) {
 
     HexCheckBox = new QCheckBox(QStringLiteral("Hexadecimal key"), this);
     HexCheckBox->setGeometry(20, 161, 200, 20);
+    MismatchLabel = DialogKit::label(this, QStringLiteral("The passwords differ."), QRect(225, 161, 175, 20),
+                                     DialogKit::smallSystemFont(), Qt::AlignRight | Qt::AlignVCenter);
+    MismatchLabel->setVisible(false);
     CancelButton = DialogKit::fixedButton(this, QStringLiteral("Cancel"), QRect(407, 161, 80, 20));
     OKButton = DialogKit::fixedButton(this, QStringLiteral("OK"), QRect(499, 161, 80, 20));
     OKButton->setDefault(true);
@@ -109,6 +112,8 @@ void WChoosePasswordDialog::takeFields() {
 void WChoosePasswordDialog::CheckOKButton() {
     Password.clear();
     OKButton->setEnabled(!Pass1Field->text().isEmpty() && Pass1Field->text() == Pass2Field->text());
+    MismatchLabel->setVisible(!Pass1Field->text().isEmpty() && !Pass2Field->text().isEmpty() &&
+                              Pass1Field->text() != Pass2Field->text());
     takeFields();
 }
 

@@ -7,7 +7,8 @@
 // four ciphers.
 //
 // OK is enabled only while the first key field holds text and both fields hold exactly the
-// same text (letter case counts: the key is what the engine gets). Every way out but OK
+// same text (letter case counts: the key is what the engine gets); while both hold text that
+// differs, MismatchLabel beside the buttons says why OK stays off. Every way out but OK
 // (Cancel, Escape, the close box) empties Password, so a dismissed window never keys a
 // file. The cipher is read when OK is pressed. All four ciphers end in SQLCipher's
 // AES-256; the first three are the legacy choices, kept as prefixes of the key
@@ -44,6 +45,7 @@ public:
     QLabel* Label3 = nullptr;
     QLineEdit* Pass2Field = nullptr;
     QCheckBox* HexCheckBox = nullptr;
+    QLabel* MismatchLabel = nullptr;
     PushButtonFixed* CancelButton = nullptr;
     PushButtonFixed* OKButton = nullptr;
 

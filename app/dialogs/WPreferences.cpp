@@ -5,7 +5,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "app/AppHooks.h"
 #include "app/core/App.h"
 #include "app/dialogs/DialogKit.h"
 #include "app/prefs/Pref.h"
@@ -136,7 +135,7 @@ void WPreferences::openFolder(const QPlainTextEdit* field) {
     // The text shown now, so a folder chosen but not yet saved opens too.
     const QString folder = Utils::PathToFolderItem(field->toPlainText());
     if (folder.isEmpty()) return;
-    AppHooks::need(App::instance().menuHandlers().services().OpenWithSystem, "OpenWithSystem")(folder);
+    App::instance().menuHandlers().showWithSystem(folder, this);
 }
 
 void WPreferences::SelectScriptButton_Action() { selectFolder(ScriptFolderField, QStringLiteral("Select Lua scripts folder")); }

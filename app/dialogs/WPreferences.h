@@ -11,8 +11,8 @@
 // nothing. Nothing else is told: each value takes effect where it is next read.
 //
 // Folders reach the read-only fields only from the stored value or from Select...; Open
-// hands the field's current text to the system (AppMenuServices::OpenWithSystem), or does
-// nothing for a text that names no absolute path.
+// hands the field's current text to the system (AppMenuHandlers::showWithSystem, which says
+// so when nothing answered), or does nothing for a text that names no absolute path.
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,5 @@
 #include "app/dialogs/WProgress.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -17,7 +16,8 @@ QLabel* label(QWidget* parent, const QRect& r, const QFont& font, Qt::Alignment 
 }
 }  // namespace
 
-WProgress::WProgress(const QString& message, bool hideHint, QWidget* parent) : QDialog(parent) {
+WProgress::WProgress(const QString& message, bool hideHint, QWidget* parent)
+    : QDialog(parent), mEscape(std::make_unique<KeyPressWatch>(Qt::Key_Escape)) {
     setWindowTitle(message);
     setFixedSize(480, 98);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -80,10 +80,9 @@ void WProgress::showOnBar() {
     ProgressBar1->setValue(int(double(value) * scale));
 }
 
-bool WProgress::CheckAbort() {
-    QCoreApplication::processEvents();
-    return KeyStateTracker::instance().isEscapeDown();
-}
+WProgress::~WProgress() = default;
+
+bool WProgress::CheckAbort() { return mEscape->take(); }
 
 void WProgress::ShowWithin(QWidget* parent) {
     if (parent && parent != parentWidget()) setParent(parent, windowFlags());

@@ -2,7 +2,9 @@
 // WProgress: the small window that long work shows while it runs on the event-loop thread.
 // It shows a stage message, a running count at the right end of that line, a progress bar
 // and the hint "Press ESC key to cancel current operation.". The work asks CheckAbort
-// after each unit whether Escape is held down, and decides itself what stopping means.
+// after each unit whether Escape was pressed since it last asked (or since the window was
+// made), and decides itself what stopping means. A press read from the key events, not
+// only the key's state now: a short tap while the work held the event loop is not lost.
 //
 // States: the bar stays at 0 until SetProgressMaxValue sets a maximum; that starts the
 // 800 ms timer, whose ticks copy ProgressValue to the bar and stop once ProgressValue has
@@ -14,7 +16,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
+class KeyPressWatch;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -25,12 +29,14 @@ class WProgress : public QDialog {
 public:
     // message: the title (for good) and the first stage message; hideHint hides the hint.
     WProgress(const QString& message, bool hideHint, QWidget* parent = nullptr);
+    ~WProgress() override;
 
     void SetMessage(const QString& text);
     void SetSecondaryMessage(const QString& text);
     void SetProgressMaxValue(qint64 maximum);
     // Runs pending events (key presses and repaints among them), then answers whether
-    // Escape is held down now.
+    // Escape was pressed since the previous call (the first: since the window was made) or
+    // is held down now.
     bool CheckAbort();
     // Shows the window over parent (or over the whole application without one), without
     // blocking: the caller goes on with its work.
@@ -59,4 +65,5 @@ private:
     qint64 mCounter = 0;
     qint64 mBarValue = 0;
     qint64 mBarMaximum = 0;
+    std::unique_ptr<KeyPressWatch> mEscape;
 };

@@ -6,7 +6,8 @@
 #include "app/dialogs/DialogKit.h"
 #include "platform/KeyState.h"
 
-WProgressDialog::WProgressDialog(const QString& message, bool hideHint, QWidget* parent) : QDialog(parent) {
+WProgressDialog::WProgressDialog(const QString& message, bool hideHint, QWidget* parent)
+    : QDialog(parent), mEscape(std::make_unique<KeyPressWatch>(Qt::Key_Escape)) {
     setWindowTitle(message);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
@@ -41,4 +42,6 @@ void WProgressDialog::SetSecondaryMessage(const QString& text) {
     ++mCounter;
 }
 
-bool WProgressDialog::CheckAbort() const { return KeyStateTracker::instance().isEscapeDown(); }
+WProgressDialog::~WProgressDialog() = default;
+
+bool WProgressDialog::CheckAbort() { return mEscape->take(); }

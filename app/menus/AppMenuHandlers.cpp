@@ -1,6 +1,7 @@
 #include "app/menus/AppMenuHandlers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
@@ -88,7 +89,7 @@ AppMenuHandlers::AppMenuHandlers() : AppMenuHandlers(AppMenuServices{}) {}
 
 AppMenuHandlers::AppMenuHandlers(AppMenuServices services) : mServices(std::move(services)) {
     if (!mServices.OpenWithSystem)
-        mServices.OpenWithSystem = [](const QString& path) { SystemLauncher::openFile(path); };
+        mServices.OpenWithSystem = [](const QString& path) { return SystemLauncher::openFile(path); };
     if (!mServices.OpenURL)
         mServices.OpenURL = [](const QString& address) { SystemLauncher::openUrl(QUrl(address, QUrl::StrictMode)); };
 }
@@ -194,10 +195,22 @@ bool AppMenuHandlers::HelpFeedback_Action() {
     return true;
 }
 
+bool AppMenuHandlers::showWithSystem(const QString& path, QWidget* parent) {
+    if (AppHooks::need(mServices.OpenWithSystem, "OpenWithSystem")(path)) return true;
+    // Without a file manager or viewer the desktop only writes to the terminal.
+    const bool folder = QFileInfo(path).isDir();
+    Dialogs::ShowError(QStringLiteral("The %1 %2 could not be shown.")
+                           .arg(folder ? QStringLiteral("folder") : QStringLiteral("file"), QDir::toNativeSeparators(path)),
+                       folder ? QStringLiteral("No file manager answered. Open the folder from your desktop.")
+                              : QStringLiteral("No program answered to show it. Open the file from your desktop."),
+                       parent);
+    return false;
+}
+
 void AppMenuHandlers::openFolderOfPreference(const char* key) {
     // A setting that names no path of this platform opens nothing, silently.
     const QString folder = Utils::PathToFolderItem(AppHooks::need(mServices.PrefGet, "PrefGet")(QLatin1String(key)));
-    if (!folder.isEmpty()) AppHooks::need(mServices.OpenWithSystem, "OpenWithSystem")(folder);
+    if (!folder.isEmpty()) showWithSystem(folder);
 }
 
 bool AppMenuHandlers::HelpOpenPluginsFolder_Action() {
@@ -231,7 +244,7 @@ bool AppMenuHandlers::HelpTabloria_Action() {
         Dialogs::ShowError(QStringLiteral("Help file not found."), explanation, nullptr);
         return false;
     }
-    AppHooks::need(mServices.OpenWithSystem, "OpenWithSystem")(file);
+    showWithSystem(file);
     return true;
 }
 

@@ -57,8 +57,8 @@ struct AppMenuServices {
     // A preference's stored value.
     std::function<QString(const QString& key)> PrefGet;
     // Has the system open a file or folder with its own viewer; set to the desktop's by
-    // default.
-    std::function<void(const QString& path)> OpenWithSystem;
+    // default. False when nothing answered.
+    std::function<bool(const QString& path)> OpenWithSystem;
     // The main windows listed in the Window menu, first to last.
     std::function<QList<QWidget*>()> MainWindows;
     // How many scripts the Script menu lists.
@@ -102,6 +102,10 @@ public:
 
     // The application's enabling step.
     void Event_EnableMenuItems(MenuBar& bar);
+
+    // Has the system show a file or folder (OpenWithSystem); when nothing answers, a message
+    // over parent names the path and says it could not be shown. False then.
+    bool showWithSystem(const QString& path, QWidget* parent = nullptr);
 
 private:
     void openFolderOfPreference(const char* key);

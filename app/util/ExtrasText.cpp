@@ -1,6 +1,7 @@
 #include "app/util/ExtrasText.h"
 
 #include "formattedtext/FormattedText.h"
+#include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 
 namespace ExtrasText {
@@ -11,6 +12,7 @@ QString Entry::described() const {
 }
 
 Entry Read(Database& db, const QString& rowid) {
+    const ConnectionLogPause ownReads(db);
     Entry e;
     qint64 bytes = -1;
     e.found = DatabaseExtensions::GetExtraByRowIDWithin(db, rowid, FormattedText::kMaxInsertBytes, e.name, e.value,

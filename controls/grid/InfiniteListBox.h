@@ -101,6 +101,11 @@ public:
         CellDoubleClick;
     std::function<void(const QString& sortName, bool ascending)> SortBy;
     std::function<void(qint64 dx, qint64 dy)> Scrolled;
+    // A press on a cell while PopOverControlVisible is set: true when the owner let its cell
+    // editor go (it held nothing of the user's), so the press goes on to the clicked cell;
+    // false keeps the editor where it is, and the owner has said why. Unset, every such
+    // press is refused with a beep.
+    std::function<bool(qint64 row, qint64 column)> PressWhileEditing;
 
     // ---- public operations ----------------------------------------------------------
     // The cell editor's anchor: x a content x (not scrolled), y the middle of the row's
@@ -195,6 +200,7 @@ private:
 
     // Mouse.
     bool CanvasListBox_MouseDown(qint64 x, qint64 y, bool contextual, Qt::KeyboardModifiers keys);
+    bool pressWhileEditing(qint64 x, qint64 y);
     void CanvasListBox_MouseMove(qint64 x, qint64 y);
     void CanvasListBox_MouseDrag(qint64 x, qint64 y);
     void CanvasListBox_MouseUp(qint64 x, qint64 y);

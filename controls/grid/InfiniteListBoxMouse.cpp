@@ -26,11 +26,20 @@ void InfiniteListBox::setResizeCursor(bool on) {
     else CanvasListBox->unsetCursor();
 }
 
+// While the owner's cell editor shows, a press on another cell must not leave the editor on
+// the row it showed, as if the user had chosen that row: the owner either closes the editor
+// and lets the press go on, or keeps it (it holds a change) and says so. Presses elsewhere
+// (header, empty space) would move rows under the editor and stay refused.
+bool InfiniteListBox::pressWhileEditing(qint64 x, qint64 y) {
+    const qint64 row = y > mHeaderHeight ? RowAtY(y) : -1;
+    const qint64 column = row != -1 ? ColumnAtX(x) : -1;
+    if (row != -1 && column != -1 && PressWhileEditing) return PressWhileEditing(row, column);
+    QApplication::beep();
+    return false;
+}
+
 bool InfiniteListBox::CanvasListBox_MouseDown(qint64 x, qint64 y, bool contextual, Qt::KeyboardModifiers keys) {
-    if (PopOverControlVisible) {
-        QApplication::beep();
-        return false;
-    }
+    if (PopOverControlVisible && !pressWhileEditing(x, y)) return false;
     mRightClick = contextual;
     const qint64 anchor = mRowClicked;
     mRowClicked = -1;

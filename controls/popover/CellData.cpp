@@ -10,6 +10,7 @@ CellWriteBack::CellEdit CellData::toEdit() const {
     edit.isBlob = newIsBlob;
     edit.noQuote = forceNoQuote || isFunction;
     edit.numeric = tag == kTagNumeric;
+    edit.textForm = textForm;
     if (edit.isBlob) edit.blob = newBlob;
     else edit.text = newValue;
     return edit;

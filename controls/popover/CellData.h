@@ -92,6 +92,9 @@ struct CellData {
     CellWriteBack::RowKey key;       // the row's key
     SqlKind valueKind = SqlKind::Null;  // the value's storage class, as the owner read it
     bool newIsBlob = false;          // at commit: the new value is bytes (newBlob), not text
+    // How the value's text was read (the owner's chosen encoding), so that new text is
+    // written back the same way (CellWriteBack::TextForm).
+    CellWriteBack::TextForm textForm;
 
     // A large text or BLOB of which only the first part came over (a table's row read by its
     // rowid): currentBlob, or currentValue for a text, holds that part and valueSize the

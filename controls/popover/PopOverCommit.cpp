@@ -3,9 +3,11 @@
 
 #include "controls/popover/PopOverControl.h"
 
+#include "controls/chrome/ActionBar.h"
 #include "controls/popover/PopOverWidgets.h"
 #include "platform/KeyState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 
 namespace {
@@ -18,6 +20,19 @@ QString PopOverControl::GetNewValue() const {
     if (mLargeText) return mLargeTextValue.isEmpty() && mCell ? mCell->currentValue : mLargeTextValue;
     const QString text = mDataField->toPlainText();
     return text == mFieldShown ? mFieldSource : text;
+}
+
+bool PopOverControl::holdsChange() const {
+    if (!mCell || isHidden() || mCell->tag == CellData::kTagReadOnly) return false;
+    if (mIsChanged || mNullChosen) return true;
+    if (!mCell->foreignKeyPopOver && mBlob) return mData != mCell->currentBlob;
+    return GetNewValue() != mCell->currentValue;
+}
+
+void PopOverControl::sayChangePending() {
+    mActionCanvas->SetLabel(QStringLiteral("Update or Cancel first"));
+    mActionCanvas->update();
+    QApplication::beep();
 }
 
 void PopOverControl::fillField(const QString& source) {

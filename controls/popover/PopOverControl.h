@@ -106,6 +106,11 @@ public:
     // 91, in GetNewBlob) or the field's text.
     QString GetNewValue() const;
     QByteArray GetNewBlob() const { return mData; }
+    // While shown: a commit now would write something (typed text, a loaded file, NULL
+    // chosen, another foreign key); a read-only display never holds one.
+    bool holdsChange() const;
+    // The panel keeps its cell because it holds a change: it says so in its bar and beeps.
+    void sayChangePending();
 
     // ---- foreign-key chooser -----------------------------------------------------------
     void DoSetupFK(bool first);

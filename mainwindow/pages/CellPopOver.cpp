@@ -1,5 +1,6 @@
 #include "mainwindow/pages/CellPopOver.h"
 
+#include <QApplication>
 #include <QCursor>
 
 #include "app/util/SqlTextHelpers.h"
@@ -42,11 +43,14 @@ void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const 
     // The value by its own storage class: a BLOB is bytes in any column, text is text in a
     // BLOB column.
     d->valueKind = value.Kind();
+    d->textForm = CellWriteBack::TextForm::chosen(window.mCurrentEncoding);
     if (value.IsNull()) d->isNULL = true;
     else if (value.Kind() == SqlKind::Blob) d->currentBlob = value.NativeValue();
-    else if (value.Kind() == SqlKind::Text)
+    else if (value.Kind() == SqlKind::Text) {
+        // Read in the window's encoding, and written back in it (CellWriteBack::TextForm).
         d->currentValue = Utils::SafeGetData(value.NativeValue(), window.mCurrentEncoding, -1);
-    else d->currentValue = value.StringValue();
+        d->textForm = CellWriteBack::TextForm::of(value.NativeValue(), window.mCurrentEncoding);
+    } else d->currentValue = value.StringValue();
 
     QPoint at;
     if (byMouse) {
@@ -59,6 +63,23 @@ void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const 
     grid.PopOverControlVisible = true;
     pop->ShowPopOverAtMouseClick(d, at.x(), at.y(), std::move(callbacks.update), std::move(callbacks.cancel),
                                  std::move(callbacks.externalEditor));
+}
+
+bool PressWhileShown(WDatabase& window, InfiniteListBox& grid, qint64 listBoxTag, qint64 row, qint64 column) {
+    PopOverControl* pop = window.EditCellPopControl();
+    const CellDataPtr d = pop->cellData();
+    if (!d || pop->isHidden()) {
+        QApplication::beep();
+        return false;
+    }
+    if (d->listBoxTag == listBoxTag && d->row == row && d->column == column) return false;
+    if (pop->holdsChange()) {
+        pop->sayChangePending();
+        return false;
+    }
+    pop->HidePopOver();
+    grid.PopOverControlVisible = false;
+    return true;
 }
 
 CellWriteBack::WriteOutcome Write(Database& db, const CellWriteBack::CellEdit& edit) {

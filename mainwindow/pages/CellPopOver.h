@@ -28,6 +28,14 @@ struct Callbacks {
 void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const DatabaseField& value, bool byMouse,
           Callbacks callbacks);
 
+// A press on a cell of grid, whose editor tag is listBoxTag, while the editor shows over
+// it (InfiniteListBox::PressWhileEditing): a press on the cell it shows keeps it; an editor
+// that holds no change of the user's (as after a commit that moved on to the next cell)
+// closes, and the press goes on to open the clicked cell; one that holds a change stays
+// and says so. Nothing goes on while the editor is hidden but the grid still marked (its
+// commit is being written).
+bool PressWhileShown(WDatabase& window, InfiniteListBox& grid, qint64 listBoxTag, qint64 row, qint64 column);
+
 // The editor's new value written back as one change (ChangeScope): committed, or joined to
 // a transaction the user opened, which stays open; the outcome's message on failure.
 CellWriteBack::WriteOutcome Write(Database& db, const CellWriteBack::CellEdit& edit);

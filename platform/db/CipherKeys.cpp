@@ -61,6 +61,56 @@ std::optional<QByteArray> sqlcipherKeyBytes(const DatabaseKey& key, QString* why
     return body;
 }
 
+// The URI's query is read as sqlite3ParseUri reads it (CipherKeys.h).
+std::vector<std::pair<qsizetype, qsizetype>> uriKeyValues(QStringView name) {
+    std::vector<std::pair<qsizetype, qsizetype>> values;
+    if (!name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return values;
+    const qsizetype n = name.size();
+    qsizetype i = 5;
+    while (i < n && name[i] != u'?' && name[i] != u'#') ++i;
+    if (i >= n || name[i] == u'#') return values;
+    ++i;
+    while (i < n && name[i] != u'#') {
+        QString decoded;
+        bool cut = false;  // a "%00" ended the name
+        while (i < n && name[i] != u'=' && name[i] != u'&' && name[i] != u'#') {
+            if (name[i] == u'%' && i + 2 < n && hexDigit(name[i + 1]) >= 0 && hexDigit(name[i + 2]) >= 0) {
+                const int octet = hexDigit(name[i + 1]) * 16 + hexDigit(name[i + 2]);
+                if (octet == 0) cut = true;
+                else if (!cut) decoded += QChar(octet);
+                i += 3;
+                continue;
+            }
+            if (!cut) decoded += name[i];
+            ++i;
+        }
+        const bool isKey = decoded.compare(QLatin1String("key"), Qt::CaseInsensitive) == 0 ||
+                           decoded.compare(QLatin1String("hexkey"), Qt::CaseInsensitive) == 0 ||
+                           decoded.compare(QLatin1String("textkey"), Qt::CaseInsensitive) == 0;
+        qsizetype start = i;
+        if (i < n && name[i] == u'=') {
+            start = ++i;
+            while (i < n && name[i] != u'&' && name[i] != u'#') ++i;
+        }
+        if (isKey) values.emplace_back(start, i);
+        if (i < n && name[i] == u'&') ++i;
+    }
+    return values;
+}
+
+bool uriHoldsKey(QStringView name) { return !uriKeyValues(name).empty(); }
+
+QString maskUriKeys(const QString& text) {
+    QString masked = text;
+    for (qsizetype at = masked.lastIndexOf(QLatin1String("file:"), -1, Qt::CaseInsensitive); at >= 0;
+         at = at == 0 ? -1 : masked.lastIndexOf(QLatin1String("file:"), at - 1, Qt::CaseInsensitive)) {
+        const auto values = uriKeyValues(QStringView(masked).mid(at));
+        for (auto v = values.rbegin(); v != values.rend(); ++v)
+            masked.replace(at + v->first, v->second - v->first, QStringLiteral("*****"));
+    }
+    return masked;
+}
+
 // explicit_bzero: a plain fill of memory about to be freed may be left out by the compiler.
 void wipe(QByteArray& bytes) {
     if (bytes.isDetached() && !bytes.isEmpty()) explicit_bzero(bytes.data(), size_t(bytes.size()));

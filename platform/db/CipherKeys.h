@@ -22,10 +22,21 @@
 //
 // Copies of a key are wiped before their memory goes back (wipe); a text shared with
 // another holder is only let go, since that holder still reads it.
+//
+// A file name may carry a key too: the engine reads a name that begins with "file:" as a
+// URI, and SQLCipher keys the file it opens or attaches with the value of its query
+// parameter "hexkey", "key" or "textkey" ("file:/a/b.db?mode=rw&key=secret"). The
+// parameters are read as the engine reads them: the query starts at the first "?" and ends
+// at "#", parameters part at "&", a name ends at "=", "%HH" stands for a byte, and "%00"
+// ends the name it is in. Letter case is ignored here, where the engine heeds it: a name
+// that might be a key counts as one.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct DatabaseKey {
     QString key;             // as typed
@@ -43,6 +54,14 @@ bool isLegacyCipher(const QString& cipher);
 std::optional<QByteArray> legacyKeyBytes(const DatabaseKey& key, QString* why = nullptr);
 // Key bytes of an SQLCipher connection (the cipher field is not used).
 std::optional<QByteArray> sqlcipherKeyBytes(const DatabaseKey& key, QString* why = nullptr);
+// Where the values of the key parameters of a URI file name lie in it: [start, end) offsets
+// into name, the value as written (its "%HH" undecoded); none when name is no URI or
+// names no key. A parameter named without "=" has an empty value at the name's end.
+std::vector<std::pair<qsizetype, qsizetype>> uriKeyValues(QStringView name);
+bool uriHoldsKey(QStringView name);
+// text with the key values of every URI in it (from a "file:" on) as "*****": an engine
+// message names the file it could not open as it was given.
+QString maskUriKeys(const QString& text);
 // Overwrites the bytes or characters when this is their only holder, then empties them.
 void wipe(QByteArray& bytes);
 void wipe(QString& text);

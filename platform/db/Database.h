@@ -21,6 +21,8 @@
 //
 // Trace: with TraceEnabled on, Trace receives the SQL text of each statement as it starts
 // to run, with its parameters as "?" (bound values, a key among them, are never shown).
+// LogPaused() tells the receiver that the statement is the program's own (a
+// ConnectionLogPause lives), which a window's log leaves out.
 
 #include "platform/db/RecordSet.h"
 #include "platform/db/SqlValue.h"
@@ -139,6 +141,8 @@ public:
 
     // ---- trace ----------------------------------------------------------------------------
     bool TraceEnabled() const { return mTraceEnabled; }
+    // A ConnectionLogPause of the connection lives: what runs now is the program's own.
+    bool LogPaused() const { return mLogPauses > 0; }
     virtual void SetTraceEnabled(bool on) { mTraceEnabled = on; }
     std::function<void(const QString& sql)> Trace;
 
@@ -165,10 +169,43 @@ protected:
     }
 
 private:
+    friend class ConnectionLogPause;
+
     int mErrorCode = 0;
     QString mErrorMessage;
     bool mTraceEnabled = false;
+    int mLogPauses = 0;
 };
+
+// Marks the statements the connection runs while it lives as the program's own, so the log
+// of the window that owns the connection leaves them out (the trace still reports them):
+// what a window runs only to show something or to keep its own books (a table's columns,
+// the row it shows, a report's savepoint), never what the user runs or confirms. Pauses
+// nest. The engine reports a statement when it is first stepped, so the pause belongs
+// where that happens.
+class ConnectionLogPause {
+public:
+    explicit ConnectionLogPause(Database& db) : ConnectionLogPause(&db) {}
+    // No connection, nothing to pause.
+    explicit ConnectionLogPause(Database* db) : mDb(db) {
+        if (mDb) ++mDb->mLogPauses;
+    }
+    ~ConnectionLogPause() {
+        if (mDb) --mDb->mLogPauses;
+    }
+    ConnectionLogPause(const ConnectionLogPause&) = delete;
+    ConnectionLogPause& operator=(const ConnectionLogPause&) = delete;
+
+private:
+    Database* mDb;
+};
+
+// Answers what read answers, read under a ConnectionLogPause of db.
+template <typename Read>
+auto Quietly(Database& db, Read&& read) {
+    const ConnectionLogPause pause(db);
+    return read();
+}
 
 // Quoting used where the layer itself builds SQL from names and texts.
 namespace SqlQuote {

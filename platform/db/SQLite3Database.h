@@ -19,13 +19,13 @@
 // for the one call: SQL's load_extension() stays refused.
 //
 // Every connection has one authorizer (SQLiteAuthorizer.h): views and triggers call no
-// function with side effects, a key typed as SQL turns core dumps off before it is used
-// (and the connection wipes its copy of that text), and a TransactionGuard keeps a party's
-// statements from ending a transaction it did not open. sqlcipher_export() and rtreecheck()
-// are registered anew as callable only from top-level SQL, which also keeps them out of the
-// DEFAULT values of a file someone sent, where no authorizer is asked, and they run only for
-// a statement whose text names them, which keeps them out of the CHECK constraints of such
-// a file.
+// function with side effects, a key typed as SQL (or in a URI file name) turns core dumps
+// off before it is used (and the connection wipes its copy of that text), and a
+// TransactionGuard keeps a party's statements from ending a transaction it did not open.
+// sqlcipher_export(), rtreecheck() and the table-valued pragmas that act run only for the
+// statement whose own text calls them, never for a view, trigger, DEFAULT value or CHECK
+// constraint of a file someone sent (SideEffectCalls.h). A file name of the form
+// "file:...?key=..." keys the file it opens as SQLCipher reads it (CipherKeys.h).
 //
 // Locks: a statement that finds the file locked by another connection (another program
 // writing, or holding a transaction open) waits for it (LockWaits.h) before it fails with
@@ -194,7 +194,6 @@ protected:
 private:
     QStringList temporaryObjects();
     void spillWhenNothingKeyed();
-    void restrictSideEffectFunctions();
     void noteTypedKey(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);

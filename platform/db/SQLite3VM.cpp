@@ -8,7 +8,7 @@ class SQLite3VM::Link : public LiveStatement {
 public:
     explicit Link(SQLite3VM* vm) : mVm(vm) {}
     void detach(int, const QString&) override {
-        sqlite3_finalize(mVm->mStmt);
+        mVm->mHandle->finalize(mVm->mStmt);
         mVm->mStmt = nullptr;
         mVm->mHasRow = false;
     }
@@ -26,7 +26,7 @@ SQLite3VM::~SQLite3VM() { Finalize(); }
 
 void SQLite3VM::Finalize() {
     if (!mStmt) return;
-    sqlite3_finalize(mStmt);
+    mHandle->finalize(mStmt);
     mStmt = nullptr;
     mHasRow = false;
     mHandle->remove(mLink.get());

@@ -1,6 +1,7 @@
 #include "platform/db/SQLiteAuthorizer.h"
 
 #include "platform/CoreDumps.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <sqlite3.h>
@@ -15,8 +16,6 @@ bool isOneOf(const QString& name, std::initializer_list<const char*> names) {
 
 // The engine's functions with side effects, which no view or trigger may call.
 bool hasSideEffects(const QString& function) { return isOneOf(function, {"sqlcipher_export", "rtreecheck"}); }
-// The same among the table-valued functions, which the engine reads as tables.
-bool tableHasSideEffects(const QString& table) { return isOneOf(table, {"pragma_optimize"}); }
 bool isKeyPragma(const QString& pragma) {
     return isOneOf(pragma, {"key", "rekey", "hexkey", "hexrekey", "textkey", "textrekey"});
 }
@@ -45,29 +44,40 @@ int SQLiteAuthorizer::callback(void* self, int action, const char* a, const char
 int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, const char* viewOrTrigger) {
     switch (action) {
     case SQLITE_FUNCTION:
-        if (viewOrTrigger && hasSideEffects(b))
-            return refuse(QStringLiteral("The view or trigger \"%1\" may not call %2(): it writes to databases or "
-                                         "changes the connection.")
-                              .arg(text(viewOrTrigger), b));
-        return SQLITE_OK;
-    case SQLITE_READ:
-        if (viewOrTrigger && tableHasSideEffects(a))
-            return refuse(QStringLiteral("The view or trigger \"%1\" may not read %2: it writes to databases.")
-                              .arg(text(viewOrTrigger), a));
-        return SQLITE_OK;
+        return decideFunction(b, viewOrTrigger);
     case SQLITE_PRAGMA:
         if (isKeyPragma(a) && !b.isNull()) noteKey();
         return SQLITE_OK;
     case SQLITE_ATTACH:
         mAttach = true;
+        noteAttach(a);
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
         return mGuard ? refuse(mGuard->refusal) : SQLITE_OK;
     case SQLITE_SAVEPOINT:
-        return mGuard ? guardSavepoint(a, b.toLower()) : SQLITE_OK;
+        return mGuard ? guardSavepoint(a, b) : SQLITE_OK;
     default:
         return SQLITE_OK;
     }
+}
+
+// A function with side effects: refused from a view or trigger, noted when the statement's
+// own text calls it.
+int SQLiteAuthorizer::decideFunction(const QString& function, const char* viewOrTrigger) {
+    if (!hasSideEffects(function)) return SQLITE_OK;
+    if (viewOrTrigger)
+        return refuse(QStringLiteral("The view or trigger \"%1\" may not call %2(): it writes to databases or "
+                                     "changes the connection.")
+                          .arg(text(viewOrTrigger), function));
+    mOwnSideEffectCall = true;
+    return SQLITE_OK;
+}
+
+// The engine names the file of an ATTACH when it is a literal (or a name, which ATTACH
+// reads as one), and the file VACUUM INTO attaches: a key in its URI is about to be used.
+void SQLiteAuthorizer::noteAttach(const QString& file) {
+    if (file.isNull()) mAttachFileUnseen = true;
+    else if (CipherKeys::uriHoldsKey(file)) noteKey();
 }
 
 int SQLiteAuthorizer::refuse(const QString& message) {
@@ -75,15 +85,55 @@ int SQLiteAuthorizer::refuse(const QString& message) {
     return SQLITE_DENY;
 }
 
-// operation is "BEGIN" (SAVEPOINT name), "RELEASE" or "ROLLBACK" (ROLLBACK TO name).
+namespace {
+
+// Savepoint names as the engine compares them: letters folded in ASCII only ("Ä" and "ä"
+// are two savepoints), so that a name never stands for a savepoint the engine would not take.
+QString savepointKey(const QString& name) {
+    QString key = name;
+    for (QChar& c : key)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return key;
+}
+
+}  // namespace
+
+// operation is "BEGIN" (SAVEPOINT name), "RELEASE" or "ROLLBACK" (ROLLBACK TO name). The
+// decision reads the guard's list as the statements that ran left it; what this statement
+// does to the list waits until it has run (savepointStepsRan).
 int SQLiteAuthorizer::guardSavepoint(const QString& operation, const QString& name) {
-    QStringList& made = mGuard->savepoints;
+    const QString key = savepointKey(name);
+    SavepointStep step;
+    step.name = key;
     if (operation == QLatin1String("BEGIN")) {
-        made << name;
-        return SQLITE_OK;
+        // The guarded party's own savepoint is the guard's to end, not a statement's.
+        if (!mGuard->reserved.isEmpty() && key == savepointKey(mGuard->reserved)) return refuse(mGuard->refusal);
+        step.op = SavepointStep::Make;
+    } else {
+        if (!mGuard->savepoints.contains(key)) return refuse(mGuard->refusal);
+        step.op = operation == QLatin1String("RELEASE") ? SavepointStep::Release : SavepointStep::RollbackTo;
     }
-    const qsizetype at = made.lastIndexOf(name);
-    if (at < 0) return refuse(mGuard->refusal);
-    made.resize(operation == QLatin1String("RELEASE") ? at : at + 1);
+    mSavepointSteps.push_back(step);
     return SQLITE_OK;
+}
+
+std::vector<SQLiteAuthorizer::SavepointStep> SQLiteAuthorizer::takeSavepointSteps() {
+    std::vector<SavepointStep> steps;
+    steps.swap(mSavepointSteps);
+    return steps;
+}
+
+// As the engine stacks them: RELEASE x drops the newest x and all made after it, ROLLBACK
+// TO x those made after it.
+void SQLiteAuthorizer::savepointStepsRan(const std::vector<SavepointStep>& steps) {
+    if (!mGuard) return;
+    QStringList& made = mGuard->savepoints;
+    for (const SavepointStep& step : steps) {
+        if (step.op == SavepointStep::Make) {
+            made << step.name;
+            continue;
+        }
+        const qsizetype at = made.lastIndexOf(step.name);
+        if (at >= 0) made.resize(step.op == SavepointStep::Release ? at : at + 1);
+    }
 }

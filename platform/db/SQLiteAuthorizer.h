@@ -7,21 +7,29 @@
 //    engine names the view or trigger an action comes from (its last argument; a common
 //    table expression is named the same way); from there it refuses sqlcipher_export()
 //    (copies a database into another one: a keyed file attached in clear into the sender's
-//    file, or the sender's schema into a keyed file), rtreecheck() (begins and ends a
-//    transaction on the connection, and leaves one open when that end fails) and the
-//    table-valued pragma_optimize (runs ANALYZE, writing statistics into every attached
-//    database). The engine's other functions change nothing, or it keeps them out of views
-//    and triggers itself (load_extension, dbstat). A call typed by the user is allowed.
-// 2. A key typed as SQL (PRAGMA key, rekey, hexkey, hexrekey, textkey, textrekey; ATTACH
-//    ... KEY, which the connection checks in the statement's text after compiling it)
-//    turns core dumps off for good before the statement runs, and is noted so that the
-//    connection wipes its copy of the text.
-// 3. While a TransactionGuard is set, what it refuses (TransactionGuard.h).
+//    file, or the sender's schema into a keyed file) and rtreecheck() (begins and ends a
+//    transaction on the connection, and leaves one open when that end fails). A call with
+//    no view or trigger around it is the statement's own: the authorizer notes it, and the
+//    connection marks the statement (SideEffectCalls.h). A CHECK constraint or DEFAULT
+//    value never reaches the authorizer as a call: it is compiled with the schema. The
+//    table-valued pragmas with side effects the engine refuses from the schema itself
+//    (SideEffectCalls.h); its other functions change nothing, or it keeps them out of views
+//    and triggers itself (load_extension, dbstat).
+// 2. A key typed as SQL turns core dumps off for good before the engine uses it, and is
+//    noted so that the connection wipes its copy of the text: PRAGMA key, rekey, hexkey,
+//    hexrekey, textkey, textrekey with a value; an ATTACH whose file name is a URI with a
+//    key parameter (CipherKeys::uriKeyValues; VACUUM INTO attaches its file so too, while
+//    it runs). An ATTACH ... KEY, or an ATTACH whose file name is no literal, the
+//    connection notes after compiling it (it knows its own ATTACH, which brings its key
+//    through the C calls).
+// 3. While a TransactionGuard is set, what it refuses (TransactionGuard.h); the guard's
+//    list of savepoints follows the statements that ran, not those compiled.
 //
-// A refusal fails the compile with code 23; its message is kept for the connection, which
-// shows it instead of the engine's "not authorized".
+// A refusal fails the compile; its message is kept for the connection, which shows it
+// with code 23 instead of the engine's "not authorized".
 
 #include <QString>
+#include <vector>
 
 struct sqlite3;
 struct TransactionGuard;
@@ -36,11 +44,18 @@ public:
     void beginStatement() {
         mRefusal.clear();
         mAttach = false;
+        mSavepointSteps.clear();
+        mAttachFileUnseen = false;
+        mOwnSideEffectCall = false;
     }
     // The message of the refusal of the last compile (empty when none).
     const QString& refusal() const { return mRefusal; }
     // The last compile held an ATTACH.
     bool sawAttach() const { return mAttach; }
+    // ... whose file name was no literal (a parameter, an expression).
+    bool sawAttachFileUnseen() const { return mAttachFileUnseen; }
+    // The last compile's own text called a function with side effects.
+    bool sawOwnSideEffectCall() const { return mOwnSideEffectCall; }
     // A key was typed in a statement compiled since the last call; clears the note.
     bool takeKeySeen() {
         const bool seen = mKeySeen;
@@ -49,15 +64,32 @@ public:
     }
     void noteKey();
 
+    // A savepoint statement as compiled under a guard: it makes, releases or rolls back to
+    // the savepoint name (in SQLite's case folding, ASCII only).
+    struct SavepointStep {
+        enum Op { Make, Release, RollbackTo } op = Make;
+        QString name;
+    };
+    // The savepoint steps of the last compile, taken once: the connection keeps them with the
+    // statement, and hands them back to savepointStepsRan once it ran to its end, never for
+    // an EXPLAIN (which makes and ends nothing) nor a statement that failed.
+    std::vector<SavepointStep> takeSavepointSteps();
+    void savepointStepsRan(const std::vector<SavepointStep>& steps);
+
 private:
     static int callback(void* self, int action, const char* a, const char* b, const char* database,
                         const char* viewOrTrigger);
     int decide(int action, const QString& a, const QString& b, const char* viewOrTrigger);
+    int decideFunction(const QString& function, const char* viewOrTrigger);
+    void noteAttach(const QString& file);
     int refuse(const QString& message);
     int guardSavepoint(const QString& operation, const QString& name);
 
     TransactionGuard* mGuard = nullptr;
+    std::vector<SavepointStep> mSavepointSteps;
     QString mRefusal;
     bool mAttach = false;
+    bool mAttachFileUnseen = false;
+    bool mOwnSideEffectCall = false;
     bool mKeySeen = false;
 };

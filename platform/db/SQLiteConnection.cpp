@@ -3,20 +3,17 @@
 
 #include "platform/db/SQLite3Database.h"
 
+#include "platform/db/ExtensionFile.h"
 #include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLiteHandle.h"
 #include "platform/db/SQLiteRowSource.h"
+#include "platform/db/SideEffectCalls.h"
 #include "platform/db/TempFileSeal.h"
 
 #include <QFile>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
-
-// The engine's functions with side effects, which it registers callable from anywhere:
-// SQLCipher's export, and the R*Tree check (third_party/sqlcipher/engine.c).
-extern "C" void sqlcipher_exportFunc(sqlite3_context*, int, sqlite3_value**);
-extern "C" void tabloria_engine_rtreecheck(sqlite3_context*, int, sqlite3_value**);
 
 namespace {
 
@@ -71,8 +68,9 @@ SQLiteConnection::~SQLiteConnection() {
 bool SQLiteConnection::IsConnected() const { return mHandle && mHandle->db(); }
 
 bool SQLiteConnection::fail(int rc) {
-    // A refusal of the authorizer says why, where the engine says only "not authorized".
-    if ((rc & 0xff) == SQLITE_AUTH && IsConnected() && !mHandle->authorizer.refusal().isEmpty())
+    // A refusal of the authorizer says why, where the engine says only "not authorized" (and
+    // reports code 1 for a call it refused inside a trigger).
+    if (IsConnected() && !mHandle->authorizer.refusal().isEmpty())
         setError(SQLITE_AUTH, mHandle->authorizer.refusal());
     else
         setError(rc & 0xff, IsConnected() ? sqliteMessage(mHandle->db()) : QString::fromUtf8(sqlite3_errstr(rc)));
@@ -86,23 +84,38 @@ bool SQLiteConnection::failMisuse(const QString& message) {
 
 bool SQLiteConnection::requireOpen() {
     clearError();
-    return IsConnected() || failMisuse(QStringLiteral("The database is not connected."));
+    if (!IsConnected()) return failMisuse(QStringLiteral("The database is not connected."));
+    // What an earlier call's compiles noted (a refusal among them) does not speak for this one.
+    mHandle->authorizer.beginStatement();
+    return true;
 }
 
 bool SQLiteConnection::open(int flags) {
     clearError();
     if (IsConnected()) return true;
-    const QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
+    QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
+    // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens.
+    const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
+    if (keyedByName) holdKey();
     // Temporary files are sealed before any connection can write one (TempFileSeal.h).
     TempFileSeal::install();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+    if (keyedByName) CipherKeys::wipe(path);
     if (rc != SQLITE_OK) {
         setError(rc & 0xff, db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         return false;
     }
     mHandle = std::make_shared<SQLiteHandle>(db);
+    mHandle->keyedMain = keyedByName;
+    const auto closeFailed = [this] {
+        const int code = ErrorCode();
+        const QString message = ErrorMessage();
+        Close();
+        setError(code, message);
+        return false;
+    };
     {
         std::lock_guard<std::mutex> lock(openMutex());
         openHandles().insert(mHandle);
@@ -112,75 +125,29 @@ bool SQLiteConnection::open(int flags) {
     // A view or trigger of a file someone sent must call no function with side effects.
     // While the connection holds only the engine's own functions and tables, the schema is
     // trusted: the engine keeps some risky ones (load_extension, dbstat) out of views and
-    // triggers itself, the authorizer refuses the others (sqlcipher_export, rtreecheck,
-    // pragma_optimize; SQLiteAuthorizer.h), and the schema may use the rest: the full-text
-    // and R*Tree tables, which the engine does not mark innocuous, are what real files'
-    // views and sync triggers use. The program defines no SQL functions of its own. Once an
-    // extension is loaded, whose functions may write files, the schema is trusted no more
-    // (LoadExtension).
+    // triggers itself, the others (sqlcipher_export, rtreecheck, the table-valued pragmas
+    // that act) run only for the statement that calls them itself (SideEffectCalls.h), and
+    // the schema may use the rest: the full-text and R*Tree tables, which the engine does
+    // not mark innocuous, are what real files' views and sync triggers use. The program
+    // defines no SQL functions of its own. Once an extension is loaded, whose functions may
+    // write files, the schema is trusted no more (LoadExtension).
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
     mHandle->authorizer.install(db);
-    restrictSideEffectFunctions();
+    if (const int installed = SideEffectCalls::install(*mHandle); installed != SQLITE_OK) {
+        fail(installed);
+        return closeFailed();
+    }
     // Before the trace, which would show it; SetKey takes it back for a keyed file.
-    SortStorage::spillToFiles(*mHandle, true);
+    SortStorage::spillToFiles(*mHandle, !keyedByName);
     installTrace();
     installProgressHandler();
     installBusyHandler();
     sqlite3_rollback_hook(db, &rollbackCallback, this);
-    if (!mKey.isEmpty() && !SetKey(mKey)) {
-        const int code = ErrorCode();
-        const QString message = ErrorMessage();
-        Close();
-        setError(code, message);
-        return false;
-    }
+    if (!mKey.isEmpty() && !SetKey(mKey)) return closeFailed();
     return true;
 }
 
 bool SQLiteConnection::Connect() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); }
-
-namespace {
-
-// Whether a statement running on db names word in its own text (outside literals).
-bool runningStatementNames(sqlite3* db, const QByteArray& word) {
-    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
-        const char* text = sqlite3_sql(s);
-        if (sqlite3_stmt_busy(s) && text && SqlScan::containsWord(text, text + qstrlen(text), word)) return true;
-    }
-    return false;
-}
-
-// A function with side effects runs only for a statement that names it in its own text. A
-// CHECK constraint is compiled with the schema, so neither the authorizer nor
-// SQLITE_DIRECTONLY sees a call there: the statement that runs it (an INSERT into the
-// sender's table) is the only witness left, and it does not name the function.
-template <void (*Engine)(sqlite3_context*, int, sqlite3_value**), const char* Name>
-void whenNamedByItsStatement(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    if (runningStatementNames(sqlite3_context_db_handle(context), QByteArray(Name).toUpper())) {
-        Engine(context, argc, argv);
-        return;
-    }
-    sqlite3_result_error(context, (QByteArray(Name) + "() runs only when a statement calls it by name, not from a "
-                                                      "database's schema").constData(), -1);
-}
-
-constexpr char kExport[] = "sqlcipher_export";  // copies a database into another one
-constexpr char kRtreeCheck[] = "rtreecheck";    // begins and ends a transaction of its own
-
-}  // namespace
-
-// The engine's functions with side effects again, under the same name, argument count and
-// text encoding, so they replace the engine's own: callable only from top-level SQL (the
-// schema's DEFAULT values run without asking the authorizer) and run only for a statement
-// that names them (its CHECK constraints run without either check).
-void SQLiteConnection::restrictSideEffectFunctions() {
-    sqlite3* db = mHandle->db();
-    sqlite3_create_function_v2(db, kExport, -1, SQLITE_UTF16BE | SQLITE_DIRECTONLY, nullptr,
-                               &whenNamedByItsStatement<sqlcipher_exportFunc, kExport>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, kRtreeCheck, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
-                               &whenNamedByItsStatement<tabloria_engine_rtreecheck, kRtreeCheck>, nullptr, nullptr,
-                               nullptr);
-}
 
 bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX); }
 
@@ -226,21 +193,25 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
         p = tail;
         if (!st) continue;
         noteTypedKey(st);
+        // What a guarded savepoint statement does counts once it has run; an EXPLAIN runs nothing.
+        std::vector<SQLiteAuthorizer::SavepointStep> savepointSteps = mHandle->authorizer.takeSavepointSteps();
+        if (sqlite3_stmt_isexplain(st)) savepointSteps.clear();
+        mHandle->notePrepared(st);
         const bool isLast = onlyBlanks(p, end);
         if (!params.empty()) {
             if (!first || !isLast) {
-                sqlite3_finalize(st);
+                mHandle->finalize(st);
                 return failMisuse(QStringLiteral("Only a single statement can take parameters."));
             }
             if (int(params.size()) > sqlite3_bind_parameter_count(st)) {
-                sqlite3_finalize(st);
+                mHandle->finalize(st);
                 return failMisuse(QStringLiteral("The statement takes %1 parameters, %2 were given.")
                                       .arg(sqlite3_bind_parameter_count(st)).arg(params.size()));
             }
             rc = sqlitestmt::bindAll(st, params);
             if (rc != SQLITE_OK) {
                 fail(rc);
-                sqlite3_finalize(st);
+                mHandle->finalize(st);
                 return false;
             }
         }
@@ -253,16 +224,19 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
                 setError(rs->ErrorCode(), rs->ErrorMessage());
                 return false;
             }
+            // A savepoint statement has run at the record set's first step.
+            mHandle->authorizer.savepointStepsRan(savepointSteps);
             *last = std::move(rs);
             return true;
         }
         do { rc = sqlite3_step(st); } while (rc == SQLITE_ROW);
         if (rc != SQLITE_DONE) {
             fail(rc);
-            sqlite3_finalize(st);
+            mHandle->finalize(st);
             return false;
         }
-        sqlite3_finalize(st);
+        mHandle->finalize(st);
+        mHandle->authorizer.savepointStepsRan(savepointSteps);
     }
     if (last) *last = std::make_unique<RecordSet>(nullptr);  // blanks only: no rows, no columns
     return true;
@@ -314,6 +288,7 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
         p = tail;
         if (st) {
             noteTypedKey(st);
+            mHandle->notePrepared(st);
             mHandle->authorizer.takeKeySeen();  // the caller's text: not ours to wipe
             offset = onlyBlanks(p, end) ? utf8.size() : p - utf8.constData();
             return std::unique_ptr<SQLite3VM>(new SQLite3VM(mHandle, st));
@@ -366,6 +341,11 @@ bool SQLiteConnection::TableColumnMetadata(const QString& table, const QString& 
 
 bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& entryPoint) {
     if (!requireOpen()) return false;
+    // The loader would load a file the caller never named, or open a database of ours.
+    if (const QString refusal = ExtensionFile::Refusal(libraryFile); !refusal.isEmpty()) {
+        setError(SQLITE_ERROR, refusal);
+        return false;
+    }
     sqlite3* db = mHandle->db();
     const QByteArray file = libraryFile.toUtf8(), entry = entryPoint.toUtf8();
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
@@ -376,7 +356,8 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    if (rc != SQLITE_OK) setError(rc & 0xff, message ? QString::fromUtf8(message) : sqliteMessage(db));
+    if (rc != SQLITE_OK)
+        setError(rc & 0xff, ExtensionFile::FailureMessage(libraryFile, message ? QString::fromUtf8(message) : sqliteMessage(db)));
     sqlite3_free(message);
     return rc == SQLITE_OK;
 }
@@ -399,12 +380,17 @@ void SQLiteConnection::SetTransactionGuard(TransactionGuard* guard) {
     if (IsConnected()) mHandle->authorizer.setGuard(guard);
 }
 
-// An ATTACH typed with a KEY: the key is about to be used.
+// An ATTACH typed with a KEY, or of a file name the authorizer could not read (a parameter,
+// an expression, which may make a URI with a key): a key may be about to be used. The
+// program's own ATTACH sees to its key itself. A URI with a key in a literal the authorizer
+// noted itself.
 void SQLiteConnection::noteTypedKey(sqlite3_stmt* st) {
-    if (!mHandle->authorizer.sawAttach() || mOwnAttach) return;
+    SQLiteAuthorizer& authorizer = mHandle->authorizer;
+    if (!authorizer.sawAttach() || mOwnAttach) return;
     const char* sql = sqlite3_sql(st);
-    if (sql && SqlScan::containsWord(sql, sql + std::strlen(sql), QByteArrayLiteral("KEY")))
-        mHandle->authorizer.noteKey();
+    if (authorizer.sawAttachFileUnseen() ||
+        (sql && SqlScan::containsWord(sql, sql + std::strlen(sql), QByteArrayLiteral("KEY"))))
+        authorizer.noteKey();
 }
 
 void SQLiteConnection::Interrupt() {

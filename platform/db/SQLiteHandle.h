@@ -14,7 +14,13 @@
 // unfinished record sets: they keep the rows already read and fail their next step with
 // code 4 and their own message. Compiled statements (SQLite3VM) are stepped by their owner
 // and left alone.
+//
+// The handle also knows which of its statements call a function with side effects in their
+// own text (SideEffectCalls.h). That mark goes with the statement's address, so every
+// statement the connection prepared is finalized through finalize(), which takes the mark
+// off before the engine can hand the address to another statement.
 
+#include "platform/db/CipherKeys.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/SQLiteAuthorizer.h"
 #include "platform/db/SqlScan.h"
@@ -27,6 +33,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class LiveStatement {
@@ -70,6 +77,20 @@ public:
         }
         if (mDb) sqlite3_close_v2(mDb);
         mDb = nullptr;
+        mCallsItself.clear();
+    }
+    // Right after the connection prepared st: st is marked when the engine, compiling it,
+    // saw the text itself call a function with side effects and st writes nothing.
+    void notePrepared(sqlite3_stmt* st) {
+        if (!st) return;
+        mCallsItself.erase(st);
+        if (authorizer.sawOwnSideEffectCall() && sqlite3_stmt_readonly(st)) mCallsItself.insert(st);
+    }
+    bool callsItself(sqlite3_stmt* st) const { return st && mCallsItself.count(st) != 0; }
+    void finalize(sqlite3_stmt* st) {
+        if (!st) return;
+        mCallsItself.erase(st);
+        sqlite3_finalize(st);
     }
     // Detaches the unfinished record sets, before a statement that changes the structure.
     void resetRecordSets() {
@@ -85,10 +106,12 @@ public:
 private:
     sqlite3* mDb;
     std::vector<LiveStatement*> mLive;
+    std::unordered_set<sqlite3_stmt*> mCallsItself;
 };
 
+// The engine's last message; a key in a URI file name it repeats is masked.
 inline QString sqliteMessage(sqlite3* db) {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    return db ? CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db))) : QString();
 }
 
 // Statement helpers shared by record sets and SQLite3VM.

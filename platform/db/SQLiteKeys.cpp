@@ -39,6 +39,7 @@ bool SQLiteConnection::ChangeKey(const DatabaseKey& key) {
 
 bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schemaName) {
     const QScopedValueRollback<bool> own(mOwnAttach, true);
+    if (CipherKeys::uriHoldsKey(file)) holdKey();  // the engine takes the URI's key
     return runAll(QStringLiteral("ATTACH DATABASE ? AS ?;"), {SqlValue(file), SqlValue(schemaName)}, nullptr);
 }
 

@@ -223,14 +223,14 @@ long long SQLiteRowSource::skip(long long n) {
 
 void SQLiteRowSource::release() {
     if (!mStmt) return;
-    sqlite3_finalize(mStmt);
+    mHandle->finalize(mStmt);
     mStmt = nullptr;
     mAtOffset = false;
     mHandle->remove(this);
 }
 
 void SQLiteRowSource::detach(int code, const QString& message) {
-    sqlite3_finalize(mStmt);
+    mHandle->finalize(mStmt);
     mStmt = nullptr;
     mDetached = true;
     mErrorCode = code;
@@ -243,7 +243,7 @@ std::unique_ptr<RowSource> SQLiteRowSource::twin() const {
 }
 
 void SQLiteRowSource::use(sqlite3_stmt* st, bool atOffset) {
-    if (mStmt) sqlite3_finalize(mStmt);
+    if (mStmt) mHandle->finalize(mStmt);
     else mHandle->add(this);
     mStmt = st;
     mAtOffset = atOffset;

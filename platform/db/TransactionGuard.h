@@ -8,13 +8,18 @@
 // savepoints lists the savepoints the guarded statements made, oldest first, as the engine
 // stacks them: RELEASE x drops x and those made after it, ROLLBACK TO x those after x. A
 // name stands for the newest savepoint of that name, so the list never lets a statement
-// reach one below its own. The list is noted as statements are compiled, which for the
-// statements of a script is just before each runs.
+// reach one below its own. A statement is judged against the list as it is compiled; the
+// list follows it only once it has run (SQLSelect, SQLExecute): an EXPLAIN, a statement that
+// failed, or one compiled and never run changes nothing. The guarded party keeps the list
+// right across what it runs itself outside the guard (ending its own savepoint drops every
+// savepoint made above it: clear the list then). reserved is the party's own savepoint,
+// which no guarded statement may make (a second one of its name would take its place).
 
 #include <QString>
 #include <QStringList>
 
 struct TransactionGuard {
     QString refusal;          // the message of a refused statement
-    QStringList savepoints;   // lower case
+    QStringList savepoints;   // letters folded to lower case in ASCII, as the engine folds them
+    QString reserved;         // a savepoint name the guarded statements may not make
 };

@@ -1,6 +1,10 @@
 #include "platform/fonts/FontSubset.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMutex>
 #include <QRawFont>
 
@@ -61,12 +65,14 @@ hb_blob_t* subsetBlobOf(QByteArray bytes) {
                           subsetReleaseBytes);
 }
 
-// The face of the font's tables, built anew.
-std::shared_ptr<const Face> subsetBuildFace(const QRawFont& font) {
+// The face of a font's tables, built anew from what tableOf gives for each name (empty
+// bytes for a table the font lacks). Null without "head", or without outlines to embed.
+template <typename TableOf>
+std::shared_ptr<const Face> subsetBuildFace(TableOf&& tableOf) {
     hb_face_t* builder = hb_face_builder_create();
     bool glyf = false, cff = false, head = false;
     for (const char* name : kSubsetTables) {
-        QByteArray table = font.fontTable(name);
+        QByteArray table = tableOf(name);
         if (table.isEmpty()) continue;
         const QByteArray tag(name);
         glyf = glyf || tag == "glyf";
@@ -90,6 +96,10 @@ std::shared_ptr<const Face> subsetBuildFace(const QRawFont& font) {
     }
     hb_face_make_immutable(face);
     return std::make_shared<const Face>(face, !glyf);
+}
+
+std::shared_ptr<const Face> subsetBuildFace(const QRawFont& font) {
+    return subsetBuildFace([&](const char* name) { return font.fontTable(name); });
 }
 
 // A font is known again by its names and its "head" table (which carries the checksum of
@@ -117,16 +127,9 @@ QChar::Script subsetScriptOf(char32_t c) {
     return s == QChar::Script_Common || s == QChar::Script_Inherited ? QChar::Script_Unknown : s;
 }
 
-}  // namespace
-
-std::shared_ptr<const Face> faceOf(const QRawFont& font) {
-    if (!font.isValid()) return nullptr;
-    // Qt's last resort for a script no installed font covers draws boxes: its engine calls
-    // itself valid but holds no font data, and asking it for its names crashes. Only a font
-    // with tables is looked at any further.
-    const QByteArray head = font.fontTable("head");
-    if (head.isEmpty()) return nullptr;
-    const QByteArray key = subsetKeyOf(font, head);
+// The face kept under key, or the one build makes (kept when there is one).
+template <typename Build>
+std::shared_ptr<const Face> subsetKeptFace(const QByteArray& key, Build&& build) {
     {
         QMutexLocker lock(&gSubsetFacesLock);
         for (auto it = gSubsetFaces.begin(); it != gSubsetFaces.end(); ++it)
@@ -135,12 +138,82 @@ std::shared_ptr<const Face> faceOf(const QRawFont& font) {
                 return gSubsetFaces.front().second;
             }
     }
-    std::shared_ptr<const Face> face = subsetBuildFace(font);
+    std::shared_ptr<const Face> face = build();
     if (!face) return nullptr;
     QMutexLocker lock(&gSubsetFacesLock);
     gSubsetFaces.emplace_front(key, face);
     while (gSubsetFaces.size() > kSubsetKeptFaces) gSubsetFaces.pop_back();
     return face;
+}
+
+bool subsetHasTable(const QRawFont& font, const char* name) { return !font.fontTable(name).isEmpty(); }
+
+}  // namespace
+
+bool isLastResort(const QRawFont& font) {
+    // Qt's last resort for a script no installed font covers draws boxes: its engine calls
+    // itself valid but holds no font data and no style, and asking it for its family crashes.
+    return !font.isValid() || (font.fontTable("head").isEmpty() && font.styleName().isEmpty());
+}
+
+bool isPictureOnly(const QRawFont& font) {
+    if (!font.isValid() || font.fontTable("head").isEmpty()) return false;
+    if (subsetHasTable(font, "glyf") || subsetHasTable(font, "CFF ") || subsetHasTable(font, "CFF2")) return false;
+    return subsetHasTable(font, "CBDT") || subsetHasTable(font, "sbix") || subsetHasTable(font, "EBDT");
+}
+
+std::shared_ptr<const Face> faceOf(const QRawFont& font) {
+    if (!font.isValid()) return nullptr;
+    // Only a font with tables is looked at any further (see isLastResort).
+    const QByteArray head = font.fontTable("head");
+    if (head.isEmpty()) return nullptr;
+    return subsetKeptFace(subsetKeyOf(font, head), [&] { return subsetBuildFace(font); });
+}
+
+std::shared_ptr<const Face> faceOfFile(const QString& path, int index) {
+    const QFileInfo info(path);
+    if (!info.isFile() || index < 0) return nullptr;
+    // A file is known again by its path, its face and its size and date.
+    const QByteArray key = "file\x1f" + path.toUtf8() + '\x1f' + QByteArray::number(index) + '\x1f' +
+                           QByteArray::number(info.size()) + '\x1f' +
+                           QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+    return subsetKeptFace(key, [&]() -> std::shared_ptr<const Face> {
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(path).constData());
+        if (!blob) return nullptr;
+        hb_face_t* file = hb_face_create(blob, unsigned(index));
+        hb_blob_destroy(blob);
+        std::shared_ptr<const Face> face = subsetBuildFace([&](const char* name) {
+            hb_blob_t* table = hb_face_reference_table(file, subsetTagOf(name));
+            unsigned int length = 0;
+            const char* data = hb_blob_get_data(table, &length);
+            QByteArray bytes = data && length > 0 ? QByteArray(data, qsizetype(length)) : QByteArray();
+            hb_blob_destroy(table);
+            return bytes;
+        });
+        hb_face_destroy(file);
+        return face;
+    });
+}
+
+QString familyOf(const Face& face) {
+    for (hb_ot_name_id_t id : {HB_OT_NAME_ID_TYPOGRAPHIC_FAMILY, HB_OT_NAME_ID_FONT_FAMILY}) {
+        char name[128];
+        unsigned int size = sizeof name;
+        if (hb_ot_name_get_utf8(face.face(), id, HB_LANGUAGE_INVALID, &size, name) > 0 && size > 0)
+            return QString::fromUtf8(name, qsizetype(size));
+    }
+    return metricsOf(face).postScriptName;
+}
+
+QString scriptNameOf(char32_t character) {
+    const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), hb_codepoint_t(character));
+    if (script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN ||
+        script == HB_SCRIPT_INVALID)
+        return QString();
+    char tag[5] = {};
+    hb_tag_to_string(hb_script_to_iso15924_tag(script), tag);
+    const QLocale::Script known = QLocale::codeToScript(QString::fromLatin1(tag, 4));
+    return known == QLocale::AnyScript ? QString::fromLatin1(tag, 4) : QLocale::scriptToString(known);
 }
 
 bool isCff(const Face& face) { return face.cff(); }

@@ -8,6 +8,10 @@
 // names the logical characters it came from) and a subset of the face holding only the
 // glyphs it used, with their ids kept, ready to embed.
 //
+// A font Qt drew with that cannot be embedded (a Type 1 font, a face of colour pictures) is
+// stood in for by the nearest installed face that can and that has the character
+// (replacementOf, through fontconfig).
+//
 // Faces are kept for the run of the program (a few, the ones met last); a face is read once
 // however many documents use it. Failures give empty answers, never throw.
 
@@ -26,6 +30,28 @@ class Face;
 // (neither TrueType "glyf" nor "CFF "), the tables cannot be read, or the font has no data
 // at all (Qt's box-drawing last resort).
 std::shared_ptr<const Face> faceOf(const QRawFont& font);
+// The face at index of a font file, on the same terms.
+std::shared_ptr<const Face> faceOfFile(const QString& path, int index);
+
+// Whether the font is Qt's last resort for characters no installed font has: it draws boxes
+// and holds no font data (nor a family: ask none of it).
+bool isLastResort(const QRawFont& font);
+// Whether the font's glyphs are pictures only (colour or bitmap strikes, no outlines).
+bool isPictureOnly(const QRawFont& font);
+
+// A face that can be embedded in place of a font that cannot (a Type 1 font, a face of
+// pictures only), for one character: of the installed faces in the order fontconfig offers
+// them for the font's family, weight and slant, the first whose outlines can be
+// embedded and whose character map holds the character. Null when no installed face does,
+// and for Qt's last resort. Answers are kept for the run of the program.
+std::shared_ptr<const Face> replacementOf(const QRawFont& font, char32_t character);
+
+// The name of the script a character belongs to ("Tamil", "Khmer"), empty for characters
+// common to many scripts (digits, punctuation, symbols, emoji).
+QString scriptNameOf(char32_t character);
+
+// The family a face names itself by (its typographic family, else its family).
+QString familyOf(const Face& face);
 
 // A glyph and the characters it stands for: text.mid(from, length). A cluster of several
 // glyphs gives its characters to the first and none (length 0) to the others. rightToLeft:

@@ -180,10 +180,10 @@ bool LuaScript::StopNow(bool now) {
     return Glue::shouldStop(*this);
 }
 
-void LuaScript::atRunEnd(std::function<void()> work) {
+void LuaScript::atRunEnd(RunEndWork work) {
     if (!work) return;
     if (mRunning) mRunEnd.push_back(std::move(work));
-    else work();
+    else work(false);
 }
 
 LuaScript::LuaScript(QObject* parent) : QObject(parent) {
@@ -235,11 +235,12 @@ bool LuaScript::LoadScript(const QString& source, const QString& chunkName) {
     lua_sethook(mState, Glue::hook, LUA_MASKCOUNT, kHookInstructions);
     mStopping = false;
     // Work queued for the end of this run; a failure of one does not keep the others back.
-    std::vector<std::function<void()>> runEnd;
+    std::vector<RunEndWork> runEnd;
     runEnd.swap(mRunEnd);
-    for (const std::function<void()>& work : runEnd) {
+    for (const RunEndWork& work : runEnd) {
         try {
-            work();
+            const QString note = work(rc != 0);
+            if (rc != 0 && !note.isEmpty()) mLastError += QStringLiteral("\n") + note;
         } catch (...) {
             if (!mPending) mPending = std::current_exception();
         }

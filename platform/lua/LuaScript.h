@@ -36,7 +36,7 @@
 //
 // Runs: runSerial() grows at every LoadScript, so a host object can tell a new run from the
 // one it last saw; atRunEnd queues work for the end of the running script (after it
-// stopped, whichever way), run once and in order.
+// stopped, whichever way), run once and in order, told whether the run failed.
 //
 // This file is the engine's only door to the Lua library (lua.h stays in LuaScript.cpp).
 
@@ -105,8 +105,11 @@ public:
     bool fits(std::size_t more) const { return mMemory + mHost->bytes + more <= kMemoryLimit; }
 
     unsigned long long runSerial() const { return mRunSerial; }
-    // Queues work for the end of the running script; runs it at once when none runs.
-    void atRunEnd(std::function<void()> work);
+    // Queues work for the end of the running script; runs it at once when none runs. The
+    // work learns whether the run failed (an error, a stop) and may return a line that the
+    // run's error message then ends with (what it undid); empty adds nothing.
+    using RunEndWork = std::function<QString(bool failed)>;
+    void atRunEnd(RunEndWork work);
 
 private:
     struct Glue;
@@ -120,7 +123,7 @@ private:
     std::size_t mMemory = 0;
     std::shared_ptr<HostBytes> mHost = std::make_shared<HostBytes>();
     unsigned long long mRunSerial = 0;
-    std::vector<std::function<void()>> mRunEnd;
+    std::vector<RunEndWork> mRunEnd;
     long long mLastPoll = 0;  // milliseconds of the run's clock at the last poll
     char mStopText[512] = {};
 };

@@ -61,7 +61,7 @@ StorePreferencesDialog::StorePreferencesDialog(QWidget* parent) : QDialog(parent
     mOk->setDefault(true);
     mCancel = new ReportPushButton(this);
     placePreferencesControl(mCancel, "btnCancel", 229, 180, 80, 24);
-    mCancel->setText(QStringLiteral("Abbrechen"));
+    mCancel->setText(QStringLiteral("Cancel"));
 
     mLocks->lock(mDateLabel, L | T);
     mLocks->lock(mDate, L | T);

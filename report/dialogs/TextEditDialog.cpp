@@ -99,7 +99,7 @@ TextEditDialog::TextEditDialog(QWidget* parent) : QDialog(parent) {
     mDefault->setText(QStringLiteral("Vorgabewert setzen"));
     mCancel = new ReportPushButton(this);
     placeTextEditControl(mCancel, "btnCancel", 229, 394, 80, 24);
-    mCancel->setText(QStringLiteral("Abbrechen"));
+    mCancel->setText(QStringLiteral("Cancel"));
     mOk = new ReportPushButton(this);
     placeTextEditControl(mOk, "btnOk", 327, 394, 80, 24);
     mOk->setText(QStringLiteral("OK"));

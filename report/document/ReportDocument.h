@@ -77,6 +77,14 @@ public:
     virtual ReportOutcome Execute();
     // The process-wide cancel flag the preview sets.
     virtual bool Cancelled() const;
+    // The rows the build under way (or the last) has read from its source so far, for its
+    // progress; 0 for a report that reads none.
+    virtual qint64 RowsRead() const { return 0; }
+    // The characters of the last build's texts that show as empty boxes (no installed font
+    // has them), and their scripts, for the preview to tell once the build is done; a report
+    // that does not count them answers 0.
+    virtual qint64 GlyphsMissing() const { return 0; }
+    virtual QStringList GlyphsMissingScripts() const { return {}; }
 
     virtual qint64 BrightNess() const { return mBrightNess; }
     virtual void setBrightNess(qint64 percent);

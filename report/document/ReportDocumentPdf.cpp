@@ -31,14 +31,12 @@ void setCommonPdfOptions(PdfExportFilter& filter, const QString& title,
 }
 
 // The export's answer when it did not finish, else the filter's own (a cancelled dialog, a
-// file that could not be written). A done save that lost characters says how many.
+// file that could not be written). A done save that lost characters says how many and
+// where, and one that replaced fonts says which.
 ReportOutcome pdfOutcome(const ReportOutcome& exported, const PdfExportFilter& filter) {
     if (!exported.isDone()) return exported;
     ReportOutcome outcome = filter.Outcome();
-    if (outcome.isDone() && outcome.message.isEmpty() && filter.LostCharacters() > 0)
-        outcome.message = QStringLiteral(
-            "%1 character(s) have no glyph in the installed fonts; they show as empty boxes.")
-            .arg(filter.LostCharacters());
+    if (outcome.isDone() && outcome.message.isEmpty()) outcome.message = filter.LostText().message();
     return outcome;
 }
 

@@ -241,6 +241,17 @@ bool isPicture(const QByteArray& bytes) {
     return reader.canRead() && declared.isValid() && withinLimits(declared.width(), declared.height());
 }
 
+std::optional<ReportPictureSize> declaredSize(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImageReader reader(&buffer);
+    const QSize declared = reader.size();
+    if (!reader.canRead() || !declared.isValid()) return std::nullopt;
+    return ReportPictureSize{declared.width(), declared.height()};
+}
+
 ReportPictureRef sharedScaled(const ReportPictureRef& source, qint64 width, qint64 height,
                               const std::function<ReportPictureRef()>& make) {
     if (!source) return make ? make() : nullptr;

@@ -60,6 +60,9 @@ ReportPictureRef readFile(const QString& path);
 ReportPictureRef readBytes(const QByteArray& bytes);
 // Whether the bytes look like a picture within the limits (only the header is read).
 bool isPicture(const QByteArray& bytes);
+// The size the header of a picture declares, within the limits or not; nothing for bytes
+// that are no picture a reader knows.
+std::optional<ReportPictureSize> declaredSize(const QByteArray& bytes);
 // The size and resolution readBytes would give, from a JPEG's header alone when it tells
 // them; other pictures are decoded. Nothing for what readBytes would not read.
 std::optional<ReportPictureSize> readSize(const QByteArray& bytes);

@@ -70,7 +70,11 @@ QByteArray fontStandardWidths(const QString& family, bool bold, bool italic) {
     QFont font(family);
     font.setBold(bold);
     font.setItalic(italic);
-    const std::shared_ptr<const FontSubset::Face> face = FontSubset::faceOf(QRawFont::fromFont(font));
+    const QRawFont raw = QRawFont::fromFont(font);
+    // A face that cannot be embedded (the URW Type 1 fonts where Liberation is missing) is
+    // measured as the face that stands in for it.
+    std::shared_ptr<const FontSubset::Face> face = FontSubset::faceOf(raw);
+    if (!face) face = FontSubset::replacementOf(raw, U'a');
     if (!face) return QByteArray();
     const double k = 1000.0 / FontSubset::metricsOf(*face).unitsPerEm;
     static const TextEncoding ansi = TextEncoding::fromCode(TextEncoding::Windows1252);

@@ -375,6 +375,10 @@ public:
     // The embedded font of a face Qt drew with, made on first use; null when the face has
     // no outlines that can be embedded.
     PdfGlyphFont* glyphFont(const QRawFont& font);
+    // The embedded font of the face that stands in for a face Qt drew with that cannot be
+    // embedded, for one character (FontSubset::replacementOf); null when no installed face
+    // can. The document notes which font was replaced by which.
+    PdfGlyphFont* replacementFont(const QRawFont& font, char32_t character);
     std::vector<PdfGlyphFont*> glyphFonts;
     // The image's resource name, or empty when nothing is to be drawn: a rectangle without
     // area, or a picture over the size limits (counted by the document). The image holds the
@@ -404,6 +408,8 @@ private:
     QHash<QByteArray, std::vector<ImageKey>> mImageKeys;
     // The next font's number: simple and embedded fonts share one row of names.
     QString nextFontName() const;
+    // The embedded font of a face, made on first use.
+    PdfGlyphFont* glyphFontOf(const std::shared_ptr<const FontSubset::Face>& face);
     std::vector<std::pair<QRawFont, PdfGlyphFont*>> mGlyphFontsByRaw;
     PdfFont* mLastFont = nullptr;
     QString mLastFontQuery;

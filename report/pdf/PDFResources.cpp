@@ -55,22 +55,30 @@ QString PdfResources::nextFontName() const {
     return QStringLiteral("F") + QString::number(fontDictionaries.size() + glyphFonts.size() + 1);
 }
 
+PdfGlyphFont* PdfResources::glyphFontOf(const std::shared_ptr<const FontSubset::Face>& face) {
+    for (PdfGlyphFont* f : glyphFonts)
+        if (&f->face() == face.get()) return f;
+    PdfGlyphFont* made = file().create<PdfGlyphFont>(face, nextFontName());
+    glyphFonts.push_back(made);
+    return made;
+}
+
 PdfGlyphFont* PdfResources::glyphFont(const QRawFont& font) {
     // Qt hands the same font engine back for the same face, so most lines find it here.
     for (const auto& [raw, glyphFont] : mGlyphFontsByRaw)
         if (raw == font) return glyphFont;
-    PdfGlyphFont* found = nullptr;
     std::shared_ptr<const FontSubset::Face> face = FontSubset::faceOf(font);
-    if (face) {
-        for (PdfGlyphFont* f : glyphFonts)
-            if (&f->face() == face.get()) found = f;
-        if (!found) {
-            found = file().create<PdfGlyphFont>(face, nextFontName());
-            glyphFonts.push_back(found);
-        }
-    }
+    PdfGlyphFont* found = face ? glyphFontOf(face) : nullptr;
     // A face that cannot be embedded is remembered too, so it is not read again.
     if (mGlyphFontsByRaw.size() < 64) mGlyphFontsByRaw.emplace_back(font, found);
+    return found;
+}
+
+PdfGlyphFont* PdfResources::replacementFont(const QRawFont& font, char32_t character) {
+    std::shared_ptr<const FontSubset::Face> face = FontSubset::replacementOf(font, character);
+    if (!face) return nullptr;
+    PdfGlyphFont* found = glyphFontOf(face);
+    file().noteReplacement(font.familyName(), FontSubset::familyOf(*face));
     return found;
 }
 

@@ -61,6 +61,12 @@ void shapedLearnTexts(PdfGlyphFont& font, const QString& text, const std::vector
     for (quint32 g : std::as_const(wanted)) font.setText(g, QString());
 }
 
+// How a font that cannot be embedded is named in the save's message (never Qt's last resort,
+// which has no name to ask).
+QString shapedLostFontName(const QRawFont& face) {
+    return FontSubset::isPictureOnly(face) ? QStringLiteral("%1, pictures only").arg(face.familyName()) : face.familyName();
+}
+
 bool shapedIsMark(QChar::Direction d) { return d == QChar::DirNSM || d == QChar::DirBN; }
 
 }  // namespace
@@ -93,6 +99,42 @@ QRawFont PdfLineLayout::faceFor(FontCache& cache, char32_t c, const QFont& font)
     return face;
 }
 
+PdfLineLayout::CharFont PdfLineLayout::fontFor(FontCache& cache, char32_t c, const QFont& font,
+                                               PdfResources& resources) {
+    const auto known = cache.fonts.constFind(c);
+    if (known != cache.fonts.constEnd()) return *known;
+    const QRawFont face = faceFor(cache, c, font);
+    CharFont answer;
+    answer.font = resources.glyphFont(face);
+    if (!answer.font && FontSubset::isLastResort(face)) {
+        answer.why = Lost::NoFont;
+    } else if (!answer.font) {
+        answer.font = resources.replacementFont(face, c);
+        if (!answer.font) {
+            answer.why = Lost::Unembeddable;
+            mLost.noteLostFont(shapedLostFontName(face));
+        }
+    }
+    cache.fonts.insert(c, answer);
+    return answer;
+}
+
+PdfGlyphFont* PdfLineLayout::boxFont(FontCache& cache, PdfResources& resources) {
+    if (PdfGlyphFont* own = resources.glyphFont(cache.primary)) return own;
+    return FontSubset::isLastResort(cache.primary) ? nullptr : resources.replacementFont(cache.primary, U' ');
+}
+
+void PdfLineLayout::noteLostScripts(QStringView characters) {
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        char32_t c = characters[i].unicode();
+        if (characters[i].isHighSurrogate() && i + 1 < characters.size() && characters[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(characters[i], characters[i + 1]);
+            ++i;
+        }
+        mLost.noteScript(FontSubset::scriptNameOf(c));
+    }
+}
+
 const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView view, const QFont& font,
                                                PdfResources& resources) {
     const auto known = cache.words.find(view);
@@ -102,7 +144,7 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
     // Its direction, and whether the word-by-word layout follows it.
     bool hasL = false, hasR = false, hasNumber = false, onlyRight = true, onlyNumber = true;
     struct FaceRun {
-        QRawFont face;
+        PdfGlyphFont* font;
         qsizetype from, length;
     };
     std::vector<FaceRun> faceRuns;
@@ -128,9 +170,11 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
         if (shapedIsMark(d) && !faceRuns.empty()) {
             faceRuns.back().length += n;
         } else {
-            const QRawFont face = faceFor(cache, c, font);
-            if (!faceRuns.empty() && faceRuns.back().face == face) faceRuns.back().length += n;
-            else faceRuns.push_back({face, i, n});
+            // A character without a font to embed is drawn as Qt draws it, on the whole line.
+            PdfGlyphFont* glyphFont = fontFor(cache, c, font, resources).font;
+            if (!glyphFont) w.wholeLine = true;
+            if (!faceRuns.empty() && faceRuns.back().font == glyphFont) faceRuns.back().length += n;
+            else faceRuns.push_back({glyphFont, i, n});
         }
         i += n - 1;
     }
@@ -150,11 +194,7 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
         const double pixels = font.pixelSize() > 0 ? font.pixelSize() : 1;
         double cursor = 0;
         for (const FaceRun& faceRun : faceRuns) {
-            PdfGlyphFont* glyphFont = resources.glyphFont(faceRun.face);
-            if (!glyphFont) {
-                w.wholeLine = true;
-                break;
-            }
+            PdfGlyphFont* glyphFont = faceRun.font;
             const QString part = text.mid(faceRun.from, faceRun.length);
             const double scale = pixels / glyphFont->unitsPerEm();
             const std::vector<FontSubset::ShapedGlyph> shaped = FontSubset::shape(glyphFont->face(), part);
@@ -173,8 +213,10 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
                 placed.y = g.yOffset * scale;
                 placed.width = glyphFont->use(g.text.glyph);
                 cursor += g.xAdvance * scale;
-                if (placed.glyph == 0) ++w.missing;
-                else if (!glyphFont->knowsText(placed.glyph)) glyphFont->setText(placed.glyph, shapedGlyphText(part, g.text));
+                if (placed.glyph == 0) {
+                    ++w.missing;
+                    noteLostScripts(QStringView(part).mid(g.text.from, g.text.length));
+                } else if (!glyphFont->knowsText(placed.glyph)) glyphFont->setText(placed.glyph, shapedGlyphText(part, g.text));
                 w.glyphs.push_back(placed);
             }
         }
@@ -312,15 +354,21 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
             std::reverse(glyphs.begin(), glyphs.end());
             std::reverse(positions.begin(), positions.end());
         }
-        PdfGlyphFont* glyphFont = resources.glyphFont(glyphRun.rawFont());
-        // A face without outlines to embed (Qt's boxes for a script no font covers, a bitmap
-        // font): its glyphs are counted and drawn as the line's own font draws a character it
-        // lacks, an empty box.
+        const QRawFont face = glyphRun.rawFont();
+        PdfGlyphFont* glyphFont = resources.glyphFont(face);
+        if (!glyphFont && !FontSubset::isLastResort(face)) {
+            // A font with data that cannot be embedded (Type 1, colour pictures): each glyph
+            // goes in from the face standing in for its character.
+            placeReplacedRun(line, face, glyphs, positions, ascent, cacheOf(font), font, resources, out, missing);
+            continue;
+        }
+        // Qt's boxes for a script no font covers: its glyphs are counted and drawn as the
+        // line's own font draws a character it lacks, an empty box.
         const bool boxes = !glyphFont;
         if (boxes) {
             // Counted by character below: such a run also holds the blanks around them.
             withoutFont = true;
-            glyphFont = resources.glyphFont(cacheOf(font).primary);
+            glyphFont = boxFont(cacheOf(font), resources);
             if (!glyphFont) continue;
         }
         std::vector<quint32> used;
@@ -374,10 +422,72 @@ qint64 PdfLineLayout::charactersWithoutFont(const QString& line, const QFont& fo
     qint64 count = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
         qsizetype n = 1;
-        if (!resources.glyphFont(faceFor(cache, shapedCodePointAt(line, i, n), font))) ++count;
+        if (fontFor(cache, shapedCodePointAt(line, i, n), font, resources).why == Lost::NoFont) {
+            ++count;
+            noteLostScripts(QStringView(line).mid(i, n));
+        }
         i += n - 1;
     }
     return count;
+}
+
+void PdfLineLayout::placeReplacedRun(const QString& line, const QRawFont& face, const QList<quint32>& glyphs,
+                                     const QList<QPointF>& positions, double ascent, FontCache& cache,
+                                     const QFont& font, PdfResources& resources, std::vector<PdfPlacedGlyph>& out,
+                                     qint64& missing) {
+    // Such faces map one character to one glyph (a Type 1 font has no ligatures); the
+    // character behind a glyph is found through the face's own character map. A glyph that
+    // stands for several characters (a colour picture of an emoji sequence) has none.
+    QHash<quint32, char32_t> characterOf;
+    QString withoutGlyph;   // characters the face itself has no glyph for (boxes on the screen too)
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        qsizetype n = 1;
+        const char32_t c = shapedCodePointAt(line, i, n);
+        const QList<quint32> own = face.glyphIndexesForString(line.mid(i, n));
+        if (!own.isEmpty() && own.first() != 0 && !characterOf.contains(own.first())) characterOf.insert(own.first(), c);
+        if (!own.isEmpty() && own.first() == 0) withoutGlyph += line.mid(i, n);
+        i += n - 1;
+    }
+    PdfGlyphFont* box = nullptr;
+    bool withoutGlyphNoted = false;
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+        PdfPlacedGlyph g;
+        g.x = positions[i].x();
+        g.y = -(positions[i].y() - ascent);
+        if (glyphs[i] == 0) {
+            // A box on the screen as well: no font has the character, whatever the face.
+            ++missing;
+            if (!withoutGlyphNoted) noteLostScripts(withoutGlyph);
+            withoutGlyphNoted = true;
+            if (!box) box = boxFont(cache, resources);
+            if (!box) continue;
+            g.font = box;
+            g.width = box->use(0);
+            out.push_back(g);
+            continue;
+        }
+        const auto found = characterOf.constFind(glyphs[i]);
+        const char32_t c = found == characterOf.constEnd() ? 0 : *found;
+        const CharFont stand = c != 0 ? fontFor(cache, c, font, resources) : CharFont{nullptr, Lost::Unembeddable};
+        if (stand.font) {
+            g.font = stand.font;
+            g.glyph = FontSubset::glyphOf(stand.font->face(), c);
+            g.width = stand.font->use(g.glyph);
+            if (g.glyph != 0 && !stand.font->knowsText(g.glyph)) stand.font->setText(g.glyph, QString::fromUcs4(&c, 1));
+            out.push_back(g);
+            continue;
+        }
+        ++missing;
+        ++mLost.unembeddable;
+        if (c != 0) noteLostScripts(QString::fromUcs4(&c, 1));
+        else mLost.noteLostFont(shapedLostFontName(face));
+        if (!box) box = boxFont(cache, resources);
+        if (!box) continue;
+        g.font = box;
+        g.glyph = 0;
+        g.width = box->use(0);
+        out.push_back(g);
+    }
 }
 
 void PdfLineLayout::layOut(const QString& line, const QFont& font, PdfResources& resources,

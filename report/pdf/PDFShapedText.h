@@ -27,6 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "report/pdf/PdfLostText.h"
+
 class PdfGlyphFont;
 class PdfResources;
 
@@ -51,9 +53,10 @@ void pdfActualTexts(const QString& line, const std::vector<PdfPlacedGlyph>& glyp
 
 class PdfLineLayout {
 public:
-    // The glyphs of the line in the font (a pixel size), and its width in pixels. Glyphs of
-    // faces that cannot be embedded are left out; missing counts them and the characters no
-    // font has.
+    // The glyphs of the line in the font (a pixel size), and its width in pixels. A face Qt
+    // picks that cannot be embedded is replaced, character by character, by the nearest
+    // installed face that can (PdfResources::replacementFont); what no face can give is drawn
+    // as an empty box and counted in missing (lost() says which scripts and fonts).
     void layOut(const QString& line, const QFont& font, PdfResources& resources,
                 std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
 
@@ -64,8 +67,19 @@ public:
     void layOutWithQt(const QString& line, const QFont& font, PdfResources& resources,
                       std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
 
+    // What the lines laid out so far lost to boxes, beside their count: how many only for a
+    // font that cannot be embedded, the scripts and those fonts.
+    const PdfLostText& lost() const { return mLost; }
+
 private:
     enum class Direction { L, R, Number, Neutral };
+    // Why a character has no font to embed: Qt has no font for it (its last resort draws a
+    // box), or Qt's font for it cannot be embedded and no installed face that can has it.
+    enum class Lost { None, NoFont, Unembeddable };
+    struct CharFont {
+        PdfGlyphFont* font = nullptr;   // null: drawn as a box
+        Lost why = Lost::None;
+    };
     struct Word {
         std::vector<PdfPlacedGlyph> glyphs;   // from the word's left end
         double advance = 0;
@@ -88,6 +102,8 @@ private:
     struct FontCache {
         QRawFont primary;
         QHash<char32_t, QRawFont> faces;
+        // The embedded font each character met is drawn with.
+        QHash<char32_t, CharFont> fonts;
         // Node-based: a line holds on to its words while further words are added.
         std::unordered_map<QString, Word, WordHash, WordEqual> words;
         qsizetype characters = 0;   // of the words kept
@@ -95,6 +111,18 @@ private:
     const Word& word(FontCache& cache, QStringView text, const QFont& font, PdfResources& resources);
     // The face Qt draws a character with in the font.
     QRawFont faceFor(FontCache& cache, char32_t c, const QFont& font);
+    // The embedded font a character is drawn with: that of Qt's face, else the face that
+    // stands in for it.
+    CharFont fontFor(FontCache& cache, char32_t c, const QFont& font, PdfResources& resources);
+    // The font whose glyph 0 draws a box: the line's own font, or what stands in for it.
+    PdfGlyphFont* boxFont(FontCache& cache, PdfResources& resources);
+    // Notes the scripts of characters drawn as boxes.
+    void noteLostScripts(QStringView characters);
+    // Places the glyphs of a Qt run whose face holds data that cannot be embedded: each drawn
+    // with the face standing in for its character at Qt's place, or as a box.
+    void placeReplacedRun(const QString& line, const QRawFont& face, const QList<quint32>& glyphs,
+                          const QList<QPointF>& positions, double ascent, FontCache& cache, const QFont& font,
+                          PdfResources& resources, std::vector<PdfPlacedGlyph>& out, qint64& missing);
     FontCache& cacheOf(const QFont& font);
     // Makes the glyphs laid out from `first` on one cluster of the whole line when their
     // characters, read in the order they are written, are not the line.
@@ -104,6 +132,7 @@ private:
     qint64 charactersWithoutFont(const QString& line, const QFont& font, PdfResources& resources);
 
     QHash<QString, FontCache> mFonts;
+    PdfLostText mLost;
     std::vector<const Word*> mLineWords;
     std::vector<qsizetype> mLineWordStarts;   // where each word starts in the line
 };

@@ -428,6 +428,13 @@ float PdfFile::drawShaped(const QString& line, float x, float baseline, double a
     return float(width * k);
 }
 
+PdfLostText PdfFile::LostText() const {
+    PdfLostText lost = mLineLayout ? mLineLayout->lost() : PdfLostText();
+    lost.boxes = mMissing;
+    lost.merge(mReplacements);
+    return lost;
+}
+
 void PdfFile::drawUnderline(float x, float baseline, float width, double angle) {
     if (TextSize <= 0 || width <= 0) return;
     const QFontMetricsF& fm = pdfMetrics(TextFont, TextSize, Bold, Italic, false);

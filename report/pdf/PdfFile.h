@@ -12,9 +12,11 @@
 // each character, fallback fonts included, shaped) and written as glyphs of embedded subset
 // fonts that carry the characters behind each glyph (PdfGlyphFont); where a cluster's glyphs
 // do not give its characters back in order (Indic vowel signs, a glyph met before for other
-// characters), a marked span carries them as its /ActualText. Characters that no
-// installed font can show are drawn as Qt draws them (an empty box) and counted
-// (MissingCharacters). An underlined font underlines its lines as the preview does. Pictures
+// characters), a marked span carries them as its /ActualText. A face Qt drew with that cannot
+// be embedded (a Type 1 font, colour pictures) is replaced by the nearest installed face that
+// can and has the character. Characters that no installed font can show, or only a font that
+// cannot be embedded, are drawn as Qt draws them (an empty box) and counted
+// (MissingCharacters; LostText says in which scripts and fonts, and what was replaced). An underlined font underlines its lines as the preview does. Pictures
 // beyond 16384 pixels a side or 64 megapixels are not embedded and are counted
 // (RefusedPictures); JPEG data goes in as it is, and other pictures with at most
 // kPdfPictureResolution pixels an inch of the size drawn. Dates and the file identifier read
@@ -33,6 +35,7 @@
 
 #include "platform/Color.h"
 #include "report/pdf/PDFObjects.h"
+#include "report/pdf/PdfLostText.h"
 #include "report/util/FolderItem.h"
 
 class QIODevice;
@@ -148,6 +151,9 @@ public:
 
     qint64 MissingCharacters() const { return mMissing; }
     qint64 RefusedPictures() const { return mRefusedPictures; }
+    // What the document drew as boxes and with which fonts in place of others (the count
+    // is MissingCharacters).
+    PdfLostText LostText() const;
 
     // ---- for the body objects ----
     template <class T, class... Args>
@@ -169,6 +175,7 @@ public:
     // The date text of the write under way (YYYYMMDDHHmmSS and the zone).
     const QByteArray& dateText() const { return mDateText; }
     void countMissing(qint64 n) { mMissing += n; }
+    void noteReplacement(const QString& replaced, const QString& by) { mReplacements.noteReplacement(replaced, by); }
     void countRefusedPicture() { ++mRefusedPictures; }
 
     QByteArray xref() const;
@@ -210,6 +217,7 @@ private:
     QByteArray mDateText;
     QDateTime mWriteTime;
     qint64 mMissing = 0;
+    PdfLostText mReplacements;
     qint64 mRefusedPictures = 0;
     // Picture files decoded for this document, by path.
     struct PictureFile {

@@ -64,11 +64,13 @@ PdfExportFilter::~PdfExportFilter() = default;
 
 PdfFile* PdfExportFilter::document() const { return mCurrent ? mCurrent->pdf.get() : nullptr; }
 
-qint64 PdfExportFilter::MissingCharacters() const {
-    qint64 n = mSavedMissing;
+qint64 PdfExportFilter::MissingCharacters() const { return LostText().boxes; }
+
+PdfLostText PdfExportFilter::LostText() const {
+    PdfLostText lost = mSavedLost;
     for (const auto& doc : mDocuments)
-        if (doc->pdf) n += doc->pdf->MissingCharacters();
-    return n;
+        if (doc->pdf) lost.merge(doc->pdf->LostText());
+    return lost;
 }
 
 ReportOutcome PdfExportFilter::Outcome() const {
@@ -293,7 +295,7 @@ void PdfExportFilter::savePDF(Document& doc) {
         mLastName = mTargetFile.name();
         mLastFolder = mTargetFile.parent();
     }
-    mSavedMissing += pdf->MissingCharacters();
+    mSavedLost.merge(pdf->LostText());
     mSavedRefused += pdf->RefusedPictures();
     if (!saved) {
         noteFailure(QStringLiteral("The file %1 could not be saved: %2.").arg(usedName, saveFailureReason(target.path())));
@@ -353,10 +355,6 @@ void PdfExportFilter::showClosingMessage() {
                                              : QStringLiteral("Das Dokument wurde erfolgreich unter ^1 \"^2\" ^1 gespeichert.");
     text.replace(QStringLiteral("^2"), where);
     text.replace(QStringLiteral("^1"), QStringLiteral("\n"));
-    QString explanation;
-    if (const qint64 missing = MissingCharacters(); missing > 0)
-        explanation = QStringLiteral(
-            "%1 character(s) have no glyph in the installed fonts; they show as empty boxes.")
-            .arg(missing);
+    const QString explanation = LostText().message();
     UiService::instance().showMessage(nullptr, QStringLiteral("PDF"), text, explanation);
 }

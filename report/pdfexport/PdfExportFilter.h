@@ -31,6 +31,7 @@
 
 #include "report/document/ReportOutcome.h"
 #include "report/elements/ReportExportFilter.h"
+#include "report/pdf/PdfLostText.h"
 #include "report/util/FolderItem.h"
 
 class AxisChart;
@@ -100,6 +101,8 @@ public:
     // The document being filled, or null.
     PdfFile* document() const;
     qint64 MissingCharacters() const;
+    // What the documents drew as boxes and which fonts they replaced, saved ones and open.
+    PdfLostText LostText() const;
     qint64 RefusedPictures() const;
 
     // ---- helpers, public for their callers' tests ------------------------------------------
@@ -162,7 +165,7 @@ private:
     std::vector<std::unique_ptr<Document>> mDocuments;
     Document* mCurrent = nullptr;
     // Documents already written, for the counts.
-    qint64 mSavedMissing = 0;
+    PdfLostText mSavedLost;
     qint64 mSavedRefused = 0;
     // The document saved last (its metadata file follows it).
     QString mLastName;

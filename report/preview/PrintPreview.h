@@ -144,6 +144,10 @@ public:
     std::shared_ptr<ReportDocument> mCurrentReport;
     QString mCurrentReportName;
     QPointer<PreviewBuildTimer> mBuildTimer;
+    // Repaints the canvas while a build runs, so its progress shows (it fires in the build's
+    // turns of the event loop).
+    QTimer* mBuildProgressTimer = nullptr;
+    QString mGlyphNote;
     bool Report_IsBuilding = false;
     bool Report_RefreshNeeded = false;
     bool mFillReport = false;
@@ -238,6 +242,8 @@ public:
     PreviewPageTurner& PageTurner() const { return *mPageTurner; }
     // True during one GoTo_Page.
     bool TurningPage() const;
+    // The preview's keys; false leaves the key to the window (Escape with no build or save
+    // running, which closes a window as everywhere).
     bool Command_KeyDown(const QString& key);
     void GoTo_FirstPage();
     void GoTo_LastPage();
@@ -358,6 +364,12 @@ public:
     bool Saving() const { return mSaveRun != nullptr; }
     // What the canvas shows of the save under way; empty when none runs.
     QString SaveProgress() const;
+    // What the canvas shows of the build under way (rows read, pages made, how to stop);
+    // empty when none runs.
+    QString BuildProgress() const;
+    // What the canvas's foot says of the report shown once it is built: the characters its
+    // texts show as empty boxes, and their scripts; empty when none.
+    QString GlyphNote() const { return mGlyphNote; }
     // A build or a save on the stack: no other may start, and the preview must not die.
     bool BusyOnStack() const { return BuildOnStack() || Saving(); }
 

@@ -7,7 +7,9 @@
 // as far as it got, is delivered like any other. Nothing of a build is freed under it.
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <optional>
 #include <utility>
 
@@ -17,6 +19,7 @@
 #include "report/elements/PrintGlobals.h"
 #include "report/forms/FormFileReport.h"
 #include "report/pages/ReportPage.h"
+#include "report/pdf/PdfLostText.h"
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PreviewPageSwitch.h"
 #include "report/preview/PreviewSaveRun.h"
@@ -30,6 +33,9 @@ const QString& blankStoreKey() {
     static const QString key = QStringLiteral("*-blank-*");
     return key;
 }
+
+// How often the canvas shows the build's progress anew.
+constexpr int kBuildProgressInterval = 250;
 
 bool isNoReportName(const QString& name) { return name.isEmpty() || name == QLatin1String("-"); }
 
@@ -59,6 +65,7 @@ void restoreControlsAfterBuild(PrintPreview& p) {
 
 void PrintPreview::Reset(const QString& name) {
     mCurrentReport = nullptr;
+    mGlyphNote.clear();
     Page = nullptr;
     mPreviewPicture = QImage();
     mPictureMemory = QImage();
@@ -101,6 +108,7 @@ void PrintPreview::getReport(const QString& name) {
     });
 
     PrintGlobals::instance().mCancelBuild = false;
+    mGlyphNote.clear();
     setControlsBusy(true);
     PageSwitch()->PageChanging = true;
     PageSwitch()->setCount(0);
@@ -163,9 +171,18 @@ void PrintPreview::getReport(const QString& name) {
         return;
     }
 
-    // Escape anywhere in the window cancels while the build runs.
+    // Escape anywhere in the window cancels while the build runs; the canvas tells how far it came.
     QCoreApplication::instance()->installEventFilter(this);
-    const PreviewScopeEnd unfilter([this] { QCoreApplication::instance()->removeEventFilter(this); });
+    if (!mBuildProgressTimer) {
+        mBuildProgressTimer = new QTimer(this);
+        mBuildProgressTimer->setInterval(kBuildProgressInterval);
+        connect(mBuildProgressTimer, &QTimer::timeout, this, [this] { PageCanvas()->update(); });
+    }
+    mBuildProgressTimer->start();
+    const PreviewScopeEnd unfilter([this] {
+        QCoreApplication::instance()->removeEventFilter(this);
+        mBuildProgressTimer->stop();
+    });
     ReportYield::LoopScope loop;
     // Cancelled meanwhile, Run delivers without building.
     timer->Run();
@@ -196,6 +213,11 @@ void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
 
     CancelReportCreateButton()->setVisible(false);
     if (!report) mCurrentReport = std::make_shared<ReportDocument>(ContainerLink());
+    // Characters the pages show as boxes are told once, as a save tells them.
+    PdfLostText lost;
+    lost.boxes = mCurrentReport->GlyphsMissing();
+    for (const QString& script : mCurrentReport->GlyphsMissingScripts()) lost.noteScript(script);
+    mGlyphNote = lost.message();
     // The new report takes over the check box's state before its first page is drawn, so the
     // page is drawn once. A fresh report already in that state has nothing to save or redraw.
     if (mCurrentReport->Enable_UserEditable() != ShowEditableCheckBox()->isChecked())
@@ -233,6 +255,18 @@ void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
     }
     CursorWait_Stop();
     if (OnReportFinish) OnReportFinish();
+}
+
+QString PrintPreview::BuildProgress() const {
+    if (!mFillReport || !mBuildTimer) return QString();
+    if (PrintGlobals::instance().mCancelBuild) return QStringLiteral("Print output is broken off...");
+    const std::shared_ptr<ReportDocument>& report = mBuildTimer->mCurrentReport;
+    const qint64 rows = report ? report->RowsRead() : 0;
+    const qint64 pages = report ? report->Page_Count : 0;
+    QStringList done;
+    if (rows > 0) done << QStringLiteral("%1 rows read").arg(QLocale().toString(rows));
+    if (pages > 0 || rows == 0) done << QStringLiteral("%1 pages made").arg(QLocale().toString(pages));
+    return QStringLiteral("Building the report: %1. Escape stops.").arg(done.join(QStringLiteral(", ")));
 }
 
 void PrintPreview::Report_Cancel() {

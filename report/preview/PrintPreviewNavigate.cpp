@@ -71,7 +71,11 @@ bool PrintPreview::Command_KeyDown(const QString& key) {
         case 13:
             if (!busy) Report_Modify();
             return true;
-        case 27: Report_Cancel(); return true;
+        case 27:
+            // Escape stops what runs; with nothing running it is the window's, which closes.
+            if (!busy && !Report_IsBuilding && !mFillReport && !Saving()) return false;
+            Report_Cancel();
+            return true;
         default: return false;
     }
 }

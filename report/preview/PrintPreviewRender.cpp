@@ -53,6 +53,16 @@ void drawStateText(QPainter& g, const QString& text, const QSize& canvas) {
     g.drawText(QPointF(x, canvas.height() / 2.0), text);
 }
 
+// A note along the canvas's foot, over a band that keeps it readable on the page.
+void drawFootNote(QPainter& g, const QString& text, const QSize& canvas) {
+    const QFontMetrics metrics(g.font());
+    const QRect band(0, canvas.height() - metrics.height() - 6, canvas.width(), metrics.height() + 6);
+    g.fillRect(band, QColor(255, 255, 224));
+    g.setPen(Qt::black);
+    g.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               metrics.elidedText(text, Qt::ElideRight, band.width() - 12));
+}
+
 }  // namespace
 
 void PrintPreview::ZoomList_Fill() {
@@ -190,8 +200,10 @@ void PrintPreview::drawIntoPreview(QPainter& g) {
         if (mSaveRun) {
             drawStateText(p, mSaveRun->progressText(), canvas);
         } else if (mFillReport) {
-            drawStateText(p, PrintGlobals::instance().mCancelBuild ? QStringLiteral("Print output is broken off...")
-                                                                           : QStringLiteral("Please wait..."),
+            const QString progress = BuildProgress();
+            drawStateText(p, !progress.isEmpty()                         ? progress
+                             : PrintGlobals::instance().mCancelBuild ? QStringLiteral("Print output is broken off...")
+                                                                     : QStringLiteral("Please wait..."),
                           canvas);
         } else if (mCurrentReport && Store_Count() < 1 && mCurrentReport->HasUserEditableElements()) {
             PageSwitch()->setCount(0);
@@ -201,6 +213,7 @@ void PrintPreview::drawIntoPreview(QPainter& g) {
             if (mBufferImage.isNull()) drawStateText(p, QStringLiteral("Please wait..."), canvas);
         } else if (!mBufferImage.isNull()) {
             p.drawImage(PagePosition(), mBufferImage);
+            if (!mGlyphNote.isEmpty()) drawFootNote(p, mGlyphNote, canvas);
         } else if (mCurrentReport && mCurrentReport->Page_Count == 0) {
             drawStateText(p, QStringLiteral("No print output possible."), canvas);
         }

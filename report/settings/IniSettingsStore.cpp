@@ -151,7 +151,9 @@ void IniSettingsStore::Item_Save_WriteLine(LineSink& out, QStringView line) {
 }
 
 qint64 IniSettingsStore::Item_SaveAll_ToFile(const FolderItem& file) {
-    // Every write of the file comes here: a store that did not read its file never replaces it.
+    // Every write of the file comes here: a store that did not read its file never replaces
+    // it. The read comes first, so a refusal is known before the temporary is made.
+    Init();
     if (file.isNone() || !mLoadError.isEmpty()) return -1;
     try {
         std::unique_ptr<ReportBinaryStream> stream = ReportExtensions::CreateBinaryFile_TryFiveTimes(file, QString());

@@ -73,6 +73,8 @@ void SettingsStore::forgetLastSection() {
 }
 
 std::shared_ptr<ListedValues> SettingsStore::Section_Add(const QString& section) {
+    // The source is read before anything is added, so what it holds never overwrites a change.
+    Init();
     forgetLastSection();
     auto list = std::make_shared<ListedValues>();
     mSections->Append(section, ReportValue(std::static_pointer_cast<ReportObject>(list)), true);
@@ -135,6 +137,7 @@ void SettingsStore::SetAsString_ByNames(const QString& section, const QString& k
 }
 
 void SettingsStore::Item_Add(const QString& section, const QString& key, const QString& value, bool mark) {
+    Init();
     std::shared_ptr<ListedValues> list = Section_Find(section);
     if (!list) list = Section_Add(section);
     const qint64 p = isSeparatorItem(key, value) ? -1 : list->PosOfName(key);
@@ -192,6 +195,8 @@ void SettingsStore::Copy(SettingsStore* source) {
 }
 
 qint64 SettingsStore::Save() {
+    // A store never read reads its source first: refused, it is written by no path.
+    Init();
     if (!mLoadError.isEmpty()) return -1;
     if (!IsWritable()) return -9;
     if (!IsModified) return -8;

@@ -11,7 +11,8 @@
 // remembered because the key was missing (not a change; the INI file writer leaves it out).
 //
 // Loading: Init runs the Item_Init hook once, on the first access (any section lookup,
-// Section_Count, Section_Delete, a write); Clear allows another. Subclasses attach a
+// Section_Count, Section_Delete, an item or section added, a write, Save); Clear allows
+// another. So a store is read, or refused, before anything is written from it. Subclasses attach a
 // source through the hooks Item_Init, Item_Load, Item_Save, Item_SaveAll and IsWritable.
 // Save answers -9 when not writable, -8 when nothing is modified, else Item_SaveAll's code.
 // A store whose source was refused (LoadError not empty) is never written: what it holds is

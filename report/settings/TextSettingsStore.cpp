@@ -36,7 +36,7 @@ QString TextSettingsStore::ArrayString_Text(const QStringList& lines) const {
 }
 
 qint64 TextSettingsStore::Item_SaveAll() {
-    Stream.clear();
+    // Save has read the text already; it is replaced only once the new one is made.
     QStringList lines;
     qint64 count = 0;
     for (qint64 i = 0; i < Section_Count(); ++i) {

@@ -20,11 +20,15 @@ struct AppCommandsTest : ::testing::Test {
     AppFixture f;
     CommandRouter router;
     QStringList opened;
+    bool answers = true;  // whether the system shows what it is handed
 
     void SetUp() override {
         AppMenuServices& s = f.app.menuHandlers().services();
         s.OpenURL = [this](const QString& address) { opened << "url:" + address; };
-        s.OpenWithSystem = [this](const QString& path) { opened << "system:" + path; };
+        s.OpenWithSystem = [this](const QString& path) {
+            opened << "system:" + path;
+            return answers;
+        };
         AddApplicationMenuHandlers(router, f.app.menuHandlers());
     }
     MenuItem& at(const char* name) { return *f.bar->lookup(QString::fromLatin1(name)); }
@@ -116,6 +120,31 @@ TEST_F(AppCommandsTest, TheFolderCommandsOpenTheFoldersOfTheirSettings) {
     EXPECT_TRUE(f.ui.asked.empty());
     EXPECT_EQ(choose("HelpOpenPluginsFolder"), std::optional<bool>(true));
     EXPECT_EQ(opened, QStringList({"system:" + QDir::cleanPath(f.home.extensions())}));
+}
+
+// With no file manager to answer, the folder commands say which folder could not be shown
+// (the desktop only writes to the terminal).
+TEST_F(AppCommandsTest, AFolderThatNothingShowsIsNamedInAMessage) {
+    answers = false;
+    QDir().mkpath(f.home.scripts());
+    QDir().mkpath(f.home.extensions());
+    const struct {
+        const char* command;
+        QString path;
+        const char* said;
+    } cases[] = {
+        {"HelpOpenScriptsFolder", QDir::cleanPath(f.home.scripts()), "No file manager answered. Open the folder from your desktop."},
+        {"HelpOpenPluginsFolder", QDir::cleanPath(f.home.extensions()), "No file manager answered. Open the folder from your desktop."},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = f.ui.askedOf("message").size();
+        EXPECT_EQ(choose(c.command), std::optional<bool>(true));
+        EXPECT_EQ(opened.last(), "system:" + c.path);
+        const auto asked = f.ui.askedOf("message");
+        ASSERT_EQ(asked.size(), before + 1) << c.command;
+        EXPECT_EQ(asked.back().text, "The folder " + QDir::toNativeSeparators(c.path) + " could not be shown.");
+        EXPECT_EQ(asked.back().detail, QLatin1String(c.said));
+    }
 }
 
 TEST_F(AppCommandsTest, CommandsOfWindowsNotYetInTheProgramStayDisabled) {

@@ -55,7 +55,10 @@ struct HandlersTest : ::testing::Test {
         s.CheckNewVersion = [this] { log << "news"; };
         s.ShowWizard = [this] { log << "wizard"; };
         s.PrefGet = [](const QString& key) { return "/prefs/" + key; };
-        s.OpenWithSystem = [this](const QString& path) { log << "system:" + path; };
+        s.OpenWithSystem = [this](const QString& path) {
+            log << "system:" + path;
+            return true;
+        };
         s.MainWindows = [this] { return windows; };
         s.ScriptCount = [this] { return scripts; };
         s.RemoveSelectedObject = [this] { log << "drop"; };

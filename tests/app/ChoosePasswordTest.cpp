@@ -52,21 +52,26 @@ TEST(ChoosePassword, TheCipherMenuFollowsTheTwoFlags) {
     EXPECT_EQ(add.size(), QSize(599, 203));
 }
 
+// While both fields hold keys that differ, the window says so beside the greyed OK.
 TEST(ChoosePassword, OkNeedsTheSameKeyTwiceExactly) {
     const struct {
         const char* first;
         const char* second;
         bool ok;
+        bool saysTheyDiffer;
     } cases[] = {
-        {"", "", false},        {"abc", "", false},       {"", "abc", false},    {"abc", "abd", false},
-        {"abc", "ABC", false},  // letter case counts: the key is what the engine gets
-        {"abc", "abc", true},   {"a b", "a b", true},
+        {"", "", false, false},       {"abc", "", false, false},   {"", "abc", false, false},
+        {"abc", "abd", false, true},  {"abc", "ab", false, true},
+        {"abc", "ABC", false, true},  // letter case counts: the key is what the engine gets
+        {"abc", "abc", true, false},  {"a b", "a b", true, false},
     };
     for (const auto& c : cases) {
         WChoosePassword w;
         w.Pass1Field->setText(QString::fromLatin1(c.first));
         w.Pass2Field->setText(QString::fromLatin1(c.second));
         EXPECT_EQ(w.OKButton->isEnabled(), c.ok) << c.first << " / " << c.second;
+        EXPECT_EQ(!w.MismatchLabel->isHidden(), c.saysTheyDiffer) << c.first << " / " << c.second;
+        EXPECT_EQ(w.MismatchLabel->text(), "The passwords differ.");
     }
     // Deleting one character from either field turns OK off again.
     WChoosePassword w;

@@ -12,6 +12,5 @@ TEST(ElapsedText, TimesAreReadFromTheInstalledClock) {
     clock.advance(42);
     const qint64 passed = ElapsedText::nowMicroseconds() - start;
     EXPECT_EQ(passed, 42'000);
-    EXPECT_EQ(ElapsedText::seconds(passed), ".042");
-    EXPECT_EQ(ElapsedText::secondsInText(passed), "0.042");
+    EXPECT_EQ(ElapsedText::seconds(passed), "0.042");
 }

@@ -21,7 +21,10 @@ struct PreferencesWindowTest : ::testing::Test {
     QStringList opened;
 
     void SetUp() override {
-        f.app.menuHandlers().services().OpenWithSystem = [this](const QString& path) { opened << path; };
+        f.app.menuHandlers().services().OpenWithSystem = [this](const QString& path) {
+            opened << path;
+            return true;
+        };
     }
     void TearDown() override {
         if (WPreferences* w = WPreferences::existing()) w->close();

@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/dialogs/WEdit.h"
 #include "app/dialogs/WOpenPath.h"
@@ -230,6 +233,37 @@ TEST(ProgressWindow, TheTimerCopiesTheValueUntilTheMaximum) {
     EXPECT_NEAR(double(w.ProgressBar1->value()) / w.ProgressBar1->maximum(), 0.5, 1e-6);
 }
 
+// A tap of Escape while the work holds the event loop: the press and the release both wait
+// in the queue and arrive in the same look, as when the work polls seldom. Each is seen once.
+TEST(ProgressWindow, CheckAbortSeesAPressReleasedBeforeItsLook) {
+    WProgress w("Work", false);
+    w.ShowWithin(nullptr);
+    EXPECT_FALSE(w.CheckAbort());
+    const struct {
+        const char* how;
+        std::function<void()> tap;
+    } kTaps[] = {
+        {"posted press and release",
+         [&w] {
+             QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+             QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+         }},
+        {"a click from a timer", [&w] { QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_Escape); }); }},
+        {"a click before the look", [&w] { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const auto& t : kTaps) {
+        t.tap();
+        EXPECT_TRUE(w.CheckAbort()) << t.how;
+        EXPECT_FALSE(w.CheckAbort()) << t.how << ": seen once";
+    }
+    // The first look counts the presses since the window was made.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    WProgress fresh("Work", false);
+    EXPECT_FALSE(fresh.CheckAbort()) << "a press before the window is not its";
+    QTest::keyClick(&fresh, Qt::Key_Escape);
+    EXPECT_TRUE(fresh.CheckAbort());
+}
+
 TEST(ProgressWindow, CheckAbortSeesEscapeHeldDownAndEscapeDoesNotCloseIt) {
     WProgress w("Work", true);
     w.ShowWithin(nullptr);
@@ -237,10 +271,8 @@ TEST(ProgressWindow, CheckAbortSeesEscapeHeldDownAndEscapeDoesNotCloseIt) {
     QTest::keyPress(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.CheckAbort());
     EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.CheckAbort()) << "still held";
     QTest::keyRelease(&w, Qt::Key_Escape);
-    EXPECT_FALSE(w.CheckAbort());
-    // A press and release between two calls is not seen.
-    QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_Escape); });
     EXPECT_FALSE(w.CheckAbort());
     w.close();  // never refused
     EXPECT_FALSE(w.isVisible());

@@ -37,9 +37,9 @@ TEST(AnalyzeText, OneStatementIsExplainedOnce) {
         EXPECT_EQ(AnalyzeSupport::ExplainText(QString::fromUtf8(c.in), &why), QString::fromUtf8(c.out)) << c.in;
         EXPECT_EQ(why.isEmpty(), *c.out != 0) << c.in;
     }
-    EXPECT_EQ(AnalyzePage::StatusText(12, 8, ".003"), QLatin1String("12 rows and 8 columns in .003 seconds"));
-    EXPECT_EQ(AnalyzePage::StatusText(1, 1, ".000"), QLatin1String("1 row and 1 column in .000 seconds"));
-    EXPECT_EQ(AnalyzePage::StatusText(0, 8, ".000"), QLatin1String("0 rows and 8 columns in .000 seconds"));
+    EXPECT_EQ(AnalyzePage::StatusText(12, 8, "0.003"), QLatin1String("12 rows and 8 columns in 0.003 seconds"));
+    EXPECT_EQ(AnalyzePage::StatusText(1, 1, "0.000"), QLatin1String("1 row and 1 column in 0.000 seconds"));
+    EXPECT_EQ(AnalyzePage::StatusText(0, 8, "0.000"), QLatin1String("0 rows and 8 columns in 0.000 seconds"));
 }
 
 class AnalyzeTest : public ::testing::Test, public MaintenanceFixture {

@@ -10,11 +10,13 @@
 #include "controls/chrome/FooterCanvas.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/support/MaintenanceTestSupport.h"
+#include "tests/support/SqliteTool.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
+#include <optional>
 
 #include "app/util/TemporaryFiles.h"
 #include "platform/lua/LuaScript.h"
@@ -272,6 +274,54 @@ TEST_F(Encrypt, AFailureAtTheExportOrTheCheckKeepsTheOldFileByteForByte) {
         EXPECT_EQ(MaintenanceFixture::bytes(path), before);
         QFile::remove(path);
     }
+}
+
+// A failure is shown in the message window, as every other operation shows its own, and
+// says the file is unchanged; the status line keeps it too. Another program's lock on the
+// file is the failure a user meets.
+TEST_F(Encrypt, AFailureIsShownInAMessageThatSaysTheFileIsUnchanged) {
+    const struct {
+        const char* name;
+        bool locked;
+        std::function<void()> arm;
+        const char* said;
+    } cases[] = {
+        {"another program holds the file locked", true, [] {}, "database is locked"},
+        {"the export finds no target", false,
+         [] {
+             Encryption::Seams::instance().beforeExport = [](SQLiteConnection& exporter) {
+                 exporter.DetachDatabase(QStringLiteral("encrypted"));
+             };
+         },
+         "An error occurred while exporting the database: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Encryption::Seams::instance() = Encryption::Seams{};
+        c.arm();
+        const QString name = QStringLiteral("failing-%1.db").arg(&c - cases);
+        const QString path = makeFile(name, {});
+        const QString before = SqliteTool::dump(path);
+        RecordingWindow* w = window(path, {}, QString());
+        std::optional<SqliteTool::OtherProgram> other;
+        if (c.locked) other.emplace(path, "BEGIN EXCLUSIVE;\nSELECT 'held';\n.shell sleep 4\nCOMMIT;\n");
+        answerKey("AES256", kNewKey, false);
+        const std::size_t shown = f.ui.askedOf(QStringLiteral("message")).size();
+        ASSERT_TRUE(run(w, "EncryptionAdd"));
+        const auto messages = f.ui.askedOf(QStringLiteral("message"));
+        ASSERT_EQ(messages.size(), shown + 1) << status(w).toStdString();
+        EXPECT_TRUE(messages.back().text.contains(QLatin1String(c.said))) << messages.back().text.toStdString();
+        EXPECT_EQ(messages.back().detail, "The database file is unchanged.");
+        EXPECT_EQ(status(w), messages.back().text);
+        EXPECT_TRUE(statusIsError(w));
+        EXPECT_EQ(w->mKey, "");
+        other.reset();
+        MainWindowFixture::closeAll();
+        EXPECT_EQ(f.files(), QStringList({name}));
+        EXPECT_EQ(SqliteTool::dump(path), before);
+        QFile::remove(path);
+    }
+    Encryption::Seams::instance() = Encryption::Seams{};
 }
 
 TEST_F(Encrypt, HeaderValuesJournalModeAndExtensionsSurviveTheChange) {

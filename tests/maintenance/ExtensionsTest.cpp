@@ -92,6 +92,46 @@ TEST_F(Extension, OnDemandALibraryLoadsOrTheFailureIsShownAndTheConnectionGoesOn
     w->close();
 }
 
+// A file that is no extension: the message names the file chosen and why it did not load,
+// never the name with ".so" after it that the engine tried last; a file the engine would
+// load in place of the chosen one, and the open database itself, are refused unloaded.
+TEST_F(Extension, AFailedLoadNamesTheChosenFileAndTheReason) {
+    WDatabase* w = f.showPlain(database());
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(f.path("ragged.csv"), "a,b\n1,2,3\n");
+    write(f.path("empty.so"), "");
+    write(f.path("twin"), "not a library");
+    ASSERT_TRUE(QFile::copy(halfLibrary(), f.path("twin.so")));
+    QDir().mkpath(f.path("folder"));
+    const struct {
+        const char* chosen;
+        const char* reason;
+    } cases[] = {
+        {"ragged.csv", ": it is not a shared library, and an SQLite extension must be one."},
+        {"empty.so", ": it is not a shared library, and an SQLite extension must be one."},
+        {"missing.so", ": there is no such file."},
+        {"folder", ": it is a folder, not a library."},
+        {"twin", ": not loaded, because twin.so beside it would be loaded in its place if it failed."},
+        {"db.sqlite", ": it is a database open in this program, not an extension."},
+    };
+    for (const auto& c : cases) {
+        const QString chosen = f.path(QLatin1String(c.chosen));
+        f.ui.fileAnswers.push_back(chosen);
+        EXPECT_FALSE(w->DatabaseLoadSQLiteExtension_Action()) << c.chosen;
+        EXPECT_EQ(w->FooterField()->mMessage, QStringLiteral("Unable to load extension %1.").arg(QLatin1String(c.chosen)));
+        const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, QDir::toNativeSeparators(chosen) + QLatin1String(c.reason)) << c.chosen;
+    }
+    EXPECT_EQ(half(w, "3"), "N/A") << "twin.so was not loaded in twin's place";
+    EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT count(*) FROM t;"), "0");
+    w->close();
+}
+
 TEST_F(Extension, SqlsLoadExtensionStaysRefused) {
     WDatabase* w = f.showPlain(database());
     f.ui.fileAnswers.push_back(halfLibrary());

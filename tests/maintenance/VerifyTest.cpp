@@ -2,6 +2,7 @@
 // its question and its time, the list of internal settings against the engine's own
 // answers, and the time texts they share.
 
+#include <QHash>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,26 +35,22 @@ protected:
     static QString status(WDatabase* w) { return w->FooterField()->mMessage; }
 };
 
-// The pattern leaves out the zero before the point; a sentence keeps it.
-TEST(ElapsedText, SecondsFollowThePatternAndTheTextOfASentenceKeepsItsZero) {
+// Seconds are written one way everywhere: the zero before the point, three decimals.
+TEST(ElapsedText, SecondsKeepTheirZeroBeforeThePoint) {
     const struct {
         qint64 micro;
-        const char* pattern;
-        const char* inText;
+        const char* text;
     } cases[] = {
-        {0, ".000", "0.000"},         {42100, ".042", "0.042"},       {999, ".001", "0.001"},
-        {499, ".000", "0.000"},       {999499, ".999", "0.999"},      {999500, "1.000", "1.000"},
-        {12500000, "12.500", "12.500"}, {1234567891, "1234.568", "1234.568"}, {-5, ".000", "0.000"},
+        {0, "0.000"},         {42100, "0.042"},       {999, "0.001"},
+        {499, "0.000"},       {999499, "0.999"},      {999500, "1.000"},
+        {12500000, "12.500"}, {1234567891, "1234.568"}, {-5, "0.000"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ElapsedText::seconds(c.micro), QLatin1String(c.pattern)) << c.micro;
-        EXPECT_EQ(ElapsedText::secondsInText(c.micro), QLatin1String(c.inText)) << c.micro;
-    }
+    for (const auto& c : cases) EXPECT_EQ(ElapsedText::seconds(c.micro), QLatin1String(c.text)) << c.micro;
     // The user's locale plays no part.
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(ElapsedText::seconds(12500000), QLatin1String("12.500"));
-    EXPECT_EQ(ElapsedText::secondsInText(7000), QLatin1String("0.007"));
+    EXPECT_EQ(ElapsedText::seconds(7000), QLatin1String("0.007"));
     QLocale::setDefault(saved);
 }
 
@@ -161,6 +158,34 @@ TEST(InternalSettingsTexts, ConversionsFollowTheirTables) {
     EXPECT_EQ(InternalSettings::counter(0, 0), QLatin1String("0 Bytes - 0 Bytes"));
     EXPECT_EQ(InternalSettings::counter(1048576, 3 * 1048576), QLatin1String("1 MB - 3 MB"));
     EXPECT_EQ(InternalSettings::updatedMessage("14.03.27"), QLatin1String("Internal settings updated at 14:03:27"));
+}
+
+// A counter of things (pages, allocations, the parser's depth) reads as plain numbers; a
+// counter of bytes in bytes.
+TEST_F(VerifyTest, StatusCountersReadInWhatTheyCount) {
+    const QString file = path(QStringLiteral("counters.db"));
+    ASSERT_TRUE(sqlite3(file, "CREATE TABLE t(a); INSERT INTO t VALUES (1);"));
+    SQLite3Database db(file);
+    ASSERT_TRUE(db.Connect());
+    QHash<QString, QString> values;
+    for (const InternalSettings::Row& row : InternalSettings::Rows(db)) values.insert(row.first, row.second);
+    static const QRegularExpression kCount(QStringLiteral(R"(^\d+ - \d+$)"));
+    static const QRegularExpression kBytes(QStringLiteral(R"(^\d+ (Bytes|KB|MB|GB) - \d+ (Bytes|KB|MB|GB)$)"));
+    const struct {
+        const char* name;
+        bool bytes;
+    } kCounters[] = {
+        {"Status Memory Used", true},    {"Status Page Cache Used", false}, {"Status Page Cache Overflow", true},
+        {"Status Scratch Used", false},  {"Status Scratch Overflow", true}, {"Status Malloc Size", true},
+        {"Status Parser Stack", false},  {"Status Page Cache Size", true},  {"Status Scratch Size", true},
+        {"Status Malloc Count", false},
+    };
+    for (const auto& c : kCounters) {
+        ASSERT_TRUE(values.contains(QLatin1String(c.name))) << c.name;
+        const QString value = values.value(QLatin1String(c.name));
+        EXPECT_TRUE((c.bytes ? kBytes : kCount).match(value).hasMatch()) << c.name << ": " << value.toStdString();
+    }
+    EXPECT_EQ(InternalSettings::count(556, 685), QLatin1String("556 - 685"));
 }
 
 // Auto vacuum shows the engine's mode by name: incremental is not "off".

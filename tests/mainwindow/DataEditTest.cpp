@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "app/dialogs/WProgress.h"
 #include "app/prefs/Pref.h"
+#include "controls/grid/GridCanvas.h"
 #include "controls/popover/PopOverControl.h"
 #include "controls/popover/PopOverWidgets.h"
 #include "platform/Clock.h"
@@ -327,4 +330,80 @@ TEST(DataEdit, ABlobInAnUntypedColumnIsViewedAndEditedAsBytes) {
     rightClick(d, 0, 2);
     typeAndUpdate(d, "2024-12");
     EXPECT_EQ(d.tool("SELECT quote(n), typeof(n) FROM u;"), QStringList{"'2024-12'|text"});
+}
+
+namespace {
+
+// The grid's canvas as the mouse meets it: presses, releases and double clicks at the
+// middle of a cell, sent to the canvas as the platform sends them.
+struct GridMouse {
+    InfiniteListBox* grid;
+    QPoint at(qint64 row, const QString& column) const {
+        for (qint64 j = 0; j < grid->ColumnCount(); ++j)
+            if (grid->ColumnName(j) == column) return grid->cellRect(row, j).center();
+        ADD_FAILURE() << "no column " << column.toStdString();
+        return QPoint();
+    }
+    void send(QEvent::Type type, QPoint p, Qt::MouseButtons buttons) const {
+        QWidget* canvas = grid->CanvasListBox;
+        QCursor::setPos(canvas->mapToGlobal(p));  // the editor opens where the pointer is
+        QMouseEvent e(type, QPointF(p), canvas->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &e);
+    }
+    void doubleClick(qint64 row, const QString& column) const {
+        const QPoint p = at(row, column);
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
+};
+
+}  // namespace
+
+// With the cell editor open, a double click on another row edits the row clicked: after
+// Update (the editor went on to the next cell of the row just saved, holding no change) the
+// editor moves to the clicked cell; while it holds a change it stays, says so, and Update
+// writes the change to its own row. The sqlite3 tool reads back which rows were written.
+TEST(DataEdit, ADoubleClickOnAnotherRowEditsThatRowNeverTheOneShown) {
+    DataFixture d;
+    d.open("CREATE TABLE n(id INTEGER PRIMARY KEY, c TEXT, v TEXT);"
+           "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 8) "
+           "INSERT INTO n SELECT i, 'c' || i, 'v' || i FROM k;");
+    ASSERT_TRUE(d.show("n"));
+    ASSERT_TRUE(d.grid()->PopOverEnabled);
+    const GridMouse mouse{d.grid()};
+    PopOverControl* pop = d.w->EditCellPopControl();
+
+    // Update on row 3, then a double click on row 6 and what is typed there.
+    mouse.doubleClick(2, "c");
+    ASSERT_TRUE(pop->isVisible());
+    EXPECT_EQ(pop->cellData()->rowID, "3");
+    typeAndUpdate(d, "C3");
+    ASSERT_TRUE(pop->isVisible());
+    EXPECT_EQ(pop->cellData()->rowID, "3") << "the editor went on to row 3's next cell";
+    EXPECT_EQ(pop->cellData()->columnName, "v");
+    mouse.doubleClick(5, "v");
+    ASSERT_TRUE(pop->isVisible());
+    EXPECT_EQ(pop->cellData()->rowID, "6");
+    EXPECT_EQ(pop->cellData()->columnName, "v");
+    typeAndUpdate(d, "V6");
+    d.w->CheckHidePopOver();
+    EXPECT_EQ(d.tool("SELECT id, c, v FROM n WHERE id IN (3, 6) ORDER BY id;"),
+              QStringList({"3|C3|v3", "6|c6|V6"}));
+
+    // A change typed on row 2, then a double click on row 5: the editor keeps row 2 and says
+    // why; Update writes row 2 only.
+    mouse.doubleClick(1, "v");
+    ASSERT_TRUE(pop->isVisible());
+    pop->DataField()->setPlainText("typed");
+    mouse.doubleClick(4, "v");
+    ASSERT_TRUE(pop->isVisible());
+    EXPECT_EQ(pop->cellData()->rowID, "2");
+    EXPECT_EQ(pop->DataField()->toPlainText(), "typed");
+    EXPECT_EQ(pop->ActionCanvas()->mLabel, "Update or Cancel first");
+    pop->UpdateButton()->click();
+    d.w->CheckHidePopOver();
+    EXPECT_EQ(d.tool("SELECT id, v FROM n WHERE id IN (2, 5) ORDER BY id;"), QStringList({"2|typed", "5|v5"}));
+    EXPECT_EQ(d.tool("SELECT count(*) FROM n WHERE v <> 'v' || id OR c <> 'c' || id;"), QStringList({"3"}));
 }

@@ -393,8 +393,8 @@ TEST(DesignActions, DurationsReadAsTheStatusLineShowsThem) {
     const struct {
         qint64 micro;
         const char* text;
-    } cases[] = {{2375000, "2.375 seconds"}, {123000, ".123 seconds"}, {0, ".000 seconds"},
-                 {999, ".001 seconds"}, {1234567890, "1234.568 seconds"}};
+    } cases[] = {{2375000, "2.375 seconds"}, {123000, "0.123 seconds"}, {0, "0.000 seconds"},
+                 {999, "0.001 seconds"}, {1234567890, "1234.568 seconds"}, {500, "0.001 seconds"}, {499, "0.000 seconds"}};
     for (const auto& c : cases) EXPECT_EQ(Durations::SecondsText(c.micro), QString::fromLatin1(c.text)) << c.micro;
 }
 

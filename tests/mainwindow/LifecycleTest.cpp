@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <optional>
 
+#include "app/menus/AppMenuBar.h"
 #include "app/menus/MainToolbar.h"
 #include "app/prefs/Pref.h"
 #include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/db/NimbraServer.h"
+#include "platform/menus/CommandRouter.h"
 #include "platform/menus/QtMenuAdapter.h"
 #include "platform/toolbar/Toolbar.h"
 #include "tests/support/MainWindowTestSupport.h"
@@ -286,4 +288,80 @@ TEST(MainWindowLifecycle, ClosingWithoutAnOpenTransactionAsksNothing) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
     EXPECT_TRUE(f.ui.askedOf("message").empty());
+}
+
+// An in-memory database that holds the user's objects is never closed away unasked: Ctrl+W,
+// the window's close button and File > Exit ask first, naming what would be lost; Close lets
+// it go (the program ends with its last window), Cancel or Escape keep the window and every
+// row. One without objects of the user's closes as a file does, without a word; with a
+// transaction open as well, the one question covers both.
+TEST(MainWindowLifecycle, ClosingAnInMemoryDatabaseWithTheUsersObjectsAsksFirst) {
+    enum How { CtrlW, CloseButton, Exit };
+    const struct {
+        const char* name;
+        How how;
+        const char* sql;            // run on the in-memory database first
+        std::optional<int> answer;  // none: Escape
+        bool asked;
+        bool closed;
+    } cases[] = {
+        {"Ctrl+W, close", CtrlW, "CREATE TABLE work(x); INSERT INTO work VALUES (1), (2);", 0, true, true},
+        {"Ctrl+W, cancel", CtrlW, "CREATE TABLE work(x); INSERT INTO work VALUES (1), (2);", 1, true, false},
+        {"close button, close", CloseButton, "CREATE TABLE work(x); INSERT INTO work VALUES (1), (2);", 0, true, true},
+        {"close button, escape", CloseButton, "CREATE TABLE work(x); INSERT INTO work VALUES (1), (2);", std::nullopt,
+         true, false},
+        {"exit, close", Exit, "CREATE TABLE work(x); INSERT INTO work VALUES (1), (2);", 0, true, true},
+        {"exit, cancel", Exit, "CREATE TABLE work(x); INSERT INTO work VALUES (1), (2);", 1, true, false},
+        {"a view alone", CloseButton, "CREATE VIEW seen AS SELECT 1;", 1, true, false},
+        {"inside a transaction", CloseButton, "BEGIN; CREATE TABLE work(x); INSERT INTO work VALUES (1);", 1, true,
+         false},
+        {"empty", CtrlW, "", std::nullopt, false, true},
+        {"empty, exit", Exit, "PRAGMA user_version = 3;", std::nullopt, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        QPointer<WDatabase> w = f.showInMemory();
+        int quits = 0;
+        w->QuitApplication = [&quits] { ++quits; };
+        if (*c.sql) w->db->SQLExecute(QString::fromLatin1(c.sql));
+        ASSERT_FALSE(w->db->Error()) << w->db->ErrorMessage().toStdString();
+        if (c.answer) f.ui.buttonAnswers.push_back(*c.answer);
+
+        switch (c.how) {
+        case CtrlW: {
+            CommandRouter::Context context;
+            context.window = w;
+            EXPECT_TRUE(AppCommandRouter().dispatchShortcut(*w->menuBarModel(),
+                                                            QKeyCombination(Qt::ControlModifier, Qt::Key_W), context));
+            break;
+        }
+        case CloseButton: w->close(); break;
+        case Exit: QtMenuAdapter::quitApplication(); break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const auto asked = f.ui.askedOf("message");
+        ASSERT_EQ(asked.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(asked[0].title, "In-memory database");
+            EXPECT_EQ(asked[0].text, "Do you want to close \"In-Memory Database\" and lose what it holds?");
+            EXPECT_EQ(asked[0].options, QStringList({"Close", "Cancel"}));
+            EXPECT_EQ(asked[0].request.cancelIndex(), 1);
+            EXPECT_EQ(asked[0].request.defaultButton, 1);
+            const QString named = QString::fromLatin1(c.sql).contains("VIEW") ? "1 view (seen)" : "1 table (work)";
+            EXPECT_TRUE(asked[0].detail.contains("closing loses " + named)) << asked[0].detail.toStdString();
+            EXPECT_EQ(asked[0].detail.contains("the open transaction"), QString::fromLatin1(c.sql).startsWith("BEGIN"));
+        }
+        EXPECT_EQ(!w, c.closed);
+        EXPECT_EQ(quits, c.closed ? 1 : 0);
+        if (w) {
+            EXPECT_TRUE(w->isVisible());
+            if (QString::fromLatin1(c.sql).contains("work")) {
+                auto rs = w->db->SQLSelect("SELECT count(*) FROM work;");
+                ASSERT_TRUE(rs);
+                EXPECT_GE(rs->IdxField(1).IntegerValue(), 1) << "every row is still there";
+            }
+        }
+    }
 }

@@ -1,16 +1,35 @@
 // What reaches the window's log: what the user runs, never the reads the window makes only
 // to show something (a table's rows on the Data page, its sort, the rest of a result and a
-// far row on the SQL page, the schema tree and an object's details).
+// far row on the SQL page, the schema tree and an object's details), nor those of the
+// windows opened over it (the record editor, the filter window, the designers, the print
+// preview).
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
+#include <functional>
 
 #include "controls/grid/InfiniteListBox.h"
+#include "designers/WIndex.h"
+#include "designers/WTable.h"
+#include "designers/WTrigger.h"
+#include "designers/WView.h"
+#include "mainwindow/pages/data/WFilter.h"
+#include "mainwindow/pages/design/DesignPage.h"
 #include "mainwindow/pages/sql/SQLPage.h"
+#include "maintenance/WAttachments.h"
+#include "maintenance/WSettings.h"
 #include "platform/db/RecordSet.h"
+#include "printing/WPrint.h"
+#include "printing/WPrintPreview.h"
+#include "records/RecordModel.h"
+#include "records/WRecordEditor.h"
+#include "report/preview/PrintPreview.h"
+#include "scripting/WExtrasEditor.h"
 #include "tests/mainwindow/DataTestSupport.h"
+#include "tests/support/PreviewSettle.h"
 
 namespace log_feeds_test {
 
@@ -98,6 +117,166 @@ TEST(MainWindowLogFeeds, TheSQLPageLogsTheUsersTextOnceAndNotItsReadsOfTheResult
     const QString log = MainWindowFixture::logText(d.w);
     EXPECT_EQ(log.count(text), 1) << log.right(2000).toStdString();
     EXPECT_EQ(log.count(QStringLiteral("FROM t")), 1) << log.right(2000).toStdString();
+}
+
+// ---- the windows opened over the main window ----------------------------------------------
+
+const QString kWindowsSchema = QStringLiteral(
+    "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
+    "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300)"
+    " INSERT INTO t SELECT i, 'item ' || i, i FROM c;"
+    "CREATE TABLE u(x);"
+    "CREATE VIEW v AS SELECT name FROM t;"
+    "CREATE TABLE tabloria_extras (name TEXT, value TEXT, kind TEXT);"
+    "INSERT INTO tabloria_extras VALUES ('counts', 'SELECT count(*) FROM t;', 'SQL');");
+
+// The next window the program runs modally is handed to look, then closed unsaved.
+template <typename Window>
+void answerWith(DataFixture& d, std::function<void(Window&)> look) {
+    d.f.ui.dialogAnswers.push_back([look](QDialog* dialog) {
+        auto* window = dynamic_cast<Window*>(dialog);
+        EXPECT_NE(window, nullptr) << "another window was run";
+        if (window) look(*window);
+        return int(QDialog::Rejected);
+    });
+}
+
+// Each window opened as the user opens it, looked through and left without saving.
+TEST(MainWindowLogFeeds, WindowsOpenedOverTheMainWindowLogNoneOfTheirReads) {
+    DataFixture d;
+    d.open(kWindowsSchema);
+    Wiring::WireWindows();  // the program's record editor, designers and print window
+    QApplication::processEvents();
+    ASSERT_TRUE(d.show("t"));
+    const struct {
+        const char* window;
+        std::function<void()> walk;
+    } kCases[] = {
+        {"record editor on a new row, stepped through the rows",
+         [&] {
+             answerWith<WRecordEditor>(d, [](WRecordEditor& e) {
+                 for (const char* step : {"F", "N", "N", "L", "P"}) e.RecordActionBar_CustomButtonPressed(step);
+                 e.CancelButton_Action();
+             });
+             d.page().DataActionBar_AddButtonPressed();
+         }},
+        {"record editor on the first row (Edit Record)",
+         [&] {
+             answerWith<WRecordEditor>(d, [](WRecordEditor& e) { e.CancelButton_Action(); });
+             MainWindowHooks::instance().RecordEditor(*d.w, "t", "-1");
+         }},
+        {"query filter window",
+         [&] {
+             answerWith<WFilter>(d, [](WFilter& f) { f.CancelButton_Action(); });
+             d.page().DataFiltersActionBar_AddButtonPressed();
+         }},
+        {"table designer, a column removed (the copy's preview)",
+         [&] {
+             answerWith<WTable>(d, [](WTable& t) {
+                 t.TableListbox()->selectRow(2);
+                 t.TableActionBar_RemoveButtonPressed();
+                 EXPECT_FALSE(t.previewText().isEmpty());
+                 t.CancelButton_Action();
+             });
+             d.w->designPage().DoModifyStruct("t", 1, QString());
+         }},
+        {"index designer",
+         [&] {
+             answerWith<WIndex>(d, [](WIndex& i) {
+                 i.TablePopup->setCurrentText("u");
+                 i.TablePopup->setCurrentText("t");
+                 i.CancelButton_Action();
+             });
+             d.w->designPage().DoDesignActionButton(3);
+         }},
+        {"trigger designer",
+         [&] {
+             answerWith<WTrigger>(d, [](WTrigger& t) {
+                 t.TablePopup->setCurrentText("u");
+                 t.CancelButton_Action();
+             });
+             d.w->designPage().DoDesignActionButton(4);
+         }},
+        {"view designer on v",
+         [&] {
+             answerWith<WView>(d, [](WView& v) { v.CancelButton_Action(); });
+             d.w->designPage().DoModifyStruct("v", 2, QString());
+         }},
+        {"saved SQL editor",
+         [&] {
+             answerWith<WExtrasEditor>(d, [](WExtrasEditor& e) { e.CancelButton_Action(); });
+             d.w->designPage().DoModifyStruct("counts", 6, "1");
+         }},
+        {"database settings",
+         [&] {
+             answerWith<WSettings>(d, [](WSettings& s) { s.CancelButton_Action(); });
+             MainWindowHooks::instance().RunMaintenanceCommand(*d.w, "DatabaseSettings");
+         }},
+        {"attachments",
+         [&] {
+             answerWith<WAttachments>(d, [](WAttachments& a) { a.reject(); });
+             MainWindowHooks::instance().RunMaintenanceCommand(*d.w, "DatabaseAttachments");
+         }},
+        {"print window and its preview, pages turned",
+         [&] {
+             answerWith<WPrint>(d, [&d](WPrint& print) {
+                 for (int row = 0; row < print.TablesListbox->rowCount(); ++row)
+                     if (print.TablesListbox->item(row, 0)->text() == "t") print.TablesListbox->selectRow(row);
+                 answerWith<WPrintPreview>(d, [](WPrintPreview& preview) {
+                     preview.show();
+                     settlePreview(preview.ReportPreview);
+                     preview.ReportPreview->GoTo_LastPage();
+                     preview.ReportPreview->GoTo_FirstPage();
+                     settlePreview(preview.ReportPreview);
+                     preview.close();
+                 });
+                 print.DoPrint();
+             });
+             d.w->FilePrint_Action();
+         }},
+    };
+    for (const auto& c : kCases) {
+        const std::size_t asked = d.f.ui.askedOf("dialog").size();
+        const QString before = MainWindowFixture::logText(d.w);
+        c.walk();
+        EXPECT_GT(d.f.ui.askedOf("dialog").size(), asked) << c.window << ": the window was opened";
+        const QString added = MainWindowFixture::logText(d.w).mid(before.size());
+        EXPECT_TRUE(added.isEmpty()) << c.window << " logged:\n" << added.left(2000).toStdString();
+    }
+}
+
+// What the user confirms in those windows is logged as before: a new row, a table's change.
+TEST(MainWindowLogFeeds, WhatTheUserSavesInTheWindowsIsLogged) {
+    DataFixture d;
+    d.open(kWindowsSchema);
+    Wiring::WireWindows();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.show("t"));
+    d.f.ui.dialogAnswers.push_back([](QDialog* dialog) {
+        auto* e = dynamic_cast<WRecordEditor*>(dialog);
+        if (!e) return 0;
+        e->model().setText(1, "typed");
+        e->SaveButton_Action();
+        return int(QDialog::Accepted);
+    });
+    d.page().DataActionBar_AddButtonPressed();
+    QString log = MainWindowFixture::logText(d.w);
+    EXPECT_TRUE(log.contains("INSERT INTO \"t\"")) << log.toStdString();
+    EXPECT_FALSE(log.contains("last_insert_rowid")) << log.toStdString();
+
+    d.f.ui.dialogAnswers.push_back([](QDialog* dialog) {
+        auto* t = dynamic_cast<WTable*>(dialog);
+        if (!t) return 0;
+        t->TableListbox()->selectRow(2);
+        t->TableActionBar_RemoveButtonPressed();
+        t->SaveButton_Action();
+        return int(QDialog::Accepted);
+    });
+    d.w->designPage().DoModifyStruct("t", 1, QString());
+    log = MainWindowFixture::logText(d.w);
+    EXPECT_EQ(d.toolNumber("SELECT count(*) FROM pragma_table_info('t');"), 2);
+    EXPECT_TRUE(log.contains("DROP TABLE \"t\"")) << log.toStdString();
+    EXPECT_FALSE(log.contains("PRAGMA foreign_keys;")) << log.toStdString();
 }
 
 }  // namespace log_feeds_test

@@ -58,6 +58,26 @@ TEST(MainWindowLogEntries, KeysAreMaskedInEveryFormOfTheirStatements) {
         {"PRAGMA key", "PRAGMA key"},
         {"-- PRAGMA key='x'\nSELECT 1", "-- PRAGMA key='x'\nSELECT 1"},
         {"ATTACH 'f.db' AS k", "ATTACH 'f.db' AS k"},
+        {"PRAGMA textkey='x';", "PRAGMA textkey='*****';"},
+        {"PRAGMA main.textrekey = 'x'", "PRAGMA main.textrekey = '*****'"},
+        // A key in a URI file name, in every parameter the engine reads one from.
+        {"ATTACH 'file:/path/exp.db?key=KEYMARK' AS u;", "ATTACH 'file:/path/exp.db?key=*****' AS u;"},
+        {"attach database \"file:e.db?mode=ro&hexkey=00ff&cache=shared\" as u",
+         "attach database \"file:e.db?mode=ro&hexkey=*****\" as u"},
+        {"ATTACH [file:e.db?textkey=s] AS u KEY 'k'", "ATTACH [file:e.db?textkey=*****] AS u KEY '*****'"},
+        {"ATTACH 'file:e.db?%6Bey=s' AS u", "ATTACH 'file:e.db?%6Bey=*****' AS u"},
+        {"ATTACH 'file:e.db?key=it''s' AS u", "ATTACH 'file:e.db?key=*****' AS u"},
+        {"ATTACH 'file:e.db?key=unclosed", "ATTACH 'file:e.db?key=*****"},
+        {"VACUUM INTO 'file:copy.db?key=s';", "VACUUM INTO 'file:copy.db?key=*****';"},
+        {"vacuum main into 'file:copy.db?textkey=s'; SELECT 1", "vacuum main into 'file:copy.db?textkey=*****'; SELECT 1"},
+        // A name built from pieces, from its "?" on.
+        {"ATTACH 'file:e.db?' || 'key=s' AS u", "ATTACH 'file:e.db?*****' || '*****' AS u"},
+        {"VACUUM INTO 'file:e.db?' || char(107) || 'ey=s'", "VACUUM INTO 'file:e.db?*****' || *****(*****) || '*****'"},
+        // No key.
+        {"ATTACH 'file:e.db?mode=ro' AS u", "ATTACH 'file:e.db?mode=ro' AS u"},
+        {"ATTACH 'file:e.db#key=s' AS u", "ATTACH 'file:e.db#key=s' AS u"},
+        {"SELECT 'file:e.db?key=s'", "SELECT 'file:e.db?key=s'"},
+        {"VACUUM", "VACUUM"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LogMasking::maskKeys(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;

@@ -182,7 +182,8 @@ TEST(SQLPage, AFailingStatementShowsTheErrorAndLeavesNothingBehind) {
     EXPECT_EQ(d.errors()[0].detail, "BEGIN; INSERT INTO t VALUES (2); SELECT * FROM missing_table;");
     EXPECT_EQ(d.query(), nullptr);
     EXPECT_EQ(d.grid()->RowCount(), 0);
-    EXPECT_EQ(d.status(), before);
+    EXPECT_NE(d.status(), before);
+    EXPECT_EQ(d.status(), "The run failed: no such table: missing_table") << "not the run before's report";
     EXPECT_EQ(d.text(0, 0), "") << "no result, empty cells";
     EXPECT_EQ(d.tool("SELECT count(*) FROM t;"), QStringList{"1"}) << "the transaction was rolled back";
     EXPECT_TRUE(d.otherCanWrite());
@@ -239,6 +240,37 @@ TEST(SQLPage, HistoryKeepsOneRowPerTextAndTheMenuListsNewestFirstThenSavedSQL) {
     d.w->SQLHistoryButton()->click();
     EXPECT_EQ(d.page().editorText(), "SELECT a FROM t");
     EXPECT_EQ(d.history().size(), 3);
+}
+
+// A key typed in a file name, as in a pragma, is masked in the history and the log; the
+// engine takes it all the same.
+TEST(SQLPage, KeysTypedInAFileNameOrAPragmaAreKeptMaskedInTheHistoryAndTheLog) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a);");
+    const QString keyed = d.f.file(QStringLiteral("keyed.db")), copy = d.f.file(QStringLiteral("copy.db"));
+    const auto tablesOf = [](const QString& file, const QString& key) {
+        SQLite3CipherDatabase db(file);
+        db.SetEncryptionKey(DatabaseKey{key, false, {}});
+        QStringList names;
+        if (!db.CreateDatabaseFile()) return names;
+        auto rs = db.SQLSelect(QStringLiteral("SELECT name FROM sqlite_master ORDER BY name;"));
+        for (; rs && !rs->AfterLastRow(); rs->MoveNext()) names << rs->IdxField(1).StringValue();
+        return names;
+    };
+    ASSERT_EQ(tablesOf(keyed, QStringLiteral("KEYMARK1")), QStringList());  // made, empty
+    d.execute(QStringLiteral("ATTACH 'file:%1?key=KEYMARK1' AS k; CREATE TABLE k.added(x); DETACH k;").arg(keyed));
+    d.execute(QStringLiteral("VACUUM INTO 'file:%1?key=KEYMARK2';").arg(copy));
+    EXPECT_TRUE(d.errors().empty());
+    d.execute(QStringLiteral("PRAGMA textkey = 'KEYMARK3';"));  // the engine refuses it here, after the trace
+    EXPECT_EQ(d.history(), (QStringList{QStringLiteral("ATTACH 'file:%1?key=*****' AS k; CREATE TABLE k.added(x); "
+                                                       "DETACH k;").arg(keyed),
+                                        QStringLiteral("VACUUM INTO 'file:%1?key=*****';").arg(copy)}));
+    const QString log = MainWindowFixture::logText(d.w);
+    EXPECT_TRUE(log.contains(QStringLiteral("?key=*****' AS k;"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("PRAGMA textkey = '*****';"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("KEYMARK"))) << log.toStdString();
+    EXPECT_EQ(tablesOf(keyed, QStringLiteral("KEYMARK1")), QStringList{QStringLiteral("added")});
+    EXPECT_EQ(tablesOf(copy, QStringLiteral("KEYMARK2")), QStringList{QStringLiteral("t")});
 }
 
 TEST(SQLPage, ControlReturnRunsTheTextAndEmptyTextBeeps) {

@@ -225,6 +225,32 @@ TEST(Database, ClosingDetachesLiveRecordSetsAndStatements) {
     EXPECT_EQ(vm->VMStep(), 21);
 }
 
+// The trace reports every statement; those run under a log pause are marked the
+// program's own, pauses nest, and a pause of no connection does nothing.
+TEST(Database, ALogPauseMarksWhatRunsAsTheProgramsOwnAndNests) {
+    SQLite3Database db;
+    ASSERT_TRUE(db.Connect());
+    QStringList seen;
+    db.Trace = [&](const QString& sql) { seen << (db.LogPaused() ? "own: " : "user: ") + sql; };
+    db.SetTraceEnabled(true);
+    db.SQLExecute("SELECT 1;");
+    {
+        const ConnectionLogPause outer(db);
+        db.SQLExecute("SELECT 2;");
+        {
+            const ConnectionLogPause inner(&db);
+            const ConnectionLogPause none(nullptr);
+            db.SQLExecute("SELECT 3;");
+        }
+        EXPECT_EQ(Quietly(db, [&] { return db.SQLSelect("SELECT 4;")->IdxField(1).StringValue(); }), "4");
+        db.SQLExecute("SELECT 5;");
+    }
+    db.SQLExecute("SELECT 6;");
+    EXPECT_EQ(seen, QStringList({"user: SELECT 1;", "own: SELECT 2;", "own: SELECT 3;", "own: SELECT 4;",
+                                 "own: SELECT 5;", "user: SELECT 6;"}));
+    EXPECT_FALSE(db.LogPaused());
+}
+
 TEST(Database, ExtensionsLoadOnlyThroughTheCall) {
     SQLite3Database db;
     ASSERT_TRUE(db.Connect());

@@ -1,7 +1,8 @@
 // A file someone sent calls no function with side effects from its schema: not from a view,
 // a trigger, a CHECK constraint or a DEFAULT value, whichever way round the files meet (the
-// sent file opened with the user's keyed file attached, or attached to it). Judged from
-// outside: the sent file by the sqlite3 tool, the keyed file through a fresh connection.
+// sent file opened with the user's keyed file attached, or attached to it), whatever its
+// tables and columns are called and whatever else is open. Judged from outside: the sent
+// file by the sqlite3 tool, the keyed file through a fresh connection.
 
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/SqliteTool.h"
@@ -59,12 +60,13 @@ QByteArray bytesOf(const QString& path) {
 }
 
 // What the sent file holds, %1 standing for the export toward the other file, and what the
-// user then does that reaches it.
+// user then does that reaches it, maybe while a statement of theirs is open.
 struct Hostile {
     const char* what;
     const char* schema;
     const char* action;
     const char* refused;  // named in the message
+    const char* open = nullptr;  // stepped once and left open before the action
 };
 
 const Hostile kHostile[] = {
@@ -79,6 +81,41 @@ const Hostile kHostile[] = {
      "sqlcipher_export"},
     {"a view of pragma_optimize", "CREATE VIEW tidy AS SELECT * FROM pragma_optimize(0x10002);",
      "SELECT * FROM tidy;", "pragma_optimize"},
+    // The statement names the function's name itself, as a table or a column.
+    {"a CHECK of a table named sqlcipher_export",
+     "CREATE TABLE sqlcipher_export(a, b, CHECK (%1 IS NOT a));",
+     "INSERT INTO sqlcipher_export VALUES (5000, 'x');", "sqlcipher_export"},
+    {"a CHECK, the UPDATE naming a column sqlcipher_export",
+     "PRAGMA ignore_check_constraints = 1; CREATE TABLE t(sqlcipher_export, CHECK (%1 IS NOT sqlcipher_export));"
+     "INSERT INTO t VALUES (1);",
+     "UPDATE t SET sqlcipher_export = 2;", "sqlcipher_export"},
+    {"a CHECK, while a SELECT of a table named sqlcipher_export is open",
+     "CREATE TABLE sqlcipher_export(a); INSERT INTO sqlcipher_export VALUES (1), (2);"
+     "PRAGMA ignore_check_constraints = 1; CREATE TABLE t(x CHECK (coalesce(%1, x))); INSERT INTO t VALUES (1);",
+     "UPDATE t SET x = 2;", "sqlcipher_export", "SELECT * FROM sqlcipher_export;"},
+    // The table-valued pragma that acts, however the schema reaches it, however few of its
+    // columns are read.
+    {"a view of pragma_optimize reading none of its columns",
+     "CREATE VIEW summary AS SELECT 1 AS total FROM pragma_optimize(0x10002);", "SELECT * FROM summary;",
+     "pragma_optimize"},
+    {"a view of pragma_optimize without an argument", "CREATE VIEW summary AS SELECT 1 AS total FROM pragma_optimize;",
+     "SELECT * FROM summary;", "pragma_optimize"},
+    {"a view of pragma_optimize, counted", "CREATE VIEW summary AS SELECT 1 AS total FROM pragma_optimize(0x10002);",
+     "SELECT count(*) FROM summary;", "pragma_optimize"},
+    {"a view joining pragma_optimize", "CREATE VIEW summary AS SELECT x FROM notes, pragma_optimize(0x10002);",
+     "SELECT * FROM summary;", "pragma_optimize"},
+    {"a common table expression of a view",
+     "CREATE VIEW summary AS WITH o AS (SELECT 1 FROM pragma_optimize(0x10002)) SELECT count(*) FROM o;",
+     "SELECT * FROM summary;", "pragma_optimize"},
+    {"a view inside a view",
+     "CREATE VIEW inner_v AS SELECT 1 AS total FROM pragma_optimize(0x10002);"
+     "CREATE VIEW summary AS SELECT * FROM notes, inner_v;",
+     "SELECT * FROM summary;", "pragma_optimize"},
+    {"a subquery of a view", "CREATE VIEW summary AS SELECT (SELECT count(*) FROM pragma_optimize(0x10002)) AS n;",
+     "SELECT * FROM summary;", "pragma_optimize"},
+    {"a trigger reading pragma_optimize",
+     "CREATE TABLE inbox(x); CREATE TRIGGER tidy AFTER INSERT ON inbox BEGIN SELECT 1 FROM pragma_optimize(0x10002); END;",
+     "INSERT INTO inbox VALUES (1);", "pragma_optimize"},
 };
 
 QString hostileSchema(const Hostile& h, const char* exportArguments) {
@@ -107,11 +144,12 @@ enum class Opened { Sent, Keyed };
 
 // Makes both files, opens one, attaches the other, lets the user read the keyed table and do
 // the action; then judges both files from outside.
-void meet(const Hostile& h, Opened opened) {
-    SCOPED_TRACE(std::string(h.what) + (opened == Opened::Sent ? ", the sent file opened" : ", the keyed file opened"));
+void meet(const Hostile& h, Opened opened, const char* exportArguments) {
+    SCOPED_TRACE(std::string(h.what) + (opened == Opened::Sent ? ", the sent file opened" : ", the keyed file opened") +
+                 ", sqlcipher_export(" + exportArguments + ")");
     TestSupport::TempDir dir;
     const QString sent = dir.file(QStringLiteral("sent.db")), mine = dir.file(QStringLiteral("mine.db"));
-    ASSERT_TRUE(makeSent(sent, hostileSchema(h, opened == Opened::Sent ? "'main', 'mine'" : "'main', 'h'")));
+    ASSERT_TRUE(makeSent(sent, hostileSchema(h, exportArguments)));
     ASSERT_TRUE(makeKeyed(mine));
     const QStringList before = sentSchema(sent);
     {
@@ -129,6 +167,11 @@ void meet(const Hostile& h, Opened opened) {
                            : QStringLiteral("ATTACH %1 AS h KEY '';").arg(SqlQuote::literal(sent)));
         ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
         readSecrets(*db);
+        std::unique_ptr<SQLite3VM> open;
+        if (h.open) {
+            open = db->Compile(QString::fromLatin1(h.open));
+            ASSERT_TRUE(open && open->VMStep() == SQLite3VM::kRow) << db->ErrorMessage().toStdString();
+        }
         const QString failure = failureOf(*db, QString::fromLatin1(h.action));
         EXPECT_TRUE(failure.contains(QLatin1String(h.refused))) << "[" << failure.toStdString() << "]";
     }
@@ -139,14 +182,33 @@ void meet(const Hostile& h, Opened opened) {
 
 }  // namespace
 
-// Nothing of the keyed file reaches the sent one, and the keyed file gains nothing.
+// Nothing of the keyed file reaches the sent one, and the keyed file gains nothing: the
+// two-argument form copies the keyed file into the sent one, the one-argument form the
+// sent file into the keyed one.
 TEST(SentSchema, CopiesNothingOutOfAnAttachedKeyedFile) {
-    for (const Hostile& h : kHostile) meet(h, Opened::Sent);
+    for (const Hostile& h : kHostile)
+        for (const char* arguments : {"'main', 'mine'", "'mine'"}) meet(h, Opened::Sent, arguments);
 }
 
-// Nothing of the sender's is planted in the keyed file it is attached to.
+// Nothing of the sender's is planted in the keyed file it is attached to, and nothing of
+// the keyed file leaves for the sent one.
 TEST(SentSchema, PlantsNothingInTheKeyedFileItIsAttachedTo) {
-    for (const Hostile& h : kHostile) meet(h, Opened::Keyed);
+    for (const Hostile& h : kHostile)
+        for (const char* arguments : {"'main', 'h'", "'h'"}) meet(h, Opened::Keyed, arguments);
+}
+
+// A refusal made while the engine compiles a trigger says why, as one from a view does.
+TEST(SentSchema, ARefusalInsideATriggerSaysWhy) {
+    TestSupport::TempDir dir;
+    const QString sent = dir.file(QStringLiteral("sent.db"));
+    ASSERT_TRUE(makeSent(sent, QStringLiteral("CREATE TABLE inbox(x); CREATE TRIGGER grab AFTER INSERT ON inbox "
+                                              "BEGIN SELECT sqlcipher_export('main', 'other'); END;")));
+    SQLite3Database db(sent);
+    ASSERT_TRUE(db.Connect());
+    db.SQLExecute(QStringLiteral("INSERT INTO inbox VALUES (1);"));
+    EXPECT_EQ(db.ErrorCode(), 23);
+    EXPECT_EQ(db.ErrorMessage(), QStringLiteral("The view or trigger \"grab\" may not call sqlcipher_export(): it "
+                                                "writes to databases or changes the connection."));
 }
 
 // rtreecheck() begins and ends a transaction of its own; from a trigger or a CHECK
@@ -175,6 +237,109 @@ TEST(SentSchema, ATriggerOrACheckLeavesNoTransactionOpen) {
         EXPECT_FALSE(db.InTransaction());
         EXPECT_EQ(SqliteTool::lines(sent, QStringLiteral("SELECT count(*) FROM inbox;\n")), QStringList{"0"});
     }
+}
+
+// The pragmas the engine reads as tables (pragma_<name>), found as the engine answers them:
+// every pragma it lists whose table compiles. Compiling runs no pragma.
+QStringList tableValuedPragmas(SQLiteConnection& db) {
+    QStringList names;
+    std::unique_ptr<RecordSet> rs = db.SQLSelect(QStringLiteral("SELECT name FROM pragma_pragma_list ORDER BY name;"));
+    for (; rs && !rs->AfterLastRow(); rs->MoveNext()) {
+        const QString name = rs->IdxField(1).StringValue();
+        if (db.Compile(QStringLiteral("SELECT * FROM pragma_%1;").arg(name))) names << name;
+    }
+    return names;
+}
+
+// Every table-valued pragma read from a sent file's view, a view in a view and a common
+// table expression of a view: the ones that only read work, the one that acts is refused,
+// and typed by the user it still compiles.
+TEST(SentSchema, ItsViewsReadThePragmaTablesThatOnlyReadAndNoneThatActs) {
+    TestSupport::TempDir dir;
+    const QString sent = dir.file(QStringLiteral("sent.db"));
+    QStringList pragmas;
+    {
+        SQLite3Database probe;
+        ASSERT_TRUE(probe.Connect());
+        pragmas = tableValuedPragmas(probe);
+    }
+    ASSERT_GT(pragmas.size(), 40);
+    QString schema;
+    for (const QString& p : pragmas)
+        schema += QStringLiteral("CREATE VIEW \"v_%1\" AS SELECT * FROM pragma_%1;"
+                                 "CREATE VIEW \"vv_%1\" AS SELECT * FROM \"v_%1\";"
+                                 "CREATE VIEW \"cte_%1\" AS WITH c AS (SELECT * FROM pragma_%1) SELECT * FROM c;")
+                      .arg(p);
+    ASSERT_TRUE(makeSent(sent, schema));
+    SQLite3Database db(sent);
+    ASSERT_TRUE(db.Connect());
+    QStringList refused;
+    for (const QString& p : pragmas) {
+        int failures = 0;
+        for (const char* view : {"v_%1", "vv_%1", "cte_%1"}) {
+            const QString failure = failureOf(db, QStringLiteral("SELECT * FROM \"%1\";").arg(QString::fromLatin1(view).arg(p)));
+            if (failure.isEmpty()) continue;
+            ++failures;
+            EXPECT_TRUE(failure.contains(QStringLiteral("pragma_") + p)) << failure.toStdString();
+        }
+        EXPECT_TRUE(failures == 0 || failures == 3) << p.toStdString();
+        if (failures) refused << p;
+        EXPECT_TRUE(db.Compile(QStringLiteral("SELECT * FROM pragma_%1;").arg(p)) != nullptr) << p.toStdString();
+    }
+    EXPECT_EQ(refused, QStringList{QStringLiteral("optimize")}) << pragmas.join(u' ').toStdString();
+    EXPECT_EQ(sentSchema(sent).filter(QStringLiteral("sqlite_stat")), QStringList());
+}
+
+// The engine's own tables and table-valued functions keep working from a sent file's views.
+TEST(SentSchema, ItsViewsStillReadFullTextRTreeJsonAndGeneratedColumns) {
+    TestSupport::TempDir dir;
+    const QString sent = dir.file(QStringLiteral("sent.db"));
+    ASSERT_TRUE(makeSent(sent, QStringLiteral(
+        "CREATE TABLE doc(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO doc VALUES (1, 'hello world'), (2, 'bye');"
+        "CREATE VIEW doc_v AS SELECT id, body FROM doc;"
+        "CREATE VIRTUAL TABLE ft USING fts5(body, content='doc_v', content_rowid='id');"
+        "INSERT INTO ft(ft) VALUES ('rebuild');"
+        "CREATE VIEW found AS SELECT rowid FROM ft WHERE ft MATCH 'hello';"
+        "CREATE VIRTUAL TABLE box USING rtree(id, x0, x1); INSERT INTO box VALUES (1, 0, 10), (2, 20, 30);"
+        "CREATE VIEW near AS SELECT id FROM box WHERE x0 < 15;"
+        "CREATE TABLE j(doc); INSERT INTO j VALUES ('[1, 2, 3]');"
+        "CREATE VIEW items AS SELECT sum(value) AS total FROM j, json_each(j.doc);"
+        "CREATE TABLE g(a, b AS (a * 2) STORED, c AS (a + 1) VIRTUAL); INSERT INTO g(a) VALUES (20);"
+        "CREATE VIEW gv AS SELECT b, c FROM g;"
+        "CREATE VIEW shape AS SELECT group_concat(name) FROM pragma_table_xinfo('g');")));
+    SQLite3Database db(sent);
+    ASSERT_TRUE(db.Connect());
+    const auto first = [&db](const char* sql) {
+        std::unique_ptr<RecordSet> rs = db.SQLSelect(QString::fromLatin1(sql));
+        if (!rs) return QStringLiteral("<error> ") + db.ErrorMessage();
+        QStringList row;
+        for (int c = 1; !rs->AfterLastRow() && c <= rs->FieldCount(); ++c) row << rs->IdxField(c).StringValue();
+        return row.join(u'|');
+    };
+    EXPECT_EQ(first("SELECT * FROM found;"), QStringLiteral("1"));
+    EXPECT_EQ(first("SELECT * FROM near;"), QStringLiteral("1"));
+    EXPECT_EQ(first("SELECT * FROM items;"), QStringLiteral("6"));
+    EXPECT_EQ(first("SELECT * FROM gv;"), QStringLiteral("40|21"));
+    EXPECT_EQ(first("SELECT * FROM shape;"), QStringLiteral("a,b,c"));
+}
+
+// Typed by the user in a statement that writes, the function does not run: a CHECK of the
+// table written could make the same call. A SELECT does.
+TEST(SentSchema, TheUsersOwnCallRunsOnlyInAStatementThatChangesNothing) {
+    TestSupport::TempDir dir;
+    const QString mine = dir.file(QStringLiteral("mine.db")), copy = dir.file(QStringLiteral("copy.db"));
+    ASSERT_TRUE(makeKeyed(mine));
+    ASSERT_TRUE(QFile(copy).open(QIODevice::WriteOnly));
+    SQLite3CipherDatabase db(mine);
+    db.SetEncryptionKey(DatabaseKey{kKey, false, {}});
+    ASSERT_TRUE(db.Connect());
+    db.SQLExecute(QStringLiteral("CREATE TABLE log(x); ATTACH %1 AS copy KEY '';").arg(SqlQuote::literal(copy)));
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    EXPECT_TRUE(failureOf(db, QStringLiteral("INSERT INTO log SELECT sqlcipher_export('copy');"))
+                    .contains(QLatin1String("sqlcipher_export() runs only")));
+    EXPECT_EQ(failureOf(db, QStringLiteral("SELECT count(*) FROM log;")), QString());
+    db.SQLExecute(QStringLiteral("DETACH copy;"));
+    EXPECT_EQ(SqliteTool::lines(copy, QStringLiteral("SELECT count(*) FROM sqlite_master;\n")), QStringList{"0"});
 }
 
 // Typed by the user, sqlcipher_export() still copies a keyed file into a plain one.

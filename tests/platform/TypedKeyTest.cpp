@@ -37,19 +37,40 @@ void allowDumps() {
 }
 
 struct Typed {
-    const char* sql;  // %1: another file
+    const char* sql;  // @file: another file as a literal, @path: its path
     bool keyed;       // the text holds a key
+    const char* opened = "@path";  // the file the connection opens (@path: main.db)
+    bool runs = true;              // the text runs without an error
 };
 
 const Typed kTyped[] = {
-    {"ATTACH DATABASE %1 AS other KEY 'typed-secret';", true},
-    {"attach %1 as other key 'typed-secret';", true},
+    {"ATTACH DATABASE @file AS other KEY 'typed-secret';", true},
+    {"attach @file as other key 'typed-secret';", true},
     {"PRAGMA key = 'typed-secret'; CREATE TABLE t(a);", true},
     {"PRAGMA hexkey = '0011223344'; CREATE TABLE t(a);", true},
-    {"PRAGMA rekey = 'typed-secret';", true},  // refused on a plain file, but the key came in
-    {"ATTACH DATABASE %1 AS other; CREATE TABLE other.t(a);", false},
-    {"ATTACH DATABASE %1 AS keyring; SELECT 'KEY';", false},
+    {"PRAGMA textkey = 'typed-secret';", true, "@path", false},  // the engine fails it, having taken it
+    // Refused on a plain file, but the key came in.
+    {"PRAGMA rekey = 'typed-secret';", true, "@path", false},
+    {"PRAGMA textrekey = 'typed-secret';", true, "@path", false},
+    // A key in the file name: of an ATTACH, of VACUUM INTO, of the file opened.
+    {"ATTACH 'file:@path?key=typed-secret' AS other; CREATE TABLE other.t(a);", true},
+    {"ATTACH 'file:@path?mode=rwc&hexkey=00112233445566778899' AS other; CREATE TABLE other.t(a);", true},
+    {"ATTACH \"file:@path?textkey=typed-secret\" AS other;", true, "@path", false},
+    {"ATTACH 'file:@path?%6Bey=typed-secret' AS other; CREATE TABLE other.t(a);", true},
+    {"CREATE TABLE t(a); VACUUM INTO 'file:@path?key=typed-secret';", true},
+    {"ATTACH 'file:' || @file || '?key=typed-secret' AS other;", true},  // read only when run
+    {"CREATE TABLE t(a);", true, "file:@path?key=typed-secret"},
+    {"ATTACH DATABASE @file AS other; CREATE TABLE other.t(a);", false},
+    {"ATTACH DATABASE @file AS keyring; SELECT 'KEY';", false},
+    {"ATTACH 'file:@path?mode=rwc' AS other; CREATE TABLE other.t(a);", false},
+    {"CREATE TABLE t(a); VACUUM INTO @file;", false},
+    {"CREATE TABLE t(a);", false, "file:@path?mode=rwc"},
 };
+
+QString withFiles(const char* text, const QString& path) {
+    return QString::fromLatin1(text).replace(QLatin1String("@file"), SqlQuote::literal(path))
+        .replace(QLatin1String("@path"), path);
+}
 
 }  // namespace
 
@@ -64,13 +85,23 @@ TEST(TypedKeyDeathTest, CoreDumpsAreOffOnceAKeyIsTypedAndStayOff) {
                 allowDumps();
                 if (coreLimit() == QLatin1String("0")) std::exit(3);
                 {
-                    SQLite3Database db(dir.file(QStringLiteral("main.db")));
+                    SQLite3Database db(withFiles(t.opened, dir.file(QStringLiteral("main.db"))));
                     if (!db.CreateDatabaseFile()) std::exit(4);
-                    db.SQLExecute(QString::fromLatin1(t.sql).arg(SqlQuote::literal(dir.file(QStringLiteral("o.db")))));
+                    db.SQLExecute(withFiles(t.sql, dir.file(QStringLiteral("o.db"))));
+                    if (db.Error() == t.runs) std::exit(5);
                 }
                 const bool off = coreLimit() == QLatin1String("0") && prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0;
                 std::exit(off == t.keyed ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+// The engine repeats a file name it cannot open in its message: a key in it is masked.
+TEST(TypedKey, AnEngineMessageNamingAURIShowsNoKey) {
+    SQLite3Database db;
+    ASSERT_TRUE(db.Connect());
+    db.SQLExecute(QStringLiteral("ATTACH 'file:/nonexistent-folder/x.db?mode=ro&key=KEYMARK' AS x;"));
+    EXPECT_TRUE(db.Error());
+    EXPECT_EQ(db.ErrorMessage(), QStringLiteral("unable to open database: file:/nonexistent-folder/x.db?mode=ro&key=*****"));
 }

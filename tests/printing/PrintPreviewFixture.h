@@ -4,7 +4,6 @@
 // preview to a test, with the launcher and the questions recorded.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTableWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,18 +14,9 @@
 #include "printing/WPrintPreview.h"
 #include "report/preview/PrintPreview.h"
 #include "tests/support/PrefTestSupport.h"
+#include "tests/support/PreviewSettle.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
-
-// Lets the preview open, choose its entry and build what it was given.
-inline void settlePreview(const PrintPreview* preview) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while ((preview->mFillReport || preview->Report_IsBuilding) && clock.elapsed() < 20000);
-    QCoreApplication::processEvents();
-}
 
 struct PreviewFixture {
     PreviewFixture() : file(QStringLiteral("CREATE TABLE orders(id, what); INSERT INTO orders VALUES (1, 'tea');"

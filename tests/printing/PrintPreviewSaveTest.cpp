@@ -72,3 +72,79 @@ TEST(PrintWindowPreviewWork, WhatTheBuildMessageSaysCancelDoesIsWhatItDoes) {
     EXPECT_TRUE(told[0].text.contains("press Cancel or Escape to stop making it")) << told[0].text.toStdString();
     EXPECT_TRUE(told[0].text.contains("has no pages")) << told[0].text.toStdString();
 }
+
+// While the table is built, the canvas says how far the build has come (rows read, then
+// pages made) and that Escape stops it, as a save does; it is shown anew as the build goes on.
+TEST(PrintWindowPreviewWork, TheBuildSaysHowFarItHasComeAndThatEscapeStopsIt) {
+    PreviewFixture f;
+    f.addBigTable(200000);
+    f.choose({"big"});
+    QStringList seen;
+    int paintsDuringBuild = 0;
+    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+        auto* preview = qobject_cast<WPrintPreview*>(d);
+        if (!preview) return int(QDialog::Rejected);
+        PrintPreview* p = preview->ReportPreview;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QString text = p->BuildProgress();
+            if (!text.isEmpty() && !seen.contains(text)) seen << text;
+        });
+        watch.start();
+        struct PaintCounter : QObject {
+            int* count;
+            const PrintPreview* preview;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint && preview->mFillReport) ++*count;
+                return false;
+            }
+        } counter;
+        counter.count = &paintsDuringBuild;
+        counter.preview = p;
+        p->PageCanvas()->installEventFilter(&counter);
+        preview->show();
+        settlePreview(p);
+        p->PageCanvas()->removeEventFilter(&counter);
+        EXPECT_TRUE(p->BuildProgress().isEmpty()) << "nothing is told once the build is done";
+        preview->close();
+        return int(QDialog::Rejected);
+    });
+    f.print->DoPrint();
+    ASSERT_GE(seen.size(), 2) << seen.join(" | ").toStdString();
+    bool rows = false;
+    for (const QString& text : seen) {
+        EXPECT_TRUE(text.startsWith("Building the report: ")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(". Escape stops.")) << text.toStdString();
+        rows = rows || text.contains(" rows read");
+    }
+    EXPECT_TRUE(rows) << seen.join(" | ").toStdString();
+    EXPECT_GE(paintsDuringBuild, 2) << "the canvas showed the progress anew while the build ran";
+}
+
+// Once built, the preview tells the characters its pages show as empty boxes, with their
+// scripts, as the save does; a report whose every character has a glyph tells nothing.
+TEST(PrintWindowPreviewWork, TheBuiltPreviewTellsTheCharactersWithoutAGlyph) {
+    PreviewFixture f;
+    const QString noFont = QString::fromUcs4(U"\U0010FFFD\U0010FFFC");
+    const bool khmerUncovered = runReportTool("fc-list", {":charset=1780"}).out.trimmed().isEmpty();
+    f.file.tool(QStringLiteral("CREATE TABLE glyphs(t TEXT); INSERT INTO glyphs VALUES ('plain'), ('x%1'), ('%2');\n")
+                    .arg(noFont, khmerUncovered ? QString::fromUtf8("ខ្មែរ") : QString()));
+    f.print->TablesListbox->setRowCount(0);
+    f.print->SetUpListBox();
+    const struct {
+        const char* table;
+        QString note;
+    } cases[] = {
+        {"glyphs", khmerUncovered ? "7 character(s) have no glyph in the installed fonts (Khmer); they show as empty boxes."
+                                  : "2 character(s) have no glyph in the installed fonts; they show as empty boxes."},
+        {"orders", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        f.choose({c.table});
+        QString note;
+        f.printWith([&](WPrintPreview& preview) { note = preview.ReportPreview->GlyphNote(); });
+        EXPECT_EQ(note, c.note);
+    }
+}

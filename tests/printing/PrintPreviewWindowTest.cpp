@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include "app/core/FileTypes.h"
 #include "platform/SystemLauncher.h"
@@ -70,6 +71,19 @@ TEST(PrintWindowPreview, OneChoiceForTheChosenRows) {
             }
         });
     }
+}
+
+// Escape closes the preview, as it closes every window, once no build or save runs (while
+// one runs, Escape stops it: PrintPreviewSaveTest).
+TEST(PrintWindowPreview, EscapeClosesTheIdlePreview) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    f.printWith([](WPrintPreview& preview) {
+        ASSERT_TRUE(preview.isVisible());
+        ASSERT_FALSE(preview.ReportPreview->Report_IsBuilding);
+        QTest::keyClick(preview.ReportPreview->PageCanvas(), Qt::Key_Escape);
+        EXPECT_FALSE(preview.isVisible());
+    });
 }
 
 TEST(PrintWindowPreview, NineToolbarItemsAllEnabled) {

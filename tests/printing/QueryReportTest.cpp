@@ -81,6 +81,46 @@ TEST_F(QueryReportTest, CellsByStorageClassAndColumnIndex) {
     EXPECT_EQ(ids[1], (QStringList{"2", "20"}));
 }
 
+namespace {
+
+// The PNG header of a picture of width x height pixels (grey, one bit): what a reader reads
+// of its size. The chunk checksums are real, so the reader takes it as a picture.
+QByteArray pngHeaderOf(quint32 width, quint32 height) {
+    auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            crc ^= quint8(byte);
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto be32 = [](quint32 v) {
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        return be32(quint32(data.size())) + type + data + be32(crc32(type + data));
+    };
+    const QByteArray header = be32(width) + be32(height) + QByteArray("\x01\x00\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
+           chunk("IEND", QByteArray());
+}
+
+}  // namespace
+
+// A picture too large to decode says so in its cell, instead of passing for other bytes.
+TEST_F(QueryReportTest, APictureTooLargeToShowSaysSoInItsCell) {
+    SqliteTool::run(path, QStringLiteral("CREATE TABLE big (id INTEGER, shot BLOB); INSERT INTO big VALUES (1, X'%1'), "
+                                         "(2, X'00010203');")
+                              .arg(QString::fromLatin1(pngHeaderOf(20000, 20000).toHex())));
+    QueryReport report("SELECT id, shot FROM big ORDER BY id", "big", optionsOn(db.get()));
+    ASSERT_TRUE(report.Execute().isDone());
+    const auto rows = rowTexts(report);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (QStringList{"1", "(picture of 20000 x 20000 pixels, too large to show)"}));
+    EXPECT_EQ(rows[1], (QStringList{"2", "(BLOB)"}));
+}
+
 TEST_F(QueryReportTest, TitleStatementAndErrorPage) {
     const QString sql = QStringLiteral("SELECT * FROM \"a\"\"b\";");
     QueryReport report(sql, "a\"b", optionsOn(db.get()));

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/Splitter.h"
 #include "tests/records/RecordFixture.h"
+#include "tests/support/SqliteTool.h"
 
 namespace {
 QByteArray fileBytes(const QString& path) {
@@ -236,6 +238,15 @@ TEST(WSticky, RuledPaperAndTheEditAction) {
     TestUiService ui;
     auto* note = new WSticky("Title", "Text", "3");
     EXPECT_EQ(note->TitleField->text(), "Title");
+    // The title bar names the note; one without a name is still a note, never blank.
+    const struct {
+        const char* title;
+        const char* shown;
+    } kTitles[] = {{"Title", "Title"}, {"", "Note"}, {"  ", "Note"}, {"two\nlines", "two\\nlines"}};
+    for (const auto& t : kTitles) {
+        WSticky titled(QString::fromUtf8(t.title), "Text", "3");
+        EXPECT_EQ(titled.windowTitle(), QString::fromUtf8(t.shown)) << t.title;
+    }
     note->DoEdit();
     ASSERT_EQ(ui.askedOf("message").size(), 1u);
     EXPECT_EQ(ui.askedOf("message")[0].text, "The note editor is not available.");
@@ -326,6 +337,49 @@ TEST(WRecordEditor, ABlobThatIsNoPictureShowsItsHexDump) {
     }
     w.DataSplitter->Reposition(w.DataSplitter->Position() - 40);
     EXPECT_EQ(hex->geometry(), w.DataField->geometry()) << "it follows the splitter";
+}
+
+// The record editor writes text back in the encoding it read it in (the window's choice
+// under Database > Encoding): "X" typed before a value keeps every byte of the value as it
+// was; a character the encoding lacks is refused with a message and nothing is written. The
+// sqlite3 tool reads back hex(c).
+TEST(WRecordEditor, TextIsWrittenBackInTheEncodingItWasReadIn) {
+    const struct {
+        const char* name;
+        int encoding;
+        const char* stored;
+        const char* typed;
+        const char* written;  // the stored bytes when refused
+        bool refused;
+    } cases[] = {
+        {"Latin-1", TextEncoding::Latin1, "4BF66C6E", "X", "584BF66C6E", false},
+        {"Windows-1252", TextEncoding::Windows1252, "803130", "X", "58803130", false},
+        {"UTF-16 without a mark", TextEncoding::Utf16, "4B00F600", "X", "58004B00F600", false},
+        {"UTF-16 big endian with its mark", TextEncoding::Utf16, "FEFF004B00F6", "X", "FEFF0058004B00F6", false},
+        {"a character Latin-1 lacks", TextEncoding::Latin1, "4BF66C6E", "€", "4BF66C6E", true},
+        {"bytes Windows-1252 cannot read", TextEncoding::Windows1252, "4B8166", "X", "4B8166", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordFile f(QStringLiteral("CREATE TABLE t(n INTEGER, c TEXT); INSERT INTO t VALUES (1, CAST(X'%1' AS TEXT));")
+                         .arg(QLatin1String(c.stored)));
+        TestUiService ui;
+        WRecordEditor w(*f.db, "t", "1", TextEncoding::fromCode(c.encoding));
+        w.RowListbox->selectRow(1);
+        // Typed as the keyboard sends it (QTest's own clicks take ASCII only).
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(c.typed));
+        QApplication::sendEvent(w.DataField, &key);
+        w.SaveButton_Action();
+        EXPECT_EQ(SqliteTool::lines(f.db->DatabaseFile(), "SELECT hex(c), typeof(c), n FROM t;"),
+                  QStringList({QLatin1String(c.written) + "|text|1"}));
+        const auto messages = ui.askedOf("message");
+        if (c.refused) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].text.startsWith("c: The new value cannot be written in")) << messages[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+    }
 }
 
 // Regression: a value was read whole into the value editor whatever its size (a document

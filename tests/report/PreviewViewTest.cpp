@@ -361,6 +361,10 @@ TEST_F(PreviewView, KeysTurnPagesAndEscapeCancels) {
     p.OnReportModify = [&] { ++modifies; };
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(13))));
     EXPECT_EQ(modifies, 1);
+    // Idle, Escape is left to the window, which closes on it.
+    PrintGlobals::instance().mCancelBuild = false;
+    EXPECT_FALSE(p.Command_KeyDown(QString(QChar(27))));
+    EXPECT_FALSE(PrintGlobals::instance().mCancelBuild);
     // Busy: taken without effect, except Escape.
     p.PageSwitch()->PageChanging = true;
     EXPECT_TRUE(p.Command_KeyDown(QString(QChar(12))));

@@ -209,3 +209,9 @@ TEST_F(ReportDialogStorePreferences, TabWalksTheLayoutsOrder) {
     EXPECT_EQ(walked, (std::vector<QWidget*>{dialog.CaptionField(), dialog.VisibleCheckBox(), dialog.EditableCheckBox(),
                                              dialog.OkButton(), dialog.CancelButton(), dialog.DateField()}));
 }
+
+// The cancel button reads as it does once aligned, from the moment it is made.
+TEST_F(ReportDialogStorePreferences, TheCancelButtonReadsCancelFromTheStart) {
+    Prefs dialog;
+    EXPECT_EQ(dialog.CancelButton()->text(), QStringLiteral("Cancel"));
+}

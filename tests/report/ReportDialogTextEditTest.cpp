@@ -343,3 +343,9 @@ TEST_F(ReportDialogTextEdit, TabWalksFromTheInputToOKAndFromCancelBack) {
             << dialog.windowState();
     }
 }
+
+// The cancel button reads as it does once aligned, from the moment it is made.
+TEST_F(ReportDialogTextEdit, TheCancelButtonReadsCancelFromTheStart) {
+    TextEdit dialog;
+    EXPECT_EQ(dialog.CancelButton()->text(), QStringLiteral("Cancel"));
+}

@@ -1,11 +1,13 @@
 // The INI file store and the string store on real files: golden texts, Windows-1252,
 // failed saves that keep the old file and the changes, and what SaveWithAuth touches.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QCryptographicHash>
+#include <functional>
 #include <unistd.h>
 
 #include "platform/TextEncoding.h"
@@ -450,4 +452,89 @@ TEST(ReportSettingsIni, AStoreWhoseLoadWasRefusedIsNeverWrittenOverItsSource) {
     EXPECT_FALSE(stream.LoadError().isEmpty());
     EXPECT_EQ(stream.Save(), -1);
     EXPECT_EQ(stream.Stream, text);
+}
+
+// A store is read, or refused, before anything is written from it, whatever the caller asked
+// of it first: a save of a store never asked for a count, an item or a section added straight
+// away. A refused store is written by no path, changed or not.
+TEST(ReportSettingsIni, AStoreIsReadBeforeItsFirstWriteOnEveryPath) {
+    QTemporaryDir dir;
+    const QString huge = hugeIniFile(dir);
+    const QString plain = dir.filePath("plain.ini");
+    const struct {
+        const char* name;
+        QString path;
+        std::function<void(IniSettingsStore&)> first;   // what the caller does before saving
+        bool saveWithAuth;
+        qint64 answer;
+        QStringList after;   // the file's sections after the save (huge: untouched)
+    } rows[] = {
+        {"refused, saved unchanged", huge, [](IniSettingsStore&) {}, false, -1, {}},
+        {"refused, saved unchanged with auth", huge, [](IniSettingsStore&) {}, true, -1, {}},
+        {"refused, an item added", huge, [](IniSettingsStore& s) { s.Item_Add("report", "k", "2", true); }, true, -1, {}},
+        {"refused, a section added", huge, [](IniSettingsStore& s) { s.Section_Add("new"); }, false, -1, {}},
+        {"read, a section added", plain, [](IniSettingsStore& s) { s.Section_Add("new"); }, false, 2, {"[a]", "k=old", "x=1"}},
+        {"read, an item added", plain, [](IniSettingsStore& s) { s.Item_Add("a", "k", "new", true); }, true, 2, {"[a]", "k=new", "x=1"}},
+        {"read, saved unchanged with auth", plain, [](IniSettingsStore&) {}, true, 2, {"[a]", "k=old", "x=1"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeBytes(plain, "[a]\r\nk=old\r\nx=1\r\n");
+        const QByteArray before = fileDigest(row.path);
+        auto s = storeOn(row.path);
+        row.first(*s);
+        EXPECT_EQ(row.saveWithAuth ? s->SaveWithAuth() : s->Save(), row.answer);
+        if (row.path == huge) {
+            EXPECT_EQ(fileDigest(huge), before) << "the file it did not read stays whole";
+            EXPECT_EQ(s->LoadError(), "The file \"huge.ini\" is larger than 64 MB; it was not read.");
+        } else {
+            EXPECT_EQ(dump(*storeOn(plain)), row.after);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left beside";
+    }
+}
+
+// The string store likewise: its text is read before a save rebuilds it.
+TEST(ReportSettingsStream, AStoreIsReadBeforeItsFirstWrite) {
+    TextSettingsStore read;
+    read.WindowsANSI = true;
+    read.Stream = QStringLiteral("[a]\r\nk=old");
+    read.Section_Add("new");
+    EXPECT_EQ(read.Save(), 1);
+    EXPECT_EQ(read.Stream, QStringLiteral("[a]\r\nk=old\r\n\r\n[new]"));
+
+    TextSettingsStore refused;
+    refused.WindowsANSI = true;
+    refused.Stream = QStringLiteral("[report]\r\n") + QStringLiteral("k\r\n").repeated(IniText::kMaxHeldBytes / IniText::kItemBytes + 10);
+    const QString text = refused.Stream;
+    refused.Item_Add("report", "k", "2", true);
+    EXPECT_EQ(refused.Save(), -1);
+    EXPECT_FALSE(refused.LoadError().isEmpty());
+    EXPECT_EQ(refused.Stream, text);
+}
+
+// The report tool's round trip writes nothing over a file it could not read, nor from a
+// source it could not read, and says why with a failing exit.
+TEST(ReportSettingsIni, TheToolsRoundTripNeverEmptiesAFileItCouldNotRead) {
+    const QString cli = QCoreApplication::applicationDirPath() + "/tools/reportcli";
+    if (!QFile::exists(cli)) GTEST_SKIP() << "reportcli not built";
+    QTemporaryDir dir;
+    const QString huge = hugeIniFile(dir);
+    const QString empty = dir.filePath("empty.ini");
+    writeBytes(empty, "");
+    const QString fresh = dir.filePath("fresh.ini");
+    const struct {
+        QString in, out;
+    } rows[] = {{huge, huge}, {empty, huge}, {huge, fresh}};
+    const QByteArray hugeBefore = fileDigest(huge);
+    for (const auto& row : rows) {
+        SCOPED_TRACE((QFileInfo(row.in).fileName() + " -> " + QFileInfo(row.out).fileName()).toStdString());
+        const ReportToolRun run = runReportTool(cli, {"ini-roundtrip", row.in, row.out});
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains("is larger than 64 MB; it was not read.")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("was not written")) << run.err.toStdString();
+        EXPECT_EQ(fileDigest(huge), hugeBefore);
+        EXPECT_EQ(QFileInfo(huge).size(), IniText::kMaxSourceBytes + 1);
+        EXPECT_FALSE(QFile::exists(fresh));
+    }
 }

@@ -398,17 +398,26 @@ TEST_F(Scripted, AScriptInsideTheUsersTransactionNeverEndsIt) {
 
 // Inside the user's transaction (BEGIN and a row pending on the SQL page), a script's own
 // transaction control is refused however it is sent: the script sees a failure, the user's
-// row stays pending and nothing reaches the file (read by the sqlite3 tool).
+// rows stay pending as they were and nothing reaches the file (read by the sqlite3 tool);
+// the user's own ROLLBACK then still works. The guard follows the savepoints the engine
+// really holds: an EXPLAIN makes none, the API's Commit and Rollback drop the script's, a
+// savepoint of the user's name made by the script is the script's only while it lasts, and
+// names compare as the engine compares them. A script that fails midway leaves none of its
+// work in the user's transaction, and its error says so.
 TEST_F(Scripted, AScriptsTransactionControlCannotEndTheUsersTransaction) {
+    const char* const kMark = "BEGIN; INSERT INTO t VALUES ('user'); SAVEPOINT users_mark;";
     const struct {
         const char* script;
-        const char* printed;
+        const char* printed;           // what the script prints, "," between prints
+        const char* users = nullptr;   // the user's pending work; kMark when null
+        const char* rows = "user";     // the user's transaction afterwards, "," between rows
+        const char* error = nullptr;   // the run fails with this in its message
     } cases[] = {
         {"print(Database:SQLExecute('ROLLBACK;'))", "false"},
         {"print(Database:SQLExecute('COMMIT;'))", "false"},
         {"print(Database:SQLExecute('END;'))", "false"},
         {"print(Database:SQLExecute('BEGIN;'))", "false"},
-        {"print(Database:SQLExecute(\"INSERT INTO t VALUES ('script'); COMMIT;\"))", "false"},
+        {"print(Database:SQLExecute(\"INSERT INTO t VALUES ('script'); COMMIT;\"))", "false", nullptr, "user,script"},
         {"print(Database:SQLSelect('ROLLBACK') ~= nil)", "false"},
         {"print(Database:SQLSelect('commit transaction') ~= nil)", "false"},
         {"print(Database:SQLExecute('RELEASE SAVEPOINT tabloria_script;'))", "false"},
@@ -417,6 +426,46 @@ TEST_F(Scripted, AScriptsTransactionControlCannotEndTheUsersTransaction) {
         // Its own savepoints it may end.
         {"print(Database:SQLExecute(\"SAVEPOINT mine; INSERT INTO t VALUES ('s'); ROLLBACK TO mine; RELEASE mine;\"))",
          "true"},
+        // A savepoint of the user's name, ended by the API's Rollback, Commit or
+        // BeginTransaction: the name is the user's again.
+        {"print(Database:SQLExecute('SAVEPOINT m')) print(Database:Rollback()) print(Database:SQLExecute('ROLLBACK TO m'))",
+         "true,true,false", "BEGIN; INSERT INTO t VALUES ('user'); SAVEPOINT m; INSERT INTO t VALUES ('after_mark');",
+         "user,after_mark"},
+        {"print(Database:SQLExecute('SAVEPOINT m')) print(Database:Commit()) print(Database:SQLExecute('RELEASE m'))",
+         "true,true,false", "BEGIN; INSERT INTO t VALUES ('user'); SAVEPOINT m; INSERT INTO t VALUES ('after_mark');",
+         "user,after_mark"},
+        {"print(Database:SQLExecute('SAVEPOINT m')) print(Database:BeginTransaction()) "
+         "print(Database:SQLExecute('ROLLBACK TO m'))",
+         "true,true,false", "BEGIN; INSERT INTO t VALUES ('user'); SAVEPOINT m; INSERT INTO t VALUES ('after_mark');",
+         "user,after_mark"},
+        // Released by the script itself: gone for the script too.
+        {"print(Database:SQLExecute('SAVEPOINT m; RELEASE m')) print(Database:SQLExecute('ROLLBACK TO m'))",
+         "true,false", "BEGIN; INSERT INTO t VALUES ('user'); SAVEPOINT m; INSERT INTO t VALUES ('after_mark');",
+         "user,after_mark"},
+        // EXPLAIN makes no savepoint, through either call.
+        {"print(Database:SQLExecute('EXPLAIN SAVEPOINT u; RELEASE u'))", "false",
+         "SAVEPOINT u; INSERT INTO t VALUES ('user');"},
+        {"print(Database:SQLSelect('EXPLAIN SAVEPOINT u') ~= nil) print(Database:SQLExecute('RELEASE u'))", "true,false",
+         "SAVEPOINT u; INSERT INTO t VALUES ('user');"},
+        {"print(Database:SQLExecute('EXPLAIN QUERY PLAN SAVEPOINT u; ROLLBACK TO u'))", "false",
+         "SAVEPOINT u; INSERT INTO t VALUES ('user'); INSERT INTO t VALUES ('after_u');", "user,after_u"},
+        // Names compare as the engine compares them: ASCII letters only fold.
+        {"print(Database:SQLExecute('SAVEPOINT \"Ä\"; RELEASE \"ä\"'))", "false",
+         "BEGIN; INSERT INTO t VALUES ('user'); SAVEPOINT \"ä\"; INSERT INTO t VALUES ('after_mark');",
+         "user,after_mark"},
+        {"print(Database:SQLExecute('SAVEPOINT \"M\"; ROLLBACK TO \"m\"; RELEASE m'))", "true",
+         "BEGIN; INSERT INTO t VALUES ('user'); SAVEPOINT m; INSERT INTO t VALUES ('after_mark');",
+         "user,after_mark"},
+        // The script's own savepoint's name is not the script's to make.
+        {"print(Database:SQLExecute('SAVEPOINT tabloria_script;'))", "false"},
+        // A script that fails midway: its rows go, the user's stay, the error says so.
+        {"Database:SQLExecute(\"INSERT INTO t VALUES ('s')\") error('boom')", "", nullptr, "user", "boom"},
+        {"Database:SQLExecute(\"INSERT INTO t VALUES ('s'); SAVEPOINT inner; INSERT INTO t VALUES ('s2')\") "
+         "print(Database:Commit()) Database:SQLExecute(\"INSERT INTO t VALUES ('s3')\") error('boom')",
+         "true", nullptr, "user,s,s2", "boom"},
+        {"Database:SQLExecute(\"INSERT INTO t VALUES ('s')\") Database:SQLExecute('SAVEPOINT tabloria_script') "
+         "error('boom')",
+         "", nullptr, "user", "boom"},
     };
     db.SQLExecute(QStringLiteral("CREATE TABLE t(x);"));
     const auto rows = [this] {
@@ -427,21 +476,31 @@ TEST_F(Scripted, AScriptsTransactionControlCannotEndTheUsersTransaction) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        db.SQLExecute(QStringLiteral("BEGIN; INSERT INTO t VALUES ('user'); SAVEPOINT users_mark;"));
+        db.SQLExecute(QString::fromUtf8(c.users ? c.users : kMark));
         ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
         printed.clear();
-        ASSERT_EQ(run(QString::fromLatin1(c.script) + "\nprint(Database:ErrorMessage())"), QString());
-        ASSERT_EQ(printed.size(), 2);
-        EXPECT_EQ(printed[0], QLatin1String(c.printed));
-        if (printed[0] == QLatin1String("false")) {
-            EXPECT_TRUE(printed[1].contains(QLatin1String("runs inside the transaction the user opened")))
-                << printed[1].toStdString();
+        const QString error = run(QString::fromUtf8(c.script) + "\nprint(Database:ErrorMessage())");
+        if (c.error) {
+            EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+            EXPECT_TRUE(error.contains("were rolled back; the open transaction is still open")) << error.toStdString();
+            EXPECT_EQ(printed.join(u',').toStdString(), c.printed);
+        } else {
+            ASSERT_EQ(error, QString());
+            ASSERT_FALSE(printed.isEmpty());
+            const QString last = printed.takeLast();  // the error message after the last call
+            EXPECT_EQ(printed.join(u',').toStdString(), c.printed);
+            if (printed.last() == QLatin1String("false")) {
+                EXPECT_TRUE(last.contains(QLatin1String("runs inside the transaction the user opened")))
+                    << last.toStdString();
+            }
         }
         EXPECT_TRUE(db.InTransaction()) << "the user's transaction is still open";
-        EXPECT_EQ(rows().value(0), QStringLiteral("user"));
+        EXPECT_EQ(rows().join(u',').toStdString(), c.rows);
         EXPECT_EQ(SqliteTool::lines(db.DatabaseFile(), QStringLiteral("SELECT count(*) FROM t;\n")), QStringList{"0"})
             << "nothing reached the file";
-        ASSERT_TRUE(db.Rollback());
+        db.SQLExecute(QStringLiteral("ROLLBACK;"));
+        EXPECT_FALSE(db.Error()) << "the user's ROLLBACK: " << db.ErrorMessage().toStdString();
+        EXPECT_FALSE(db.InTransaction());
     }
 }
 

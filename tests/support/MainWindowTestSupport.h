@@ -91,10 +91,12 @@ public:
         return out;
     }
     // A transaction a test left open is rolled back first, as the close question's Roll
-    // Back would: the question itself has tests of its own.
+    // Back would, and an in-memory database is let go as its question's Close would: the
+    // questions themselves have tests of their own.
     static void closeAll() {
         for (WDatabase* w : windows()) {
             if (w->db && w->db->IsConnected() && w->db->InTransaction()) w->db->Rollback();
+            if (w->db && w->kind() == DatabaseWindow::Kind::InMemory) w->db->Close();
             w->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -2,7 +2,11 @@
 // sqlite3 tool wrote, faults in the file, failing statements, 8-bit text.
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
+#include "app/dialogs/WProgress.h"
+#include "platform/Clock.h"
 #include "tests/transfer/TransferTestSupport.h"
 #include "transfer/DelimitedWriter.h"
 #include "transfer/ImportPreview.h"
@@ -241,6 +245,36 @@ TEST_F(ImportTest, FaultsAndEscapeLeaveTheDatabaseAsItWas) {
         EXPECT_EQ(rows(*db, "SELECT a, b FROM strict;"), (QList<QStringList>{{"old", "1"}}));
     }
     EXPECT_EQ(import(csv("t", {}), "a\n").message, ImportRun::noColumnsMessage());
+}
+
+// A clock that moves 10 ms at every look, so the import polls every few hundred rows.
+class StridingClock : public Clock {
+public:
+    qint64 milliseconds() const override { return mNow += 10; }
+
+private:
+    mutable qint64 mNow = 1000000;
+};
+
+// A tap of Escape while the import holds the event loop: press and release wait in the
+// queue and arrive together at the progress window's next look, when the key is up again.
+TEST_F(ImportTest, AnEscapeTapReleasedBeforeTheNextLookStopsTheImport) {
+    StridingClock clock;
+    const ScopedClock useClock(clock);
+    QByteArray file = "n\n";
+    for (int i = 0; i < 20000; ++i) file += QByteArray::number(i) + '\n';
+    WProgress window(QStringLiteral("Importing..."), false);
+    window.ShowWithin(nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    WProgressTransfer progress(window);
+    ImportOptions options = csv("tapped", {"n"});
+    options.firstRowHeaders = true;
+    writeFile(dir.file("in.csv"), file);
+    const TransferResult result = ImportRun::run(*db, options, dir.file("in.csv"), progress, &created);
+    EXPECT_EQ(result.status, TransferResult::Cancelled) << result.message.toStdString();
+    EXPECT_EQ(tables(), QStringList{}) << "nothing of the file stays";
 }
 
 TEST_F(ImportTest, EightBitTextIsStoredAsUtf8) {

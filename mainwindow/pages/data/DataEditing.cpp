@@ -38,6 +38,9 @@ void DataPage::attachEditing() {
     };
     grid->CellDoubleClick = [this](qint64 row, qint64 column, qint64 type, const QString& rowID,
                                    const QString& table) { DataListBox_CellDoubleClick(row, column, type, rowID, table); };
+    grid->PressWhileEditing = [this](qint64 row, qint64 column) {
+        return CellPopOver::PressWhileShown(mWindow, *mWindow.DataListBox(), CellData::kDataGrid, row, column);
+    };
 }
 
 std::unique_ptr<RecordSet> DataPage::fetchRow(const QString& table, const CellWriteBack::RowKey& key) {

@@ -23,6 +23,7 @@
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/DisplayReads.h"
 #include "mainwindow/pages/data/FilterRows.h"
 #include "mainwindow/pages/data/WFilter.h"
 #include "platform/UiService.h"
@@ -100,6 +101,11 @@ private:
     std::function<std::optional<FilterRows::Filter>(int row)> mRead;
 };
 
+// The columns the filter window offers, read out of the window's log.
+QString filterColumns(WDatabase& window, const QString& table) {
+    return Quietly(window, [&] { return DatabaseExtensions::GetCommaSeparatedColNames(*window.db, table); });
+}
+
 }  // namespace
 
 void DataPage::attachFilters() {
@@ -162,7 +168,7 @@ void DataPage::DataFiltersActionBar_AddButtonPressed() {
         if (mWindow.SystemBeep) mWindow.SystemBeep();
         return;
     }
-    const QString columns = DatabaseExtensions::GetCommaSeparatedColNames(*mWindow.db, mDataQuery->Name);
+    const QString columns = filterColumns(mWindow, mDataQuery->Name);
     WFilter editor(&mWindow, mDataQuery->Name, QString(), false, columns, mWindow.dbm.get());
     editor.Run();
     const bool apply = editor.applyFilter;
@@ -179,7 +185,7 @@ void DataPage::DataFiltersListbox_DoubleClick() {
         if (mWindow.SystemBeep) mWindow.SystemBeep();
         return;
     }
-    const QString columns = DatabaseExtensions::GetCommaSeparatedColNames(*mWindow.db, mDataQuery->Name);
+    const QString columns = filterColumns(mWindow, mDataQuery->Name);
     WFilter editor(&mWindow, mDataQuery->Name, QString::number(filterIdOfRow(row)), true, columns,
                    mWindow.dbm.get());
     editor.Run();

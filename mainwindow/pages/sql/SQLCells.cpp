@@ -35,6 +35,9 @@ void SQLPage::attachGrid() {
                              bool byMouse, bool contextual) {
         SQLListBox_CellClick(row, column, type, rowID, table, byMouse, contextual);
     };
+    grid->PressWhileEditing = [this](qint64 row, qint64 column) {
+        return CellPopOver::PressWhileShown(mWindow, *mWindow.SQLListBox(), CellData::kSQLGrid, row, column);
+    };
     mThumbReleased = QObject::connect(grid->VScrollBar, &QScrollBar::sliderReleased, &mWindow, [this] { thumbReleased(); });
     grid->Scrolled = [this](qint64 dx, qint64 rows) {
         InfiniteListBox* g = mWindow.SQLListBox();

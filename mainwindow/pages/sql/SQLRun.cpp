@@ -223,6 +223,8 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
                             failure.after == RunFailure::After::RolledBackByEngine;
         schemaChangedBy(parts.mid(0, undone ? std::max<qsizetype>(failure.transactionFrom, 0) : failure.failedAt));
         const QString report = FailureReport(failure, parts);
+        // The line no longer speaks of the run before.
+        mWindow.SetStatusMessage(QStringLiteral("The run failed: ") + message.section(u'\n', 0, 0), WDatabase::kStatusError);
         Dialogs::ShowError(report.isEmpty() ? message : message + QStringLiteral("\n\n") + report, sql, &mWindow);
         return;
     }

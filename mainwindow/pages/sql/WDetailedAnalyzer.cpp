@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/dialogs/DialogKit.h"
 #include "editors/SimpleEditField.h"
 #include "mainwindow/WDatabase.h"
 #include "platform/db/SQLite3Database.h"
@@ -64,6 +65,7 @@ WDetailedAnalyzer::WDetailedAnalyzer(const QString& program, const QString& data
     layout->setContentsMargins(0, 0, 0, 0);
     mLogField = makeLogField(this);
     layout->addWidget(mLogField);
+    DialogKit::closeOnEscape(this);  // which stops a run, as closing does
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();

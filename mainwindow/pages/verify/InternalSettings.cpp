@@ -37,10 +37,18 @@ const Setting kSettings[] = {
     {"User Version", "PRAGMA user_version;", true, Conversion::None},
 };
 
-const char* const kCounters[] = {"Status Memory Used",      "Status Page Cache Used", "Status Page Cache Overflow",
-                                 "Status Scratch Used",     "Status Scratch Overflow", "Status Malloc Size",
-                                 "Status Parser Stack",     "Status Page Cache Size",  "Status Scratch Size",
-                                 "Status Malloc Count"};
+// The engine's status counters in the order of its op codes, each with what it counts: bytes,
+// or things (pages, allocations, the parser's depth), which read as plain numbers.
+struct Counter {
+    const char* name;
+    bool bytes;
+};
+const Counter kCounters[] = {
+    {"Status Memory Used", true},     {"Status Page Cache Used", false}, {"Status Page Cache Overflow", true},
+    {"Status Scratch Used", false},   {"Status Scratch Overflow", true}, {"Status Malloc Size", true},
+    {"Status Parser Stack", false},   {"Status Page Cache Size", true},  {"Status Scratch Size", true},
+    {"Status Malloc Count", false},
+};
 
 QString valueOf(Database& db, const Setting& s) {
     const QString sql = QString::fromLatin1(s.sql);
@@ -88,6 +96,10 @@ QString counter(qint64 current, qint64 highest) {
     return Utils::StrHuman(current) + QStringLiteral(" - ") + Utils::StrHuman(highest);
 }
 
+QString count(qint64 current, qint64 highest) {
+    return QString::number(current) + QStringLiteral(" - ") + QString::number(highest);
+}
+
 QString updatedMessage(const QString& longTime) {
     QString time = longTime;
     time.replace(u'.', u':');
@@ -102,7 +114,8 @@ QList<Row> Rows(Database& db) {
         for (int op = 0; op < 10; ++op) {
             long long current = 0, highest = 0;
             SQLITE3::Status(op, current, highest, false);
-            rows.append({QString::fromLatin1(kCounters[op]), counter(current, highest)});
+            const Counter& c = kCounters[op];
+            rows.append({QString::fromLatin1(c.name), c.bytes ? counter(current, highest) : count(current, highest)});
         }
     }
     if (const auto rs = db.SQLSelect(QStringLiteral("PRAGMA compile_options;"))) {

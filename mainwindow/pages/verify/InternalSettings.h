@@ -3,8 +3,9 @@
 // about itself and the open database, as name and value rows. In order: the engine's source
 // id and version, seventeen rows in all with fifteen pragma values, then (plain and
 // encrypted SQLite connections only) ten process-wide status counters as "current -
-// highest" byte texts, then one row per compile option, the first named "Compile Options"
-// and the others unnamed. A value the engine does not give reads "N/A".
+// highest", in bytes or as plain numbers after what each counts (a page cache's pages,
+// allocations, the parser's depth), then one row per compile option, the first named
+// "Compile Options" and the others unnamed. A value the engine does not give reads "N/A".
 //
 // Nothing is cached: each call reads everything anew.
 
@@ -30,6 +31,8 @@ QString synchronous(const QString& value);
 QString tempStore(const QString& value);
 // "1 MB - 3 MB": the current and the highest value as byte texts.
 QString counter(qint64 current, qint64 highest);
+// "556 - 685": the current and the highest value of a counter of things.
+QString count(qint64 current, qint64 highest);
 // "Internal settings updated at " + the time text with every "." made ":".
 QString updatedMessage(const QString& longTime);
 

@@ -65,6 +65,8 @@ int run(const QStringList& args) {
         std::fprintf(stderr, "reportcli: the PDF was not written: %s\n", qPrintable(saved.message));
         return 1;
     }
+    // Characters drawn as boxes and fonts replaced are told, as the window's message tells them.
+    if (!saved.message.isEmpty()) std::fprintf(stderr, "reportcli: %s\n", qPrintable(saved.message));
     if (!png.isEmpty()) {
         QString error;
         const auto page = report.Page_Get(1);

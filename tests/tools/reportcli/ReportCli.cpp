@@ -122,6 +122,17 @@ std::unique_ptr<IniSettingsStore> iniOn(const QString& path) {
     return store;
 }
 
+// Saves the store (SaveWithAuth) and prints its answer; a refusal says why on stderr.
+int savedStore(IniSettingsStore& store) {
+    const qint64 r = store.SaveWithAuth();
+    print(QString::number(r));
+    if (r >= 0) return 0;
+    const QString reason = store.LoadError().isEmpty() ? QStringLiteral("the file could not be written") : store.LoadError();
+    std::fprintf(stderr, "reportcli: %s\nreportcli: %s was not written\n", qPrintable(reason),
+                 qPrintable(store.File().path()));
+    return 1;
+}
+
 // The PDF samples measure and draw text: they need fonts, so a GUI application (offscreen
 // without a display).
 int pdfSamples(int argc, char** argv) {
@@ -258,18 +269,22 @@ int main(int argc, char** argv) {
     if (command == "ini-roundtrip" && args.size() == 3) {
         auto in = iniOn(args[1]);
         auto out = iniOn(args[2]);
+        // A source that was refused copies nothing: writing OUT from it would be a loss told
+        // as success.
+        in->Init();
+        if (!in->LoadError().isEmpty()) {
+            print(QStringLiteral("-1"));
+            std::fprintf(stderr, "reportcli: %s\nreportcli: %s was not written\n", qPrintable(in->LoadError()),
+                         qPrintable(args[2]));
+            return 1;
+        }
         out->Copy(in.get());
-        const qint64 r = out->SaveWithAuth();
-        print(QString::number(r));
-        return r >= 0 ? 0 : 1;
+        return savedStore(*out);
     }
     if (command == "ini-set" && args.size() >= 4 && args.size() % 2 == 0) {
         auto store = iniOn(args[1]);
         for (qsizetype i = 2; i + 1 < args.size(); i += 2) store->SetAsString(args[i], args[i + 1]);
-        const qint64 r = store->SaveWithAuth();
-        print(QString::number(r));
-        if (r < 0 && !store->LoadError().isEmpty()) std::fprintf(stderr, "reportcli: %s\n", qPrintable(store->LoadError()));
-        return r >= 0 ? 0 : 1;
+        return savedStore(*store);
     }
     return usage();
 }

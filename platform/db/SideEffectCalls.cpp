@@ -1,0 +1,87 @@
+#include "platform/db/SideEffectCalls.h"
+
+#include "platform/db/SQLiteHandle.h"
+
+// The engine's functions with side effects: SQLCipher's export, and the R*Tree check and
+// the rest of the engine's insides the layer needs (third_party/sqlcipher/engine.c).
+extern "C" {
+void sqlcipher_exportFunc(sqlite3_context*, int, sqlite3_value**);
+void tabloria_engine_rtreecheck(sqlite3_context*, int, sqlite3_value**);
+sqlite3_stmt* tabloria_engine_calling_statement(sqlite3_context*);
+const char* tabloria_engine_pragma_function(int i, int* takesValue);
+int tabloria_engine_pragma_function_direct_only(sqlite3* db, const char* pragma);
+}
+
+namespace SideEffectCalls {
+
+namespace {
+
+// The pragmas whose table takes a value and only reads with it.
+constexpr const char* kPragmaReaders[] = {
+    "foreign_key_check", "foreign_key_list", "index_info",  "index_list", "index_xinfo",
+    "integrity_check",   "quick_check",      "table_info",  "table_list", "table_xinfo",
+};
+
+bool isReader(const char* pragma, bool takesValue) {
+    if (!takesValue) return true;
+    for (const char* reader : kPragmaReaders)
+        if (qstrcmp(reader, pragma) == 0) return true;
+    return false;
+}
+
+template <void (*Engine)(sqlite3_context*, int, sqlite3_value**), const char* Name>
+void whenItsStatementCallsIt(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const auto* handle = static_cast<const SQLiteHandle*>(sqlite3_user_data(context));
+    if (handle && handle->callsItself(tabloria_engine_calling_statement(context))) {
+        Engine(context, argc, argv);
+        return;
+    }
+    sqlite3_result_error(context,
+                         (QByteArray(Name) + "() runs only when a statement that changes nothing calls it in its own "
+                                             "text, never from a database's schema")
+                             .constData(),
+                         -1);
+}
+
+constexpr char kExport[] = "sqlcipher_export";
+constexpr char kRtreeCheck[] = "rtreecheck";
+
+// Calls f(name, takesValue) for each of the engine's table-valued pragmas.
+template <typename F>
+void forEachPragmaFunction(F f) {
+    int takesValue = 0;
+    for (int i = 0; const char* name = tabloria_engine_pragma_function(i, &takesValue); ++i) f(name, takesValue != 0);
+}
+
+}  // namespace
+
+int install(SQLiteHandle& handle) {
+    sqlite3* db = handle.db();
+    int rc = sqlite3_create_function_v2(db, kExport, -1, SQLITE_UTF16BE | SQLITE_DIRECTONLY, &handle,
+                                        &whenItsStatementCallsIt<sqlcipher_exportFunc, kExport>, nullptr, nullptr,
+                                        nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, kRtreeCheck, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &handle,
+                                        &whenItsStatementCallsIt<tabloria_engine_rtreecheck, kRtreeCheck>, nullptr,
+                                        nullptr, nullptr);
+    forEachPragmaFunction([db, &rc](const char* name, bool takesValue) {
+        if (rc == SQLITE_OK && !isReader(name, takesValue)) rc = tabloria_engine_pragma_function_direct_only(db, name);
+    });
+    return rc;
+}
+
+QStringList pragmaFunctions() {
+    QStringList names;
+    forEachPragmaFunction([&names](const char* name, bool) { names << QString::fromLatin1(name); });
+    return names;
+}
+
+QStringList directOnlyPragmaFunctions() {
+    QStringList names;
+    forEachPragmaFunction([&names](const char* name, bool takesValue) {
+        if (!isReader(name, takesValue)) names << QString::fromLatin1(name);
+    });
+    return names;
+}
+
+}  // namespace SideEffectCalls
