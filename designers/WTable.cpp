@@ -14,6 +14,7 @@
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/PushButtonFixed.h"
 #include "controls/popover/PopOverControl.h"
+#include "controls/popover/PopOverWidgets.h"
 #include "designers/CodeField.h"
 #include "editors/SQLiteEditField.h"
 #include "designers/TableSave.h"
@@ -124,6 +125,8 @@ void WTable::CreateControls() {
     mPopOver->hide();
     mPopOver->forceBottomForYLessThan = 6 * kRowHeight;
     mPopOver->ShowCustomPopUp = [this](qint64 tag) { return EditCellPopControl_ShowCustomPopUp(tag); };
+    // RTF or HTML alone reads as the code fields read it, within the same limits.
+    mPopOver->DataField()->PlainTextOf = &FormattedText::plainTextWithinLimits;
     installGridDelegate();
 }
 

@@ -60,7 +60,11 @@ WView::WView(Database& database, const QString& name, QWidget* parent) : QDialog
             const QString stored = rs->IdxField(1).StringValue();
             if (!stored.isEmpty() && ObjectStatements::SplitView(stored, name, head, clause)) {
                 mStoredHead = head;
-                ViewSQLField->setText(clause);
+                // A statement past the editor's limits is not shown, and no other is saved
+                // over it from here.
+                if (!ViewSQLField->setTextWithinLimits(clause, QStringLiteral("The statement of view \u201C%1\u201D").arg(name),
+                                                       windowTitle()))
+                    SaveButton->setEnabled(false);
             }
         }
     }

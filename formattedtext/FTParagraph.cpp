@@ -165,6 +165,19 @@ void FTParagraph::insertItemAt(FTInt index, const std::shared_ptr<FTObject>& ite
     forget(&LayoutCaches::seenHead);
 }
 
+void FTParagraph::insertItemsAt(FTInt index, const std::vector<std::shared_ptr<FTObject>>& list) {
+    if (list.empty()) return;
+    const auto me = self();
+    for (const auto& item : list) {
+        if (!item) throwNilObject("inline item");
+        item->setParagraph(me);
+    }
+    const FTInt at = std::clamp<FTInt>(index, 0, getItemCount());
+    items.insert(items.begin() + at, list.begin(), list.end());
+    forget(&LayoutCaches::untidyFirst);
+    forget(&LayoutCaches::seenHead);
+}
+
 std::shared_ptr<FTStyleRun> FTParagraph::newPlainRun() const {
     return std::make_shared<FTStyleRun>(getControl(), true);
 }

@@ -530,6 +530,9 @@ public:
     void addObject(const std::shared_ptr<FTObject>& item);
     void addObjectFast(const std::shared_ptr<FTObject>& item);
     void addObjects(const std::vector<std::shared_ptr<FTObject>>& newItems);
+    // addObject of each item in turn, the paragraph marked dirty once after the last: the
+    // cost stays linear in the items (a line of many tabs).
+    void appendObjects(const std::vector<std::shared_ptr<FTObject>>& newItems);
     void addParagraph(const FTParagraph& other);
     void addText(const QString& text, FTInt length);
     void addTestItems(bool simple, const QString& prefix, FTInt count);
@@ -652,6 +655,11 @@ private:
     // freshAttributes: the values of a new paragraph; without, the caller gives the
     // paragraph its values at once (taking a record only to drop it costs two counts).
     void construct(FTInt index, bool withRun, bool freshAttributes = true);
+    // addObject without marking anything: true when the item went in as an item of its
+    // own (false when it was dropped or folded into the last run as text).
+    bool appendObject(const std::shared_ptr<FTObject>& item);
+    // What addObject marks after appended items went in (nothing for none).
+    void markAppended(FTInt appended);
     void readXmlParagraphAttributes(const FTXmlAttributes& attributes);
     // The index of the last item starting at or before the position (-1 before all).
     FTInt lastItemStartingBy(FTInt position) const;
@@ -704,6 +712,8 @@ private:
     }
     // Inserts an item at index (appends past the end) and takes it into the paragraph.
     void insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item);
+    // The items in order at index, moved into place at once (no null among them).
+    void insertItemsAt(FTInt index, const std::vector<std::shared_ptr<FTObject>>& list);
     // A new empty run (fresh id) in the character attributes of the paragraph's style.
     std::shared_ptr<FTStyleRun> newStyledRun() const;
     // A new empty run (fresh id) with no attributes of its own.

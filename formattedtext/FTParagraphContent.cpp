@@ -26,42 +26,62 @@ void FTParagraph::addObjectFast(const std::shared_ptr<FTObject>& item) {
     forget(&LayoutCaches::seenHead);
 }
 
-void FTParagraph::addObject(const std::shared_ptr<FTObject>& item) {
+bool FTParagraph::appendObject(const std::shared_ptr<FTObject>& item) {
     if (!item) throwNilObject("inline item");
     const FTInt lastIndex = FTInt(items.size()) - 1;
-    if (lastIndex > 0 && item->getLength() <= 0 && !dynamic_cast<FTMarker*>(item.get())) return;
-    if (dynamic_cast<FTPicture*>(item.get()) && !control().AllowPictures) return;
+    if (lastIndex > 0 && item->getLength() <= 0 && !dynamic_cast<FTMarker*>(item.get())) return false;
+    if (dynamic_cast<FTPicture*>(item.get()) && !control().AllowPictures) return false;
     length = -1;
     auto* run = dynamic_cast<FTStyleRun*>(item.get());
     if (run) run->removeLineEndings();
     if (lastIndex == -1) {
         addObjectFast(item);
-        makeDirty();
-        makeSpellingDirty();
-        return;
+        return true;
     }
     auto* lastRun = dynamic_cast<FTStyleRun*>(items.back().get());
     if (run && lastRun) {
         if (run->isSameStyle(*lastRun)) {
             lastRun->appendText(run->getText(false));
-            return;
+            return false;
         }
         if (lastIndex == 0 && lastRun->getLength() == 0) items.erase(items.begin());
     }
     addObjectFast(item);
+    return true;
+}
+
+void FTParagraph::markAppended(FTInt appended) {
+    if (appended <= 0) return;
     makeDirty();
+    // Appended one at a time, every item after the first would have found the paragraph
+    // dirty already, which spends the compose hint: so does the batch.
+    if (appended > 1) listForLayout();
     makeSpellingDirty();
+}
+
+void FTParagraph::addObject(const std::shared_ptr<FTObject>& item) { markAppended(appendObject(item) ? 1 : 0); }
+
+void FTParagraph::appendObjects(const std::vector<std::shared_ptr<FTObject>>& newItems) {
+    // Each item dropping every item's measures (makeDirty) would make a line of n tabs
+    // cost n * n: the measures go once, after the last.
+    FTInt appended = 0;
+    for (const auto& item : newItems)
+        if (appendObject(item)) ++appended;
+    markAppended(appended);
 }
 
 void FTParagraph::addObjects(const std::vector<std::shared_ptr<FTObject>>& newItems) {
     length = -1;
-    for (const auto& item : newItems) addObject(item);
+    appendObjects(newItems);
     makeDirty();
     updatePositions(false);
 }
 
 void FTParagraph::addParagraph(const FTParagraph& other) {
-    for (FTInt i = 0; i < other.getItemCount(); ++i) addObject(other.getItem(i));
+    FTInt appended = 0;
+    for (FTInt i = 0; i < other.getItemCount(); ++i)
+        if (appendObject(other.getItem(i))) ++appended;
+    markAppended(appended);
     updatePositions(false);
     makeDirty();
 }
@@ -73,7 +93,7 @@ void FTParagraph::addText(const QString& text, FTInt textLength) {
     auto run = std::make_shared<FTStyleRun>(getControl(), plain, true, textLength);
     const auto style = requireDoc()->getParagraphStyle(getParagraphStyle());
     run->updateWithStyle(style.get());
-    for (const auto& slice : run->splitOnTabs()) addObject(slice);
+    appendObjects(run->splitOnTabs());
 }
 
 void FTParagraph::addTestItems(bool simple, const QString& prefix, FTInt count) {

@@ -172,16 +172,29 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
 
 void FTParagraph::insertTabCharacter(FTInt offset) {
     updatePositions(false);
-    length = -1;
+    const FTInt lengthBefore = getLength();
     FTInt i = findItem(offset, false);
     if (i == -1) i = 0;
     const bool before = i < getItemCount() && liesAfterCaret(*items[size_t(i)], offset);
     if (!before && i < getItemCount() && items[size_t(i)]->isMonolithic()) ++i;
+    // The items from first on change or come in; those before keep their numbers and their
+    // measures, those after move by the tab. Dropping every item's measures and numbering
+    // them all again would make a paste of a line of n tabs cost n * n.
+    const FTInt first = std::clamp<FTInt>(i, 0, getItemCount());
+    FTInt last = first;
     const auto g = before ? nullptr : getItem(i);
     if (dynamic_cast<FTPicture*>(g.get())) {
         insertItemAt(i, newStyledRun());
+        ++last;
     } else if (auto* run = dynamic_cast<FTStyleRun*>(g.get())) {
-        splitItem(i, offset - run->getStartPosition() + 2);
+        // The run split at the caret (splitItem without numbering the whole paragraph).
+        auto tail = run->clone();
+        tail->deleteLeft(offset - run->getStartPosition() + 2);
+        if (tail->getLength() != 0) {
+            run->deleteRight(offset - run->getStartPosition() + 1);
+            insertItemAt(i + 1, tail);
+            ++last;
+        }
         ++i;
     }
     insertItemAt(i, std::make_shared<FTTab>(getControl(), true));
@@ -194,7 +207,12 @@ void FTParagraph::insertTabCharacter(FTInt offset) {
         }
     }
     insertItemAt(i + 1, follower);
-    makeDirty();
+    last += 2;
+    renumberAround(first, std::min(last, getItemCount() - 1), 1);
+    noteChange(offset, lengthBefore - offset);
+    length = std::int32_t(lengthBefore + 1);
+    dropTextCaches();
+    makeDirtyItems(first, last);
     makeSpellingDirty();
 }
 
@@ -217,12 +235,13 @@ void FTParagraph::insertObjects(FTInt offset, const std::vector<std::shared_ptr<
             ++c;
         }
     }
+    // Put in at once: one at a time, each would move those put in before it.
     const bool allowPictures = control().AllowPictures;
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        if (!*it) continue;
-        if (dynamic_cast<FTPicture*>(it->get()) && !allowPictures) continue;
-        insertItemAt(c, *it);
-    }
+    std::vector<std::shared_ptr<FTObject>> going;
+    going.reserve(objects.size());
+    for (const auto& object : objects)
+        if (object && (allowPictures || !dynamic_cast<FTPicture*>(object.get()))) going.push_back(object);
+    insertItemsAt(c, going);
     if (items.empty()) insertItemAt(c, newPlainRun());
     makeDirty();
 }

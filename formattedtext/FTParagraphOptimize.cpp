@@ -33,18 +33,66 @@ bool isRemovableEmpty(const std::shared_ptr<FTObject>& item) {
     return run && run->getLength() == 0 && !run->isSaved();
 }
 
-// Whether the item at i is an empty run a neighbour can stand in for: a run on either side
-// of it, a run of its style, a picture beside a run, or a run beside it as the first or the
-// last item (lastIndex: the last index when the pass began).
-bool emptyRunGoes(const FTItemList& items, FTInt i, FTInt lastIndex) {
-    if (!isRemovableEmpty(items[size_t(i)])) return false;
-    const auto* x = runOf(items[size_t(i)]);
-    const auto previous = i > 0 ? items[size_t(i - 1)] : nullptr;
-    const auto next = i + 1 < FTInt(items.size()) ? items[size_t(i + 1)] : nullptr;
+// Whether an empty run can give way to its neighbours (previous and next, null where there
+// is none): a run on either side of it, a run of its style, a picture beside a run, or a
+// run beside it as the first or the last item.
+bool emptyRunGoes(const std::shared_ptr<FTObject>& item, const std::shared_ptr<FTObject>& previous,
+                  const std::shared_ptr<FTObject>& next, bool first, bool last) {
+    if (!isRemovableEmpty(item)) return false;
+    const auto* x = runOf(item);
     const auto* p = runOf(previous);
     const auto* n = runOf(next);
     return (p && n) || (p && p->isSameStyle(*x)) || (n && n->isSameStyle(*x)) || (isPicture(previous) && n) ||
-           (p && isPicture(next)) || (i == 0 && n) || (i == lastIndex && p);
+           (p && isPicture(next)) || (first && n) || (last && p);
+}
+
+// The tidying passes below each move the items they keep into place once and cut the rest
+// off in one erase: erasing items one at a time would cost a line of many cells (an RTF
+// table row, a line of tabs) the square of its items.
+
+// The empty runs among items lo..hi that a neighbour can stand in for go, judged from the
+// last towards the first against what is left after them (lastIndex: the last index when
+// the pass began). Answers how many went.
+FTInt dropEmptyRuns(FTItemList& items, FTInt lo, FTInt hi, FTInt lastIndex) {
+    const FTInt n = FTInt(items.size());
+    if (lo > hi || lo < 0 || hi >= n) return 0;
+    const std::shared_ptr<FTObject> after = hi + 1 < n ? items[size_t(hi + 1)] : nullptr;
+    // Kept items are moved to the right end of the window, at write and beyond; the items
+    // before i are not touched yet.
+    FTInt write = hi;
+    for (FTInt i = hi; i >= lo; --i) {
+        const auto& previous = i > 0 ? items[size_t(i - 1)] : std::shared_ptr<FTObject>();
+        const auto& next = write < hi ? items[size_t(write + 1)] : after;
+        if (emptyRunGoes(items[size_t(i)], previous, next, i == 0, i == lastIndex)) continue;
+        if (write != i) items[size_t(write)] = std::move(items[size_t(i)]);
+        --write;
+    }
+    const FTInt gone = write - lo + 1;
+    if (gone > 0) items.erase(items.begin() + lo, items.begin() + lo + gone);
+    return gone;
+}
+
+// Every run among items from..hi whose look is that of the run before it joins that run
+// (from >= 1; the run before from may take text too): the earlier run survives and keeps
+// its start position. Answers how many went.
+FTInt joinRuns(FTItemList& items, FTInt from, FTInt hi) {
+    if (from < 1 || from > hi || hi >= FTInt(items.size())) return 0;
+    FTInt write = from - 1;
+    for (FTInt k = from; k <= hi; ++k) {
+        auto* current = runOf(items[size_t(k)]);
+        auto* before = runOf(items[size_t(write)]);
+        if (current && before && current->isSameStyle(*before)) {
+            const FTInt start = before->getStartPosition();
+            before->appendText(current->getText(false));
+            before->setPosition(start);
+            continue;
+        }
+        ++write;
+        if (write != k) items[size_t(write)] = std::move(items[size_t(k)]);
+    }
+    const FTInt gone = hi - write;
+    if (gone > 0) items.erase(items.begin() + write + 1, items.begin() + hi + 1);
+    return gone;
 }
 
 }  // namespace
@@ -62,20 +110,10 @@ void FTParagraph::optimizeParagraph(bool keepTexts) {
     if (!templateRun) templateRun = newStyledRun();
 
     // 2. Empty runs a neighbour can stand in for.
-    const FTInt startIndex = getItemCount() - 1;
-    for (FTInt i = startIndex; i >= 0; --i) {
-        if (i < getItemCount() && emptyRunGoes(items, i, startIndex)) items.erase(items.begin() + i);
-    }
+    dropEmptyRuns(items, 0, getItemCount() - 1, getItemCount() - 1);
 
     // 3. Neighbouring runs of one look become one; the earlier run survives.
-    for (FTInt n = getItemCount() - 1; n >= 1; --n) {
-        if (n >= getItemCount()) continue;
-        auto* current = runOf(items[size_t(n)]);
-        auto* before = runOf(items[size_t(n - 1)]);
-        if (!current || !before || !current->isSameStyle(*before)) continue;
-        before->appendText(current->getText(false));
-        items.erase(items.begin() + n);
-    }
+    joinRuns(items, 1, getItemCount() - 1);
 
     // 4. The ends of the paragraph.
     if (items.empty()) {
@@ -114,21 +152,8 @@ FTInt FTParagraph::tidyForComposition() {
         // The first item past the window: neither it nor any after it changed since the
         // last composition, and the passes below leave it alone.
         const std::shared_ptr<FTObject> firstKept = hi + 1 < n ? items[size_t(hi + 1)] : nullptr;
-        for (FTInt i = hi; i >= lo; --i) {
-            if (emptyRunGoes(items, i, lastIndex)) {
-                items.erase(items.begin() + i);
-                --hi;
-            }
-        }
-        for (FTInt k = std::min(hi, getItemCount() - 1); k >= std::max<FTInt>(lo, 1); --k) {
-            auto* current = runOf(items[size_t(k)]);
-            auto* before = runOf(items[size_t(k - 1)]);
-            if (!current || !before || !current->isSameStyle(*before)) continue;
-            const FTInt start = before->getStartPosition();
-            before->appendText(current->getText(false));
-            before->setPosition(start);
-            items.erase(items.begin() + k);
-        }
+        hi -= dropEmptyRuns(items, lo, hi, lastIndex);
+        joinRuns(items, std::max<FTInt>(lo, 1), std::min(hi, getItemCount() - 1));
         // The ends, as optimizeParagraph leaves them; any change there is numbered anew.
         const FTInt count = getItemCount();
         const bool endsTidy = count > 0 && !isPicture(items.front()) && !isPicture(items.back()) &&

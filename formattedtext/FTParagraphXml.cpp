@@ -122,7 +122,7 @@ void FTParagraph::addXmlNode(const QDomElement& element) {
     const QString tag = element.attribute(QStringLiteral("tg"));
     if (auto* owner = getControl(); owner && !tag.isEmpty()) owner->callXmlDecodeTag(tag, *this);
     addXMLTabstops(element);
-    for (const auto& item : readXmlItems(getControl(), element)) addObject(item);
+    appendObjects(readXmlItems(getControl(), element));
     updatePositions(false);
 }
 

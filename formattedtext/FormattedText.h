@@ -262,6 +262,26 @@ public:
     static constexpr qsizetype kMaxInsertCharacters = 16 * 1024 * 1024;
     static constexpr qsizetype kMaxInsertBytes = 32 * 1024 * 1024;
     static constexpr qsizetype kMaxInsertParagraphs = 100000;
+    // HTML whose elements nest deeper than this is refused before Qt's reader builds it.
+    static constexpr int kMaxHtmlDepth = 256;
+    // The same limits without a control, for what a file or a database puts into a document
+    // (a note, a saved query, a value, a form's styled text) and for controls that hold no
+    // document: why the text, the bytes, the RTF or the plain text of data cannot go in whole
+    // (the explanation the refusals give: "It holds more than 100,000 lines."), empty when
+    // it can. The texts of RTF and HTML and the plain text of data are taken as plainTextOf
+    // takes them; they are empty after a refusal.
+    static QString whyTextExceedsLimits(QStringView text);
+    static QString whyBytesExceedLimits(qint64 bytes);
+    static QString whyRtfExceedsLimits(const QByteArray& rtf);
+    static QString textOfRtfWithinLimits(const QByteArray& rtf, QString& text);
+    static QString textOfHtmlWithinLimits(const QString& html, QString& text);
+    static QString plainTextWithinLimits(const QMimeData& data, QString& text);
+    // The message of a text from a file or a database that no document takes: "<what> was
+    // not opened." (what: "The note “Ideas”") over why, under title, through UiService.
+    static void refuseOpening(QWidget* parent, const QString& title, const QString& what, const QString& why);
+    // setText of a text from a file or a database, held to the limits: past them the control
+    // is emptied, refuseOpening says so, and the answer is false.
+    bool setTextWithinLimits(const QString& text, const QString& what, const QString& title);
     bool acceptsInsertion(const QMimeData& data, const QString& title);
     bool acceptsInsertion(const QString& text, const QString& title);
     bool acceptsRtfInsertion(const QByteArray& rtf, const QString& title);
@@ -989,11 +1009,9 @@ private:
     QCursor cursorBeforeTyping;
     // What a paste into a control that holds plain text takes (pastedText).
     QString mPastedText;
-    // Refusals of an insertion past a limit (FormattedTextLimits.cpp): the message under
-    // title, then false.
-    bool refuseCharacters(const QString& title);
-    bool refuseParagraphs(const QString& title);
-    bool refuseBytes(const QString& title);
+    // True when why is empty; otherwise the refusal of an insertion past a limit
+    // (FormattedTextLimits.cpp), its message under title, then false.
+    bool acceptsUnless(const QString& why, const QString& title);
 
 
     std::shared_ptr<FTUndoManager> undo;

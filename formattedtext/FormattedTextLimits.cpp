@@ -7,8 +7,13 @@
 // What is judged is what will go in, whatever forms the clipboard or the drag offers: the
 // control's XML and RTF by their size and the paragraphs they make; text as it is; the
 // text a control that holds plain text takes from RTF as it is read (the reading stops at
-// a limit); HTML first as text and by its tags (Qt's reader of HTML takes tens of
-// microseconds and hundreds of bytes a tag or line), then by its text.
+// a limit); HTML first as text, by its tags (Qt's reader of HTML takes tens of
+// microseconds and hundreds of bytes a tag or line) and by how deep its elements nest (the
+// reader's cost grows with the square of the depth), then by its text.
+//
+// Text and RTF that a file or a database puts into a document (a note, a saved query, a
+// value, a form's styled text) are held to the same limits: the judges below need no
+// control, and say why in the words the refusals use.
 
 #include "formattedtext/FormattedText.h"
 
@@ -17,6 +22,11 @@
 #include "platform/UiService.h"
 
 #include <QMimeData>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -78,6 +88,74 @@ qsizetype htmlTags(const QString& html) {
     return count;
 }
 
+// Whether the elements of HTML nest deeper than limit, counted as Qt's reader builds its
+// tree: an element that takes no children (br, img, ...) or closes itself ("/>") adds no
+// level; a paragraph or list item opened in one of its kind, a row or cell outside the
+// table or row that holds them, closes what stands in the way; an end tag closes up to its
+// element when one of that name is open and is ignored otherwise. Comments, declarations
+// and what script and style elements hold are no elements. Counts without reading the
+// document: only the open elements' names are kept, at most limit of them.
+bool htmlNestsDeeperThan(const QString& html, int limit) {
+    static const QSet<QString> noChildren{
+        QStringLiteral("area"),  QStringLiteral("base"),  QStringLiteral("br"),   QStringLiteral("col"),
+        QStringLiteral("embed"), QStringLiteral("hr"),    QStringLiteral("img"),  QStringLiteral("input"),
+        QStringLiteral("link"),  QStringLiteral("meta"),  QStringLiteral("param"), QStringLiteral("source"),
+        QStringLiteral("track"), QStringLiteral("wbr")};
+    // The elements whose opening climbs to the nearest open element of these names first.
+    const auto contexts = [](const QString& name) -> QStringList {
+        if (name == u"tr") return {QStringLiteral("table"), QStringLiteral("thead"), QStringLiteral("tbody"), QStringLiteral("tfoot")};
+        if (name == u"td" || name == u"th") return {QStringLiteral("tr")};
+        return {};
+    };
+    std::vector<QString> open;
+    const qsizetype n = html.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (html[i] != u'<') {
+            ++i;
+            continue;
+        }
+        if (QStringView(html).mid(i, 4) == u"<!--") {
+            const qsizetype end = html.indexOf(QLatin1String("-->"), i + 4);
+            i = end < 0 ? n : end + 3;
+            continue;
+        }
+        const bool closing = i + 1 < n && html[i + 1] == u'/';
+        qsizetype start = i + (closing ? 2 : 1);
+        qsizetype end = start;
+        while (end < n && (html[end].isLetterOrNumber() || html[end] == u'-' || html[end] == u':')) ++end;
+        const qsizetype tagEnd = html.indexOf(u'>', end);
+        if (end == start || !html[start].isLetter()) {  // no element: "<!DOCTYPE", "<?", a lone "<"
+            i = start;
+            continue;
+        }
+        const QString name = html.mid(start, end - start).toLower();
+        i = tagEnd < 0 ? n : tagEnd + 1;
+        if (closing) {
+            for (auto it = open.rbegin(); it != open.rend(); ++it)
+                if (*it == name) {
+                    open.erase(std::next(it).base(), open.end());
+                    break;
+                }
+            continue;
+        }
+        if (noChildren.contains(name) || (tagEnd > 0 && html[tagEnd - 1] == u'/')) continue;
+        if ((name == u"p" || name == u"li") && !open.empty() && open.back() == name) open.pop_back();
+        if (const QStringList within = contexts(name); !within.isEmpty()) {
+            auto it = std::find_if(open.rbegin(), open.rend(), [&](const QString& o) { return within.contains(o); });
+            open.erase(it.base(), open.end());
+        }
+        open.push_back(name);
+        if (qsizetype(open.size()) > limit) return true;
+        if (name == u"script" || name == u"style") {
+            // Their content is no markup: it ends at their end tag.
+            const qsizetype close = html.indexOf(QStringLiteral("</") + name, i, Qt::CaseInsensitive);
+            i = close < 0 ? n : close;
+        }
+    }
+    return false;
+}
+
 // Digits in groups of three, as the limits are written in messages: 100,000.
 QString number(qsizetype n) {
     QString digits = QString::number(qlonglong(n));
@@ -94,76 +172,113 @@ void refuse(QWidget* parent, const QString& title, const QString& why) {
     UiService::instance().messageBox(parent, request);
 }
 
+QString moreThanCharacters() {
+    return QStringLiteral("It holds more than %1 characters.").arg(number(FormattedText::kMaxInsertCharacters));
+}
+QString moreThanParagraphs() {
+    return QStringLiteral("It holds more than %1 paragraphs.").arg(number(FormattedText::kMaxInsertParagraphs));
+}
+QString largerThanBytes() {
+    return QStringLiteral("It is larger than %1 MiB.").arg(FormattedText::kMaxInsertBytes / (1024 * 1024));
+}
+
 }  // namespace
 
-bool FormattedText::refuseCharacters(const QString& title) {
-    refuse(this, title, QStringLiteral("It holds more than %1 characters.").arg(number(kMaxInsertCharacters)));
+// ---- judges that need no control ----------------------------------------------------------------
+
+QString FormattedText::whyTextExceedsLimits(QStringView text) {
+    if (text.size() > kMaxInsertCharacters) return moreThanCharacters();
+    if (lineCount(text) > kMaxInsertParagraphs)
+        return QStringLiteral("It holds more than %1 lines.").arg(number(kMaxInsertParagraphs));
+    return QString();
+}
+
+QString FormattedText::whyBytesExceedLimits(qint64 bytes) {
+    return bytes > kMaxInsertBytes ? largerThanBytes() : QString();
+}
+
+QString FormattedText::whyRtfExceedsLimits(const QByteArray& rtf) {
+    if (rtf.size() > kMaxInsertBytes) return largerThanBytes();
+    if (rtfParagraphs(rtf) >= kMaxInsertParagraphs) return moreThanParagraphs();
+    return QString();
+}
+
+QString FormattedText::textOfRtfWithinLimits(const QByteArray& rtf, QString& text) {
+    text.clear();
+    if (QString why = whyRtfExceedsLimits(rtf); !why.isEmpty()) return why;
+    switch (FTUtilities::readRtfText(rtf, kMaxInsertCharacters, kMaxInsertParagraphs, text)) {
+    case FTUtilities::RtfTextOutcome::Read: return QString();
+    case FTUtilities::RtfTextOutcome::TooManyCharacters: text.clear(); return moreThanCharacters();
+    case FTUtilities::RtfTextOutcome::TooManyParagraphs: text.clear(); return moreThanParagraphs();
+    }
+    return QString();
+}
+
+QString FormattedText::textOfHtmlWithinLimits(const QString& html, QString& text) {
+    text.clear();
+    // The text is never longer than its HTML, nor has more lines than the HTML has line ends
+    // and tags: an HTML past the limits as text, or with as many tags, is refused unread;
+    // so is one nested deeper than kMaxHtmlDepth, before Qt's reader builds its tree.
+    if (QString why = whyTextExceedsLimits(html); !why.isEmpty()) return why;
+    if (htmlTags(html) > kMaxInsertParagraphs)
+        return QStringLiteral("It holds more than %1 HTML tags.").arg(number(kMaxInsertParagraphs));
+    if (htmlNestsDeeperThan(html, kMaxHtmlDepth))
+        return QStringLiteral("It nests more than %1 HTML elements in one another.").arg(number(kMaxHtmlDepth));
+    QString taken = textOfHtml(html);
+    if (QString why = whyTextExceedsLimits(taken); !why.isEmpty()) return why;
+    text = std::move(taken);
+    return QString();
+}
+
+QString FormattedText::plainTextWithinLimits(const QMimeData& data, QString& text) {
+    text.clear();
+    if (data.hasText()) {
+        QString taken = Text::toEditorLineEndings(data.text());
+        if (QString why = whyTextExceedsLimits(taken); !why.isEmpty()) return why;
+        text = std::move(taken);
+        return QString();
+    }
+    for (const QString& type : {kRtfMime, QStringLiteral("application/rtf")})
+        if (data.hasFormat(type)) return textOfRtfWithinLimits(data.data(type), text);
+    if (data.hasHtml()) return textOfHtmlWithinLimits(data.html(), text);
+    return QString();
+}
+
+void FormattedText::refuseOpening(QWidget* parent, const QString& title, const QString& what, const QString& why) {
+    MessageBoxRequest request;
+    request.title = title;
+    request.text = QStringLiteral("%1 was not opened.").arg(what);
+    request.explanation = why;
+    request.icon = MessageBoxRequest::Warning;
+    UiService::instance().messageBox(parent, request);
+}
+
+// ---- the control's refusals -------------------------------------------------------------------------
+
+bool FormattedText::acceptsUnless(const QString& why, const QString& title) {
+    if (why.isEmpty()) return true;
+    refuse(this, title, why);
     return false;
 }
 
 bool FormattedText::acceptsInsertion(const QString& text, const QString& title) {
-    if (text.size() > kMaxInsertCharacters) return refuseCharacters(title);
-    if (lineCount(text) > kMaxInsertParagraphs) {
-        refuse(this, title, QStringLiteral("It holds more than %1 lines.").arg(number(kMaxInsertParagraphs)));
-        return false;
-    }
-    return true;
-}
-
-bool FormattedText::refuseBytes(const QString& title) {
-    refuse(this, title, QStringLiteral("It is larger than %1 MiB.").arg(kMaxInsertBytes / (1024 * 1024)));
-    return false;
-}
-
-bool FormattedText::refuseParagraphs(const QString& title) {
-    refuse(this, title, QStringLiteral("It holds more than %1 paragraphs.").arg(number(kMaxInsertParagraphs)));
-    return false;
+    return acceptsUnless(whyTextExceedsLimits(text), title);
 }
 
 bool FormattedText::acceptsRtfInsertion(const QByteArray& rtf, const QString& title) {
-    if (rtf.size() > kMaxInsertBytes) return refuseBytes(title);
-    if (rtfParagraphs(rtf) >= kMaxInsertParagraphs) return refuseParagraphs(title);
-    return true;
+    return acceptsUnless(whyRtfExceedsLimits(rtf), title);
 }
 
 bool FormattedText::textOfRtfFor(const QByteArray& rtf, const QString& title, QString& text) {
-    text.clear();
-    if (!acceptsRtfInsertion(rtf, title)) return false;
-    switch (FTUtilities::readRtfText(rtf, kMaxInsertCharacters, kMaxInsertParagraphs, text)) {
-    case FTUtilities::RtfTextOutcome::Read: return true;
-    case FTUtilities::RtfTextOutcome::TooManyCharacters: return refuseCharacters(title);
-    case FTUtilities::RtfTextOutcome::TooManyParagraphs: return refuseParagraphs(title);
-    }
-    return false;
+    return acceptsUnless(textOfRtfWithinLimits(rtf, text), title);
 }
 
 bool FormattedText::textOfHtmlFor(const QString& html, const QString& title, QString& text) {
-    text.clear();
-    // The text is never longer than its HTML, nor has more lines than the HTML has line ends
-    // and tags: an HTML past the limits as text, or with as many tags, is refused unread.
-    if (!acceptsInsertion(html, title)) return false;
-    if (htmlTags(html) >= kMaxInsertParagraphs) {
-        refuse(this, title, QStringLiteral("It holds more than %1 HTML tags.").arg(number(kMaxInsertParagraphs)));
-        return false;
-    }
-    text = textOfHtml(html);
-    if (acceptsInsertion(text, title)) return true;
-    text.clear();
-    return false;
+    return acceptsUnless(textOfHtmlWithinLimits(html, text), title);
 }
 
 bool FormattedText::plainTextOf(const QMimeData& data, const QString& title, QString& text) {
-    text.clear();
-    if (data.hasText()) {
-        text = Text::toEditorLineEndings(data.text());
-        if (acceptsInsertion(text, title)) return true;
-        text.clear();
-        return false;
-    }
-    for (const QString& type : {kRtfMime, QStringLiteral("application/rtf")})
-        if (data.hasFormat(type)) return textOfRtfFor(data.data(type), title, text);
-    if (data.hasHtml()) return textOfHtmlFor(data.html(), title, text);
-    return true;
+    return acceptsUnless(plainTextWithinLimits(data, text), title);
 }
 
 bool FormattedText::acceptsInsertion(const QMimeData& data, const QString& title) {
@@ -171,8 +286,8 @@ bool FormattedText::acceptsInsertion(const QMimeData& data, const QString& title
     QString text;
     if (data.hasFormat(kXmlMime)) {
         const QByteArray xml = data.data(kXmlMime);
-        if (xml.size() > kMaxInsertBytes) return refuseBytes(title);
-        if (xml.count("<FTParagraph") >= kMaxInsertParagraphs) return refuseParagraphs(title);
+        if (xml.size() > kMaxInsertBytes) return acceptsUnless(largerThanBytes(), title);
+        if (xml.count("<FTParagraph") > kMaxInsertParagraphs) return acceptsUnless(moreThanParagraphs(), title);
         return true;
     }
     for (const QString& type : {kRtfMime, QStringLiteral("application/rtf")}) {
@@ -184,5 +299,15 @@ bool FormattedText::acceptsInsertion(const QMimeData& data, const QString& title
     if (data.hasUrls()) return true;  // each file is bounded as it is read
     if (data.hasText()) return acceptsInsertion(data.text(), title);
     if (data.hasHtml()) return textOfHtmlFor(data.html(), title, text);
+    return true;
+}
+
+bool FormattedText::setTextWithinLimits(const QString& text, const QString& what, const QString& title) {
+    if (const QString why = whyTextExceedsLimits(text); !why.isEmpty()) {
+        setText(QString());
+        refuseOpening(this, title, what, why);
+        return false;
+    }
+    setText(text);
     return true;
 }

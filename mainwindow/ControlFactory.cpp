@@ -30,6 +30,7 @@
 #include "formattedtext/FTScrollbar.h"
 #include "formattedtext/FormattedText.h"
 #include "controls/popover/PopOverControl.h"
+#include "controls/popover/PopOverWidgets.h"
 #include "platform/lua/LuaScript.h"
 
 namespace MainWindowLayout {
@@ -189,6 +190,13 @@ QWidget* slider(QWidget* parent) {
     return s;
 }
 
+// The cell editor reads RTF or HTML alone as the code fields do, within the same limits.
+QWidget* popOver(QWidget* parent) {
+    auto* pop = new PopOverControl(parent);
+    pop->DataField()->PlainTextOf = &FormattedText::plainTextWithinLimits;
+    return pop;
+}
+
 QWidget* makeWidget(const ControlRow& row, QWidget* parent) {
     switch (row.kind) {
     case Kind::Toolbar: return new MainToolbar(parent);
@@ -210,7 +218,7 @@ QWidget* makeWidget(const ControlRow& row, QWidget* parent) {
     case Kind::Canvas: return new QWidget(parent);
     case Kind::Slider: return slider(parent);
     case Kind::Footer: return new FooterCanvas(parent);
-    case Kind::PopOver: return new PopOverControl(parent);
+    case Kind::PopOver: return popOver(parent);
     case Kind::ScriptEngine: return nullptr;
     }
     return nullptr;

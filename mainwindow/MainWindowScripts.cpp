@@ -1,10 +1,12 @@
 #include "mainwindow/MainWindowScripts.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/prefs/ScriptFolder.h"
+#include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "platform/KeyState.h"
@@ -80,7 +82,17 @@ bool MainWindowScripts::edit(qint64 index) {
         refuseScriptName(&mWindow);
         return true;
     }
-    return openEditor(name, ScriptFolder::Load(name));
+    // A script file past the editor's paste limits is not read into the editor: its size is
+    // judged before it is read, its text after.
+    QString why = FormattedText::whyBytesExceedLimits(QFileInfo(ScriptFolder::FilePath(name)).size());
+    const QString text = why.isEmpty() ? ScriptFolder::Load(name) : QString();
+    if (why.isEmpty()) why = FormattedText::whyTextExceedsLimits(text);
+    if (!why.isEmpty()) {
+        FormattedText::refuseOpening(&mWindow, QStringLiteral("Edit Script"),
+                                     QStringLiteral("The script \u201C%1\u201D").arg(name), why);
+        return true;
+    }
+    return openEditor(name, text);
 }
 
 bool MainWindowScripts::create() {

@@ -2,6 +2,8 @@
 
 #include <QCursor>
 
+#include "app/util/ExtrasText.h"
+#include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
 #include "mainwindow/WDatabase.h"
 #include "platform/UiService.h"
@@ -42,8 +44,9 @@ void QueryHistory::appendMenu(QList<PopupItem>& menu) {
         quiet = traced;
         return;
     }
+    // The names alone: a query's SQL is read when it is chosen, within the editor's limits.
     auto saved = db->SQLSelect(
-        QStringLiteral("SELECT name, value FROM tabloria_extras where kind='SQL' ORDER BY name;"));
+        QStringLiteral("SELECT name, rowid FROM tabloria_extras where kind='SQL' ORDER BY name;"));
     quiet = traced;
     if (!saved || saved->AfterLastRow()) return;
     if (anyHistory) menu << PopupItem{QStringLiteral("-"), QString(), QVariant(), true, false, {}};
@@ -56,13 +59,25 @@ void QueryHistory::appendMenu(QList<PopupItem>& menu) {
     }
 }
 
+std::optional<QString> QueryHistory::savedQuery(const QString& rowid) {
+    Database* db = mWindow.db.get();
+    if (!db) return std::nullopt;
+    const ExtrasText::Entry entry = ExtrasText::Read(*db, rowid);  // out of the log
+    if (!entry.found) return std::nullopt;
+    if (!entry.why.isEmpty()) {
+        FormattedText::refuseOpening(&mWindow, QStringLiteral("History"), entry.described(), entry.why);
+        return std::nullopt;
+    }
+    return entry.value;
+}
+
 std::optional<QString> QueryHistory::choose(QWidget* anchor) {
     QList<PopupItem> menu;
     appendMenu(menu);
     const std::optional<PopupItem> chosen =
         UiService::instance().popupMenu(anchor ? anchor : &mWindow, QCursor::pos(), menu);
     if (!chosen || chosen->isSeparator()) return std::nullopt;
-    // A history entry stands for its own text, a saved query for its SQL.
+    // A history entry stands for its own text, a saved query (its row id) for its SQL.
     if (chosen->tag.typeId() == QMetaType::Int && chosen->tag.toInt() == 1) return chosen->text;
-    return chosen->tag.toString();
+    return savedQuery(chosen->tag.toString());
 }

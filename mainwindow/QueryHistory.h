@@ -6,8 +6,10 @@
 // letter case) is refused by the table's UNIQUE constraint and keeps its earlier place; a
 // failing insert is ignored. The menu lists the
 // history newest first (tag 1), then, after a separator, the saved SQL of the extras table
-// by name (tag: the SQL text), read only when the extras table is one the program can read
-// and without logging the statement.
+// by name (tag: its row id), read only when the extras table is one the program can read
+// and without logging the statement. A saved query's SQL is read when it is chosen, and
+// only within the editor's paste limits (ExtrasText): past them a message says so and
+// nothing is chosen.
 
 #include <QList>
 #include <QString>
@@ -28,5 +30,7 @@ public:
     std::optional<QString> choose(QWidget* anchor);
 
 private:
+    // The SQL of the saved query of that row id, or nothing (refused with a message).
+    std::optional<QString> savedQuery(const QString& rowid);
     WDatabase& mWindow;
 };

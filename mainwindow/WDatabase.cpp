@@ -170,13 +170,18 @@ void WDatabase::RegisterScriptEngine() {
 }
 
 // The first startup note by name is shown in a note window (the Design page's OpenNote).
+// One too large for the editor's limits is not opened: the log and the status line say so.
 void WDatabase::OpenStartupNote() {
     if (!db) return;
     StatementProgress reading(this, db.get(), QStringLiteral("Reading the startup note..."));
     reading.SetStepBudget(kOpenStepBudget);
-    designPage().OpenNote(QString());
+    const QString refused = designPage().OpenNote(QString());
     if (reading.budgetSpent() || reading.cancelled())
         AddLog(QStringLiteral("The startup note could not be read: reading it was stopped."));
+    if (!refused.isEmpty()) {
+        AddLog(refused);
+        SetStatusMessage(refused, kStatusWarning);
+    }
 }
 
 void WDatabase::RemoveSelectedObjectOfFrontWindow() {

@@ -20,6 +20,7 @@
 #include "controls/popover/HexView.h"
 #include "controls/popover/ValuePicture.h"
 #include "editors/SimpleEditField.h"
+#include "formattedtext/FormattedText.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
 #include "records/RecordFields.h"
@@ -185,11 +186,21 @@ void WRecordEditor::SetCurrentRow(int row) {
     const RecordModel::Field& f = mModel->field(row);
     const bool blob = f.kind == RecordModel::Blob;
     DataField->ReadOnly = false;
-    showValue(f.isNull || blob ? QString() : f.text);
+    const bool shown = f.isNull || blob || showTextWithinLimits(f.name, f.text);
     if (blob && !f.isNull) showBlobPreview(row);
-    DataField->ReadOnly = blob;
+    DataField->ReadOnly = blob || !shown;
     if (!blob) DataField->setFocus();
     mCurrentRow = row;
+}
+
+bool WRecordEditor::showTextWithinLimits(const QString& name, const QString& text) {
+    // A value of the file past the editor's paste limits is not shown (a document costs many
+    // times its text); the field keeps it as it is unless a file or NULL replaces it.
+    const QString why = FormattedText::whyTextExceedsLimits(text);
+    showValue(why.isEmpty() ? text : QString());
+    if (!why.isEmpty())
+        FormattedText::refuseOpening(this, windowTitle(), QStringLiteral("The value of \u201C%1\u201D").arg(name), why);
+    return why.isEmpty();
 }
 
 void WRecordEditor::showBlobPreview(int row) {
@@ -261,7 +272,7 @@ void WRecordEditor::DoAction(int action, int row) {
             showBlobPreview(row);
         } else {
             mModel->setText(row, Utils::SafeGetData(data, mEncoding, -1));
-            showValue(mModel->field(row).text);
+            showTextWithinLimits(f.name, mModel->field(row).text);
         }
         DataField->ReadOnly = wasReadOnly;
         showCell(row);

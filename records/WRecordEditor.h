@@ -67,6 +67,9 @@ public:
     void ResetCurrentRow();
     void SetCurrentRow(int row);
     void showValue(const QString& text);
+    // showValue of a text field's value when the editor's paste limits take it; otherwise
+    // nothing shown, a message saying why, and false.
+    bool showTextWithinLimits(const QString& name, const QString& text);
     void DoAction(int action, int row);
 
     void SaveButton_Action();

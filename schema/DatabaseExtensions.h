@@ -113,5 +113,14 @@ void CreateTableExtras(Database& db);
 void GetNotes(Database& db, QStringList& names, QStringList& rowids);
 void GetSavedSQL(Database& db, QStringList& names, QStringList& rowids);
 QString GetExtraByRowID(Database& db, const QString& rowid, QString& name, QString& value);
+// The same, false when there is no such row; the value is read only when it holds at most
+// maxValueBytes bytes as the file stores it (a note of a file someone sent may be any size):
+// valueBytes is its size, told without reading it (-1 when unknown); a larger value leaves
+// value empty, name and kind read. maxValueBytes below 0 reads any value.
+bool GetExtraByRowIDWithin(Database& db, const QString& rowid, qint64 maxValueBytes, QString& name, QString& value,
+                           QString& kind, qint64& valueBytes);
+// The size in bytes of the row's value as the file stores it, without reading the value;
+// -1 when there is no such row or it cannot be told.
+qint64 ExtraValueBytes(Database& db, qlonglong rowid);
 
 }  // namespace DatabaseExtensions

@@ -8,6 +8,7 @@
 
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
+#include "platform/db/SQLite3Database.h"
 
 namespace DatabaseExtensions {
 
@@ -80,15 +81,46 @@ void GetSavedSQL(Database& db, QStringList& names, QStringList& rowids) {
 }
 
 QString GetExtraByRowID(Database& db, const QString& rowid, QString& name, QString& value) {
+    QString kind;
+    qint64 valueBytes = -1;
+    GetExtraByRowIDWithin(db, rowid, -1, name, value, kind, valueBytes);
+    return kind;
+}
+
+bool GetExtraByRowIDWithin(Database& db, const QString& rowid, qint64 maxValueBytes, QString& name, QString& value,
+                           QString& kind, qint64& valueBytes) {
+    valueBytes = -1;
     // The rowid is bound: it arrives as text and must never become SQL.
     bool isNumber = false;
     const qlonglong id = rowid.trimmed().toLongLong(&isNumber);
-    if (!isNumber || GetExtrasState(db) != ExtrasState::Usable) return QString();
-    auto rs = db.SQLSelect(QStringLiteral("SELECT name, value, kind FROM tabloria_extras WHERE rowID=?;"), {SqlValue(id)});
-    if (!rs || rs->AfterLastRow()) return QString();
+    if (!isNumber || GetExtrasState(db) != ExtrasState::Usable) return false;
+    if (maxValueBytes >= 0) valueBytes = ExtraValueBytes(db, id);
+    // A value past the bound is left where it is: the statement names no value.
+    const bool readValue = maxValueBytes < 0 || valueBytes <= maxValueBytes;
+    auto rs = db.SQLSelect(readValue ? QStringLiteral("SELECT name, kind, value FROM tabloria_extras WHERE rowID=?;")
+                                     : QStringLiteral("SELECT name, kind FROM tabloria_extras WHERE rowID=?;"),
+                           {SqlValue(id)});
+    if (!rs || rs->AfterLastRow()) return false;
     name = rs->IdxField(1).StringValue();
-    value = rs->IdxField(2).StringValue();
-    return rs->IdxField(3).StringValue();
+    kind = rs->IdxField(2).StringValue();
+    value = readValue ? rs->IdxField(3).StringValue() : QString();
+    return true;
+}
+
+qint64 ExtraValueBytes(Database& db, qlonglong rowid) {
+    // The engine's incremental reading tells a value's size from the record without
+    // reading the value; a server says it from its own read.
+    if (SQLiteConnection* local = db.Local()) {
+        SQLiteConnection::ValuePart part;
+        if (local->ReadValuePart(QString(), QString::fromLatin1(kExtrasTable), QStringLiteral("value"),
+                                 QStringLiteral("rowid"), rowid, 0, 0, part))
+            return part.size;
+    }
+    auto rs = db.SQLSelect(QStringLiteral("SELECT length(CAST(value AS BLOB)) FROM tabloria_extras WHERE rowID=?;"),
+                           {SqlValue(rowid)});
+    if (!rs || rs->AfterLastRow()) return -1;
+    const DatabaseField size = rs->IdxField(1);
+    return size.IsNull() ? 0 : size.IntegerValue();
 }
 
 }  // namespace DatabaseExtensions

@@ -8,8 +8,10 @@
 
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
+#include "app/util/ExtrasText.h"
 #include "controls/chrome/PushButtonFixed.h"
 #include "editors/CodeEditField.h"
+#include "formattedtext/FormattedText.h"
 #include "platform/EdgeLocks.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
@@ -57,16 +59,26 @@ bool WExtrasEditor::SanityCheck() {
 }
 
 QString WExtrasEditor::load() {
-    bool number = false;
-    const qlonglong id = rowID.trimmed().toLongLong(&number);
-    if (!db || !number) return QString();
-    const ConnectionLogPause ownRead(*db);
-    auto rs = db->SQLSelect(QStringLiteral("SELECT name, value, kind FROM tabloria_extras WHERE rowid=?;"),
-                            {SqlValue(id)});
-    if (!rs || rs->AfterLastRow()) return QString();
-    NameField->setText(rs->IdxField(1).StringValue());
-    setValueText(rs->IdxField(2).StringValue());
-    return rs->IdxField(3).StringValue();
+    if (!db) return QString();
+    // A value past the editor's limits is not read; the window is then not to be shown, and
+    // nothing it holds may be saved over the row.
+    const ExtrasText::Entry entry = ExtrasText::Read(*db, rowID);
+    if (!entry.found) return QString();
+    if (!entry.why.isEmpty()) {
+        mRefusedWhat = entry.described();
+        mRefusedWhy = entry.why;
+        SaveButton->setEnabled(false);
+        return entry.kind;
+    }
+    NameField->setText(entry.name);
+    setValueText(entry.value);
+    return entry.kind;
+}
+
+bool WExtrasEditor::TellRefusal(QWidget* owner) const {
+    if (mRefusedWhy.isEmpty()) return false;
+    FormattedText::refuseOpening(owner, windowTitle(), mRefusedWhat, mRefusedWhy);
+    return true;
 }
 
 bool WExtrasEditor::write(const QString* kind) {

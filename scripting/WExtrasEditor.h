@@ -1,7 +1,8 @@
 #pragma once
 // WExtrasEditor: the modal editor of one row of tabloria_extras, the base of WNote and WSQL.
 //
-// Built empty for a new row (rowID empty) or loaded from the row of rowID. Save checks the
+// Built empty for a new row (rowID empty) or loaded from the row of rowID (within the
+// editor's paste limits: see TellRefusal). Save checks the
 // fields (name and text not empty; only the length counts), writes the row with bound
 // values (name, text, kind and the rowid as an integer) as one ChangeScope change (a
 // transaction the user opened stays open and takes it). The text is kept
@@ -48,6 +49,11 @@ public:
     bool DisplayError(const QString& message);
     bool SanityCheck();
 
+    // A row whose value is past the editor's paste limits is not read (ExtrasText): the
+    // fields stay empty and Save is off. Then this says so over owner and answers true, and
+    // the opener does not show the window.
+    bool TellRefusal(QWidget* owner) const;
+
     // The field's text as it will be stored (LF line ends).
     QString valueText() const;
     void setValueText(const QString& text);
@@ -73,4 +79,5 @@ protected:
 
 private:
     Texts mTexts;
+    QString mRefusedWhat, mRefusedWhy;
 };

@@ -86,11 +86,11 @@ void WireWindows() {
     };
     window.NoteEditor = [](WDatabase& w, const QString& rowid) {
         WNote note(w.db.get(), rowid);
-        return RunDesigner(w, note);
+        return !note.TellRefusal(&w) && RunDesigner(w, note);
     };
     window.SQLEditor = [](WDatabase& w, const QString& rowid) {
         WSQL sql(w.db.get(), rowid);
-        return RunDesigner(w, sql);
+        return !sql.TellRefusal(&w) && RunDesigner(w, sql);
     };
     window.RecordEditor = [](WDatabase& w, const QString& table, const QString& rowid) {
         WRecordEditor editor(*w.db, table, rowid, w.mCurrentEncoding);

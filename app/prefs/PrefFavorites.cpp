@@ -44,7 +44,7 @@ struct Resolved {
 
 // Walks the file favourites a query gives (rowid, name, path), appending those whose file
 // exists and deleting the others after the walk (a record set still steps its statement
-// while it is read).
+// while it is read), all in one transaction.
 template <typename Resolve>
 void listFavorites(SQLite3Database& db, const QString& query, Resolve resolve, QStringList& names,
                    QStringList& paths, QStringList& ids) {
@@ -63,7 +63,12 @@ void listFavorites(SQLite3Database& db, const QString& query, Resolve resolve, Q
         ids.append(id);
     }
     rs.reset();
+    if (gone.isEmpty()) return;
+    // One transaction for the sweep: each deletion committed alone waits for the disk, and
+    // a file of many stale favourites kept the first window away for minutes.
+    const bool own = !db.InTransaction() && db.BeginTransaction();
     for (const QString& id : gone) deleteFavorite(db, "Favorites", id);
+    if (own && !db.Commit()) db.Rollback();
 }
 
 }  // namespace

@@ -1,24 +1,18 @@
 #pragma once
-// The process's memory as /proc/self reports it, for the benchmarks' peak figures.
+// The process's memory as /proc/self reports it, for the benchmarks' peak figures, in MB:
+// the tests' reader of the same (tests/support/PeakMemory.h).
 
-#include <QByteArray>
-#include <QFile>
+#include "tests/support/PeakMemory.h"
 
 namespace ProcessMemory {
 
-// A /proc/self/status value in MB (VmRSS, VmHWM).
+// A /proc/self/status value in MB (VmRSS, VmHWM); -1 when it cannot be read.
 inline double statusMB(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
+    const qint64 kib = PeakMemory::statusKiB(key);
+    return kib < 0 ? -1 : double(kib) / 1024.0;
 }
 
 // Forgets the peak resident size, so VmHWM measures from here.
-inline void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
+inline void resetPeak() { PeakMemory::resetPeak(); }
 
 }  // namespace ProcessMemory

@@ -1,7 +1,11 @@
 #include "controls/popover/PopOverWidgets.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+
+#include "platform/Text.h"
+#include "platform/UiService.h"
 
 PopOverCanvas::PopOverCanvas(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -40,4 +44,29 @@ bool PopOverTextField::event(QEvent* e) {
         }
     }
     return QPlainTextEdit::event(e);
+}
+
+bool PopOverTextField::needsReading(const QMimeData* source) const {
+    return PlainTextOf && source && !source->hasText() &&
+           (source->hasHtml() || source->hasFormat(QStringLiteral("text/rtf")) ||
+            source->hasFormat(QStringLiteral("application/rtf")));
+}
+
+bool PopOverTextField::canInsertFromMimeData(const QMimeData* source) const {
+    return needsReading(source) || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void PopOverTextField::insertFromMimeData(const QMimeData* source) {
+    if (!needsReading(source)) return QPlainTextEdit::insertFromMimeData(source);
+    QString text;
+    if (const QString why = PlainTextOf(*source, text); !why.isEmpty()) {
+        MessageBoxRequest request;
+        request.title = QStringLiteral("Paste");
+        request.text = QStringLiteral("The text is too large to be inserted.");
+        request.explanation = why;
+        request.icon = MessageBoxRequest::Warning;
+        UiService::instance().messageBox(this, request);
+        return;
+    }
+    if (!text.isEmpty()) insertPlainText(Text::toPlatformLineEndings(text));
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class QMimeData;
 class QPainter;
 
 // A transparent canvas that takes no focus: it draws its backdrop picture (when it has
@@ -31,6 +32,12 @@ private:
 // Plain text, wrapped, with a vertical scroll bar. Every key press is offered to KeyDown
 // first (Tab included, which would otherwise move the focus); a key it answers true for is
 // consumed and the field does nothing more with it.
+//
+// A paste or drop takes the text of what it is given. Data without text but with RTF or
+// HTML (as some programs fill the clipboard) is read to text by PlainTextOf, which judges
+// it against the editor's paste limits: it answers why it refuses (the text left empty) or
+// an empty why. A refusal is said through UiService and nothing goes in. Unset, such data
+// is not taken.
 class PopOverTextField : public QPlainTextEdit {
 public:
     explicit PopOverTextField(QWidget* parent = nullptr);
@@ -40,7 +47,14 @@ public:
     static QString keyText(const QKeyEvent& event);
 
     std::function<bool(const QString& key)> KeyDown;
+    std::function<QString(const QMimeData& data, QString& text)> PlainTextOf;
 
 protected:
     bool event(QEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Data the base class takes no text from that PlainTextOf may read.
+    bool needsReading(const QMimeData* source) const;
 };

@@ -2,6 +2,7 @@
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTHeadlessOwner.h"
+#include "formattedtext/FormattedText.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 #include "report/elements/ReportExportFilter.h"
@@ -43,9 +44,24 @@ QByteArray styledRtfBytes(const QString& rtf) {
 std::unique_ptr<FTHeadlessOwner> styledReadRtf(const QString& rtf) {
     auto owner = std::make_unique<FTHeadlessOwner>(0);
     try {
-        owner->getDoc()->setRTF(StyledText_PrepareRtf(styledRtfBytes(rtf)));
+        // Held to the editor's paste limits, each character at least one byte of RTF: a
+        // document costs many times its text, so past them nothing is read. The RTF is
+        // judged before it is prepared (which adds blanks but no paragraph) and its size
+        // again after.
+        QString why = FormattedText::whyBytesExceedLimits(rtf.size());
+        QByteArray bytes;
+        if (why.isEmpty()) {
+            bytes = styledRtfBytes(rtf);
+            why = FormattedText::whyRtfExceedsLimits(bytes);
+        }
+        if (why.isEmpty()) {
+            bytes = StyledText_PrepareRtf(bytes);
+            why = FormattedText::whyBytesExceedLimits(bytes.size());
+        }
+        if (!why.isEmpty()) throw UnsupportedFormatException(QStringLiteral("The styled text was not read. ") + why);
+        owner->getDoc()->setRTF(bytes);
     } catch (...) {
-        // An RTF the reader cannot read leaves an empty text.
+        // An RTF the reader cannot read, or past the limits, leaves an empty text.
         reportSwallowedFailure("StyledTextElement.Constructor");
     }
     return owner;

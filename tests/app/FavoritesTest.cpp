@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "app/prefs/Pref.h"
+#include "app/prefs/PrefConnection.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/PrefTestSupport.h"
 
@@ -74,6 +75,34 @@ TEST_F(Favorites, AFavoriteWhoseFileIsGoneIsDroppedWhenRead) {
     const auto f = files();
     EXPECT_EQ(f.names, QStringList({"a.db"}));
     EXPECT_EQ(rowsIn("Favorites"), 1);
+}
+
+// Regression: each stale favourite was deleted in a transaction of its own, a disk wait
+// apiece (200,000 of them kept the first window away for two minutes). The file's change
+// counter (header bytes 24-27), which every committed write transaction advances, tells how
+// many transactions the sweep made.
+TEST_F(Favorites, StaleFavoritesAreSweptInOneTransaction) {
+    const auto changeCounter = [&] {
+        QFile f(home.prefFile());
+        if (!f.open(QIODevice::ReadOnly)) return -1LL;
+        const QByteArray header = f.read(28);
+        if (header.size() < 28) return -1LL;
+        return (qint64(quint8(header[24])) << 24) | (qint64(quint8(header[25])) << 16) |
+               (qint64(quint8(header[26])) << 8) | qint64(quint8(header[27]));
+    };
+    const QString kept = touch("kept.db");
+    Pref::AddDatabaseToFavorites("kept.db", kept);
+    SQLite3Database* prefs = Pref::detail::connection();
+    ASSERT_TRUE(prefs && prefs->BeginTransaction());  // the fixture's own saves, at once
+    for (int i = 0; i < 200; ++i)
+        Pref::AddDatabaseToFavorites(QStringLiteral("gone%1.db").arg(i), home.home() + QStringLiteral("/gone%1.db").arg(i));
+    ASSERT_TRUE(prefs->Commit());
+    ASSERT_EQ(rowsIn("Favorites"), 201);
+    const qint64 before = changeCounter();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(files().names, QStringList({"kept.db"}));
+    EXPECT_EQ(rowsIn("Favorites"), 1);
+    EXPECT_EQ(changeCounter() - before, 1);
 }
 
 TEST_F(Favorites, ListsAppendWithoutClearing) {

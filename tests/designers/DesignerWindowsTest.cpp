@@ -194,3 +194,20 @@ TEST(WView, AFailingChangeLeavesTheOldViewByteForByte) {
     EXPECT_EQ(ui.askedOf("message")[0].text, "incomplete input");
     EXPECT_EQ(f.sqlOf("v"), before);
 }
+
+// Regression: a view's statement was read whole into the designer whatever its length (a
+// document costs many times its text). Past the editor's paste limits it is not shown, a
+// message says which and why, and no other statement can be saved over it from there.
+TEST(WView, AStatementPastTheEditorsLimitsIsNotShownAndCannotBeReplaced) {
+    DesignerFile f("CREATE TABLE t(x);");
+    f.db->SQLExecute(QStringLiteral("CREATE VIEW v AS SELECT x FROM t %1;").arg(QStringLiteral("-- line\n").repeated(150000)));
+    ASSERT_FALSE(f.db->Error()) << f.db->ErrorMessage().toStdString();
+    TestUiService ui;
+    WView w(*f.db, "v");
+    EXPECT_EQ(w.ViewSQLField->text(), QString());
+    EXPECT_FALSE(w.SaveButton->isEnabled());
+    const auto said = ui.askedOf("message");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].text, QStringLiteral("The statement of view \u201Cv\u201D was not opened."));
+    EXPECT_EQ(said[0].detail, QStringLiteral("It holds more than 100,000 lines."));
+}

@@ -150,6 +150,10 @@ TEST_F(CodeFieldPaste, RtfOrHtmlAlonePastTheLimitsIsRefusedAsTextIs) {
         // Fewer tags and fewer line ends than the limit, more lines than it in its text.
         {"HTML text", [&] { return dataOf("text/html", "<pre>" + repeated("x<br>\n", lines * 3 / 5) + "</pre>"); },
          "It holds more than 100,000 lines."},
+        // Regression: tables nested 10,000 deep held the SQL field 13 s in Qt's reader.
+        {"HTML nesting",
+         [&] { return dataOf("text/html", repeated("<table><tr><td>", 10000) + "x" + repeated("</td></tr></table>", 10000)); },
+         "It nests more than 256 HTML elements in one another."},
     };
     TestUiService ui;
     for (const auto& c : cases) {

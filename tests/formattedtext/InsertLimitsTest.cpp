@@ -68,6 +68,12 @@ QMimeData* rtfData(const QByteArray& rtf) {
     return data;
 }
 
+// Tables nested depth deep, each in the one cell of the one before, closed properly.
+QString nestedTables(int depth) {
+    return QStringLiteral("<table><tr><td>").repeated(depth) + QStringLiteral("x") +
+           QStringLiteral("</td></tr></table>").repeated(depth);
+}
+
 // HTML alone, as some programs fill the clipboard.
 QMimeData* htmlData(const QString& html) {
     auto* data = new QMimeData;
@@ -108,6 +114,12 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
          QStringLiteral("It holds more than 100,000 HTML tags.")},
         {"HTML characters", [&] { return htmlData(QString(maxChars + 1, u'a')); },
          QStringLiteral("It holds more than 16,777,216 characters.")},
+        // Regression: tables nested 10,000 deep (330 KB, under the tag limit) held the
+        // window 26 s in Qt's reader of HTML; the depth is judged before it runs.
+        {"HTML nesting", [&] { return htmlData(nestedTables(10000)); },
+         QStringLiteral("It nests more than 256 HTML elements in one another.")},
+        {"HTML nesting of unclosed elements", [&] { return htmlData(QStringLiteral("<div>x").repeated(300)); },
+         QStringLiteral("It nests more than 256 HTML elements in one another.")},
     };
     for (const Case& c : cases) {
         for (const bool drop : {false, true}) {
@@ -180,6 +192,35 @@ TEST_F(InsertLimits, LargeRealWorkStillGoesIn) {
         EXPECT_TRUE(ui.asked.empty()) << c.name;
         EXPECT_EQ(doc->getParagraphCount(), c.paragraphs) << c.name;
         EXPECT_EQ(doc->getParagraph(0)->getLength(), c.text.section(u'\n', 0, 0).size()) << c.name;
+    }
+}
+
+// What the depth does not count: siblings, elements that take no children, paragraphs and
+// list items left open, and rows and cells that close the ones before them; tables nested
+// fifty deep (150 elements), deeper than real pages nest, still go in.
+TEST_F(InsertLimits, HtmlOfOrdinaryNestingGoesIn) {
+    const struct {
+        const char* name;
+        QString html;
+        QString part;  // a text the paste puts in
+    } cases[] = {
+        {"tables 50 deep", nestedTables(50), QStringLiteral("x")},
+        {"open paragraphs", QStringLiteral("<p>a").repeated(1000), QStringLiteral("a")},
+        {"open list items", QStringLiteral("<ul>") + QStringLiteral("<li>b").repeated(1000) + QStringLiteral("</ul>"),
+         QStringLiteral("b")},
+        {"rows and cells left open", QStringLiteral("<table>") + QStringLiteral("<tr><td>c<td>d").repeated(500) +
+                                         QStringLiteral("</table>"),
+         QStringLiteral("d")},
+        {"breaks and pictures", QStringLiteral("e<br><img src=\"none\"><hr/>").repeated(400), QStringLiteral("e")},
+        {"siblings", QStringLiteral("<div><span>f</span></div>").repeated(2000), QStringLiteral("f")},
+    };
+    for (const auto& c : cases) {
+        ui.asked.clear();
+        doc->deleteAll();
+        QApplication::clipboard()->setMimeData(htmlData(c.html));
+        control.editPasteAction();
+        EXPECT_TRUE(ui.asked.empty()) << c.name;
+        EXPECT_TRUE(texts().join(u'\n').contains(c.part)) << c.name;
     }
 }
 

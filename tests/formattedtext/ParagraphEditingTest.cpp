@@ -133,6 +133,41 @@ TEST_F(ParagraphEditing, TabsSplitRunsAndContinueTheirStyle) {
     EXPECT_EQ(items(*trailing), (QStringList{QStringLiteral("a"), QStringLiteral("P"), QStringLiteral("\t"), QString()}));
 }
 
+// A tab renumbers only the items it touches and moves those after it: every item's start
+// and the length stay what numbering the whole paragraph gives, wherever the tab goes.
+TEST_F(ParagraphEditing, TabsKeepEveryItemNumbered) {
+    const auto starts = [](const FTParagraph& p) {
+        std::vector<FTInt> out;
+        for (const auto& item : p.items) out.push_back(item->getStartPosition());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<FTInt> offsets;  // caret offsets, one tab each, in turn
+        QString text;                // "abcd ef" with the picture between, and the tabs
+    };
+    const Case cases[] = {
+        {"inside runs", {2, 4, 1}, QStringLiteral("a\tb\tc\td ef")},
+        {"at the ends", {0, 8, 0}, QStringLiteral("\t\tabcd ef\t")},
+        {"beside the picture", {4, 6}, QStringLiteral("abcd\t \tef")},
+        {"tab after tab", {2, 3, 4}, QStringLiteral("ab\t\t\tcd ef")},
+    };
+    for (const Case& c : cases) {
+        auto p = paragraphOf({run(QStringLiteral("ab")), boldRun(QStringLiteral("cd")), picture(), run(QStringLiteral("ef"))});
+        p->updatePositions(true);
+        for (const FTInt offset : c.offsets) {
+            p->insertTabCharacter(offset);
+            p->updatePositions(false);
+            const auto kept = starts(*p);
+            const FTInt length = p->getLength();
+            p->updatePositions(true);
+            EXPECT_EQ(kept, starts(*p)) << c.name << " at " << offset;
+            EXPECT_EQ(length, p->getLength()) << c.name << " at " << offset;
+        }
+        EXPECT_EQ(p->getText(false), c.text) << c.name;  // the picture reads as a space
+    }
+}
+
 TEST_F(ParagraphEditing, ObjectsGoBetweenTheHalvesOfARun) {
     auto p = paragraphOf({run(QStringLiteral("abcd"))});
     p->insertObjects(2, {tab(), picture()});

@@ -2,29 +2,13 @@
 // from the RTF holds, taken without building or laying out a document, and within limits.
 
 #include "formattedtext/FTConverterWindow.h"
+#include "tests/support/PeakMemory.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A /proc/self/status value in KiB (VmRSS, VmHWM).
-qint64 statusKiB(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key)) + 1).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// Forgets the peak resident size, so VmHWM measures from here.
-bool resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
 
 using FTUtilities::RtfTextOutcome;
 
@@ -41,13 +25,12 @@ TEST(RtfText, TheTextOfALargeRtfIsTakenWithinAMemoryBound) {
         expected += QStringLiteral("row %1\tcaf\u00e9 \u20ac\u00a0x\r").arg(i);
     }
     rtf += "}";
-    ASSERT_TRUE(resetPeak());
-    const qint64 before = statusKiB("VmRSS:");
-    const QString text = FTUtilities::convertRTFToText(rtf);
-    const qint64 grown = statusKiB("VmHWM:") - before;
+    QString text;
+    const qint64 grown = PeakMemory::peakGrowth([&] { text = FTUtilities::convertRTFToText(rtf); });
+    ASSERT_GE(grown, 0);
     EXPECT_EQ(text, expected);
     // The text itself is 3.4 MB; the RTF 2.6 MB.
-    EXPECT_LT(grown * 1024, 8 * rtf.size()) << grown << " KiB";
+    EXPECT_LT(grown, 8 * rtf.size()) << grown << " bytes";
 }
 
 TEST(RtfText, ReadingStopsPastALimitAndAnswersNoText) {

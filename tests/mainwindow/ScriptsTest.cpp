@@ -249,3 +249,29 @@ TEST_F(Scripts, EditScriptOpensTheStoredTextAndWithoutAnEditorNamesItsHook) {
     EXPECT_TRUE(w->ScriptEditItem_Action(index));
     EXPECT_EQ(text, "print('stored')\r\n");
 }
+
+// Regression: a script file was read whole into the editor whatever its size; a document
+// costs many times its text. Past the editor's paste limits it is not opened, and a message
+// says which and why; a file larger than the byte limit is not even read.
+TEST_F(Scripts, EditScriptPastTheEditorsLimitsIsNotOpened) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {"many lines", QByteArray("print(1)\n").repeated(100000), "It holds more than 100,000 lines."},
+        {"many bytes", QByteArray(33 * 1024 * 1024, '-'), "It is larger than 32 MiB."},
+    };
+    int opened = 0;
+    MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase&, const QString&, const QString&) { ++opened; };
+    for (const auto& c : cases) {
+        f.ui.asked.clear();
+        store(QString::fromLatin1(c.name), c.bytes);
+        EXPECT_TRUE(w->ScriptEditItem_Action(entry(QString::fromLatin1(c.name), "ScriptEditItem"))) << c.name;
+        EXPECT_EQ(opened, 0) << c.name;
+        const auto said = errors();
+        ASSERT_EQ(said.size(), 1) << c.name;
+        EXPECT_EQ(said[0].text, QStringLiteral("The script \u201C%1\u201D was not opened.").arg(QLatin1String(c.name)));
+        EXPECT_EQ(said[0].detail, QLatin1String(c.why)) << c.name;
+    }
+}

@@ -381,3 +381,22 @@ TEST(WRecordEditor, TextIsWrittenBackInTheEncodingItWasReadIn) {
         }
     }
 }
+
+// Regression: a value was read whole into the value editor whatever its size (a document
+// costs many times its text). Past the editor's paste limits it is not shown, the editor
+// takes no typing, a message says which and why, and a save keeps the value as it was.
+TEST(WRecordEditor, AValuePastTheEditorsLimitsIsNotShownAndKeptAsItIs) {
+    RecordFile f("CREATE TABLE t(a TEXT, b TEXT);"
+                 "INSERT INTO t VALUES (replace(hex(zeroblob(150000)), '00', 'x' || char(10)), 'small');");
+    TestUiService ui;
+    WRecordEditor w(*f.db, "t", "1", TextEncoding::utf8());
+    EXPECT_TRUE(w.DataField->text().isEmpty());
+    EXPECT_TRUE(w.DataField->ReadOnly);
+    const auto said = ui.askedOf("message");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].text, QStringLiteral("The value of \u201Ca\u201D was not opened."));
+    EXPECT_EQ(said[0].detail, QStringLiteral("It holds more than 100,000 lines."));
+    QTest::keyClicks(w.DataField, "Y");
+    w.SaveButton_Action();
+    EXPECT_EQ(f.rows("SELECT length(a), b FROM t;"), QStringList{QStringLiteral("300000|small")});
+}

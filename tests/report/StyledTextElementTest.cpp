@@ -9,6 +9,9 @@
 #include "report/elements/TextMeasure.h"
 #include "report/elements/ReportUnits.h"
 #include "tests/support/ElementsTestSupport.h"
+#include "tests/support/PeakMemory.h"
+
+#include <memory>
 
 using namespace ReportUnits;
 
@@ -185,4 +188,39 @@ TEST_F(StyledTextElementTest, PdfExportTakesAPictureAt288Dpi) {
     EXPECT_GT(rightmost, 600 - 12);
     EXPECT_LE(rightmost, 600);
     EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
+}
+
+namespace {
+QStringList gReportWarnings;
+void keepReportWarnings(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QByteArray(context.category) == "report") gReportWarnings << message;
+}
+}  // namespace
+
+// Regression: a styled text's RTF was read into its document whatever its size: 5,000,000
+// paragraph ends (30 MB) took 15 s and 4.1 GB. Past the editor's paste limits nothing is
+// read: the text stays empty, the report log says why, and the peak stays near the RTF's
+// own size (as a string and as bytes).
+TEST_F(StyledTextElementTest, AStyledTextPastThePasteLimitsIsNotReadWithinAMemoryBound) {
+    const struct {
+        const char* name;
+        QString rtf;
+        const char* why;
+    } cases[] = {
+        {"5,000,000 paragraphs", styledRtf("") .chopped(1) + QStringLiteral("\\par").repeated(5000000) + u'}',
+         "It holds more than 100,000 paragraphs."},
+        {"40 MB of text", styledRtf("") .chopped(1) + QString(40 * 1000 * 1000, u'x') + u'}', "It is larger than 32 MiB."},
+    };
+    for (const auto& c : cases) {
+        gReportWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepReportWarnings);
+        std::unique_ptr<StyledTextElement> element;
+        const qint64 grown = PeakMemory::peakGrowth([&] { element = std::make_unique<StyledTextElement>(c.rtf); });
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(element->Text(), QString()) << c.name;
+        ASSERT_EQ(gReportWarnings.size(), 1) << c.name;
+        EXPECT_TRUE(gReportWarnings[0].contains(QLatin1String(c.why))) << gReportWarnings[0].toStdString();
+        ASSERT_GE(grown, 0);
+        EXPECT_LT(grown, 2 * c.rtf.size()) << c.name << ": the peak rose by " << (grown >> 20) << " MB";
+    }
 }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "controls/chrome/PushButtonFixed.h"
 #include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
 #include "scripting/WNote.h"
@@ -134,3 +135,37 @@ TEST_F(Extras, ARowidThatIsNoNumberOpensEmpty) {
 }
 
 }  // namespace
+
+// Regression: the note and saved-SQL windows read a row's value whole into their editor
+// whatever its size. Past the editor's paste limits the value is not read into it: the
+// window is not to be shown (TellRefusal says which and why) and cannot save over the row.
+TEST_F(Extras, ANoteOrQueryPastTheLimitsIsNotOpenedAndCannotBeSavedOver) {
+    db.SQLExecute("INSERT INTO tabloria_extras VALUES ('big', replace(hex(zeroblob(150000)), '00', 'x' || char(10)), "
+                  "'Note'), ('huge', replace(hex(zeroblob(17000000)), '00', 'xy'), 'SQL'), ('fine', 'SELECT 1;', 'SQL');");
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    const struct {
+        const char* rowid;
+        QString what, why;
+    } cases[] = {
+        {"1", QStringLiteral("The note \u201Cbig\u201D"), QStringLiteral("It holds more than 100,000 lines.")},
+        {"2", QStringLiteral("The saved query \u201Chuge\u201D"), QStringLiteral("It is larger than 32 MiB.")},
+    };
+    for (const auto& c : cases) {
+        ui.asked.clear();
+        WSQL window(&db, c.rowid);
+        EXPECT_TRUE(window.valueText().isEmpty()) << c.rowid;
+        EXPECT_FALSE(window.SaveButton->isEnabled()) << c.rowid;
+        EXPECT_TRUE(window.TellRefusal(nullptr)) << c.rowid;
+        const auto said = ui.askedOf("message");
+        ASSERT_EQ(said.size(), 1u) << c.rowid;
+        EXPECT_EQ(said[0].text, c.what + QStringLiteral(" was not opened.")) << c.rowid;
+        EXPECT_EQ(said[0].detail, c.why) << c.rowid;
+    }
+    WNote note(&db, "1");
+    EXPECT_TRUE(note.valueText().isEmpty());
+    EXPECT_FALSE(note.SaveButton->isEnabled());
+    WSQL fine(&db, "3");
+    EXPECT_FALSE(fine.TellRefusal(nullptr));
+    EXPECT_EQ(fine.valueText(), QStringLiteral("SELECT 1;"));
+    EXPECT_TRUE(fine.SaveButton->isEnabled());
+}

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include "app/dialogs/Dialogs.h"
+#include "app/util/ExtrasText.h"
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/Splitter.h"
@@ -96,6 +97,9 @@ private:
     std::function<void()> mResized;
 };
 
+// What a refusal of an object's statement says was not opened.
+QString statementOf(const QString& name) { return QStringLiteral("The statement of \u201C%1\u201D").arg(name); }
+
 }  // namespace
 
 QTableWidget* DesignPage::details() const { return mWindow.DesignDetailsListBox(); }
@@ -141,18 +145,26 @@ void DesignPage::SelectDesignListBox(const QString& name, qint64 kind, const QSt
     mShownRowID = rowid;
     if (!db) return;
 
+    // Statements, saved queries and notes come from the file: past the editor's paste limits
+    // they are not shown, and a message says which and why.
     if (kind == 4) {
-        field->setText(Quietly(mWindow, [&] { return DatabaseExtensions::GetRawSQL(*db, name, QString(), false); }));
+        field->setTextWithinLimits(
+            Quietly(mWindow, [&] { return DatabaseExtensions::GetRawSQL(*db, name, QString(), false); }),
+            statementOf(name), QStringLiteral("Design"));
         return;
     }
     if (kind == 6 || kind == 7) {
-        QString title, text;
-        Quietly(mWindow, [&] { return DatabaseExtensions::GetExtraByRowID(*db, rowid, title, text); });
-        if (kind == 6) {
-            field->setText(text);
+        const ExtrasText::Entry entry = Quietly(mWindow, [&] { return ExtrasText::Read(*db, rowid); });
+        if (!entry.why.isEmpty()) {
+            FormattedText::refuseOpening(&mWindow, QStringLiteral("Design"), entry.described(), entry.why);
             return;
         }
-        MainWindowHooks::need(MainWindowHooks::instance().ShowStickyNote, "ShowStickyNote")(mWindow, title, text, rowid);
+        if (kind == 6) {
+            field->setText(entry.value);
+            return;
+        }
+        MainWindowHooks::need(MainWindowHooks::instance().ShowStickyNote, "ShowStickyNote")(mWindow, entry.name,
+                                                                                            entry.value, rowid);
         return;
     }
 
@@ -196,7 +208,7 @@ void DesignPage::SelectDesignListBox(const QString& name, qint64 kind, const QSt
         }
     }
     if (!headings.isEmpty()) header->SetHeader(headings, list);
-    field->setText(record->RawSQL);
+    field->setTextWithinLimits(record->RawSQL, statementOf(name), QStringLiteral("Design"));
 }
 
 // ---- column widths ----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "mainwindow/pages/design/DesignPage.h"
 
+#include "app/util/ExtrasText.h"
 #include "controls/sourcelist/SourceList.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
@@ -62,33 +63,28 @@ void DesignPage::DesignListbox_NoSelection() {
 
 // ---- notes ------------------------------------------------------------------------------
 
-void DesignPage::OpenNote(const QString& rowid) {
+QString DesignPage::OpenNote(const QString& rowid) {
     Database* db = mWindow.db.get();
-    qlonglong id = 0;
-    QString name, value;
+    ExtrasText::Entry note;
+    QString id = rowid;
     // Reads to show a note: the user ran none of them.
-    const bool found = Quietly(mWindow, [&] {
-        if (!db || DatabaseExtensions::GetExtrasState(*db) != DatabaseExtensions::ExtrasState::Usable) return false;
-        if (rowid.isEmpty()) {
+    Quietly(mWindow, [&] {
+        if (!db || DatabaseExtensions::GetExtrasState(*db) != DatabaseExtensions::ExtrasState::Usable) return;
+        if (id.isEmpty()) {
             auto rs = db->SQLSelect(
                 QStringLiteral("SELECT rowid FROM tabloria_extras WHERE kind='StartupNote' ORDER BY name;"));
-            if (!rs || rs->AfterLastRow()) return false;
+            if (!rs || rs->AfterLastRow()) return;
             const DatabaseField first = rs->IdxField(1);
-            if (first.IsNull()) return false;
-            id = first.IntegerValue();
-        } else {
-            bool number = false;
-            id = rowid.trimmed().toLongLong(&number);
-            if (!number) return false;
+            if (first.IsNull()) return;
+            id = QString::number(first.IntegerValue());
         }
-        // The rowid is bound, never spliced into the statement.
-        auto rs = db->SQLSelect(QStringLiteral("SELECT name, value FROM tabloria_extras WHERE rowid=?;"), {SqlValue(id)});
-        if (!rs || rs->AfterLastRow()) return false;
-        name = rs->IdxField(1).StringValue();
-        value = rs->IdxField(2).StringValue();
-        return true;
+        // The rowid is bound by the read, never spliced into a statement; a value past the
+        // editor's limits is not read.
+        note = ExtrasText::Read(*db, id);
     });
-    if (!found) return;
-    MainWindowHooks::need(MainWindowHooks::instance().ShowStickyNote, "ShowStickyNote")(mWindow, name, value,
-                                                                                        QString::number(id));
+    if (!note.found) return QString();
+    if (!note.why.isEmpty()) return QStringLiteral("%1 was not opened. %2").arg(note.described(), note.why);
+    MainWindowHooks::need(MainWindowHooks::instance().ShowStickyNote, "ShowStickyNote")(mWindow, note.name, note.value,
+                                                                                        id.trimmed());
+    return QString();
 }

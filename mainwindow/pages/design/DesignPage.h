@@ -55,8 +55,10 @@ public:
     void DesignListbox_NoSelection();
     // Shows the note of that extras rowid in a sticky-note window; empty: the first startup
     // note by name, or nothing. Nothing either when the extras table is not one the program
-    // reads (DatabaseExtensions::GetExtrasState).
-    void OpenNote(const QString& rowid);
+    // reads (DatabaseExtensions::GetExtrasState). A note past the editor's paste limits is
+    // not read whole nor shown (ExtrasText): the answer then says which and why, for the
+    // caller to tell; otherwise it is empty.
+    QString OpenNote(const QString& rowid);
 
     // ---- details (DesignDetails.cpp) ------------------------------------------------------
     void SelectDesignListBox(const QString& name, qint64 kind, const QString& rowid);
