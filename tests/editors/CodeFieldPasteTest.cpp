@@ -145,7 +145,7 @@ TEST_F(CodeFieldPaste, RtfOrHtmlAlonePastTheLimitsIsRefusedAsTextIs) {
          "It holds more than 16,777,216 characters."},
         {"HTML lines", [&] { return dataOf("text/html", "<pre>" + repeated("x\n", lines + 1) + "</pre>"); },
          "It holds more than 100,000 lines."},
-        {"HTML tags", [&] { return dataOf("text/html", repeated("<i>x</i>", lines / 2)); },
+        {"HTML tags", [&] { return dataOf("text/html", repeated("<i>x</i>", lines / 2 + 1)); },
          "It holds more than 100,000 HTML tags."},
         // Fewer tags and fewer line ends than the limit, more lines than it in its text.
         {"HTML text", [&] { return dataOf("text/html", "<pre>" + repeated("x<br>\n", lines * 3 / 5) + "</pre>"); },

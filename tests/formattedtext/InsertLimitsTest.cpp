@@ -110,7 +110,7 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
         {"HTML lines",
          [&] { return htmlData(QStringLiteral("<pre>") + lines(maxParagraphs + 1) + QStringLiteral("</pre>")); },
          QStringLiteral("It holds more than 100,000 lines.")},
-        {"HTML tags", [&] { return htmlData(QStringLiteral("<b>x</b>").repeated(maxParagraphs / 2)); },
+        {"HTML tags", [&] { return htmlData(QStringLiteral("<b>x</b>").repeated(maxParagraphs / 2 + 1)); },
          QStringLiteral("It holds more than 100,000 HTML tags.")},
         {"HTML characters", [&] { return htmlData(QString(maxChars + 1, u'a')); },
          QStringLiteral("It holds more than 16,777,216 characters.")},
