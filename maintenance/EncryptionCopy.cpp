@@ -22,7 +22,9 @@ bool firstInteger(SQLiteConnection& db, const QString& sql, qint64& value, QStri
     return true;
 }
 
-bool takeSnapshot(SQLiteConnection& db, RekeyedCopy::Snapshot& s, QString& why) {
+}  // namespace
+
+bool RekeyedCopy::takeSnapshot(SQLiteConnection& db, Snapshot& s, QString& why) {
     if (!firstInteger(db, QStringLiteral("PRAGMA main.user_version;"), s.userVersion, why) ||
         !firstInteger(db, QStringLiteral("PRAGMA main.application_id;"), s.applicationId, why) ||
         !firstInteger(db, QStringLiteral("PRAGMA main.auto_vacuum;"), s.autoVacuum, why) ||
@@ -40,12 +42,17 @@ bool takeSnapshot(SQLiteConnection& db, RekeyedCopy::Snapshot& s, QString& why) 
     for (; !rs->AfterLastRow(); rs->MoveNext()) names << rs->IdxField(1).StringValue();
     for (const QString& name : std::as_const(names)) {
         qint64 n = 0;
-        if (!firstInteger(db, QStringLiteral("SELECT count(*) FROM main.%1;").arg(SqlQuote::identifier(name)), n, why))
+        // Counted row by row: without a WHERE the engine counts a table in one step that
+        // walks every page of it (seconds on a large file) and calls no progress handler.
+        if (!firstInteger(db, QStringLiteral("SELECT count(*) FROM main.%1 WHERE 1;").arg(SqlQuote::identifier(name)),
+                          n, why))
             return false;
         s.rowCounts.append({name, n});
     }
     return true;
 }
+
+namespace {
 
 // Why got does not hold what expected held; empty when it does.
 QString differences(const RekeyedCopy::Snapshot& expected, const RekeyedCopy::Snapshot& got) {

@@ -14,7 +14,10 @@
 //
 // The work runs on the event-loop thread under the engine's progress handler, which lets
 // the window's events through every EscapePoll::kIntervalMs and stops at Escape or when the
-// window goes; the progress window shows the stage. Since events run meanwhile, the
+// window goes; the progress window shows the stage. Every statement of it steps row by row
+// or page by page, so the handler is called throughout (the row counts too: see
+// takeSnapshot); what no handler divides is the key's derivation, once for the attached
+// copy, once for the check and once for the reopened file, each about 0.1 s. Since events run meanwhile, the
 // exporter stays open until the caller asks whether anybody committed to the database
 // after it was read (changedSinceRead): such a commit is not in the copy and the swap
 // would lose it.
@@ -51,6 +54,10 @@ public:
         QString journalMode;
         QList<QPair<QString, qint64>> rowCounts;
     };
+
+    // What db's main database holds (the header values and each table's rows, counted row
+    // by row, so that db's progress handler is called throughout); false with why.
+    static bool takeSnapshot(SQLiteConnection& db, Snapshot& s, QString& why);
 
     // source: the window's connection, read here only (its file, key and cipher settings).
     RekeyedCopy(const SQLiteConnection& source, bool exporterIsSQLCipher, WProgress& progress,
