@@ -4,15 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <fcntl.h>
-#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QCoreApplication>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
@@ -35,33 +28,6 @@ const QString kCopying = QStringLiteral("Error dumping database.");
 
 // Steps of the engine between two looks at Escape while it copies.
 constexpr int kProgressInstructions = 4000;
-
-// Runs work on a thread of its own while this one keeps the event loop turning (the
-// progress window is up and modal), so that the window repaints through a slow call of
-// the file system. work touches no widget.
-template <typename Work>
-auto aside(Work work) {
-    auto done = std::async(std::launch::async, std::move(work));
-    while (done.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 15);
-    return done.get();
-}
-
-// Writes file through to the disk; false with why. The file is no longer attached: no
-// connection of the process holds it.
-bool syncToDisk(const QString& file, QString& why) {
-    const QByteArray name = QFile::encodeName(file);
-    const int error = aside([name]() -> int {
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return errno;
-        const int rc = ::fsync(fd) == 0 ? 0 : errno;
-        ::close(fd);
-        return rc;
-    });
-    if (error == 0) return true;
-    why = QStringLiteral("The copy could not be written to the disk: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
-    return false;
-}
 
 // What a failure says of the target: an existing one was not touched.
 QString nothingReplaced(const QString& target, bool existed) {
