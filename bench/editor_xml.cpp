@@ -6,8 +6,12 @@
 //
 // Counters: bytes (the XML text's length in characters), paragraphs.
 //
-// No goal of its own. Baseline outside the editor: Qt's QPlainTextEdit setting and reading
-// the same plain text in the same run, printed beside SetText and GetText.
+// Baseline outside the editor: Qt's QPlainTextEdit setting and reading the same plain text
+// in the same run. Goals, in processor time: SetText at most kSetTextGoal x QPlainTextEdit's
+// setPlainText (4.9x to 6.9x measured over eight runs at load averages of 10 to 21), GetText
+// at most kGetTextGoal x its toPlainText (2.4x to 5.6x): the editor keeps styled paragraphs
+// and runs where Qt's plain editor keeps a plain block list. A build with a loop of 100 in
+// either missed its goal at 88x and 94x.
 
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTInsertionOffset.h"
@@ -23,6 +27,8 @@
 namespace {
 
 constexpr int kLines = 10000;
+constexpr double kSetTextGoal = 10;
+constexpr double kGetTextGoal = 8;
 
 QString scriptLine(int i) {
     switch (i % 4) {
@@ -127,12 +133,14 @@ BENCHMARK(BM_PlainTextEditGetText)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runWidgetBenchmarksWithGoals(argc, argv, gFixture, [](const GoalReporter& r, BenchGoals&) {
+    return runWidgetBenchmarksWithGoals(argc, argv, gFixture, [](const GoalReporter& r, BenchGoals& goals) {
         for (const char* what : {"SetText", "GetText"}) {
             const std::string ours = std::string("BM_") + what, plain = std::string("BM_PlainTextEdit") + what;
             if (r.has(ours) && r.has(plain) && r.seconds(plain) > 0)
                 std::printf("baseline %s: editor %.4g s, QPlainTextEdit %.4g s (%.2fx)\n", what, r.seconds(ours),
                             r.seconds(plain), r.seconds(ours) / r.seconds(plain));
+            ratioGoal(goals, r, std::string(what) + " / QPlainTextEdit's, processor time", ours, plain,
+                      std::string(what) == "SetText" ? kSetTextGoal : kGetTextGoal);
         }
     });
 }

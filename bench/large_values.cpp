@@ -10,9 +10,14 @@
 //                 sqlite3_column_blob / sqlite3_column_bytes of the value, plus what the
 //                 screen needs of it: one QImage decode attempt and the hex lines of one
 //                 screenful (40 lines of 16 bytes);
+//   bare part     what the cell editor needs of the value, bare: sqlite3_open_v2, the BLOB
+//                 opened by its rowid (sqlite3_blob_open), its size and its first 64 KB read
+//                 (sqlite3_blob_read), one QImage decode attempt of them and the hex lines of
+//                 one screenful;
 //   cell editor   a click on the value's cell in the Data panel (inline editing on) up to the
-//                 cell editor's first paint; "cell editor text" the same on a 50 MB text
-//                 (row 3), whose start shows read-only;
+//                 cell editor's first paint, which reads the value's first 64 KB, the rest
+//                 when it needs it; "cell editor text" the same on a 50 MB text (row 3),
+//                 whose start shows read-only;
 //   record editor the record editor opened on the value's row with the value's field
 //                 selected, up to its first paint; and a step to the next row and one back
 //                 (each with the field selected, to its paint);
@@ -20,8 +25,8 @@
 //                 paint of its hex view.
 //   grid row      the Data grid painting the value's row (its BLOB icon) from nothing held;
 //                 goal: the paint reads none of the value, its peak at most 16 MB above.
-// Goals: each case at most 2 x bare; peak at most the value's size + 64 MB; the record
-// editor shows the hex view. The cell editor's hex is shown beside the peer's, which was
+// Goals: the cell editor at most kCellEditorGoal x the bare part, each other case at most
+// 2 x bare; peak at most the value's size + 64 MB; the record editor shows the hex view. The cell editor's hex is shown beside the peer's, which was
 // timed by hand on other days (0.04 s, later 0.22 - 0.56 s) and cannot be timed in this
 // run: a figure, not judged; the bare read of the same run is what it is held to.
 
@@ -58,6 +63,10 @@ namespace {
 
 constexpr int kValueBytes = 50 * 1000 * 1000;
 constexpr double kValueMB = kValueBytes / 1048576.0;
+// The cell editor against the bare reading of the same part: it also builds the pop-over and
+// paints it (about 1 ms): 4.7x to 7.3x at load averages of 19 to 22; a build that read the
+// part 100 times missed at 13.7x.
+constexpr double kCellEditorGoal = 8;
 
 using ProcessMemory::resetPeak;
 using ProcessMemory::statusMB;
@@ -130,6 +139,30 @@ void BM_Bare(benchmark::State& state) {
         HexDump::appendLines(lines, value, 0, 40, 16);
         std::printf("bare: read %.3f s, picture attempt %.3f s, lines %.4f s\n", read, decode,
                     parts.nsecsElapsed() / 1e9 - read - decode);
+        benchmark::DoNotOptimize(picture.isNull());
+        benchmark::DoNotOptimize(lines.size());
+    });
+}
+
+// The cell editor's reading done bare: the value's size and first part, as the editor reads
+// them (DataPage::editInPart, 64 KB).
+constexpr int kPartBytes = 64 << 10;
+
+void BM_BarePart(benchmark::State& state) {
+    run(state, "bare part", [] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(global->file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_blob* blob = nullptr;
+        if (sqlite3_blob_open(db, "main", "t", "b", 1, 0, &blob) != SQLITE_OK) qFatal("bare part");
+        const int size = sqlite3_blob_bytes(blob);
+        QByteArray part(std::min(size, kPartBytes), Qt::Uninitialized);
+        if (sqlite3_blob_read(blob, part.data(), int(part.size()), 0) != SQLITE_OK || size != kValueBytes)
+            qFatal("bare part read");
+        sqlite3_blob_close(blob);
+        sqlite3_close_v2(db);
+        const QImage picture = QImage::fromData(part);
+        QString lines;
+        HexDump::appendLines(lines, part, 0, 40, 16);
         benchmark::DoNotOptimize(picture.isNull());
         benchmark::DoNotOptimize(lines.size());
     });
@@ -213,6 +246,7 @@ void BM_GridRow(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Bare)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePart)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridRow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellEditor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellEditorText)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -256,10 +290,18 @@ void summary(const Fixture& f) {
         std::printf("  %-24s %7.3f s  %5.2f x bare (goal <= 2)   peak +%4.0f MB (goal <= %.0f)\n", name, best(name),
                     bare > 0 ? best(name) / bare : -1.0, peak(name), kValueMB + 64);
     }
+    const double barePart = best("bare part");
+    std::printf("  %-24s %7.3f s\n", "bare part", barePart);
+    const bool edited = best("cell editor") >= 0;
+    Goals::atMost("cell editor / bare part", edited && barePart > 0 ? best("cell editor") / barePart : Goals::kNotMeasured,
+                  kCellEditorGoal, "x");
+    for (const char* name : {"record editor", "record editor step off", "record editor step back", "hex view"}) {
+        const bool ran = best(name) >= 0;
+        Goals::atMost(std::string(name) + " / bare", ran && bare > 0 ? best(name) / bare : Goals::kNotMeasured, 2, "x");
+    }
     for (const char* name :
          {"cell editor", "record editor", "record editor step off", "record editor step back", "hex view"}) {
         const bool ran = best(name) >= 0;
-        Goals::atMost(std::string(name) + " / bare", ran && bare > 0 ? best(name) / bare : Goals::kNotMeasured, 2, "x");
         Goals::atMost(std::string(name) + ": peak above the resident size before",
                       ran ? peak(name) : Goals::kNotMeasured, kValueMB + 64, "MB");
     }

@@ -3,30 +3,33 @@
 // INTO and sqlcipher_export in the same run:
 //
 //   build/bench/bench_maintenance
+//   build/bench/bench_maintenance --benchmark_filter='-.*large'   (without the large file)
 //
 // Goals: the copy (File > Dump...) at least as fast as the tool's own copy of the same file
-// ("sqlite3 src.db '.backup copy.db'", a page copy as the Dump is: 0.55x to 0.82x over four
-// runs at load averages of 5 to 10; the tool's ".dump" writes SQL text, which a copy always
-// outran); File > Dump within kDumpGoal of VACUUM INTO of the same file, for a plain and for
-// a keyed file (BM_Dump_AgainstVacuumInto: both run in each round, one after the other; the
-// goal is judged on the medians and printed as met or missed after the run); the import of that
+// ("sqlite3 src.db '.backup copy.db'", a page copy as the Dump of a file without a key is),
+// in real time and in processor time (the tool's process against all threads of ours: the
+// disk's other writers stretch the waits for the disk, not the work); File > Dump within
+// kDumpGoal of VACUUM INTO of the same file, for a plain and for a keyed file
+// (BM_Dump_AgainstVacuumInto: both run in each round, one after the other; the goal is
+// judged on the medians and printed as met or missed after the run); the import of that
 // dump (File > Import SQL...) within 1.5x of "sqlite3 new.db < dump.sql". Ours run the
 // whole command body (save question answered in code, temporary file, progress window,
 // Escape polls, rename), with a window that has no main window's pages around it.
 //
-// BM_EncryptionAdd_AgainstExport: Database > Encryption > Add (SQLCipher) of the plain file
-// within kEncryptionGoal of the engine's bare export of the same file into a keyed one, both
-// in each round, with the window answering throughout: the event loop never pauses longer
-// than kEncryptionPauseGoal.
+// BM_EncryptionAdd_AgainstExport: Database > Encryption > Add (SQLCipher) of the file
+// within kEncryptionGoal of the engine's bare export of the same file into a keyed one
+// (kSmallEncryptionGoal for the 1,000,000 rows), both in each round, with the window
+// answering throughout: the event loop never pauses longer than kEncryptionPauseGoal.
 //
-// BM_Dump_AgainstVacuumInto/large does the same on a plain file of 8,600,000 rows (some
-// 540 MB, made when the case runs: filter it out with --benchmark_filter for a short run),
-// and times the longest pause of the event loop while the Dump runs (a 5 ms timer's gaps):
-// the window stays responsive when it is at most kLongestPauseGoal.
+// The cases named large do the same on a plain file of two tables of kLargeRows rows (some
+// 400 MB, made when the first of them runs: filter them out with --benchmark_filter for a
+// short run), and the Dump's times the longest pause of the event loop while it runs (a
+// 5 ms timer's gaps): the window stays responsive when it is at most kLongestPauseGoal.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -34,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <sys/resource.h>
 #include <vector>
 
 #include "app/dialogs/WProgress.h"
@@ -50,9 +54,13 @@
 namespace {
 
 constexpr long long kRows = 1000000;
-constexpr long long kLargeRows = 8600000;
-// Seconds without an event-loop turn during a Dump of the 540 MB file: 0.05-0.06 s in three
-// of four runs at load averages of 5 to 10, 0.28 s in the fourth.
+// The large file: two tables of kLargeRows rows, the bench table with its index and a table
+// of a key, a note of 16 hex digits and a price without any (some 400 MB): a table without
+// an index is counted over its own pages, as a whole file's worth of them.
+constexpr long long kLargeRows = 5000000;
+constexpr char kLargeName[] = "large (2 x 5,000,000 rows)";
+// Seconds without an event-loop turn during a Dump of the large file (a page copy, Escape
+// polled between steps of 4 MB): 0.043-0.067 s at load averages of 4 to 8.
 constexpr double kLongestPauseGoal = 0.4;
 constexpr double kBackupGoal = 1.0;  // File > Dump against the tool's .backup
 
@@ -101,6 +109,12 @@ struct Files {
             SQLite3Database db(large);
             db.CreateDatabaseFile();
             fill(db, kLargeRows);
+            db.SQLExecute(QString("CREATE TABLE u(id INTEGER PRIMARY KEY, note TEXT, price REAL);"
+                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "INSERT INTO u SELECT i, hex(randomblob(8)), (abs(random()) % 10000000) / 100.0 FROM n;")
+                              .arg(kLargeRows));
+            if (db.Error()) qFatal("large table: %s", qPrintable(db.ErrorMessage()));
+            std::printf("the large file: %.0f MB\n", QFileInfo(large).size() / 1e6);
         }
         return large;
     }
@@ -137,10 +151,34 @@ void runTool(const QStringList& args, const QString& input, const QString& outpu
     if (!p.waitForFinished(-1) || p.exitCode() != 0) qFatal("sqlite3 failed");
 }
 
+// Processor seconds (user and system) of this process's threads, or of its children that
+// have ended.
+double processorSeconds(int who) {
+    rusage use{};
+    getrusage(who, &use);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+// The processor time per round of the copies, the tool's and the Dump's: what the disk's
+// other writers do not stretch, as they stretch the waits for the disk.
+struct CopyProcessor {
+    double tool = 0;
+    double dump = 0;
+    int toolRounds = 0;
+    int dumpRounds = 0;
+};
+CopyProcessor gCopyProcessor;
+
 // The tool's copy of the file over the one the round before made, as the Dump replaces its own.
 void BM_Copy_Sqlite3Backup(benchmark::State& state) {
     const QString target = gFiles->dir.filePath("tool-copy.db");
-    for (auto _ : state) runTool({gFiles->source, QString(".backup '%1'").arg(target)}, QString(), QString());
+    for (auto _ : state) {
+        const double before = processorSeconds(RUSAGE_CHILDREN);
+        runTool({gFiles->source, QString(".backup '%1'").arg(target)}, QString(), QString());
+        gCopyProcessor.tool += processorSeconds(RUSAGE_CHILDREN) - before;
+        ++gCopyProcessor.toolRounds;
+    }
 }
 
 // File > Dump of host's database into target, as the menu runs it; false when it said
@@ -159,8 +197,22 @@ void BM_Copy_FileDump(benchmark::State& state) {
     db->Connect();
     BenchHost host(std::move(db));
     const QString target = gFiles->dir.filePath("copy.db");
-    for (auto _ : state)
+    for (auto _ : state) {
+        const double before = processorSeconds(RUSAGE_SELF);
         if (!fileDump(host, ui, target)) state.SkipWithError("the copy failed");
+        gCopyProcessor.dump += processorSeconds(RUSAGE_SELF) - before;
+        ++gCopyProcessor.dumpRounds;
+    }
+}
+
+void copyProcessorGoal() {
+    const CopyProcessor& c = gCopyProcessor;
+    const double ratio = c.toolRounds > 0 && c.dumpRounds > 0 && c.tool > 0
+                             ? (c.dump / c.dumpRounds) / (c.tool / c.toolRounds)
+                             : Goals::kNotMeasured;
+    Goals::atMost("File > Dump... / the tool's .backup of the same file (processor time, the tool's process and "
+                  "all threads of ours)",
+                  ratio, kBackupGoal, "x");
 }
 
 // Dump against VACUUM INTO of the same file, on the same connection, in each round.
@@ -197,7 +249,7 @@ void BM_Dump_AgainstVacuumInto(benchmark::State& state, Source source) {
     BenchHost host(std::move(db));
     const QString target = gFiles->dir.filePath("dump-target.db");
     const QString vacuumed = gFiles->dir.filePath("vacuum-into.db");
-    Rounds& rounds = gRounds[keyed ? "keyed" : source == Source::Large ? "540 MB plain" : "plain"];
+    Rounds& rounds = gRounds[keyed ? "keyed" : source == Source::Large ? kLargeName : "plain"];
     EventLoopWatch pauses;  // the event loop's turns while the Dump runs
     for (auto _ : state) {
         // Both replace a copy of the same size made in the round before: VACUUM INTO, which
@@ -235,9 +287,9 @@ void dumpGoals() {
                       dump / std::max(1e-9, vacuum), kDumpGoal, "x");
     }
     if (gRounds.empty()) Goals::notMeasured("File > Dump / VACUUM INTO");
-    if (gLongestPause < 0) Goals::notMeasured("File > Dump of the 540 MB file: the longest pause of the event loop");
+    if (gLongestPause < 0) Goals::notMeasured(std::string("File > Dump of the ") + kLargeName + " file: the longest pause of the event loop");
     else
-        Goals::atMost("File > Dump of the 540 MB file: the longest pause of the event loop", gLongestPause,
+        Goals::atMost(std::string("File > Dump of the ") + kLargeName + " file: the longest pause of the event loop", gLongestPause,
                       kLongestPauseGoal, "s");
 }
 
@@ -250,15 +302,21 @@ struct EncryptionRounds {
     std::vector<double> exportOnly;
     double longestPause = -1;
 };
-EncryptionRounds gEncryption;
-constexpr double kEncryptionGoal = 3;  // measured 2.0-2.6 in seven runs at load averages of 6 to 21
-// The change derives the new key three times (the copy attached, its check, the reopened
-// file), each inside one call of the engine that no progress handler divides: 0.1-0.15 s
-// each at a load average of 6 on the 8-core build machine, 0.2-0.35 s at 20. The longest
-// pauses measured: 0.15-0.16 s at 6, 0.32-0.46 s at 18-21, and 0.20-0.68 s over four runs at
-// 5 to 10 (before, the check alone held the loop 1.5 s on this file and 14-17 s on a 64 MB
-// file with an index in random order).
-constexpr double kEncryptionPauseGoal = 0.8;
+std::map<std::string, EncryptionRounds> gEncryption;
+// The change reads the file, exports it, checks the copy with two passes over it side by
+// side (each about as long as the export) and reopens it: 1.74x the export on the large
+// file at a load average of 4, 1.75-1.97x at 8 to 30 (2.1-2.7x before). On the small one the
+// costs that do not grow with the file weigh more: two derivations of the key beyond the
+// export's one (the check's, the reopened file's, 0.1 to 0.15 s each), the notes of the
+// temporaries, the rename: 1.87x at 4, 1.43-2.08x at 8 to 30 (2.0-2.6x before).
+constexpr double kEncryptionGoal = 2;
+constexpr double kSmallEncryptionGoal = 2.5;
+// The window waits only for the key's derivations on its thread (the copy attached, the
+// reopened file), each one call of the engine that no progress handler divides: 0.1-0.15 s
+// at a load average of 6 on the 8-core build machine, 0.2-0.35 s at 20. The longest pauses
+// measured: 0.15 s at 4, 0.18-0.33 s at 8 to 18 (before, the counts of the large file's rows
+// held the loop 0.72-1.02 s, those of a 983 MB file 3-4 s).
+constexpr double kEncryptionPauseGoal = 0.5;
 
 // The engine's export of file into a new keyed file exported; false when it failed.
 bool bareExport(const QString& file, const QString& exported) {
@@ -272,13 +330,15 @@ bool bareExport(const QString& file, const QString& exported) {
     return !db.Error();
 }
 
-void BM_EncryptionAdd_AgainstExport(benchmark::State& state) {
+void BM_EncryptionAdd_AgainstExport(benchmark::State& state, Source source) {
     const QString file = gFiles->dir.filePath("encrypt.db");
     const QString exported = gFiles->dir.filePath("exported.db");
+    const QString& original = source == Source::Large ? gFiles->largeFile() : gFiles->source;
+    EncryptionRounds& rounds = gEncryption[source == Source::Large ? kLargeName : "plain"];
     for (auto _ : state) {
         QFile::remove(file);
         QFile::remove(exported);
-        if (!QFile::copy(gFiles->source, file)) state.SkipWithError("the file could not be copied");
+        if (!QFile::copy(original, file)) state.SkipWithError("the file could not be copied");
         const auto t0 = Clock::now();
         if (!bareExport(file, exported)) state.SkipWithError("the engine's export failed");
         const auto t1 = Clock::now();
@@ -291,26 +351,32 @@ void BM_EncryptionAdd_AgainstExport(benchmark::State& state) {
         pauses.stop();
         const auto t2 = Clock::now();
         if (!added) state.SkipWithError("Encryption > Add failed");
-        gEncryption.exportOnly.push_back(std::chrono::duration<double>(t1 - t0).count());
-        gEncryption.add.push_back(std::chrono::duration<double>(t2 - t1).count());
-        gEncryption.longestPause = std::max(gEncryption.longestPause, pauses.longest());
-        state.SetIterationTime(gEncryption.add.back());
+        rounds.exportOnly.push_back(std::chrono::duration<double>(t1 - t0).count());
+        rounds.add.push_back(std::chrono::duration<double>(t2 - t1).count());
+        rounds.longestPause = std::max(rounds.longestPause, pauses.longest());
+        std::printf("Encryption > Add %.3f s, the engine's export %.3f s, the longest pause %.3f s\n", rounds.add.back(),
+                    rounds.exportOnly.back(), pauses.longest());
+        state.SetIterationTime(rounds.add.back());
     }
-    state.counters["export_ms"] = median(gEncryption.exportOnly) * 1000.0;
-    state.counters["longest_pause_ms"] = gEncryption.longestPause * 1000.0;
+    state.counters["export_ms"] = median(rounds.exportOnly) * 1000.0;
+    state.counters["longest_pause_ms"] = rounds.longestPause * 1000.0;
 }
 
 void encryptionGoals() {
-    if (gEncryption.add.empty()) {
+    if (gEncryption.empty()) {
         Goals::notMeasured("Encryption > Add / the engine's export of the same file");
         Goals::notMeasured("Encryption > Add: the longest pause of the event loop");
-        return;
     }
-    Goals::atMost("Encryption > Add / the engine's export of the same file (medians of " +
-                      std::to_string(gEncryption.add.size()) + " rounds)",
-                  median(gEncryption.add) / std::max(1e-9, median(gEncryption.exportOnly)), kEncryptionGoal, "x");
-    Goals::atMost("Encryption > Add: the longest pause of the event loop", gEncryption.longestPause,
-                  kEncryptionPauseGoal, "s");
+    for (const auto& [name, rounds] : gEncryption) {
+        Goals::atMost("Encryption > Add / the engine's export of the same file, " + name + " file (medians of " +
+                          std::to_string(rounds.add.size()) + " rounds)",
+                      median(rounds.add) / std::max(1e-9, median(rounds.exportOnly)),
+                      name == kLargeName ? kEncryptionGoal : kSmallEncryptionGoal, "x");
+        Goals::atMost("Encryption > Add of the " + name + " file: the longest pause of the event loop",
+                      rounds.longestPause, kEncryptionPauseGoal, "s");
+    }
+    if (!gEncryption.count(kLargeName))
+        Goals::notMeasured(std::string("Encryption > Add of the ") + kLargeName + " file: the longest pause of the event loop");
 }
 
 void BM_Import_Sqlite3(benchmark::State& state) {
@@ -354,13 +420,15 @@ BENCHMARK(BM_Copy_FileDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, plain, Source::Plain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, keyed, Source::Keyed)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_EncryptionAdd_AgainstExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_EncryptionAdd_AgainstExport, plain, Source::Plain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_EncryptionAdd_AgainstExport, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Import_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_ImportSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void goals(const Files&) {
     Goals::ratioAtMost("File > Dump... / the tool's .backup of the same file", "BM_Copy_FileDump",
                        "BM_Copy_Sqlite3Backup", kBackupGoal);
+    copyProcessorGoal();
     Goals::ratioAtMost("File > Import SQL... / the tool reading the dump", "BM_Import_ImportSQL", "BM_Import_Sqlite3",
                        1.5);
     dumpGoals();

@@ -1,9 +1,10 @@
 // The PDF writer against two baselines in the same run: Qt's own PDF writer drawing the
 // same lines, and a bare loop that only formats the same content-stream text and
 // compresses it. 1,000 A4 pages of 60 lines of 80 characters, compressed, into memory;
-// the "Logo" cases add a 400 x 136 PNG file loaded anew on every page (the writer sees the
-// same file again and embeds it once; Qt's writer decodes and embeds it on every page; the
-// bare loop looks at the file on every page and decodes and compresses it once).
+// the "Logo" cases add a 400 x 136 PNG file drawn on every page (the writer is given the
+// file on every page, sees the same file again and embeds it once; Qt's writer is given one
+// image, decoded once, as its users draw one, and embeds it once; the bare loop looks at the
+// file on every page and decodes and compresses it once).
 // The "Scripts" cases write 1,000 pages of 60 lines mixing Latin (accents beyond Windows-1252
 // included), Arabic and CJK words, no two lines alike, so the writer lays out every line and
 // embeds subset fonts (Liberation Sans, DejaVu Sans, WenQuanYi Micro Hei); Qt's writer draws
@@ -177,9 +178,11 @@ void qtPages(benchmark::State& state, bool logo) {
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(10);
         p.setFont(font);
+        // As a user of Qt's writer draws a logo on every page: one image, decoded once.
+        const QImage image = logo ? QImage(gPdfBench->logoPath) : QImage();
         for (int page = 0; page < kPages; ++page) {
             if (page > 0) writer.newPage();
-            if (logo) p.drawImage(QRectF(40, 20, 200, 68), QImage(gPdfBench->logoPath));
+            if (logo) p.drawImage(QRectF(40, 20, 200, 68), image);
             int y = 110;
             for (const QString& line : gPdfBench->lines) {
                 p.drawText(40, y, line);
@@ -237,6 +240,8 @@ void goals(const PdfBenchFixture& f) {
     ratioGoal("Windows-1252 text, writer / bare loop, processor time", f.ms, "writer text", "bare text", 2.0);
     ratioGoal("mixed scripts, writer / Qt's writer, processor time", f.ms, "writer scripts", "qt scripts", 0.25);
     ratioGoal("mixed scripts, writer / Qt's writer, file size", f.bytes, "writer scripts", "qt scripts", 1.5);
+    // 0.020-0.026x with Qt's writer given one image (a build that decoded the logo on every
+    // page missed at 0.43x, and at 22.6x the bare loop).
     Goals::ratioAtMost("Logo: the writer / Qt's writer", "writerPages/Logo", "qtPages/Logo", 0.05);
     Goals::ratioAtMost("Logo: the writer / the bare loop", "writerPages/Logo", "barePages/Logo", 2);
 }

@@ -1,12 +1,16 @@
 // The INI file store against bare loops on the same files, in the same run:
 //   load of 200,000 items in 20 sections  vs  QFile::readLine split at "="
-//   save of that store                    vs  one QSaveFile write of the file's bytes
+//   save of that store                    vs  the same items saved bare (their lines turned
+//                                             into bytes, one QSaveFile write), by turns;
+//                                             one QSaveFile write of the file's bytes shown
+//                                             beside them
 //   load of one 8 MB "rtfdata" line        vs  the same bare read loop
 // and the heap a load of 200,000 small sections (a 4 MB form file of tiny records) keeps:
 // per section, and against what the reader counts before it reads (IniText::HeldBytes,
 // which bounds what one file may make it hold).
-// Goals: the store within 3x of its bare loop in each pair; at most 1 KB of heap a small
-// section; the heap held at most what the reader counted.
+// Goals: the store within 3x of its bare loop in each load, the save at most as long as the
+// bare save by the median of the pairs' ratios; at most 1 KB of heap a small section; the
+// heap held at most what the reader counted.
 //
 // The timed cases run on a settled heap: freed memory is kept for the next load, as in a
 // program that has run a while (glibc stops giving memory back at once after it frees its
@@ -19,7 +23,10 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
 #include <malloc.h>
 
 #include "bench/support/Goals.h"
@@ -130,6 +137,74 @@ void BM_BareWrite200k(benchmark::State& state) {
     }
 }
 
+// The same 200,000 items held bare, as the file reads: sections of key and value texts.
+struct BareSection {
+    QString name;
+    std::vector<std::pair<QString, QString>> items;
+};
+
+const std::vector<BareSection>& bareItems() {
+    static const std::vector<BareSection> sections = [] {
+        std::vector<BareSection> read;
+        QFile f(itemsFile());
+        f.open(QIODevice::ReadOnly);
+        while (!f.atEnd()) {
+            const QString line = QString::fromLatin1(f.readLine()).trimmed();
+            if (line.startsWith(u'[')) read.push_back({line.mid(1, line.size() - 2), {}});
+            else if (const qsizetype eq = line.indexOf(u'='); eq > 0 && !read.empty())
+                read.back().items.emplace_back(line.left(eq), line.mid(eq + 1));
+        }
+        return read;
+    }();
+    return sections;
+}
+
+// The store's save done bare, with what any save of these items does: each section's
+// heading and each item's line turned into Windows-1252 bytes (here Latin-1, which the
+// items stay within), written through one QSaveFile.
+bool bareSave(const QString& path) {
+    QByteArray bytes;
+    bytes.reserve(8 << 20);
+    for (const BareSection& section : bareItems()) {
+        if (!bytes.isEmpty()) bytes += "\r\n";
+        bytes += '[' + section.name.toLatin1() + "]\r\n";
+        for (const auto& [key, value] : section.items) bytes += key.toLatin1() + '=' + value.toLatin1() + "\r\n";
+    }
+    QSaveFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+
+// The store's save and the bare one by turns, kSavePairs times: the goal takes the median of
+// the pairs' ratios. Both wait for the disk alike (the commit of a file of 8 MB), a wait that
+// swings with the machine's other writers and would stretch either alone.
+constexpr int kSavePairs = 31;
+std::vector<double> gSaveRatios;
+
+void BM_IniSaveAgainstBareSave(benchmark::State& state) {
+    auto store = loaded(itemsFile());
+    store->SetFile(FolderItem::fromNative(folder().filePath("saved.ini")));
+    const QString bare = folder().filePath("bare-saved.ini");
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        gSaveRatios.clear();
+        for (int pair = 0; pair < kSavePairs; ++pair) {
+            const auto t0 = Clock::now();
+            store->IsModified = true;
+            if (store->Save() < 0) state.SkipWithError("the store was not saved");
+            const auto t1 = Clock::now();
+            if (!bareSave(bare)) state.SkipWithError("the bare save failed");
+            const auto t2 = Clock::now();
+            gSaveRatios.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                                  std::max(1e-9, std::chrono::duration<double>(t2 - t1).count()));
+        }
+    }
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? Goals::kNotMeasured : v[v.size() / 2];
+}
+
 double heapInUse() {
     const struct mallinfo2 m = mallinfo2();
     return double(m.uordblks + m.hblkhd);
@@ -178,6 +253,7 @@ BENCHMARK(BM_IniLoad200k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRead200k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniSave200k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWrite200k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniSaveAgainstBareSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_IniHeldBySmallSections)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IniHeldBy200k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -187,7 +263,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return Goals::runBenchmarks(argc, argv, [] {
         Goals::ratioAtMost("INI load of 200,000 items / bare read", "BM_IniLoad200k", "BM_BareRead200k", 3);
-        Goals::ratioAtMost("INI save of 200,000 items / bare write", "BM_IniSave200k", "BM_BareWrite200k", 3);
+        // The store's save turns its items into bytes faster than the plain way: 0.37-0.47x
+        // at load averages of 10 to 20 (the pairs' disk waits alike: a quieter disk lowers
+        // it); a build that slept 0.1 s in the save missed at 1.69x.
+        Goals::atMost("INI save of 200,000 items / the same items saved bare (median of " +
+                          std::to_string(kSavePairs) + " pairs by turns)",
+                      gSaveRatios.empty() ? Goals::kNotMeasured : median(gSaveRatios), 1, "x");
         Goals::ratioAtMost("INI load of an 8 MB line / bare read", "BM_IniLoadRtfLine8MB", "BM_BareReadRtfLine8MB", 3);
         Goals::counterAtMost("heap a small section holds", "BM_IniHeldBySmallSections", "bytes_per_section", 1024,
                              "bytes");

@@ -2,13 +2,15 @@
 // - 10,000 one-line cells (Arial 9, 30 to 50 characters, cut to 40 mm) and 1,000 wrapped
 //   paragraphs of 80 words, laid out and drawn (shapes built at 288 dpi), against a loop of
 //   QFontMetricsF::horizontalAdvance over the same strings at the same size;
-// - CuttingText of a 10,000-character value against one measure of it (BM_CutCells shows
-//   what the cut alone costs of the cells);
+// - CuttingText of a 10,000-character value against the same cut done bare (the advances
+//   of the characters that fit, then whole measures of the prefix; BM_CutCells shows what
+//   the cut alone costs of the cells);
 // - 1,000 RTF paragraphs (mixed fonts, sizes and colours): the styled-text element read,
 //   wrapped, drawn into shapes and rendered, against the editor's own reading, composition
 //   and drawing of the same RTF through FTHeadlessOwner::draw at the same width.
 //     build/bench/bench_report_text
-// Goals: the first two within 3 x their bare loop, the styled text within 1.5 x the editor.
+// Goals: the first two and the long value's cut within 3 x their bare loop, the styled text
+// within 1.5 x the editor.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -132,10 +134,26 @@ void BM_TextParagraphs(benchmark::State& state) {
     }
 }
 
-void BM_BareLongValue(benchmark::State& state) {
+// The cut of the long value done bare, with the work any cut needs and no more: the
+// characters' advances summed until they pass the width, then the prefix and "..."
+// measured whole, one character shorter at a time, until it fits (a long value's cut costs
+// the characters that fit, not the whole value). The font as CuttingText measures 9 points
+// at the print resolution (288 dpi): 36 pixels.
+QString bareCut(const QFontMetricsF& metrics, const QString& text, double width) {
+    const QString dots = QStringLiteral("...");
+    const double limit = width + 5 - metrics.horizontalAdvance(dots);
+    double sum = 0;
+    qsizetype k = 0;
+    while (k < text.size() && sum + metrics.horizontalAdvance(text[k]) < limit) sum += metrics.horizontalAdvance(text[k++]);
+    QString cut = text.left(k) + dots;
+    while (k > 0 && metrics.horizontalAdvance(cut) >= width + 5) cut = text.left(--k) + dots;
+    return cut;
+}
+
+void BM_BareCutLongValue(benchmark::State& state) {
     const QFontMetricsF metrics(benchFont(36));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(metrics.horizontalAdvance(gTextBench->longValue));
+    const double width = 4 * ReportUnits::MMToPixel(40);
+    for (auto _ : state) benchmark::DoNotOptimize(bareCut(metrics, gTextBench->longValue, width));
 }
 
 void BM_CutLongValue(benchmark::State& state) {
@@ -188,7 +206,7 @@ BENCHMARK(BM_TextCells)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CutCells)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareParagraphs)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TextParagraphs)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareLongValue)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_BareCutLongValue)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_CutLongValue)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_EditorRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ElementRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -196,7 +214,9 @@ BENCHMARK(BM_ElementRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
 void goals(const TextBenchFixture&) {
     Goals::ratioAtMost("text cells / bare measuring", "BM_TextCells", "BM_BareCells", 3);
     Goals::ratioAtMost("wrapped paragraphs / bare measuring", "BM_TextParagraphs", "BM_BareParagraphs", 3);
-    Goals::ratioAtMost("cut of the long value / one measure of it", "BM_CutLongValue", "BM_BareLongValue", 3);
+    // 1.4-1.8x after the cells' cuts (Qt's advances warm for the bare one too), 0.4-0.8x
+    // alone; a build with a loop of 100 in the cut missed at 147x.
+    Goals::ratioAtMost("cut of the long value / the same cut done bare", "BM_CutLongValue", "BM_BareCutLongValue", 3);
     Goals::ratioAtMost("styled-text element / the editor", "BM_ElementRtf", "BM_EditorRtf", 1.5);
 }
 

@@ -7,22 +7,30 @@
 // The event loop runs as in the program: the window's timers read the rest and walk to far
 // rows, a 20 ms timer paints the grid as a screen would, and a 5 ms timer notes each turn.
 // Figures, printed after the runs:
-//   longest gap   from the first rows shown (Execute returned) through the reading of the
-//                 rest, jumps to row 5,000,000 and back to row 0: the longest time between
-//                 two turns of the loop. Goal at most 0.2 s, the longest the window may stop
+//   longest gap   from the key press (Ctrl+Return posted to the SQL field while the loop
+//                 runs) through the sort, the first rows shown, the reading of the rest,
+//                 jumps to row 5,000,000 and back to row 0: the longest time between two
+//                 turns of the loop. Goal at most 0.2 s, the longest the window may stop
 //                 answering; the idle loop's longest gap in the same minutes is printed
 //                 beside it;
 //   middle        the jump to row 5,000,000 up to the paint of its cells, against a bare
 //                 engine loop that steps the same query to the same row on a connection of
 //                 its own, by turns in the same minutes: at most 1.5 x;
 //   top           back to row 0 (the query sorted again) up to the paint of its cells,
-//                 printed beside the bare loop's sort (its first row).
+//                 printed beside the bare loop's sort (its first row);
+//   drag to end   the scroll bar's thumb taken from the top through four far rows (their
+//                 paints ask for rows not held) to the last rows, which the result holds,
+//                 rested on there and let go: the processor time of the window's thread
+//                 from the thumb's arrival at the end until the loop has been idle for
+//                 kIdleAfterDrag. The rows shown need nothing read, so the goal is at most
+//                 0.1 x the bare loop's sort: one run of the query again costs at least 1 x.
 
 #include "bench/support/Goals.h"
 #include "bench/support/MainWindowBench.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
+#include "editors/CodeEditField.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/db/RecordSet.h"
@@ -30,8 +38,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -47,6 +59,14 @@ constexpr long long kMiddle = kRows / 2;
 constexpr char kQuery[] = "SELECT * FROM t ORDER BY note";
 constexpr int kNoteColumn = 1;
 constexpr double kLongestWaitSeconds = 1200;  // a move that never shows ends the run
+constexpr int kIdleAfterDragMilliseconds = 1000;
+
+// Seconds of processor time of the calling thread.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
 // The longest time between two turns of the event loop while it runs.
 class LoopGaps {
@@ -111,6 +131,22 @@ struct Fixture : MainWindowBench {
         return field ? field->StringValue() : QString();
     }
     // Runs the event loop until done answers true; the seconds it took.
+    // Runs the event loop (the screen painting) for milliseconds, waiting for events as the
+    // program's loop does, so that the processor time counts only the work they bring.
+    static void runFor(int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // The same until done answers true (woken at least by the screen's paints).
+    static void waitUntil(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > kLongestWaitSeconds * 1000) qFatal("the page did not get there");
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
     static double runUntil(const std::function<bool()>& done) {
         QElapsedTimer t;
         t.start();
@@ -158,17 +194,22 @@ double bareStepTo(long long row, double* sortSeconds) {
     return t.nsecsElapsed() / 1e9;
 }
 
-// Execute, then the rest read by the window's timer; the loop's gaps from the first rows on.
+// Ctrl+Return in the SQL field, then the rest read by the window's timer; the loop's gaps
+// from the key press on.
 void BM_SortedSelect(benchmark::State& state) {
     Fixture& f = *global;
+    QWidget* field = f.window->SQLField();
     for (auto _ : state) {
+        const SQLQuery* before = f.page().mSQLQuery.get();
         LoopGaps gaps;
         f.screen.start();
+        gaps.start();
         QElapsedTimer t;
         t.start();
-        f.page().SQLExecuteButton_Action();
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::ControlModifier));
+        Fixture::runUntil([&] { return f.page().mSQLQuery && f.page().mSQLQuery.get() != before && !f.page().running(); });
         const double first = t.nsecsElapsed() / 1e9;
-        gaps.start();
         Fixture::runUntil([&] { return !f.page().filling(); });
         const double gap = gaps.stop();
         f.screen.stop();
@@ -176,7 +217,7 @@ void BM_SortedSelect(benchmark::State& state) {
         f.longestGap = std::max(f.longestGap, gap);
         f.keep("first rows", first);
         f.keep("every row", t.nsecsElapsed() / 1e9);
-        std::printf("sorted select: first rows %.3f s, every row %.3f s, longest gap after the first rows %.3f s\n",
+        std::printf("sorted select: first rows %.3f s, every row %.3f s, longest gap from the key press %.3f s\n",
                     first, t.nsecsElapsed() / 1e9, gap);
         state.SetIterationTime(first);
     }
@@ -215,8 +256,43 @@ void BM_FarJump(benchmark::State& state) {
     }
 }
 
+// The thumb dragged from the top through far rows to the end of the finished result, rested
+// there and let go; the window's processor time from its arrival at the end until the loop
+// has idled for kIdleAfterDragMilliseconds.
+void BM_DragToEnd(benchmark::State& state) {
+    Fixture& f = *global;
+    if (!f.page().mSQLQuery || f.page().filling()) qFatal("the sorted select runs first");
+    QScrollBar* bar = f.window->SQLListBox()->VScrollBar;
+    for (auto _ : state) {
+        f.screen.start();
+        f.window->SQLListBox()->SetScrollbarValues(-1, 0);
+        Fixture::runFor(200);
+        bar->setSliderDown(true);
+        for (int step = 1; step <= 4; ++step) {  // each rests less than the thumb's rest time
+            bar->setSliderPosition(int(kRows * step / 5));
+            Fixture::runFor(60);
+        }
+        const qint64 end = bar->maximum();
+        const double cpu0 = threadSeconds();
+        QElapsedTimer t;
+        t.start();
+        bar->setSliderPosition(int(end));
+        Fixture::runFor(400);  // resting at the end
+        bar->setSliderDown(false);
+        Fixture::waitUntil([&] { return !f.page().walking(); });
+        Fixture::runFor(kIdleAfterDragMilliseconds);
+        const double cpu = threadSeconds() - cpu0;
+        f.screen.stop();
+        if (f.note(end).isEmpty()) qFatal("the end of the result does not show");
+        f.keep("drag to end", cpu);
+        std::printf("drag to the end: %.3f s of the window's processor time in %.3f s\n", cpu, t.nsecsElapsed() / 1e9);
+        state.SetIterationTime(cpu);
+    }
+}
+
 BENCHMARK(BM_SortedSelect)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarJump)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragToEnd)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void goals(const Fixture& f) {
     const auto seconds = [&](const char* name) {
@@ -227,10 +303,13 @@ void goals(const Fixture& f) {
                 "%.3f s, bare loop's sort %.3f s\n",
                 f.longestGap, f.idleGap, seconds("middle"), seconds("bare middle"), seconds("top"),
                 seconds("bare sort"));
-    Goals::atMost("longest event-loop gap after the first rows of a sorted select",
+    std::printf("drag to the end: %.3f s of processor time\n", seconds("drag to end"));
+    Goals::atMost("longest event-loop gap of a sorted select from the key press",
                   f.longestGap > 0 ? f.longestGap : Goals::kNotMeasured, 0.2, "s");
     Goals::atMost("the middle of a sorted result / a bare loop stepping the query there",
                   seconds("middle") / seconds("bare middle"), 1.5, "x");
+    Goals::atMost("processor time after a drag to the held end of a sorted result / the bare loop's sort",
+                  seconds("drag to end") / seconds("bare sort"), 0.1, "x");
 }
 
 }  // namespace

@@ -212,7 +212,8 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
         source->Connect();
         return discard(replacing + QStringLiteral("it has a journal that its next opening must roll back first."));
     }
-    if (!renameOver(copy, target, why)) {
+    ReplacedFile replaced;  // the old file's blocks are freed aside, once the window has its new file
+    if (!renameOverKeeping(copy, target, replaced, why)) {
         source->Connect();
         return discard(replacing + why);
     }

@@ -1,6 +1,8 @@
 #include "maintenance/EncryptionCopy.h"
 
 #include <QHash>
+#include <chrono>
+#include <future>
 
 #include "app/dialogs/WProgress.h"
 #include "maintenance/Encryption.h"
@@ -14,6 +16,8 @@ const QString kSchema = QStringLiteral("encrypted");
 
 // Steps of the engine between two calls of the progress handler; during a check, pages.
 constexpr int kProgressSteps = 1000;
+// How often the wait for the integrity check runs the window's events and looks at Escape.
+constexpr int kAsidePollMilliseconds = 15;
 
 bool firstInteger(SQLiteConnection& db, const QString& sql, qint64& value, QString& why) {
     QString text;
@@ -22,7 +26,9 @@ bool firstInteger(SQLiteConnection& db, const QString& sql, qint64& value, QStri
     return true;
 }
 
-bool takeSnapshot(SQLiteConnection& db, RekeyedCopy::Snapshot& s, QString& why) {
+}  // namespace
+
+bool RekeyedCopy::takeSnapshot(SQLiteConnection& db, Snapshot& s, QString& why) {
     if (!firstInteger(db, QStringLiteral("PRAGMA main.user_version;"), s.userVersion, why) ||
         !firstInteger(db, QStringLiteral("PRAGMA main.application_id;"), s.applicationId, why) ||
         !firstInteger(db, QStringLiteral("PRAGMA main.auto_vacuum;"), s.autoVacuum, why) ||
@@ -40,12 +46,17 @@ bool takeSnapshot(SQLiteConnection& db, RekeyedCopy::Snapshot& s, QString& why) 
     for (; !rs->AfterLastRow(); rs->MoveNext()) names << rs->IdxField(1).StringValue();
     for (const QString& name : std::as_const(names)) {
         qint64 n = 0;
-        if (!firstInteger(db, QStringLiteral("SELECT count(*) FROM main.%1;").arg(SqlQuote::identifier(name)), n, why))
+        // Counted row by row: without a WHERE the engine counts a table in one step that
+        // walks every page of it (seconds on a large file) and calls no progress handler.
+        if (!firstInteger(db, QStringLiteral("SELECT count(*) FROM main.%1 WHERE 1;").arg(SqlQuote::identifier(name)),
+                          n, why))
             return false;
         s.rowCounts.append({name, n});
     }
     return true;
 }
+
+namespace {
 
 // Why got does not hold what expected held; empty when it does.
 QString differences(const RekeyedCopy::Snapshot& expected, const RekeyedCopy::Snapshot& got) {
@@ -96,8 +107,15 @@ RekeyedCopy::Outcome RekeyedCopy::make(const QString& copy, bool copyIsSQLCipher
     if (!read(why) || stoppedNow()) return outcome(false);
     if (mProgress) mProgress->SetMessage(QStringLiteral("Exporting the database..."));
     if (!exportInto(copy, newKey, why) || stoppedNow()) return outcome(false);
+    // The copy goes to the disk while it is checked; the exporter has detached it.
+    MaintenanceSupport::DiskSync sync(copy);
     if (mProgress) mProgress->SetMessage(QStringLiteral("Checking the new database file..."));
-    return outcome(check(copy, copyIsSQLCipher, newKey, why));
+    const bool checked = check(copy, copyIsSQLCipher, newKey, why);  // closes its connection
+    QString notWritten;
+    const bool written = sync.finish(notWritten);
+    if (!checked || stoppedNow()) return outcome(false);
+    if (!written) why = QStringLiteral("An error occurred while writing the new database file: ") + notWritten;
+    return outcome(written);
 }
 
 bool RekeyedCopy::changedSinceRead() {
@@ -130,8 +148,13 @@ bool RekeyedCopy::exportInto(const QString& copy, const DatabaseKey& newKey, QSt
         why = QStringLiteral("An error occurred while attaching the new database file: ") + exporter.ErrorMessage();
         return false;
     }
+    // The copy's journal stays in memory and its commits do not wait for the disk, as the
+    // Dump's: a copy that fails goes whole, and the checked copy is written through once,
+    // off this thread, before it replaces the database (make). Waits for the disk inside
+    // the export are single calls that no progress handler divides.
+    exporter.SQLExecute(QStringLiteral("PRAGMA %1.journal_mode = MEMORY; PRAGMA %1.synchronous = OFF;").arg(kSchema));
     // auto_vacuum can only be chosen before the first table.
-    if (mSnapshot.autoVacuum != 0)
+    if (!exporter.Error() && mSnapshot.autoVacuum != 0)
         exporter.SQLExecute(QStringLiteral("PRAGMA %1.auto_vacuum = %2;").arg(kSchema).arg(mSnapshot.autoVacuum));
     if (const auto& seam = Seams::instance().beforeExport) seam(exporter);
     if (!exporter.Error()) exporter.SQLSelect(QStringLiteral("SELECT sqlcipher_export('%1');").arg(kSchema));
@@ -146,28 +169,53 @@ bool RekeyedCopy::exportInto(const QString& copy, const DatabaseKey& newKey, QSt
     return false;
 }
 
-// Step 4: the new file opens with the new key and holds what the database held.
+// Step 4: the new file opens with the new key and holds what the database held. The
+// integrity check and the counts each read the whole copy, each about as long as the
+// export: they run side by side, each on a thread and a connection of its own (they touch
+// nothing else), while this thread runs the window's events and looks at Escape.
 bool RekeyedCopy::check(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey, QString& why) {
     if (const auto& seam = Seams::instance().beforeCheck) seam(copy);
-    auto db = NewConnection(copyIsSQLCipher);
-    db->SetDatabaseFile(copy);
-    db->SetEncryptionKey(newKey);
-    why.clear();
+    mStopAside = false;
+    const auto aside = [&](auto read) {
+        return std::async(std::launch::async, [this, &copy, copyIsSQLCipher, &newKey, read] {
+            return readAside(copy, copyIsSQLCipher, newKey, read);
+        });
+    };
     QString verdict;
     Snapshot got;
-    if (db->Connect()) watch(*db);
-    if (!db->IsConnected() || !FirstValue(*db, QStringLiteral("PRAGMA quick_check;"), verdict, why) ||
-        !takeSnapshot(*db, got, why)) {
-        if (why.isEmpty()) why = db->ErrorMessage();
-    } else if (verdict != QLatin1String("ok")) {
-        why = QStringLiteral("the integrity check says: ") + verdict;
-    } else {
-        why = differences(mSnapshot, got);
-    }
-    db->Close();
+    auto integrity = aside([&verdict](SQLiteConnection& db, QString& failure) {
+        return FirstValue(db, QStringLiteral("PRAGMA quick_check;"), verdict, failure);
+    });
+    auto counts = aside([&got](SQLiteConnection& db, QString& failure) { return takeSnapshot(db, got, failure); });
+    for (std::future<QString>* read : {&integrity, &counts})
+        while (read->wait_for(std::chrono::milliseconds(kAsidePollMilliseconds)) != std::future_status::ready)
+            if (stoppedNow()) mStopAside = true;  // runs the pending events
+    why = counts.get();
+    const QString integrityFailure = integrity.get();
+    if (why.isEmpty()) why = integrityFailure;
+    if (why.isEmpty() && verdict != QLatin1String("ok")) why = QStringLiteral("the integrity check says: ") + verdict;
+    if (why.isEmpty()) why = differences(mSnapshot, got);
     if (why.isEmpty()) return true;
     why = QStringLiteral("An error occurred while checking the new database file: ") + why;
     return false;
+}
+
+QString RekeyedCopy::readAside(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey,
+                               const std::function<bool(SQLiteConnection&, QString&)>& read) {
+    auto db = NewConnection(copyIsSQLCipher);
+    db->SetDatabaseFile(copy);
+    db->SetEncryptionKey(newKey);
+    QString why;
+    if (db->Connect()) {
+        db->SetProgressHandler(kProgressSteps, [this] { return mStopAside.load(); });
+        if (!read(*db, why) && why.isEmpty()) why = db->ErrorMessage();
+    } else {
+        why = db->ErrorMessage();
+    }
+    db->Close();
+    // Another read failing makes this one stop: its failure is not the cause.
+    if (!why.isEmpty()) mStopAside = true;
+    return why;
 }
 
 void RekeyedCopy::watch(SQLiteConnection& db) {

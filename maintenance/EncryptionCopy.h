@@ -5,16 +5,25 @@
 // An exporting connection opens the database as the window opened it (its key and cipher
 // compatibility), notes the engine's count of other connections' commits (PRAGMA
 // data_version), reads the header values and every table's row count, attaches the new
-// file with the new key bound and runs sqlcipher_export into it. A second connection then
-// opens the new file with the new key and proves it: PRAGMA quick_check reads every page
-// of every table and index (each one decrypted and its checksum verified, so a damaged page
-// or a wrong key fails there), every table holds the rows it held, and the header values
-// match. Not integrity_check: it also looks every row up in every index, 12-17 s on a 64 MB
-// file of a million rows, for a copy the engine has just built from those very rows.
+// file with the new key bound and runs sqlcipher_export into it. Two more connections then
+// open the new file with the new key and prove it, side by side on threads of their own,
+// since each reads the whole file and takes about as long as the export: PRAGMA quick_check
+// reads every page of every table and index (each one decrypted and its checksum verified,
+// so a damaged page or a wrong key fails there), and every table is found to hold the rows
+// it held and the header values to match. Not integrity_check: it
+// also looks every row up in every index, 12-17 s on a 64 MB file of a million rows, for a
+// copy the engine has just built from those very rows. The copy's journal stays in memory
+// and nothing waits for the disk while it is written; it is written through to the disk on
+// a thread of its own while it is checked (DiskSync), before the caller lets it take the
+// database's place.
 //
-// The work runs on the event-loop thread under the engine's progress handler, which lets
+// The rest runs on the event-loop thread under the engine's progress handler, which lets
 // the window's events through every EscapePoll::kIntervalMs and stops at Escape or when the
-// window goes; the progress window shows the stage. Since events run meanwhile, the
+// window goes (the check's connections ask a flag the same stop sets); the progress window
+// shows the stage. Every statement there steps row by row or page by page, so the handler
+// is called throughout (the row counts too: see takeSnapshot); what no handler divides is
+// the key's derivation, once for the attached copy and once for the reopened file, about
+// 0.1 s each. Since events run meanwhile, the
 // exporter stays open until the caller asks whether anybody committed to the database
 // after it was read (changedSinceRead): such a commit is not in the copy and the swap
 // would lose it.
@@ -23,6 +32,8 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "maintenance/MaintenanceSupport.h"
@@ -52,6 +63,10 @@ public:
         QList<QPair<QString, qint64>> rowCounts;
     };
 
+    // What db's main database holds (the header values and each table's rows, counted row
+    // by row, so that db's progress handler is called throughout); false with why.
+    static bool takeSnapshot(SQLiteConnection& db, Snapshot& s, QString& why);
+
     // source: the window's connection, read here only (its file, key and cipher settings).
     RekeyedCopy(const SQLiteConnection& source, bool exporterIsSQLCipher, WProgress& progress,
                 const MaintenanceSupport::WindowWatch& watch);
@@ -73,6 +88,11 @@ private:
     bool read(QString& why);
     bool exportInto(const QString& copy, const DatabaseKey& newKey, QString& why);
     bool check(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey, QString& why);
+    // Runs read on a connection of its own to the copy, made and closed here (on the thread
+    // that calls it); the engine stops between its steps once mStopAside is set. Empty, or
+    // why it failed.
+    QString readAside(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey,
+                      const std::function<bool(SQLiteConnection&, QString&)>& read);
     // Runs db's statements under the progress handler that lets events through.
     void watch(SQLiteConnection& db);
     // Asked by the engine: throttled, as EscapePoll is.
@@ -87,6 +107,7 @@ private:
     MaintenanceSupport::EscapePoll mEscape;
     const MaintenanceSupport::WindowWatch& mWatch;
     bool mStopped = false;
+    std::atomic<bool> mStopAside{false};  // the reads of the check on their own threads stop
 };
 
 }  // namespace Encryption

@@ -8,12 +8,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/core/DatabaseWindow.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
+#include "app/util/TemporaryFiles.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -47,6 +50,51 @@ bool renameOver(const QString& from, const QString& to, QString& why) {
     why = QString::fromLocal8Bit(std::strerror(errno));
     return false;
 }
+
+bool renameOverKeeping(const QString& from, const QString& to, ReplacedFile& replaced, QString& why) {
+    const QString link = Utils::TemporaryBeside(to);
+    Utils::NoteTemporary(link);
+    if (::link(QFile::encodeName(to).constData(), QFile::encodeName(link).constData()) == 0) replaced.mLink = link;
+    else Utils::ForgetTemporary(link);
+    if (renameOver(from, to, why)) return true;
+    if (!replaced.mLink.isEmpty()) {
+        QFile::remove(replaced.mLink);  // a second name of the file that stays: frees nothing
+        Utils::ForgetTemporary(replaced.mLink);
+        replaced.mLink.clear();
+    }
+    return false;
+}
+
+ReplacedFile::~ReplacedFile() {
+    if (mLink.isEmpty()) return;
+    aside([link = QFile::encodeName(mLink)] { return ::unlink(link.constData()); });
+    Utils::ForgetTemporary(mLink);
+}
+
+DiskSync::DiskSync(const QString& file) {
+    mDescriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (mDescriptor < 0) {
+        mError = errno;
+        return;
+    }
+    mDone = std::async(std::launch::async, [fd = mDescriptor]() -> int { return ::fsync(fd) == 0 ? 0 : errno; });
+}
+
+DiskSync::~DiskSync() {
+    if (mDone.valid()) mDone.wait();
+    if (mDescriptor >= 0) ::close(mDescriptor);
+}
+
+bool DiskSync::finish(QString& why) {
+    if (mDone.valid()) mError = awaitTurning(mDone);
+    if (mDescriptor >= 0) ::close(mDescriptor);
+    mDescriptor = -1;
+    if (mError == 0) return true;
+    why = QStringLiteral("The copy could not be written to the disk: %1").arg(QString::fromLocal8Bit(std::strerror(mError)));
+    return false;
+}
+
+bool syncToDisk(const QString& file, QString& why) { return DiskSync(file).finish(why); }
 
 bool sameFile(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();

@@ -3,8 +3,11 @@
 // it, the test "is this file open in the program", the watch that tells a long command
 // whether its window and connection are still there, and throttled Escape polling.
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
+#include <chrono>
+#include <future>
 
 #include "app/core/DatabaseWindow.h"
 #include "app/dialogs/WProgress.h"
@@ -23,6 +26,70 @@ void removeSideFiles(const QString& path);
 bool hasJournal(const QString& path);
 // Renames from over to in one step (an existing file is replaced); false with why.
 bool renameOver(const QString& from, const QString& to, QString& why);
+
+// The file a rename replaced (renameOverKeeping), still linked under a temporary name
+// beside it: its blocks are freed when this goes, by a removal on a thread of its own while
+// the event loop turns (freeing a large file's blocks holds the file system's call for a
+// while). The name is noted as a temporary meanwhile (a copy of the old content).
+class ReplacedFile {
+public:
+    ReplacedFile() = default;
+    ~ReplacedFile();
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+private:
+    friend bool renameOverKeeping(const QString& from, const QString& to, ReplacedFile& replaced, QString& why);
+    QString mLink;
+};
+
+// renameOver, the replaced file kept linked in replaced, so that the rename does not free its
+// blocks; where the file system makes no link, or to did not exist, a plain renameOver.
+bool renameOverKeeping(const QString& from, const QString& to, ReplacedFile& replaced, QString& why);
+
+// The result of work running on another thread, waited for while this one keeps the event
+// loop turning.
+template <typename T>
+T awaitTurning(std::future<T>& done) {
+    while (done.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 15);
+    return done.get();
+}
+
+// Runs work on a thread of its own while this one keeps the event loop turning (a progress
+// window is up and modal), so that the window repaints through a slow call of the file
+// system. work touches no widget and no connection.
+template <typename Work>
+auto aside(Work work) {
+    auto done = std::async(std::launch::async, std::move(work));
+    return awaitTurning(done);
+}
+
+// A copy the program made, written through to the disk on a thread of its own while the
+// caller goes on (a check that reads it). The descriptor the writing needs is opened when
+// the sync starts, before any connection of the process opens the file again, and closed
+// by finish() only, after the caller's connections have closed it: closing a descriptor
+// drops every lock the process holds on its file.
+class DiskSync {
+public:
+    explicit DiskSync(const QString& file);
+    // Waits without events if finish() was not called.
+    ~DiskSync();
+    DiskSync(const DiskSync&) = delete;
+    DiskSync& operator=(const DiskSync&) = delete;
+    // Waits for the writing, the event loop turning meanwhile, and closes the descriptor;
+    // false with why. No connection of the process may hold the file any more.
+    bool finish(QString& why);
+
+private:
+    int mDescriptor = -1;
+    int mError = 0;
+    std::future<int> mDone;
+};
+
+// A copy that no connection of the process holds, written through to the disk: DiskSync at
+// once finished.
+bool syncToDisk(const QString& file, QString& why);
 // The same file, by the resolved forms of the paths (links and ".."); false when either
 // does not exist.
 bool sameFile(const QString& a, const QString& b);

@@ -136,7 +136,7 @@ void WDatabase::Open() {
     runOpenStep("tracing", [this] { SetupTrace(); });
     runOpenStep("setting up the script engine", [this] { RegisterScriptEngine(); });
     // The note opens once the window shows, and its read has a budget of its own.
-    QTimer::singleShot(0, this, [this] { runOpenStep("opening the startup note", [this] { OpenStartupNote(); }); });
+    QTimer::singleShot(0, this, [this] { openStartupNoteWhenIdle(); });
     PerformWindowUpdates(false);
 }
 
@@ -167,6 +167,17 @@ void WDatabase::LoadExtensions() {
 
 void WDatabase::RegisterScriptEngine() {
     MainWindowHooks::need(MainWindowHooks::instance().RegisterScriptClasses, "RegisterScriptClasses")(*Lua(), *this);
+}
+
+// Events run while a statement of this window steps (its progress call back lets them
+// through, from the first moment for the SQL page's run): the note, which reads the same
+// connection, waits until the statement has ended.
+void WDatabase::openStartupNoteWhenIdle() {
+    if (db && db->StatementRunning()) {
+        QTimer::singleShot(kStartupNoteRetryMilliseconds, this, [this] { openStartupNoteWhenIdle(); });
+        return;
+    }
+    runOpenStep("opening the startup note", [this] { OpenStartupNote(); });
 }
 
 // The first startup note by name is shown in a note window (the Design page's OpenNote).

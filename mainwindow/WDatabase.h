@@ -324,6 +324,9 @@ private:
     void runOpenStep(const char* what, const std::function<void()>& step);
     void LoadExtensions();
     void OpenStartupNote();
+    // OpenStartupNote once no statement of the window steps.
+    void openStartupNoteWhenIdle();
+    static constexpr int kStartupNoteRetryMilliseconds = 50;
     void RegisterScriptEngine();
 
     // Runs a maintenance command through its hook (WDatabaseMenus.cpp).

@@ -88,6 +88,7 @@ StatementProgress::~StatementProgress() {
 }
 
 void StatementProgress::SetInPlace(QWidget* usable, std::function<void(const QString&)> status) {
+    mInPlace = true;
     mStatus = std::move(status);
     QWidget* window = mOwner ? mOwner->window() : nullptr;
     if (window) mGate = std::make_unique<InputGate>(window, usable);
@@ -107,16 +108,21 @@ bool StatementProgress::check() {
     }
     if (mCancelled) return false;  // interrupted once; the clean-up must run
     const qint64 now = Clock::instance().milliseconds();
-    const bool inPlace = mStatus || mGate;
+    const bool inPlace = mInPlace;
     if (!mShown && inPlace && now - mStart >= mDelay) {
         mShown = true;
         if (mStatus) mStatus(inPlaceText(mMessage));
     }
-    if (!mShown && !inPlace) {
+    const bool waiting = !mShown && !inPlace && now - mStart < mDelay;
+    if (waiting && !answersBeforeShown()) return false;  // the progress window waits for its delay
+    if (waiting && !mGate) mGate = std::make_unique<InputGate>(mOwner ? mOwner->window() : nullptr, nullptr);
+    if (!mShown && !inPlace && !waiting) {
         // In place, events go through from the start (a paint waiting for the work among
-        // them); a progress window waits for its delay.
-        if (now - mStart < mDelay) return false;
+        // them); a progress window waits for its delay, and from then on it holds the
+        // owner's input back.
         mShown = true;
+        mCloseAsked = mCloseAsked || (mGate && static_cast<const InputGate*>(mGate.get())->closeAsked);
+        mGate.reset();
         mWindow = new WProgress(mMessage, false);
         if (mApplicationModal) {
             if (mOwner) mWindow->setParent(mOwner, mWindow->windowFlags());
@@ -130,9 +136,12 @@ bool StatementProgress::check() {
     mLastPoll = now;
     const bool escape = mEscape->poll();  // lets pending events through
     const auto* gate = static_cast<const InputGate*>(mGate.get());
-    const bool windowGone = inPlace ? gate && gate->closeAsked : !mWindow || !mWindow->isVisible();
+    mCloseAsked = mCloseAsked || (gate && gate->closeAsked);
+    const bool windowGone = inPlace || waiting ? mCloseAsked : mCloseAsked || !mWindow || !mWindow->isVisible();
     if (escape || windowGone || (mStop && mStop())) mCancelled = true;
     return mCancelled;
 }
 
 WProgress* StatementProgress::window() const { return mWindow; }
+
+bool StatementProgress::answersBeforeShown() const { return mAnswerBeforeShown && !mApplicationModal && mOwner; }

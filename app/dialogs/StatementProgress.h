@@ -21,6 +21,14 @@
 // application-modal progress window (SetApplicationModal), so no input reaches them while
 // the statement runs.
 //
+// A caller whose window must answer from the first moment (SetAnswerBeforeShown: the SQL
+// page's run) lets events through before the progress window shows too: from the first
+// call back on, the owner's window repaints and its timers run, while its input is held
+// back as in place (Escape still reaches the key-state tracker and cancels; closing the
+// window cancels instead of closing it). Once the progress window shows, it holds the
+// owner's input back itself. Not with SetApplicationModal, whose other windows would take
+// input meanwhile.
+//
 // In place (SetInPlace), for large work over rows a window already shows (a full sort, a
 // count, reading the rest of a result): no progress window and no modality. The owner's
 // window keeps painting, and its input reaches only the widget named usable (the grid of
@@ -70,6 +78,8 @@ public:
     bool limitReached() const { return mLimitReached; }
     void SetApplicationModal(bool on) { mApplicationModal = on; }
     // Before the work starts: see the file comment.
+    void SetAnswerBeforeShown(bool on) { mAnswerBeforeShown = on; }
+    // Before the work starts: see the file comment.
     void SetInPlace(QWidget* usable, std::function<void(const QString&)> status);
     // The status text in place: the message and how to stop.
     static QString inPlaceText(const QString& message);
@@ -82,6 +92,7 @@ public:
 private:
     // The connection's call back: true interrupts the running statement.
     bool check();
+    bool answersBeforeShown() const;
 
     QPointer<QWidget> mOwner;
     Database* mConnection = nullptr;
@@ -98,6 +109,9 @@ private:
     std::function<bool()> mOver;
     bool mLimitReached = false;
     bool mApplicationModal = false;
+    bool mAnswerBeforeShown = false;
+    bool mInPlace = false;
+    bool mCloseAsked = false;  // the owner's window was asked to close while its input was held
     std::function<void(const QString&)> mStatus;  // in place: the owner's status line
     std::unique_ptr<QObject> mGate;                // in place: holds back the owner's other input
     QPointer<WProgress> mWindow;  // the owner deletes it with itself

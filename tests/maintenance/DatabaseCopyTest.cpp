@@ -124,6 +124,47 @@ TEST_F(Copy, APlainFileIsCopiedWholeAndSqldiffFindsNoDifference) {
     EXPECT_EQ(saves[0].title, "Dump database as");
 }
 
+// A database without a key is copied page by page, as the sqlite3 tool's .backup copies it:
+// the file as it stands (its free pages too, so as many pages), needing no attachment (the
+// engine's ten taken), from a database in WAL mode a copy with a rollback journal and no
+// side files; sqldiff finds nothing and the copy passes the engine's integrity check.
+TEST_F(Copy, APlainFileIsCopiedPageByPageAsItStands) {
+    const QByteArray pages = "PRAGMA page_count; PRAGMA freelist_count; PRAGMA journal_mode; PRAGMA integrity_check;";
+    const struct {
+        const char* name;
+        QByteArray script;
+        int attached;  // databases the window's connection holds attached meanwhile
+    } cases[] = {
+        {"free pages", kManyRows + "DELETE FROM many WHERE id % 3 = 0;", 0},
+        {"ten databases attached", kManyRows, 10},
+        {"WAL mode", "PRAGMA journal_mode = WAL;" + kManyRows + "DELETE FROM many WHERE id > 15000;", 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = f.path(QStringLiteral("pages%1.db").arg(n));
+        const QString target = f.path(QStringLiteral("pages%1-copy.db").arg(n++));
+        ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + c.script));
+        WDatabase* w = f.showPlain(source);
+        for (int i = 0; i < c.attached; ++i)
+            ASSERT_TRUE(w->db->Local()->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;
+        dump(w, target);
+        EXPECT_TRUE(errors().empty()) << (errors().empty() ? "" : errors().front().detail.toStdString());
+        const QByteArray sourcePages = MaintenanceFixture::run("sqlite3", {source}, pages).value_or("<failed>");
+        const QByteArray copyPages = MaintenanceFixture::run("sqlite3", {target}, pages).value_or("<failed>");
+        const QList<QByteArray> was = sourcePages.split('\n'), is = copyPages.split('\n');
+        ASSERT_GE(is.size(), 4) << copyPages.toStdString();
+        ASSERT_GE(was.size(), 4) << sourcePages.toStdString();
+        EXPECT_EQ(is[0], was[0]) << "the pages";
+        EXPECT_EQ(is[1], was[1]) << "the free pages";
+        EXPECT_EQ(is[2], "delete");
+        EXPECT_EQ(is[3], "ok");
+        EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
+        EXPECT_FALSE(QFileInfo::exists(target + "-wal") || QFileInfo::exists(target + "-shm"));
+        w->close();
+    }
+}
+
 TEST_F(Copy, TheEncodingIsKept) {
     for (const char* encoding : {"UTF-16le", "UTF-16be", "UTF-8"}) {
         const QString source = f.path(QStringLiteral("enc-%1.db").arg(encoding));
@@ -232,10 +273,17 @@ TEST_F(Copy, EscapeDuringTheCopyLeavesNoNewFileAndTheOldTargetWhole) {
     EXPECT_EQ(MaintenanceFixture::bytes(source), sourceBefore);
 }
 
+// A keyed database is copied through an attached file (a plain one page by page, which
+// attaches nothing).
 TEST_F(Copy, AFailedAttachIsReportedAndLeavesNoNewFile) {
     const QString source = f.path("source.db");
-    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript));
-    WDatabase* w = f.showPlain(source);
+    const DatabaseKey key{"s3cret", false, ""};
+    auto keyed = std::make_unique<SQLite3CipherDatabase>(source);
+    keyed->SetEncryptionKey(key);
+    ASSERT_TRUE(keyed->CreateDatabaseFile());
+    keyed->SQLExecute(QString::fromUtf8(kSourceScript));
+    ASSERT_FALSE(keyed->Error()) << keyed->ErrorMessage().toStdString();
+    WDatabase* w = f.show(std::move(keyed), key.key, false, "SQLCipher");
     SQLiteConnection* db = w->db->Local();
     // The engine takes at most ten attached databases: the copy's attach is the eleventh.
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(db->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;

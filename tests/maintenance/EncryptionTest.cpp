@@ -14,11 +14,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QTimer>
 #include <optional>
 
 #include "app/util/TemporaryFiles.h"
+#include "maintenance/EncryptionCopy.h"
 #include "platform/lua/LuaScript.h"
 
 namespace {
@@ -474,6 +476,50 @@ TEST_F(Encrypt, AKilledChangeLeavesNothingOnceTheFileIsOpenedOrTheProgramStarts)
             EXPECT_EQ(f.files(), QStringList({name}));
             EXPECT_EQ(MaintenanceFixture::bytes(path), before);
             QFile::remove(path);
+        }
+    }
+}
+
+// The rows of each table are counted row by row, before the export and in the copy: the
+// engine calls the progress handler throughout, so the window's events go through the
+// counts of a large table too (counted in one step, a table of millions of rows held the
+// window for seconds).
+TEST_F(Encrypt, TheRowCountsStepSoTheWindowAnswersThroughThem) {
+    constexpr int kRows = 200000;
+    const struct {
+        const char* name;
+        const char* table;
+    } cases[] = {
+        {"a table without an index", "CREATE TABLE t(id INTEGER PRIMARY KEY, note TEXT);"},
+        {"a table with an index", "CREATE TABLE t(id INTEGER PRIMARY KEY, note TEXT); CREATE INDEX t_note ON t(note);"},
+        {"a table without rowid", "CREATE TABLE t(id INTEGER PRIMARY KEY, note TEXT) WITHOUT ROWID;"},
+        {"a table named after a function", "CREATE TABLE t(id INTEGER PRIMARY KEY, note TEXT);"
+                                           "CREATE TABLE \"count(*)\"(x); INSERT INTO \"count(*)\" VALUES (1), (2);"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = f.path(QStringLiteral("counted-%1.db").arg(&c - cases));
+        ASSERT_TRUE(MaintenanceFixture::sqlite3(
+            path, QByteArray(c.table) + QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                        "WHERE i < %1) INSERT INTO t SELECT i, 'note ' || i FROM n;")
+                                            .arg(kRows)
+                                            .toUtf8()));
+        SQLite3Database db(path);
+        ASSERT_TRUE(db.Connect());
+        long long calls = 0;
+        db.SetProgressHandler(1000, [&calls] {
+            ++calls;
+            return false;
+        });
+        Encryption::RekeyedCopy::Snapshot s;
+        QString why;
+        ASSERT_TRUE(Encryption::RekeyedCopy::takeSnapshot(db, s, why)) << why.toStdString();
+        db.SetProgressHandler(0, nullptr);
+        EXPECT_GE(calls, kRows / 1000) << "the count of t ran in one step";
+        const QHash<QString, qint64> counts(s.rowCounts.begin(), s.rowCounts.end());
+        EXPECT_EQ(counts.value("t"), kRows);
+        if (s.rowCounts.size() > 1) {
+            EXPECT_EQ(counts.value("count(*)"), 2);
         }
     }
 }

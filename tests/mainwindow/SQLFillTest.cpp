@@ -281,6 +281,43 @@ TEST(SQLFill, AScrollBarDragRunsTheQueryAgainOnce) {
     EXPECT_EQ(rs.runsBehind(), runsBefore + 1);
 }
 
+// A drag that passes far rows and ends over rows held (the end of a finished result) runs
+// the query again for none of the rows it passed, neither when the thumb rests there nor
+// when it is let go.
+TEST(SQLFill, ADragThatEndsOverRowsHeldRunsNothingAgain) {
+    FillFixture d;
+    d.execute("SELECT * FROM t");
+    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+    d.fillAll();
+    ASSERT_EQ(d.grid()->RowCount(), kRows);
+    const RecordSet& rs = *d.page().mSQLQuery->rs;
+    const long long runsBefore = rs.runsBehind();
+    QScrollBar* bar = d.grid()->VScrollBar;
+    const auto settle = [&] {
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    };
+    bar->setSliderDown(true);
+    for (int step = 1; step <= 4; ++step) {
+        bar->setSliderPosition(int(kRows * step / 5));
+        settle();
+        EXPECT_EQ(d.text(kRows * step / 5, 1), "");  // as a paint there would: asked for
+        settle();
+    }
+    const qint64 end = bar->maximum();
+    bar->setSliderPosition(int(end));
+    ASSERT_TRUE(rs.IsHeld(end + 1));
+    EXPECT_EQ(d.text(end, 1), QStringLiteral("item %1").arg(end + 1));
+    QElapsedTimer rest;  // the thumb rests over the rows held
+    rest.start();
+    while (rest.elapsed() < 400) QApplication::processEvents();
+    bar->setSliderDown(false);  // let go
+    for (int i = 0; i < 1000 && d.page().walking(); ++i) QApplication::processEvents();
+    settle();
+    EXPECT_FALSE(d.page().walking());
+    EXPECT_EQ(rs.runsBehind(), runsBefore) << "the query ran again for a row the drag passed";
+    EXPECT_EQ(d.text(end, 1), QStringLiteral("item %1").arg(end + 1));
+}
+
 // A thumb held still shows its rows without being let go.
 TEST(SQLFill, AThumbHeldStillShowsItsRows) {
     FillFixture d;

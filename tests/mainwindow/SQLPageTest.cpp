@@ -18,6 +18,7 @@
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/pages/sql/SQLPage.h"
+#include "platform/Clock.h"
 #include "platform/Color.h"
 #include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
@@ -333,6 +334,51 @@ TEST(SQLPage, EscapeInterruptsALongStatementWithinASecond) {
     d.execute("SELECT 5");
     ASSERT_NE(d.query(), nullptr);
     EXPECT_EQ(d.text(0, 0), "5");
+}
+
+// The window answers from the key press on: before the progress window's delay has passed
+// (the clock stands still here, so it never passes) the window's timers run during the
+// statement while its input is held back, and Escape then stops the statement too.
+TEST(SQLPage, TheWindowAnswersFromTheKeyPressOnWhileAStatementRuns) {
+    struct Case {
+        const char* name;
+        Qt::Key key;          // pressed in the editor while the statement runs
+        bool interrupted;
+    } cases[] = {
+        {"a key typed meanwhile is held back", Qt::Key_X, false},
+        {"Escape stops the statement", Qt::Key_Escape, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFixture d;
+        d.open("CREATE TABLE t(a);");
+        QApplication::processEvents();
+        ManualClock still;
+        ScopedClock use(still);
+        const QString text = "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000000) "
+                             "SELECT count(*) FROM c";
+        bool ranWhileRunning = false, modal = false;
+        QTimer during;  // runs when events go through the statement
+        during.setSingleShot(true);
+        QObject::connect(&during, &QTimer::timeout, [&] {
+            ranWhileRunning = d.page().running();
+            modal = QApplication::activeModalWidget() != nullptr;
+            QTest::keyClick(d.w->SQLField(), c.key);
+        });
+        during.start(0);
+        d.execute(text);
+        EXPECT_TRUE(ranWhileRunning) << "the window's timers ran while the statement stepped";
+        EXPECT_FALSE(modal);
+        EXPECT_EQ(d.page().editorText(), text) << "the editor took no key meanwhile";
+        if (c.interrupted) {
+            EXPECT_EQ(d.errors().size(), 1u);
+            EXPECT_EQ(d.query(), nullptr);
+        } else {
+            EXPECT_TRUE(d.errors().empty());
+            ASSERT_NE(d.query(), nullptr);
+            EXPECT_EQ(d.text(0, 0), "2000000");
+        }
+    }
 }
 
 // Each result edits one cell; the tool then checks exactly that cell changed.

@@ -16,6 +16,7 @@
 
 #include <QTimer>
 
+#include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
 #include <QScrollBar>
 #include "controls/grid/QueryRecords.h"
@@ -137,7 +138,11 @@ void SQLPage::readSlice(bool unlimited) {
 // (their cells empty), and the row under it is walked to once it is let go, or once it has
 // rested for kThumbRestMilliseconds. A walk under way gives way at once when the view moves
 // far away from it (the thumb taken up again): its pass is interrupted and the row in view
-// is walked to instead, so the pass that ends is always the one to the row in view.
+// is walked to instead, so the pass that ends is always the one to the row in view. The
+// rows a drag passed were asked for by paints of views that are gone: when the thumb rests
+// or is let go, a row asked for that the view no longer shows is dropped, so a drag that
+// ends over rows held (the end of a finished result) runs nothing again; a row of the view
+// that is not held is asked for again by the view's own paint.
 
 bool SQLPage::walking() const { return mWalkTimer && mWalkTimer->isActive(); }
 
@@ -158,7 +163,7 @@ void SQLPage::scheduleWalk() {
             mThumbRestTimer = new QTimer(&mWindow);
             mThumbRestTimer->setSingleShot(true);
             mThumbRestTimer->setInterval(kThumbRestMilliseconds);
-            QObject::connect(mThumbRestTimer, &QTimer::timeout, [this] { startWalk(); });
+            QObject::connect(mThumbRestTimer, &QTimer::timeout, [this] { startWalkWhereThumbIs(); });
         }
         // Again whenever the thumb has moved far; paints of the rows where it rests do not
         // put the walk off.
@@ -170,6 +175,18 @@ void SQLPage::scheduleWalk() {
         return;
     }
     startWalk();
+}
+
+bool SQLPage::shownNow(qint64 row) const {
+    const InfiniteListBox* grid = mWindow.SQLListBox();
+    const qint64 top = grid->VScrollBarValue();
+    const qint64 rows = grid->RowHeight() > 0 ? grid->CanvasListBox->height() / grid->RowHeight() + 1 : 1;
+    return row >= top && row <= top + rows;
+}
+
+void SQLPage::startWalkWhereThumbIs() {
+    if (mWalkRow >= 0 && !shownNow(mWalkRow)) stopWalk();
+    else startWalk();
 }
 
 void SQLPage::startWalk() {
@@ -184,7 +201,7 @@ void SQLPage::startWalk() {
 }
 
 void SQLPage::thumbReleased() {
-    if (mWalkRow >= 0 && !walking()) startWalk();
+    if (mWalkRow >= 0 && !walking()) startWalkWhereThumbIs();
 }
 
 void SQLPage::stopWalk() {

@@ -185,6 +185,11 @@ private:
     // Starts the walk to mWalkRow now, or once the thumb is let go or rests.
     void scheduleWalk();
     void startWalk();
+    // The thumb rests or was let go: the walk starts when the view still shows the row asked
+    // for, and is dropped otherwise.
+    void startWalkWhereThumbIs();
+    // Whether the grid's view shows row now.
+    bool shownNow(qint64 row) const;
     void stopWalk();
     bool thumbHeld() const;
     // The scroll bar's thumb was let go: a far row that waited for it is walked to.

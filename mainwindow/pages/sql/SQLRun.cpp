@@ -150,6 +150,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             serverWindow->ShowWithin(&mWindow);
         }
         StatementProgress progress(&mWindow, db, QStringLiteral("Running SQL..."), kProgressDelayMilliseconds);
+        progress.SetAnswerBeforeShown(true);  // the window repaints from the key press on
         Stopwatch clock;
         clock.start();
         // Where the run stops: the statement that failed (or was not started after Escape).
