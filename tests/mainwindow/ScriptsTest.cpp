@@ -259,7 +259,7 @@ TEST_F(Scripts, EditScriptPastTheEditorsLimitsIsNotOpened) {
         QByteArray bytes;
         const char* why;
     } cases[] = {
-        {"many lines", QByteArray("print(1)\n").repeated(100000), "It holds more than 100,000 lines."},
+        {"many lines", QByteArray("print(1)\n").repeated(100001), "It holds more than 100,000 lines."},
         {"many bytes", QByteArray(33 * 1024 * 1024, '-'), "It is larger than 32 MiB."},
     };
     int opened = 0;
