@@ -38,14 +38,12 @@ SQLiteBackup::SQLiteBackup(SQLiteConnection& source, SQLiteConnection& target) {
         fail(sqlite3_errcode(to), sqliteMessage(to));
         return;
     }
-    mSourceWatch = new Watch(*this, source.mHandle);
-    mTargetWatch = new Watch(*this, target.mHandle);
+    mSourceWatch = std::make_unique<Watch>(*this, source.mHandle);
+    mTargetWatch = std::make_unique<Watch>(*this, target.mHandle);
 }
 
 SQLiteBackup::~SQLiteBackup() {
     finish();
-    delete mSourceWatch;
-    delete mTargetWatch;
 }
 
 SQLiteBackup::Step SQLiteBackup::step(int pages) {

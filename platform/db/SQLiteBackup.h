@@ -15,6 +15,7 @@
 // connections must not be used for anything else while the copy is Copying.
 
 #include <QString>
+#include <memory>
 
 class SQLiteConnection;
 struct sqlite3_backup;
@@ -43,6 +44,6 @@ private:
     QString mErrorMessage;
     bool mEnded = false;
     // Registered with both connections: either one's closing ends the copy first.
-    Watch* mSourceWatch = nullptr;
-    Watch* mTargetWatch = nullptr;
+    std::unique_ptr<Watch> mSourceWatch;
+    std::unique_ptr<Watch> mTargetWatch;
 };
