@@ -13,6 +13,8 @@
 #include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTOwner.h"
 
+#include <QPainter>
+
 #include <cmath>
 #include <utility>
 

@@ -23,6 +23,7 @@
 #include "formattedtext/FTStyleRun.h"
 #include "formattedtext/FTTab.h"
 #include "formattedtext/FTOwner.h"
+#include "platform/Exceptions.h"
 #include "platform/Text.h"
 
 #include <algorithm>
