@@ -61,7 +61,7 @@ void NewAppInstance() {
     auto app = std::make_unique<App>();
     // The SQL keywords are the engine's own list.
     app->InitKeywords = [] { SQLiteReservedKeywords::Init(); };
-    Utils::CurrentVersion() = Utils::VersionInfo{4, 9, 2, 0, 3};
+    Utils::CurrentVersion() = Utils::BuiltVersion();
     QCoreApplication::setApplicationVersion(StartUp::ShortVersion());
     AppMenuBar::instance();
     App::Register(app.get());

@@ -16,7 +16,7 @@ constexpr qint64 k1904To1970 = 2082844800;
 namespace Utils {
 
 VersionInfo& CurrentVersion() {
-    static VersionInfo v;
+    static VersionInfo v = BuiltVersion();
     return v;
 }
 

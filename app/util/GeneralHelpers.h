@@ -12,14 +12,17 @@ namespace Utils {
 
 // The running program's version numbers, as the start-up sets them.
 struct VersionInfo {
-    int major = 4;
-    int minor = 9;
-    int fix = 2;
+    int major = 0;
+    int minor = 0;
+    int fix = 0;
     int nonRelease = 0;
     // 0 development, 1 alpha, 2 beta, anything else final.
     int stage = 3;
 };
-// The program's version data (the start-up may change it).
+// The version the build gives the program: the project's version in CMakeLists.txt, final
+// (a file the configure writes defines it).
+VersionInfo BuiltVersion();
+// The program's version data, the built version until the start-up or a test changes it.
 VersionInfo& CurrentVersion();
 
 // "4.9.2", with "d", "a" or "b" and the non-release number for the early stages

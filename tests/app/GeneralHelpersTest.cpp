@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -20,6 +22,17 @@ TEST(GeneralHelpers, VersionTextFollowsTheStage) {
     for (const auto& c : cases) EXPECT_EQ(Utils::AppVersion(c.v), c.text);
     EXPECT_EQ(Utils::AppVersion(), "4.9.2");
     EXPECT_EQ(Utils::Platform(), "Linux");
+}
+
+// The version the program shows is the project's one version, in CMakeLists.txt.
+TEST(GeneralHelpers, VersionIsTheProjectsVersion) {
+    QFile cmakeLists(QString::fromUtf8(TABLORIA_TEST_DATA) + "/../../../CMakeLists.txt");
+    ASSERT_TRUE(cmakeLists.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch project =
+        QRegularExpression(R"(project\(Tabloria VERSION (\d+\.\d+\.\d+))").match(QString::fromUtf8(cmakeLists.readAll()));
+    ASSERT_TRUE(project.hasMatch());
+    EXPECT_EQ(Utils::AppVersion(), project.captured(1));
+    EXPECT_EQ(Utils::VersionText(Utils::CurrentVersion()), project.captured(1));
 }
 
 TEST(GeneralHelpers, PathsRoundTripAndNonPathsGiveNothing) {
