@@ -4,6 +4,7 @@
 
 namespace {
 
+// Spelled as it always was: owners and their users compare these texts.
 const QString kReadError = QStringLiteral("An unknown error occured while trying to open the file to import.");
 constexpr char kCR = 13;
 constexpr char kLF = 10;
