@@ -195,21 +195,141 @@ foreach(_window mainwindow designers records maintenance transfer scripting prin
 endforeach()
 set(TABLORIA_MAY_INCLUDE_wiring WHOLE_TREE)
 
-# tabloria_refuse_unknown_folders(<folder> <hint> <known...>): stops the configure at a folder
-# of <folder> that holds code (a CMakeLists.txt, or .cpp, .c or .h files at its top) and is
-# not among <known>: nothing would build it. <hint> says where it belongs. Build folders (those
-# with a CMakeFiles folder, made as their first configure starts) are passed by.
-function(tabloria_refuse_unknown_folders parent hint)
-  file(GLOB _found CONFIGURE_DEPENDS ${parent}/*/CMakeLists.txt ${parent}/*/*.cpp
-       ${parent}/*/*.c ${parent}/*/*.h)
-  foreach(_file ${_found})
-    get_filename_component(_dir ${_file} DIRECTORY)
-    get_filename_component(_name ${_dir} NAME)
-    if(NOT _name IN_LIST ARGN AND NOT EXISTS ${_dir}/CMakeFiles)
-      file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_file})
-      message(FATAL_ERROR "${_shown}: nothing builds the folder ${_name}/. ${hint}")
+# What each layer is, from the ground up (docs/design.md, "Layers"), for the messages that
+# name the rule a library breaks.
+set(TABLORIA_LAYERS ground lower app report window top)
+set(TABLORIA_LAYER_platform ground)
+foreach(_lower schema rtf readers controls formattedtext editors)
+  set(TABLORIA_LAYER_${_lower} lower)
+endforeach()
+set(TABLORIA_LAYER_app app)
+set(TABLORIA_LAYER_report report)
+foreach(_window mainwindow designers records maintenance transfer scripting printing)
+  set(TABLORIA_LAYER_${_window} window)
+endforeach()
+set(TABLORIA_LAYER_wiring top)
+set(TABLORIA_LAYER_SAYS_ground "the ground (the one seam to the outside)")
+set(TABLORIA_LAYER_SAYS_lower "a lower library")
+set(TABLORIA_LAYER_SAYS_app "the layer of the application's services")
+set(TABLORIA_LAYER_SAYS_report "the report engine")
+set(TABLORIA_LAYER_SAYS_window "a window")
+set(TABLORIA_LAYER_SAYS_top "the composition root")
+
+# The rule that library <user> breaks by including or linking library <used>, which its layer
+# does not allow, into <out>: one sentence that says what to do instead.
+function(_tabloria_layer_rule user used out)
+  set(_user_layer ${TABLORIA_LAYER_${user}})
+  set(_used_layer ${TABLORIA_LAYER_${used}})
+  list(FIND TABLORIA_LAYERS "${_user_layer}" _user_rank)
+  list(FIND TABLORIA_LAYERS "${_used_layer}" _used_rank)
+  set(_where "(the layers: docs/design.md; TABLORIA_MAY_INCLUDE_${user} in cmake/Tabloria.cmake)")
+  if(_user_layer STREQUAL "window" AND _used_layer STREQUAL "window")
+    string(CONCAT _rule "${user}/ is a window; a window includes no other window (${used}/ is one): "
+              "windows meet through a hook that the top sets or an interface declared below them")
+  elseif(_used_rank GREATER _user_rank)
+    string(CONCAT _rule "${user}/ is ${TABLORIA_LAYER_SAYS_${_user_layer}}, below ${used}/ "
+              "(${TABLORIA_LAYER_SAYS_${_used_layer}}): a lower folder never includes a higher one; "
+              "it calls a hook that the top sets at start, as app/AppHooks.h does")
+  else()
+    set(_allowed)
+    foreach(_folder ${TABLORIA_MAY_INCLUDE_${user}})
+      list(APPEND _allowed "${_folder}/")
+    endforeach()
+    list(JOIN _allowed ", " _allowed)
+    if(NOT _allowed)
+      set(_allowed "no other folder")
     endif()
+    string(CONCAT _rule "${user}/ is ${TABLORIA_LAYER_SAYS_${_user_layer}} and may include only ${_allowed}; "
+              "${used}/ is not among them: what both need belongs in a folder below both")
+  endif()
+  set(${out} "${_rule} ${_where}." PARENT_SCOPE)
+endfunction()
+
+# The table of the rules for the include check (scripts/check-include-paths.sh), into <file>:
+# a line "<library> <folder> <rule>" for each library and each library's folder it may not
+# include.
+function(_tabloria_layer_rules_table file)
+  set(_table "")
+  foreach(_user ${TABLORIA_LIBRARIES})
+    if(TABLORIA_MAY_INCLUDE_${_user} STREQUAL "WHOLE_TREE")
+      continue()
+    endif()
+    foreach(_used ${TABLORIA_LIBRARIES})
+      if(NOT _used STREQUAL _user AND NOT _used IN_LIST TABLORIA_MAY_INCLUDE_${_user})
+        _tabloria_layer_rule(${_user} ${_used} _rule)
+        string(APPEND _table "${_user} ${_used} ${_rule}\n")
+      endif()
+    endforeach()
   endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${_table}")
+endfunction()
+
+# tabloria_refuse_unknown_folders(<folder> <hint> <known...>): stops the configure at a file
+# of code (a CMakeLists.txt, a .cpp, .c or .h file) at any depth under a folder of <folder> that
+# is not among <known>, or at the top of <folder> under a name not among <known>: nothing would
+# build it. <hint> says where it belongs. Passed by: hidden folders (.git, editors' caches),
+# and build folders (those holding a CMakeFiles folder, made as their first configure starts,
+# or a CMakeCache.txt), at the top or deeper, whose generated code is no one's to build.
+# The listing of <folder> and the search of each folder it holds rerun at every build, so a
+# new folder or a new file of code reruns the configure.
+function(tabloria_refuse_unknown_folders parent hint)
+  file(GLOB _entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${parent}/*)
+  foreach(_entry ${_entries})
+    get_filename_component(_name ${_entry} NAME)
+    if(_name IN_LIST ARGN OR _name MATCHES "^\\.")
+      continue()
+    endif()
+    if(NOT IS_DIRECTORY ${_entry})
+      if(_name STREQUAL "CMakeLists.txt" OR _name MATCHES "\\.(cpp|c|h)$")
+        file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_entry})
+        message(FATAL_ERROR "${_shown}: nothing builds a file of code here. ${hint}")
+      endif()
+      continue()
+    endif()
+    _tabloria_is_build_folder(${_entry} _built)
+    if(_built)
+      continue()
+    endif()
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${_entry}/CMakeLists.txt ${_entry}/*.cpp
+         ${_entry}/*.c ${_entry}/*.h)
+    foreach(_file ${_found})
+      _tabloria_in_build_folder(${_entry} ${_file} _generated)
+      if(NOT _generated)
+        file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_file})
+        message(FATAL_ERROR "${_shown}: nothing builds the folder ${_name}/. ${hint}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Whether <dir> is a build folder, or the one being configured, into <out>.
+function(_tabloria_is_build_folder dir out)
+  set(${out} FALSE PARENT_SCOPE)
+  if(EXISTS ${dir}/CMakeFiles OR EXISTS ${dir}/CMakeCache.txt)
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  file(REAL_PATH ${dir} _real)
+  file(REAL_PATH ${CMAKE_BINARY_DIR} _binary)
+  if(_real STREQUAL _binary)
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Whether <file>, found under <top>, lies in a build folder or a hidden folder below <top>,
+# into <out>.
+function(_tabloria_in_build_folder top file out)
+  get_filename_component(_dir ${file} DIRECTORY)
+  while(NOT _dir STREQUAL top AND NOT _dir STREQUAL "/")
+    get_filename_component(_name ${_dir} NAME)
+    _tabloria_is_build_folder(${_dir} _built)
+    if(_built OR _name MATCHES "^\\.")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    get_filename_component(_dir ${_dir} DIRECTORY)
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
 # An include that climbs with ".." ("../maintenance/X.h", <transfer/../maintenance/X.h>) would
@@ -254,6 +374,16 @@ function(_tabloria_linked_libraries user deps out)
   set(${out} ${_linked} PARENT_SCOPE)
 endfunction()
 
+# Stops the configure when library <user> links the project's library <used>, which its
+# layer does not allow.
+function(_tabloria_refuse_link user used)
+  if(used IN_LIST TABLORIA_LIBRARIES AND NOT used STREQUAL user
+     AND NOT used IN_LIST TABLORIA_MAY_INCLUDE_${user})
+    _tabloria_layer_rule(${user} ${used} _rule)
+    message(FATAL_ERROR "${user} links ${used}, which its layer does not allow. ${_rule}")
+  endif()
+endfunction()
+
 # The include folder of library <name>, which links <deps>: links made at configure time,
 # stale ones removed. Paths stay under the build folder, so compile lines are the same in
 # every clone (ccache). The libraries it sees are kept in its property TABLORIA_SEES for the
@@ -268,12 +398,14 @@ function(tabloria_layer_includes name deps)
     tabloria_sees_whole_tree(${name})
     return()
   endif()
+  # The layer first: a link it refuses is not mended by building the library earlier.
+  foreach(_dep ${deps})
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _dep "${_dep}")
+    _tabloria_refuse_link(${name} ${_dep})
+  endforeach()
   _tabloria_linked_libraries(${name} "${deps}" _linked)
   foreach(_library ${_linked})
-    if(NOT _library IN_LIST TABLORIA_MAY_INCLUDE_${name})
-      message(FATAL_ERROR "${name} links ${_library}, which its layer does not allow "
-                          "(TABLORIA_MAY_INCLUDE_${name} in cmake/Tabloria.cmake).")
-    endif()
+    _tabloria_refuse_link(${name} ${_library})
   endforeach()
   set(_folders ${name} ${_linked})
   set_target_properties(${name} PROPERTIES TABLORIA_SEES "${_folders}")
@@ -380,8 +512,9 @@ function(tabloria_test_shards name target)
 endfunction()
 
 # tabloria_check_layers(): the checks that hold the layers after every edit. The files that
-# tabloria_refuse_parent_includes() listed are read for climbing includes, at the end of the
-# configure and again in the build. The libraries' symbols are read
+# tabloria_refuse_parent_includes() listed are read for includes of folders their layer does
+# not allow and for climbing includes, at the end of the configure and again in the build
+# before the libraries compile. The libraries' symbols are read
 # (scripts/check-link-layers.sh): a library that uses a symbol defined only in a library it
 # does not link fails the build. The include check cannot see such a use when the
 # declaration is written by hand, and the program and the tests link every library, so the
@@ -392,15 +525,17 @@ function(tabloria_check_layers)
   get_property(_files GLOBAL PROPERTY TABLORIA_LAYERED_FILES)
   list(JOIN _files "\n" _list)
   file(CONFIGURE OUTPUT ${_dir}/files.txt CONTENT "${_list}\n")
+  _tabloria_layer_rules_table(${_dir}/rules.txt)
   set(_script ${CMAKE_SOURCE_DIR}/scripts/check-include-paths.sh)
-  execute_process(COMMAND bash ${_script} ${_dir}/files.txt
+  set(_layers --layers ${_dir}/rules.txt ${CMAKE_SOURCE_DIR})
+  execute_process(COMMAND bash ${_script} ${_layers} ${_dir}/files.txt
                   RESULT_VARIABLE _failed ERROR_VARIABLE _refused)
   if(_failed)
     message(FATAL_ERROR "${_refused}")
   endif()
   add_custom_command(OUTPUT ${_dir}/includes-checked
-    COMMAND bash ${_script} ${_dir}/files.txt ${_dir}/includes-checked
-    DEPENDS ${_files} ${_dir}/files.txt ${_script}
+    COMMAND bash ${_script} ${_layers} ${_dir}/files.txt ${_dir}/includes-checked
+    DEPENDS ${_files} ${_dir}/files.txt ${_dir}/rules.txt ${_script}
     COMMENT "Layers in the include paths" VERBATIM)
   add_custom_target(include_layers ALL DEPENDS ${_dir}/includes-checked)
 
@@ -428,6 +563,11 @@ function(tabloria_check_layers)
 
   add_custom_target(link_layers ALL DEPENDS ${_dir}/symbols-checked)
   add_dependencies(link_layers ${_libraries} sqlcipher)
+  # The includes are read before the libraries compile, so that an include the layers refuse
+  # fails with the rule rather than with the compiler's "No such file or directory".
+  foreach(_library ${_libraries})
+    add_dependencies(${_library} include_layers)
+  endforeach()
 endfunction()
 
 # tabloria_after_layer_checks(<target>): <target> links only once both layer checks have

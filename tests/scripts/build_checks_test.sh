@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The build's guards of the layers, against the real scripts and build folder: an include that
-# climbs with "..", quoted or in angle brackets, is refused (also in a list long enough for
+# The build's guards of the layers, against the real scripts and build folder: an include of a
+# folder the layers refuse is refused with the rule it breaks; an include that climbs with
+# "..", quoted or in angle brackets, is refused (also in a list long enough for
 # xargs to split); the program and every test program link only after both layer checks; a
-# library sees (includes and uses the symbols of) exactly the libraries it links; a folder of
-# code that nothing builds stops the configure.
+# library sees (includes and uses the symbols of) exactly the libraries it links; a file of
+# code that nothing builds, at any depth of a new folder, stops the configure.
 #
 #   build_checks_test.sh <source folder> <build folder> <ninja> <cmake>
 set -uo pipefail
@@ -41,6 +42,36 @@ accept|#include "platform/Color.h"
 accept|#include <QtCore/QString>
 accept|#include "report/Page..h"
 accept|// #include "../x.h"
+CASES
+
+# An include of a folder that the file's library may not include: refused with the rule, read
+# from the table the configure wrote.
+layer_says() {  # layer_says <file> <include> <said>: the check of <file> holding <include>
+  local tree="$WORK/layered" said shown=${2#"${2%%[![:space:]]*}"}
+  rm -rf "$tree"
+  mkdir -p "$(dirname "$tree/$1")"
+  printf '%s\n' "$2" >"$tree/$1"
+  echo "$tree/$1" >"$WORK/layered.txt"
+  if said=$(bash "$CHECK" --layers "$BUILD/layers/rules.txt" "$tree" "$WORK/layered.txt" 2>&1); then
+    [ -z "$3" ]
+  else
+    [ -n "$3" ] && grep -qF "$1:1: $shown: $3" <<<"$said"
+  fi
+}
+while IFS='|' read -r file line said; do
+  verdict=accepts
+  if [ -n "$said" ]; then verdict=refuses; fi
+  check "$verdict $file: $line" layer_says "$file" "$line" "$said"
+done <<'CASES'
+designers/Sideways.cpp|#include "records/RecordFields.h"|designers/ is a window; a window includes no other window (records/ is one): windows meet through a hook
+app/core/Upward.h|  #  include <mainwindow/WMain.h>|app/ is the layer of the application's services, below mainwindow/ (a window): a lower folder never includes a higher one; it calls a hook
+platform/db/Upward.cpp|#include "schema/Table.h"|platform/ is the ground (the one seam to the outside), below schema/ (a lower library): a lower folder never includes a higher one
+controls/grid/Aside.cpp|#include "rtf/RTFReader.h"|controls/ is a lower library and may include only platform/, schema/; rtf/ is not among them
+report/Up.cpp|#include "printing/X.h"|report/ is the report engine, below printing/ (a window): a lower folder never includes a higher one
+designers/Down.cpp|#include "report/X.h"|
+app/Own.cpp|#include "app/X.h"|
+wiring/Top.cpp|#include "mainwindow/X.h"|
+app/Qt.cpp|#include <QtCore/QString>|
 CASES
 
 # A list longer than one grep takes: the climbing include sits in the first of xargs' batches.
@@ -84,28 +115,49 @@ while read -r library _file allowed; do
   check "$library sees what it links" sees_what_it_links "$library" $allowed
 done <"$BUILD/layers/libraries.txt"
 
-# ---- a folder of code that nothing builds --------------------------------------------------
+# ---- the configure refuses code that nothing builds, and includes and links the layers refuse
 
-# configure_refuses <folder>: the tree with a file of code in <folder> (relative to the top)
-# does not configure, and says which folder nothing builds.
+# configure_refuses <file> <text> <said>: the tree with <text> written to <file> (relative to
+# the top) does not configure, and says <said> (compared with runs of blanks made one, as
+# CMake wraps its messages). A library's folder that <file> is in is copied, the others linked.
 configure_refuses() {
-  local folder=$1 tree="$WORK/tree-${1//\//-}"
+  local file=$1 text=$2 said=$3 tree="$WORK/tree-${1//\//-}"
+  local first=${file%%/*}
   mkdir -p "$tree/tests"
   for entry in "$SRC"/*; do
-    case $(basename "$entry") in build* | tests) ;; *) ln -s "$entry" "$tree/" ;; esac
+    case $(basename "$entry") in
+      build* | tests) ;;
+      "$first") cp -r "$entry" "$tree/" ;;
+      *) ln -s "$entry" "$tree/" ;;
+    esac
   done
   for entry in "$SRC"/tests/*; do ln -s "$entry" "$tree/tests/"; done
-  mkdir -p "$tree/$folder"
-  echo 'int unbuilt = 0;' >"$tree/$folder/Unbuilt.cpp"
+  mkdir -p "$(dirname "$tree/$file")"
+  printf '%s\n' "$text" >"$tree/$file"
   ! "$CMAKE" -S "$tree" -B "$tree/build" -G Ninja >"$tree.log" 2>&1 &&
-    grep -q "nothing builds the folder $(basename "$folder")/" "$tree.log"
+    tr -s ' \n' '  ' <"$tree.log" | grep -qF "$(printf '%s' "$said" | tr -s ' \n' '  ')"
 }
-# The configures run side by side: each spends most of its time finding Qt.
-configure_refuses extra & top=$!
-configure_refuses tests/extra & tests=$!
-wait $top
-check "a new top-level folder stops the configure" test $? -eq 0
-wait $tests
-check "a new test folder stops the configure" test $? -eq 0
+# The configures run side by side: each spends most of its time finding Qt. Each passes by its
+# own build folder inside the tree, whose generated code is no one's. A sideways include and a
+# sideways link are refused with the layers' rule, not with "No such file or directory" from the
+# compiler nor with "not built before it" for the order of the libraries.
+pids=()
+names=()
+while IFS='|' read -r file text said name; do
+  configure_refuses "$file" "$text" "$said" & pids+=($!)
+  names+=("$name")
+done <<'CASES'
+extra/Unbuilt.cpp|int unbuilt = 0;|extra/Unbuilt.cpp: nothing builds the folder extra/|a new top-level folder stops the configure
+extra/core/Unbuilt.cpp|int unbuilt = 0;|extra/core/Unbuilt.cpp: nothing builds the folder extra/|a nested folder of a new top-level folder stops the configure
+tests/extra/UnbuiltTest.cpp|int unbuilt = 0;|tests/extra/UnbuiltTest.cpp: nothing builds the folder extra/|a new test folder stops the configure
+tests/extra/cases/UnbuiltTest.cpp|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/extra/cases/UnbuiltTest.cpp: nothing builds the folder extra/|a nested folder of a new test folder stops the configure
+Unbuilt.cpp|int unbuilt = 0;|Unbuilt.cpp: nothing builds a file of code here|a file of code at the top stops the configure
+designers/Sideways.cpp|#include "records/RecordFields.h"|designers/Sideways.cpp:1: #include "records/RecordFields.h": designers/ is a window; a window includes no other window (records/ is one)|a sideways include stops the configure with the rule
+designers/CMakeLists.txt|tabloria_library(designers PUBLIC records app controls editors formattedtext schema platform)|designers links records, which its layer does not allow. designers/ is a window; a window includes no other window|a sideways link stops the configure with the rule
+CASES
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}"
+  check "${names[$i]}" test $? -eq 0
+done
 
 check_summary
