@@ -1,9 +1,8 @@
 #include "designers/TableRebuild.h"
 
-#include <chrono>
-
 #include "designers/TableBuilder.h"
 #include "designers/TableDesign.h"
+#include "platform/Clock.h"
 #include "platform/Text.h"
 #include "platform/db/Database.h"
 #include "schema/CreateTableParser.h"
@@ -134,9 +133,7 @@ bool hasAutoIncrement(const QList<TableColumnRow>& rows) {
 }  // namespace
 
 QString FreeTableName(Database& db) {
-    const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+    const qint64 micro = Clock::instance().microseconds();
     QString name = QStringLiteral("tabloria_temp_table_") + QString::number(micro);
     for (int n = 1; nameTaken(db, name); ++n)
         name = QStringLiteral("tabloria_temp_table_") + QString::number(micro) + QLatin1Char('_') + QString::number(n);

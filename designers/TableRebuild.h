@@ -39,7 +39,7 @@ class TableDesign;
 
 namespace TableRebuild {
 
-// "tabloria_temp_table_" and the microsecond counter, made unique in the schema.
+// "tabloria_temp_table_" and the clock's microsecond counter, made unique in the schema.
 QString FreeTableName(Database& db);
 
 // The parts of a stored CREATE TABLE statement that a rebuild keeps although the grid does

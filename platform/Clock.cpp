@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QThread>
 
 namespace {
 Clock* gClock = nullptr;
@@ -14,6 +15,10 @@ int Clock::doubleClickInterval() const {
 }
 
 QDateTime Clock::wallClock() const { return QDateTime::currentDateTime(); }
+
+void Clock::pause(int ms) {
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
 
 Clock& Clock::instance() {
     static SystemClock system;

@@ -1,7 +1,7 @@
 #pragma once
-// Time source for code that counts ticks or double-click intervals, and the wall clock of
-// code that stamps dates into files. Production code asks Clock::instance(); tests install
-// a ManualClock and move it by hand.
+// Time source for code that counts ticks or double-click intervals, the wall clock of code
+// that stamps or shows dates, and the pauses of code that waits before trying again.
+// Production code asks Clock::instance(); tests install a ManualClock and move it by hand.
 
 #include <QDateTime>
 #include <QtGlobal>
@@ -18,6 +18,8 @@ public:
     virtual int doubleClickInterval() const;
     // The local date and time now, with its offset from UTC.
     virtual QDateTime wallClock() const;
+    // Pauses the calling thread for ms milliseconds.
+    virtual void pause(int ms);
 
     static Clock& instance();
     // Installs c (not owned; nullptr restores the system clock).
@@ -37,6 +39,8 @@ public:
     // The pinned wall clock; the system's until one is set.
     QDateTime wallClock() const override { return mWall.isValid() ? mWall : Clock::wallClock(); }
     void setWallClock(const QDateTime& dt) { mWall = dt; }
+    // Moves on by ms instead of pausing, so a test counts the pauses without waiting them.
+    void pause(int ms) override { mNow += ms; }
     void advance(qint64 ms) { mNow += ms; }
     void set(qint64 ms) { mNow = ms; }
     void setDoubleClickInterval(int ms) { mDoubleClick = ms; }

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "platform/Clock.h"
 #include "report/elements/ImageElement.h"
 #include "report/elements/LineElement.h"
 #include "report/elements/PrintGlobals.h"
@@ -54,7 +55,7 @@ void DatabaseReport::Build() {
     mSheetRow = 0;
     mSheetInRow = -1;
     mSheetsToTheRight = 0;
-    mBuildDate = QDateTime::currentDateTime();
+    mBuildDate = Clock::instance().wallClock();
     mHeaderBottom = int(MMToPixel(22));
     mFooterTop = int(printableHeight() - MMToPixel(8));
 }

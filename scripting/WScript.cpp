@@ -15,6 +15,7 @@
 #include "app/prefs/ScriptFolder.h"
 #include "editors/LuaScriptField.h"
 #include "editors/SimpleEditField.h"
+#include "platform/Clock.h"
 #include "platform/EdgeLocks.h"
 #include "platform/KeyState.h"
 #include "platform/Text.h"
@@ -69,7 +70,7 @@ WScript::~WScript() = default;
 
 QString WScript::Header(const QString& name) {
     return QStringLiteral("-- ") + name + QStringLiteral(".lua\n-- Created with Tabloria ") + StartUp::ShortVersion() +
-           QStringLiteral("\n-- On ") + QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat) +
+           QStringLiteral("\n-- On ") + QLocale::system().toString(Clock::instance().wallClock().date(), QLocale::LongFormat) +
            QStringLiteral("\n\n");
 }
 

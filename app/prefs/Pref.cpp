@@ -12,6 +12,7 @@
 #include "app/prefs/PrefConnection.h"
 #include "app/prefs/ScriptFolder.h"
 #include "app/util/GeneralHelpers.h"
+#include "platform/Clock.h"
 #include "platform/Text.h"
 #include "platform/db/SQLite3Database.h"
 
@@ -87,7 +88,7 @@ constexpr int kNotADatabase = 26;
 // could not be moved.
 QString moveAside(const QString& path) {
     const QString stem = path + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+                         Clock::instance().wallClock().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = stem;
     for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = stem + u'-' + QString::number(n);

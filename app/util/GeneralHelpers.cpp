@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/Clock.h"
 #include "platform/KeyState.h"
 
 namespace {
@@ -66,7 +67,7 @@ QString RemoveExtension(const QString& name) {
 
 QString StampOf(qint64 unixSeconds) { return QString::number(unixSeconds + k1904To1970); }
 
-QString Stamp() { return StampOf(QDateTime::currentSecsSinceEpoch()); }
+QString Stamp() { return StampOf(Clock::instance().wallClock().toSecsSinceEpoch()); }
 
 QString StrHuman(qint64 n) {
     constexpr qint64 kKB = 1024, kMB = kKB * 1024, kGB = kMB * 1024;

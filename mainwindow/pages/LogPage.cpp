@@ -11,6 +11,7 @@
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
 #include "mainwindow/WDatabase.h"
+#include "platform/Clock.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ void LogPage::Entered() {
         mLayoutPending = false;
         mWindow.LogField()->update(true, true);
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::instance().wallClock();
     const QLocale locale = QLocale::system();
     SmartBox* box = mWindow.LogBox();
     box->Title = QStringLiteral("Log updated at ") + locale.toString(now.date(), QLocale::LongFormat) +
@@ -40,7 +41,7 @@ void LogPage::Entered() {
 FormattedText* LogPage::Editor() const { return mWindow.LogField(); }
 
 void LogPage::Append(const QString& text) {
-    const QString entry = EntryText(text, QDateTime::currentDateTime());
+    const QString entry = EntryText(text, Clock::instance().wallClock());
     if (entry.isEmpty()) return;
     // Entries always go at the end, whatever the user clicked into; the caret goes back to
     // where the user left it.

@@ -20,6 +20,7 @@
 #include "report/pages/ReportPage.h"
 #include "report/pages/ReportExportWalk.h"
 #include "report/util/ReportConvert.h"
+#include "report/util/ReportRun.h"
 #include "report/util/ReportYield.h"
 #include "report/util/ReportStrings.h"
 
@@ -64,7 +65,7 @@ ReportDocument::ReportDocument(std::shared_ptr<ReportPreviewContainer> preview) 
     // Called here as the document's own bodies: a subclass is not built yet.
     ReportDocument::Page_Setup(2, 4);
     ReportDocument::Set_BorderWidth_MM(15, 15, 15, 15);
-    Expirydate = ReportDate::fromDateTime(QDateTime::currentDateTime());
+    Expirydate = ReportDate::fromDateTime(ReportRun::instance().now());
     Mod_Timestamp = Expirydate;
 }
 

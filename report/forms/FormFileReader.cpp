@@ -214,7 +214,7 @@ qint64 FormFileReader::PageCount() const {
 void FormFileReader::Build_Init(FormReportData& report) {
     if (!mSettings) return;
     SettingsStore& s = *mSettings;
-    const QString now = ReportConvert::DateTimeToAlpha(ReportDate::fromDateTime(QDateTime::currentDateTime()));
+    const QString now = ReportConvert::DateTimeToAlpha(ReportDate::fromDateTime(ReportRun::instance().now()));
     report.Name = s.AsString(QStringLiteral("report=name="));
     report.Title = s.AsString(QStringLiteral("report=title="));
     report.Topic = s.AsString(QStringLiteral("report=topic="));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "platform/Clock.h"
 #include "platform/db/RecordSet.h"
 #include "report/util/ReportValue.h"
 
@@ -39,7 +40,7 @@ bool IsMainThread() {
 }
 
 void PauseAfterAttempt(int attempt) {
-    if (!IsMainThread()) QThread::msleep(static_cast<unsigned long>(200 * attempt));
+    if (!IsMainThread()) Clock::instance().pause(200 * attempt);
 }
 
 std::unique_ptr<ReportBinaryStream> CreateBinaryFile_TryFiveTimes(const FolderItem& item, const QString&) {

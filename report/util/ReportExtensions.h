@@ -3,7 +3,8 @@
 // the value it extends first.
 //
 // The two retrying file operations try five times; after a failed attempt they pause
-// (200 ms times the attempt's number) only on a thread other than the main thread.
+// (200 ms times the attempt's number, through the clock) only on a thread other than the
+// main thread.
 // Hidden files are files whose names begin with "." here: their visibility is their name,
 // so it is never changed.
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 
+#include "platform/Clock.h"
 #include "report/util/FolderItem.h"
 
 // The report layer's line end: every line of its INI texts, lists and value streams ends
@@ -31,8 +32,9 @@ private:
 struct ReportRun {
     // The regional settings that separators, short dates and number reading follow.
     QLocale locale = QLocale::system();
-    // The wall clock: the current local date and time.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // The wall clock: the current local date and time (the program's clock unless a test
+    // sets another).
+    std::function<QDateTime()> now = [] { return Clock::instance().wallClock(); };
 
     // Caches; empty (or -1, or null) until first found.
     QString separatorDate, separatorDecimal, separatorThousand, separatorTime;

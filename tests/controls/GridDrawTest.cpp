@@ -1,9 +1,12 @@
 // What a paint asks of the owner and a few pixels of what it draws.
 
+#include "controls/grid/GridText.h"
 #include "tests/support/GridTestSupport.h"
 #include "tests/support/TestUiService.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -14,6 +17,56 @@ namespace {
 QRgb rgb(const Color& c) {
     return qRgb(c.red, c.green, c.blue);
 }
+
+// A paint device that keeps each text drawn on it and draws nothing.
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size) : mSize(size) {}
+    QPaintEngine* paintEngine() const override { return &mEngine; }
+    const QStringList& texts() const { return mEngine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return mSize.width();
+        case PdmHeight: return mSize.height();
+        case PdmWidthMM: return mSize.width() * 254 / 960;
+        case PdmHeightMM: return mSize.height() * 254 / 960;
+        case PdmNumColors: return 0;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+    mutable Engine mEngine;
+    QSize mSize;
+};
 
 // Records every GetData call of the paints and answers "r<row>c<col>" in black.
 struct Recorder {
@@ -188,16 +241,33 @@ TEST(GridDraw, TextWrapsIntoTallerRows) {
     EXPECT_EQ(right, 0) << "wrapped within the column minus 8 pixels";
 }
 
+// A huge cell is cut before it is measured: to a prefix of the characters that could fill
+// the lines the cell shows, (wrap width + 1) x 2 a line, and 256 more. Characters without
+// width never end a line, so the one line drawn is the whole cut text: the cut shows.
 TEST(GridDraw, HugeCellTextIsCheap) {
     Host h;
     h.columns({"100", "100"});
     h.grid->setRowCount(20);
-    const QString huge(2'000'000, QLatin1Char('x'));
+    const QString huge = QStringLiteral("x") + QString(1'999'999, QChar(0x200B));  // zero-width spaces
     h.grid->GetData = [&](qint64, qint64, qint64, QString& text, Color&, qint64&, qint64&, QImage&) {
         text = huge;
         return false;
     };
-    (void)h.render();  // finishes: only the visible prefix of each cell is measured
+    const QFontMetricsF fm(GridText::controlFont(h.grid->TextFont, h.grid->TextSize, false));
+    ASSERT_EQ(fm.horizontalAdvance(QString(QChar(0x200B))), 0.0);
+    // The lines whose tops lie above the bottom of a row of 18 pixels, the baseline at 16.
+    const int lines = int(std::ceil((18 - 16 + fm.ascent()) / std::max(1.0, fm.lineSpacing())));
+    const qsizetype cut = qsizetype(lines) * (100 - 8 + 1) * 2 + 256;
+
+    TextRecorder drawn(h.canvas()->size());
+    h.canvas()->render(&drawn);
+    QStringList cells;
+    for (const QString& t : drawn.texts())
+        if (t.startsWith(u'x')) cells << t;
+    ASSERT_FALSE(cells.isEmpty());
+    EXPECT_EQ(cells.first().size(), cut);
+    EXPECT_EQ(cells.first(), huge.left(cut));
+    EXPECT_EQ(cells.count(huge.left(cut)), cells.size()) << "every cell cut alike";
 }
 
 TEST(GridHeader, Dividers) {

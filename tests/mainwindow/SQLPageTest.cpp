@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include "app/dialogs/WProgress.h"
 #include "controls/chrome/FooterCanvas.h"
@@ -299,32 +300,47 @@ TEST(SQLPage, ControlReturnRunsTheTextAndEmptyTextBeeps) {
     EXPECT_FALSE(d.w->SQLQueryPlanButton()->isEnabled());
 }
 
-// Escape in the progress window (it appears after half a second) stops a long statement.
+// A clock that moves on a millisecond each time the program reads it: the time it shows
+// counts the program's work (every call-back of the engine reads it), not the machine's speed.
+namespace {
+class WorkClock : public Clock {
+public:
+    qint64 milliseconds() const override { return ++mReads; }
+
+private:
+    mutable std::atomic<qint64> mReads{0};
+};
+}  // namespace
+
+// Escape in the progress window (it appears after its delay) stops a long statement within
+// a second of the program's clock, read at every call-back of the engine.
 TEST(SQLPage, EscapeInterruptsALongStatementWithinASecond) {
     SQLFixture d;
     d.open("CREATE TABLE t(a);");
-    QElapsedTimer clock;
+    WorkClock work;
+    ScopedClock use(work);
+    QElapsedTimer guard;  // only ends the look should no progress window come
     qint64 pressedAt = -1;
     std::function<void()> look = [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* progress = dynamic_cast<WProgress*>(top); progress && progress->isVisible()) {
-                pressedAt = clock.elapsed();
+                pressedAt = work.milliseconds();
                 QTest::keyClick(progress, Qt::Key_Escape);
                 return;
             }
         for (WProgress* progress : d.w->findChildren<WProgress*>())
             if (progress->isVisible()) {
-                pressedAt = clock.elapsed();
+                pressedAt = work.milliseconds();
                 QTest::keyClick(progress, Qt::Key_Escape);
                 return;
             }
-        if (clock.elapsed() < 20000) QTimer::singleShot(50, look);
+        if (guard.elapsed() < 20000) QTimer::singleShot(50, look);
     };
-    clock.start();
+    guard.start();
     QTimer::singleShot(50, look);
     d.execute("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000000000) "
               "SELECT count(*) FROM c");
-    const qint64 endedAt = clock.elapsed();
+    const qint64 endedAt = work.milliseconds();
     ASSERT_GE(pressedAt, 0) << "the progress window appeared";
     EXPECT_LT(endedAt - pressedAt, 1000);
     ASSERT_EQ(d.errors().size(), 1u);

@@ -1,11 +1,12 @@
 // A file another program writes to: a connection waits for the other program's lock before
 // it says "database is locked". The other program is the sqlite3 tool in a process of its own.
 
+#include "platform/Clock.h"
 #include "platform/db/LockWaits.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/SqliteTool.h"
 
-#include <QElapsedTimer>
+#include <QList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,15 +29,26 @@ TEST(LockedFile, AStatementWaitsForAnotherProgramsCommit) {
     EXPECT_FALSE(f.db.Error()) << f.db.ErrorMessage().toStdString();
 }
 
-// A lock held longer than the wait: code 5, after waiting, not at once.
+// A lock held longer than the wait: code 5, after waiting, not at once. The clock stands
+// still, so the wait is counted by its pauses: it tries again after each until they add up
+// to the connection's 300 ms.
 TEST(LockedFile, ALockHeldLongerThanTheWaitFailsAsLocked) {
     SqliteTool::File f(kTable);
+    ManualClock clock;
+    ScopedClock use(clock);
+    QList<qint64> asked;
+    LockWaits::SetHook([&asked](qint64 waited) {
+        asked << waited;
+        return true;
+    });
+    struct Unset {
+        ~Unset() { LockWaits::SetHook(nullptr); }
+    } unset;
     const SqliteTool::OtherProgram other(f.path, SqliteTool::holdLock("1.5"));
     f.db.SetBusyTimeout(300);
-    QElapsedTimer waited;
-    waited.start();
     EXPECT_EQ(f.db.SQLSelect(QStringLiteral("SELECT count(*) FROM t;")), nullptr);
-    EXPECT_GE(waited.elapsed(), 300);
+    // 1, 2, 5, 10, 15, 20, then 25 ms: the try after 278 ms would come at 303.
+    EXPECT_EQ(asked, QList<qint64>({0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 153, 178, 203, 228, 253, 278}));
     EXPECT_EQ(f.db.ErrorCode(), 5);
     EXPECT_EQ(f.db.ErrorMessage(), QStringLiteral("database is locked"));
 }

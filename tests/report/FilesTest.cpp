@@ -3,12 +3,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 
+#include "platform/Clock.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
 #include "report/util/ReportFileDialogs.h"
@@ -179,22 +179,21 @@ TEST(ReportFiles, ReplacingAndCreatingFiles) {
     EXPECT_EQ(readBytes(hidden.path()), "%PDF-1.3");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
-    // Five failed attempts: at once on the main thread, with pauses on another.
+    // Five failed attempts: at once on the main thread, with pauses on another (200, 400,
+    // 600, 800 and 1000 ms), counted by the clock.
     const FolderItem impossible = FolderItem::fromNative(dir.filePath("no/such/folder/f.pdf"));
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(ReportExtensions::CreateBinaryFile_TryFiveTimes(impossible), nullptr);
-    EXPECT_LT(timer.elapsed(), 1000);
-    qint64 threadMs = 0;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        QElapsedTimer t;
-        t.start();
+    {
+        ManualClock clock;
+        ScopedClock use(clock);
+        const qint64 start = clock.milliseconds();
         EXPECT_EQ(ReportExtensions::CreateBinaryFile_TryFiveTimes(impossible), nullptr);
-        threadMs = t.elapsed();
-    }));
-    thread->start();
-    thread->wait();
-    EXPECT_GE(threadMs, 3000);
+        EXPECT_EQ(clock.milliseconds() - start, 0);
+        std::unique_ptr<QThread> thread(QThread::create(
+            [&] { EXPECT_EQ(ReportExtensions::CreateBinaryFile_TryFiveTimes(impossible), nullptr); }));
+        thread->start();
+        thread->wait();
+        EXPECT_EQ(clock.milliseconds() - start, 3000);
+    }
 
     EXPECT_EQ(ReportExtensions::Data_FileName(FolderItem::fromNative(dir.path())), "");
     EXPECT_EQ(ReportExtensions::Data_FileName(FolderItem::fromNative(dir.filePath("Bericht.pdf"))), "Bericht.pdf");

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTextBrowser>
@@ -47,14 +46,15 @@ TEST(HttpGet, OtherAddressesGiveAnEmptyText) {
     }
 }
 
+// The request reached the server, which never answered: the time-out ended it. How long it
+// waited is a goal of bench/timeouts.cpp.
 TEST(HttpGet, TheTimeOutBoundsTheWholeRequest) {
     LoopbackHttp server("never");
     server.silent = true;
-    QElapsedTimer clock;
-    clock.start();
     const auto result = HttpGet::fetch(server.url(), 1, 100);
     EXPECT_FALSE(result.ok);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(result.error, QStringLiteral("The request timed out."));
+    EXPECT_EQ(server.paths, QStringList({"/"}));
 }
 
 TEST(HttpGet, ABodyOverTheLimitFails) {

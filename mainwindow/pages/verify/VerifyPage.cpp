@@ -11,6 +11,7 @@
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/verify/InternalSettings.h"
 #include "mainwindow/pages/verify/Verify.h"
+#include "platform/Clock.h"
 #include "platform/EdgeLocks.h"
 
 VerifyPage::VerifyPage(WDatabase& window) : DBPage(window, WDatabase::kPageVerify) {}
@@ -65,7 +66,6 @@ void VerifyPage::SetUpInternalSettingsListBox() {
         list->setItem(r, 0, name);
         list->setItem(r, 1, value);
     }
-    mWindow.SetStatusMessage(
-        InternalSettings::updatedMessage(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)),
-        WDatabase::kStatusMessage);
+    const QString now = QLocale::system().toString(Clock::instance().wallClock().time(), QLocale::LongFormat);
+    mWindow.SetStatusMessage(InternalSettings::updatedMessage(now), WDatabase::kStatusMessage);
 }

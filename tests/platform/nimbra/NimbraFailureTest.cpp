@@ -5,7 +5,6 @@
 
 #include "platform/db/NimbraWire.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -70,26 +69,25 @@ TEST_F(NimbraFailure, NobodyListening) {
     EXPECT_FALSE(db.ErrorMessage().contains("s3cret"));
 }
 
+// How long the waits last is a goal of bench/timeouts.cpp; here, that the time-out ended
+// them: its message, after the request had reached the server.
 TEST_F(NimbraFailure, StalledServerTimesOutAndTheConnectionCloses) {
     startServer();
     auto db = connected();
     server->setStalled(true);
     db->Close();
     db->Timeout = 1;  // taken when connecting
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(db->Connect());  // no greeting comes
     EXPECT_EQ(db->ErrorCode(), 10);
     EXPECT_EQ(db->ErrorMessage(), "The server did not answer within 1 second; the connection was closed.");
-    EXPECT_LT(clock.elapsed(), 4000);
 
     server->setStalled(false);
     ASSERT_TRUE(db->Connect());
     server->setStalled(true);
-    clock.restart();
+    const qsizetype before = server->receivedBytes().size();
     EXPECT_EQ(db->SQLSelect("SELECT 1"), nullptr);
     EXPECT_EQ(db->ErrorMessage(), "The server did not answer within 1 second; the connection was closed.");
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_TRUE(server->receivedBytes().mid(before).contains("SELECT 1")) << "sent, then waited for";
     EXPECT_FALSE(db->IsConnected());
     db->SQLExecute("SELECT 1");
     EXPECT_EQ(db->ErrorCode(), 21);
@@ -104,11 +102,8 @@ TEST_F(NimbraFailure, ConnectingToAServerThatDoesNotAnswerCanBeCancelled) {
     db->Timeout = 30;
     int asked = 0;
     db->ConnectCancelled = [&asked] { return ++asked >= 5; };
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(db->Connect());
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(asked, 5) << "the wait ended at the check that said so";
     EXPECT_EQ(db->ErrorCode(), 9);
     EXPECT_EQ(db->ErrorMessage(), "Connecting was cancelled.");
     EXPECT_FALSE(db->IsConnected());
