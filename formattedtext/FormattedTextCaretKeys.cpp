@@ -215,7 +215,7 @@ void FormattedText::handleHomeKey() {
     FTDocument& d = requireDocument();
     if (controlHeld()) return;
     if (shiftHeld()) {
-        d.selectSegment(std::make_shared<FTInsertionOffset>(doc, 0, 0, false), d.getInsertionOffset());
+        d.selectSegment(std::make_shared<FTInsertionOffset>(mDoc, 0, 0, false), d.getInsertionOffset());
         update(true, true);
         return;
     }
@@ -229,7 +229,7 @@ void FormattedText::handleEndKey() {
     if (shiftHeld()) {
         const FTInt last = d.getParagraphCount() - 1;
         d.selectSegment(d.getInsertionOffset(),
-                        std::make_shared<FTInsertionOffset>(doc, last, paragraphLength(d, last), false));
+                        std::make_shared<FTInsertionOffset>(mDoc, last, paragraphLength(d, last), false));
         update(true, true);
         return;
     }
