@@ -110,6 +110,36 @@ TEST_F(InputFixture, ArrowsAndShiftArrows) {
     EXPECT_EQ(caretAt(), (At{0, 6}));
 }
 
+// Shift with Control and Left or Right grows the selection a word at a time from either
+// end, and shrinks it again from the end the caret is at.
+TEST_F(InputFixture, WordExtensionTable) {
+    struct Case {
+        FTInt caret;
+        std::vector<Qt::Key> keys;
+        Sel expected;
+    };
+    const std::vector<Case> cases = {
+        {9, {Qt::Key_Right}, Sel{0, 9, 0, 13}},
+        {9, {Qt::Key_Right, Qt::Key_Right}, Sel{0, 9, 0, 18}},
+        {9, {Qt::Key_Left}, Sel{0, 8, 0, 9}},
+        {9, {Qt::Key_Left, Qt::Key_Left}, Sel{0, 4, 0, 9}},
+        // Turning back after one word: the selection goes to the word before (after) the start.
+        {9, {Qt::Key_Right, Qt::Key_Left}, Sel{0, 8, 0, 9}},
+        {9, {Qt::Key_Left, Qt::Key_Right}, Sel{0, 9, 0, 13}},
+        {9, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}, Sel{0, 9, 0, 13}},
+        {9, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right}, Sel{0, 8, 0, 9}},
+        // At the text's ends nothing is selected.
+        {0, {Qt::Key_Left}, Sel{0, 0, 0, 0}},
+        {18, {Qt::Key_Right}, Sel{0, 18, 0, 18}},
+    };
+    for (const Case& c : cases) {
+        setText(QStringLiteral("one two three four"));
+        moveCaret(0, c.caret);
+        for (const Qt::Key k : c.keys) key(k, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(selection(), c.expected) << "caret " << c.caret << ", keys " << c.keys.size();
+    }
+}
+
 TEST_F(InputFixture, WordDeletionTable) {
     struct Case {
         QString text;
