@@ -144,8 +144,8 @@ void SQLiteEditField::addTokenRun(qsizetype start, qsizetype size, const Color* 
     // The tokens tile the line, so plain tokens in a row are one stretch of it: one run
     // takes that stretch whole.
     if (!color) {
-        if (!runPlans.empty()) {
-            RunPlan& last = runPlans.back();
+        if (!mRunPlans.empty()) {
+            RunPlan& last = mRunPlans.back();
             if (last.color == &ColorDefault && last.size > 0 && last.start + last.size == start) {
                 last.size += size;
                 return;
@@ -153,7 +153,7 @@ void SQLiteEditField::addTokenRun(qsizetype start, qsizetype size, const Color* 
         }
         color = &ColorDefault;
     }
-    runPlans.push_back({start, size, color, false});
+    mRunPlans.push_back({start, size, color, false});
 }
 
 void SQLiteEditField::colorCodeLine(FTInt index) {
@@ -163,13 +163,13 @@ void SQLiteEditField::colorCodeLine(FTInt index) {
     if (!paragraph) return;
     const QString line = paragraph->getText(false);
     if (!colorChangedTokens(*paragraph, line)) {
-        tokenSpans(line, spans);
-        runPlans.clear();
+        tokenSpans(line, mSpans);
+        mRunPlans.clear();
         // An empty run leads, as for a line without tokens.
-        runPlans.push_back({0, 0, &ColorDefault, false});
-        for (const TokenSpan& span : spans)
+        mRunPlans.push_back({0, 0, &ColorDefault, false});
+        for (const TokenSpan& span : mSpans)
             addTokenRun(span.start, span.size, colorOf(QStringView(line).mid(span.start, span.size)));
-        applyRuns(*paragraph, line, runPlans, ColorDefault);
+        applyRuns(*paragraph, line, mRunPlans, ColorDefault);
     }
     paragraph->markChangesSeen();
 }
@@ -192,7 +192,7 @@ bool SQLiteEditField::colorChangedTokens(FTParagraph& paragraph, const QString& 
     // A block comment ends at the line's last "*/", which the change may have moved.
     if (QStringView(line).left(from).contains(QLatin1String("/*"))) return false;
     const qsizetype tailStart = n - tail;
-    runPlans.clear();
+    mRunPlans.clear();
     FTInt end = paragraph.getItemCount();
     for (qsizetype i = from; i < n;) {
         const qsizetype next = tokenEnd(line, i);
@@ -211,7 +211,7 @@ bool SQLiteEditField::colorChangedTokens(FTParagraph& paragraph, const QString& 
         }
     }
     ++coloredParagraphs;
-    applyRunsBetween(paragraph, line, runPlans.data(), runPlans.size(), size_t(first), size_t(end));
+    applyRunsBetween(paragraph, line, mRunPlans.data(), mRunPlans.size(), size_t(first), size_t(end));
     return true;
 }
 

@@ -78,6 +78,6 @@ private:
     bool colorChangedTokens(FTParagraph& paragraph, const QString& line);
     // Lines from this length are coloured around their changes (shorter ones whole).
     static constexpr qsizetype kColorChangesFrom = 2048;
-    std::vector<TokenSpan> spans;  // colorCodeLine's tokens, kept to spare an allocation a line
-    std::vector<RunPlan> runPlans;  // and its runs
+    std::vector<TokenSpan> mSpans;  // colorCodeLine's tokens, kept to spare an allocation a line
+    std::vector<RunPlan> mRunPlans;  // and its runs
 };

@@ -23,27 +23,27 @@ class QDomElement;
 class FTTag {
 public:
     FTTag() = default;
-    FTTag(const FTTag& other) : value(other.value ? std::make_unique<std::any>(*other.value) : nullptr) {}
+    FTTag(const FTTag& other) : mValue(other.mValue ? std::make_unique<std::any>(*other.mValue) : nullptr) {}
     FTTag& operator=(const FTTag& other) {
-        if (this != &other) value = other.value ? std::make_unique<std::any>(*other.value) : nullptr;
+        if (this != &other) mValue = other.mValue ? std::make_unique<std::any>(*other.mValue) : nullptr;
         return *this;
     }
     template <class T, class = std::enable_if_t<!std::is_same_v<std::decay_t<T>, FTTag>>>
     FTTag& operator=(T&& newValue) {
-        value = std::make_unique<std::any>(std::forward<T>(newValue));
+        mValue = std::make_unique<std::any>(std::forward<T>(newValue));
         return *this;
     }
-    bool has_value() const { return value && value->has_value(); }
-    operator const std::any&() const { return value ? *value : none(); }
+    bool has_value() const { return mValue && mValue->has_value(); }
+    operator const std::any&() const { return mValue ? *mValue : none(); }
     // The value when it is a T, else null.
     template <class T>
     T* get() {
-        return value ? std::any_cast<T>(value.get()) : nullptr;
+        return mValue ? std::any_cast<T>(mValue.get()) : nullptr;
     }
 
 private:
     static const std::any& none();
-    std::unique_ptr<std::any> value;
+    std::unique_ptr<std::any> mValue;
 };
 
 // A model object's link to its document: a slot, which the document's own link makes,
@@ -55,22 +55,22 @@ class FTDocumentLink {
 public:
     FTDocumentLink() = default;
     FTDocumentLink(const std::shared_ptr<FTDocument>& document) { *this = document; }
-    FTDocumentLink(const FTDocumentLink& other) noexcept : slot(other.slot) { hold(); }
+    FTDocumentLink(const FTDocumentLink& other) noexcept : mSlot(other.mSlot) { hold(); }
     FTDocumentLink& operator=(const FTDocumentLink& other) noexcept {
         FTDocumentLink copy(other);
-        std::swap(slot, copy.slot);
+        std::swap(mSlot, copy.mSlot);
         return *this;
     }
     FTDocumentLink& operator=(const std::shared_ptr<FTDocument>& document);  // FTDocument.cpp
     ~FTDocumentLink() { reset(); }
-    std::shared_ptr<FTDocument> lock() const { return slot ? slot->document.lock() : nullptr; }
+    std::shared_ptr<FTDocument> lock() const { return mSlot ? mSlot->document.lock() : nullptr; }
     // The document while it lives, without taking a count: only for a call that reaches it
     // and keeps nothing, where the document cannot go within the call (a paragraph marking
     // itself for layout: a long text read marks millions).
-    FTDocument* peek() const { return slot && !slot->document.expired() ? slot->named : nullptr; }
+    FTDocument* peek() const { return mSlot && !mSlot->document.expired() ? mSlot->named : nullptr; }
     void reset() {
-        if (slot && --slot->links == 0) delete slot;
-        slot = nullptr;
+        if (mSlot && --mSlot->links == 0) delete mSlot;
+        mSlot = nullptr;
     }
 
 private:
@@ -80,9 +80,9 @@ private:
         long links = 1;
     };
     void hold() {
-        if (slot) ++slot->links;
+        if (mSlot) ++mSlot->links;
     }
-    Slot* slot = nullptr;
+    Slot* mSlot = nullptr;
 };
 
 class FTBase {
@@ -116,8 +116,8 @@ public:
     FTTag tag;
 
 protected:
-    FTOwnerLink parentControl;
-    FTDocumentLink doc;
+    FTOwnerLink mParentControl;
+    FTDocumentLink mDoc;
 
     friend class FTDocument;
     friend class FTDocumentLink;

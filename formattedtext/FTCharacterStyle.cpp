@@ -86,7 +86,7 @@ FTParagraphStyle::FTParagraphStyle(Unchecked, FTOwner* control, const QString& n
     : FTCharacterStyle(Unchecked{}, control, name) {}
 
 FTParagraphStyle::FTParagraphStyle(const FTParagraph& p) : FTCharacterStyle(p.getControl()) {
-    doc = p.getDocument();
+    mDoc = p.getDocument();
     afterSpace = p.getAfterParagraphSpace();
     alignment = p.getAlignment();
     beforeSpace = p.getBeforeParagraphSpace();

@@ -12,7 +12,7 @@ FTConverterWindow::FTConverterWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     setWindowTitle(QStringLiteral("FT Converter"));
     setAttribute(Qt::WA_DontShowOnScreen);
     setFixedSize(300, 300);
-    locks = new EdgeLocks(this);
+    mLocks = new EdgeLocks(this);
 
     mTarget = new FTEditField(this);
     mTarget->setObjectName(QStringLiteral("Target"));
@@ -29,13 +29,13 @@ FTConverterWindow::FTConverterWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     mTarget->defaultHyperLinkColorRollover = Color(255, 0, 0);
     mTarget->defaultHyperLinkColorVisited = Color(128, 0, 128);
     mTarget->defaultHyperLinkColorDisabled = Color(0, 0, 0);
-    locks->lock(mTarget, true, true, true, true);
+    mLocks->lock(mTarget, true, true, true, true);
 
     mTargetTextArea = new QTextEdit(this);
     mTargetTextArea->setObjectName(QStringLiteral("TargetTextArea"));
     mTargetTextArea->setGeometry(100, 154, 100, 100);
     mTargetTextArea->setAcceptRichText(true);
-    locks->lock(mTargetTextArea, true, true, false, false);
+    mLocks->lock(mTargetTextArea, true, true, false, false);
 
     mTarget->open();
 }

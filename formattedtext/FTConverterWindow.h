@@ -26,7 +26,7 @@ public:
     QTextEdit* TargetTextArea() const { return mTargetTextArea; }
 
 private:
-    EdgeLocks* locks = nullptr;
+    EdgeLocks* mLocks = nullptr;
     FTEditField* mTarget = nullptr;
     QTextEdit* mTargetTextArea = nullptr;
 };

@@ -8,25 +8,25 @@
 
 // ---- idle timer ----------------------------------------------------------------------------
 
-FTCustomTimer::FTCustomTimer(FTCustom* object) : obj(object), timer(new QTimer) {
-    timer->setSingleShot(false);
-    QObject::connect(timer.get(), &QTimer::timeout, [this] {
+FTCustomTimer::FTCustomTimer(FTCustom* object) : obj(object), mTimer(new QTimer) {
+    mTimer->setSingleShot(false);
+    QObject::connect(mTimer.get(), &QTimer::timeout, [this] {
         if (obj) obj->callIdle();
     });
 }
 
 FTCustomTimer::~FTCustomTimer() {
-    timer->stop();
-    timer->disconnect();
+    mTimer->stop();
+    mTimer->disconnect();
 }
 
 void FTCustomTimer::setPeriod(FTInt milliseconds) {
-    timer->setInterval(int(std::clamp<FTInt>(milliseconds, 1, 24 * 3600 * 1000)));
+    mTimer->setInterval(int(std::clamp<FTInt>(milliseconds, 1, 24 * 3600 * 1000)));
 }
 
 void FTCustomTimer::setMode(int mode) {
-    if (mode == 0) timer->stop();
-    else timer->start();
+    if (mode == 0) mTimer->stop();
+    else mTimer->start();
 }
 
 // ---- construction ------------------------------------------------------------------------

@@ -29,10 +29,10 @@ public:
     FTCustomTimer& operator=(const FTCustomTimer&) = delete;
 
     void setPeriod(FTInt milliseconds);
-    int period() const { return timer->interval(); }
+    int period() const { return mTimer->interval(); }
     // 0 off, 2 repeating.
     void setMode(int mode);
-    int mode() const { return timer->isActive() ? 2 : 0; }
+    int mode() const { return mTimer->isActive() ? 2 : 0; }
 
     FTCustom* obj;
 
@@ -41,7 +41,7 @@ private:
     struct DeleteLater {
         void operator()(QObject* o) const { o->deleteLater(); }
     };
-    std::unique_ptr<QTimer, DeleteLater> timer;
+    std::unique_ptr<QTimer, DeleteLater> mTimer;
 };
 
 class FTCustom : public FTPicture {

@@ -26,11 +26,11 @@ FTDocumentLink& FTDocumentLink::operator=(const std::shared_ptr<FTDocument>& doc
     }
     // The document's own link holds the slot its objects share; a document whose own link
     // names another document (or none) gets a slot of this link's own.
-    FTDocumentLink& own = document->doc;
+    FTDocumentLink& own = document->mDoc;
     if (&own == this) {
-        if (!slot || slot->document.lock() != document) {
+        if (!mSlot || mSlot->document.lock() != document) {
             reset();
-            slot = new Slot{document, document.get()};
+            mSlot = new Slot{document, document.get()};
         }
         return *this;
     }
@@ -38,15 +38,15 @@ FTDocumentLink& FTDocumentLink::operator=(const std::shared_ptr<FTDocument>& doc
     const auto sameOwner = [&](const std::weak_ptr<FTDocument>& link) {
         return !link.owner_before(document) && !document.owner_before(link) && !link.expired();
     };
-    if (own.slot && sameOwner(own.slot->document)) {
-        if (slot != own.slot) {
+    if (own.mSlot && sameOwner(own.mSlot->document)) {
+        if (mSlot != own.mSlot) {
             reset();
-            slot = own.slot;
+            mSlot = own.mSlot;
             hold();
         }
     } else {
         reset();
-        slot = new Slot{document, document.get()};
+        mSlot = new Slot{document, document.get()};
     }
     return *this;
 }
@@ -55,7 +55,7 @@ FTDocument::~FTDocument() { releaseThreads(); }
 
 std::shared_ptr<FTDocument> FTDocument::create(FTOwner* control, const Color& borderColor) {
     auto d = std::make_shared<FTDocument>(control);
-    d->doc = d;
+    d->mDoc = d;
     d->selectStart = std::make_shared<FTInsertionOffset>(d, 0, 0, false);
     d->selectEnd = std::make_shared<FTInsertionOffset>(d, 0, 0, false);
     d->selectStart->clear();
@@ -73,7 +73,7 @@ std::shared_ptr<FTDocument> FTDocument::create(FTOwner* control, const Color& bo
 }
 
 std::shared_ptr<FTDocument> FTDocument::self() const {
-    auto d = doc.lock();
+    auto d = mDoc.lock();
     if (!d) throwNilObject("document");
     return d;
 }
@@ -93,13 +93,13 @@ void FTDocument::dispose() {
     resizePicture.reset();
     if (selectEnd) selectEnd->clear();
     if (selectStart) selectStart->clear();
-    parentControl = nullptr;
+    mParentControl = nullptr;
     defaultTabStops.clear();
     pages.clear();
     paragraphs.clear();
 }
 
-void FTDocument::setParentControl(FTOwner* control) { parentControl = control; }
+void FTDocument::setParentControl(FTOwner* control) { mParentControl = control; }
 
 void FTDocument::audit() {
     for (const auto& p : paragraphs) {
@@ -224,7 +224,7 @@ std::shared_ptr<FTParagraph> FTDocument::insertParagraph(const std::shared_ptr<F
     if (!paragraph) throwNilObject("paragraph to insert");
     if (index < 0 || index > getParagraphCount()) throwOutOfBounds(index, getParagraphCount() + 1);
     auto copy = paragraph->clone();
-    copy->parentControl = parentControl;
+    copy->mParentControl = mParentControl;
     paragraphs.insert(paragraphs.begin() + index, copy);
     raiseRevision();
     return copy;
@@ -485,7 +485,7 @@ void FTDocument::restartUpdateData() {
 }
 
 void FTDocument::startThreads() {
-    const auto d = std::static_pointer_cast<FTDocument>(doc.lock());
+    const auto d = std::static_pointer_cast<FTDocument>(mDoc.lock());
     updateDataTimer = std::make_unique<FTUpdateDataTimer>(d);
     spellCheckTimer = std::make_unique<FTSpellCheckTimer>(d);
 }

@@ -25,20 +25,20 @@ namespace {
 // Sets the control's zoom to 1 for the time of a composition.
 class ScaleOne {
 public:
-    explicit ScaleOne(FTOwner* control) : c(control), kept(control ? control->getScale() : 1.0) {
-        if (c) c->setScale(1.0, false);
+    explicit ScaleOne(FTOwner* control) : mOwner(control), mKept(control ? control->getScale() : 1.0) {
+        if (mOwner) mOwner->setScale(1.0, false);
     }
     ~ScaleOne() { restore(); }
     void restore() {
-        if (c) c->setScale(kept, false);
-        c = nullptr;
+        if (mOwner) mOwner->setScale(mKept, false);
+        mOwner = nullptr;
     }
     ScaleOne(const ScaleOne&) = delete;
     ScaleOne& operator=(const ScaleOne&) = delete;
 
 private:
-    FTOwner* c;
-    double kept;
+    FTOwner* mOwner;
+    double mKept;
 };
 
 }  // namespace

@@ -90,28 +90,28 @@ template <typename T>
 class SoughtValue {
 public:
     SoughtValue(T sought, T zero, std::function<bool(const T&, const T&)> equal)
-        : sought(std::move(sought)), zero(std::move(zero)), equal(std::move(equal)) {}
+        : mSought(std::move(sought)), mZero(std::move(zero)), mEqual(std::move(equal)) {}
     // True when decided.
     bool take(const T& value) {
-        if (equal(value, sought)) return decide(sought);
-        if (!hasCommon) {
-            common = value;
-            hasCommon = true;
+        if (mEqual(value, mSought)) return decide(mSought);
+        if (!mHasCommon) {
+            mCommon = value;
+            mHasCommon = true;
             return false;
         }
-        return equal(value, common) ? false : decide(zero);
+        return mEqual(value, mCommon) ? false : decide(mZero);
     }
-    T result() const { return decided ? answer : (hasCommon ? common : zero); }
+    T result() const { return mDecided ? mAnswer : (mHasCommon ? mCommon : mZero); }
 
 private:
     bool decide(const T& value) {
-        answer = value;
-        decided = true;
+        mAnswer = value;
+        mDecided = true;
         return true;
     }
-    T sought, zero, common{}, answer{};
-    std::function<bool(const T&, const T&)> equal;
-    bool hasCommon = false, decided = false;
+    T mSought, mZero, mCommon{}, mAnswer{};
+    std::function<bool(const T&, const T&)> mEqual;
+    bool mHasCommon = false, mDecided = false;
 };
 
 template <typename T>

@@ -6,13 +6,13 @@
 
 FTHeadlessOwner::FTHeadlessOwner(FTInt mode) {
     Mode = mode;
-    doc = FTDocument::create(this, BackgroundColor);
-    doc->addDefaultTabStops(1, 0.5);
-    doc->deleteAll();
+    mDoc = FTDocument::create(this, BackgroundColor);
+    mDoc->addDefaultTabStops(1, 0.5);
+    mDoc->deleteAll();
 }
 
 FTHeadlessOwner::~FTHeadlessOwner() {
-    if (doc) doc->releaseThreads();
+    if (mDoc) mDoc->releaseThreads();
 }
 
 void FTHeadlessOwner::copySettings(const FTOwner& other) {
@@ -38,22 +38,22 @@ void FTHeadlessOwner::copySettings(const FTOwner& other) {
     defaultHyperLinkColorDisabled = other.defaultHyperLinkColorDisabled;
     Mode = other.Mode;
     mDoubleDensity = other.isDoubleDensity();
-    scale = other.getScale();
-    displayScale = std::max(1.0, scale);
+    mScale = other.getScale();
+    mDisplayScale = std::max(1.0, mScale);
 }
 
-void FTHeadlessOwner::copyDocument(const FTDocument& other) { doc->copyFrom(other); }
+void FTHeadlessOwner::copyDocument(const FTDocument& other) { mDoc->copyFrom(other); }
 
 void FTHeadlessOwner::draw(QPainter& painter, const QRect& rect) {
     if (inhibitUpdates) return;
     displaySize = rect.size();
-    if (doc->getParagraphCount() != lastParagraphCount) {
-        doc->markAllPagesDirty();
-        lastParagraphCount = doc->getParagraphCount();
+    if (mDoc->getParagraphCount() != mLastParagraphCount) {
+        mDoc->markAllPagesDirty();
+        mLastParagraphCount = mDoc->getParagraphCount();
     }
-    doc->adjustClippingPage();
-    doc->compose();
-    doc->draw(painter, rect);
+    mDoc->adjustClippingPage();
+    mDoc->compose();
+    mDoc->draw(painter, rect);
 }
 
 void FTHeadlessOwner::callDrawLine(FTParagraphProxy* proxy, FTLine& line, FTGraphics& g, bool drawSpaceBefore,

@@ -57,5 +57,5 @@ public:
 
 private:
     // The paragraph count at the last drawing: a change rebuilds every page.
-    FTInt lastParagraphCount = -1;
+    FTInt mLastParagraphCount = -1;
 };

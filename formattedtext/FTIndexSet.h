@@ -18,38 +18,38 @@ public:
     void insert(FTInt index) {
         if (index < 0) return;
         // Grown by doubling: a long text marks its paragraphs one after another.
-        if (size_t(index) >= member.size()) member.resize(std::max(size_t(index) + 1, 2 * member.size()), false);
-        if (member[size_t(index)]) return;
-        member[size_t(index)] = true;
-        if (!list.empty() && index < list.back()) sorted = false;
-        list.push_back(std::int32_t(index));
+        if (size_t(index) >= mMember.size()) mMember.resize(std::max(size_t(index) + 1, 2 * mMember.size()), false);
+        if (mMember[size_t(index)]) return;
+        mMember[size_t(index)] = true;
+        if (!mList.empty() && index < mList.back()) mSorted = false;
+        mList.push_back(std::int32_t(index));
     }
     void erase(FTInt index) {
-        if (index < 0 || size_t(index) >= member.size() || !member[size_t(index)]) return;
-        member[size_t(index)] = false;
-        list.erase(std::find(list.begin(), list.end(), std::int32_t(index)));
+        if (index < 0 || size_t(index) >= mMember.size() || !mMember[size_t(index)]) return;
+        mMember[size_t(index)] = false;
+        mList.erase(std::find(mList.begin(), mList.end(), std::int32_t(index)));
     }
     void clear() {
-        list.clear();
-        member.clear();
-        sorted = true;
+        mList.clear();
+        mMember.clear();
+        mSorted = true;
     }
-    bool empty() const { return list.empty(); }
-    size_t size() const { return list.size(); }
+    bool empty() const { return mList.empty(); }
+    size_t size() const { return mList.size(); }
     bool contains(FTInt index) const {
-        return index >= 0 && size_t(index) < member.size() && member[size_t(index)];
+        return index >= 0 && size_t(index) < mMember.size() && mMember[size_t(index)];
     }
     // The indexes in ascending order.
     std::vector<FTInt> ascending() const {
-        if (!sorted) {
-            std::sort(list.begin(), list.end());
-            sorted = true;
+        if (!mSorted) {
+            std::sort(mList.begin(), mList.end());
+            mSorted = true;
         }
-        return std::vector<FTInt>(list.begin(), list.end());
+        return std::vector<FTInt>(mList.begin(), mList.end());
     }
 
 private:
-    mutable std::vector<std::int32_t> list;
-    mutable bool sorted = true;
-    std::vector<bool> member;
+    mutable std::vector<std::int32_t> mList;
+    mutable bool mSorted = true;
+    std::vector<bool> mMember;
 };

@@ -65,14 +65,14 @@ public:
     explicit operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
     // ---- reading ----------------------------------------------------------------------------
-    T* data() noexcept { return capacity <= 1 ? reinterpret_cast<T*>(place) : heap; }
-    const T* data() const noexcept { return capacity <= 1 ? reinterpret_cast<const T*>(place) : heap; }
-    size_type size() const noexcept { return count; }
-    bool empty() const noexcept { return count == 0; }
+    T* data() noexcept { return mCapacity <= 1 ? reinterpret_cast<T*>(place) : heap; }
+    const T* data() const noexcept { return mCapacity <= 1 ? reinterpret_cast<const T*>(place) : heap; }
+    size_type size() const noexcept { return mCount; }
+    bool empty() const noexcept { return mCount == 0; }
     iterator begin() noexcept { return data(); }
-    iterator end() noexcept { return data() + count; }
+    iterator end() noexcept { return data() + mCount; }
     const_iterator begin() const noexcept { return data(); }
-    const_iterator end() const noexcept { return data() + count; }
+    const_iterator end() const noexcept { return data() + mCount; }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
     reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
@@ -83,25 +83,25 @@ public:
     const T& operator[](size_type i) const { return data()[i]; }
     T& front() { return data()[0]; }
     const T& front() const { return data()[0]; }
-    T& back() { return data()[count - 1]; }
-    const T& back() const { return data()[count - 1]; }
+    T& back() { return data()[mCount - 1]; }
+    const T& back() const { return data()[mCount - 1]; }
 
     // ---- changing ---------------------------------------------------------------------------
     // Room for exactly `wanted` elements, as std::vector's.
     void reserve(size_type wanted) {
-        if (wanted > capacity) growTo(wanted);
+        if (wanted > mCapacity) growTo(wanted);
     }
-    size_type capacityLeft() const noexcept { return size_type(capacity) - count; }
+    size_type capacityLeft() const noexcept { return size_type(mCapacity) - mCount; }
     // Gives back the room beyond the elements: one element goes back in place.
     void shrink_to_fit() {
-        if (capacity <= 1 || count == capacity) return;
-        if (count > 1) {
-            growTo(count);
+        if (mCapacity <= 1 || mCount == mCapacity) return;
+        if (mCount > 1) {
+            growTo(mCount);
             return;
         }
         T* old = heap;
-        capacity = 1;
-        if (count == 1) {
+        mCapacity = 1;
+        if (mCount == 1) {
             new (place) T(std::move(old[0]));
             old[0].~T();
         }
@@ -111,27 +111,27 @@ public:
     void push_back(T&& value) { emplace_back(std::move(value)); }
     template <class... A>
     T& emplace_back(A&&... arguments) {
-        if (count == capacity) {
+        if (mCount == mCapacity) {
             // Made first: the value may come from this list.
             T value(std::forward<A>(arguments)...);
-            grow(count + 1);
-            return *new (data() + count++) T(std::move(value));
+            grow(mCount + 1);
+            return *new (data() + mCount++) T(std::move(value));
         }
-        return *new (data() + count++) T(std::forward<A>(arguments)...);
+        return *new (data() + mCount++) T(std::forward<A>(arguments)...);
     }
-    void pop_back() { data()[--count].~T(); }
+    void pop_back() { data()[--mCount].~T(); }
     void clear() noexcept {
         std::destroy(begin(), end());
-        count = 0;
+        mCount = 0;
     }
     void resize(size_type wanted) {
-        if (wanted < count) {
+        if (wanted < mCount) {
             std::destroy(begin() + wanted, end());
-            count = std::uint32_t(wanted);
+            mCount = std::uint32_t(wanted);
             return;
         }
         reserve(wanted);
-        while (count < wanted) new (data() + count++) T();
+        while (mCount < wanted) new (data() + mCount++) T();
     }
     iterator insert(const_iterator at, const T& value) { return insert(at, T(value)); }
     iterator insert(const_iterator at, T&& value) {
@@ -144,7 +144,7 @@ public:
     template <class It, class = typename std::iterator_traits<It>::iterator_category>
     iterator insert(const_iterator at, It first, It last) {
         const size_type index = size_type(at - begin());
-        const size_type before = count;
+        const size_type before = mCount;
         // Copied out first: the range may lie in this list.
         std::vector<T> added(first, last);
         appendMoved(added);
@@ -157,9 +157,9 @@ public:
         const size_type to = size_type(last - begin());
         if (from == to) return begin() + from;
         std::move(begin() + to, end(), begin() + from);
-        const size_type kept = count - (to - from);
+        const size_type kept = mCount - (to - from);
         std::destroy(begin() + kept, end());
-        count = std::uint32_t(kept);
+        mCount = std::uint32_t(kept);
         return begin() + from;
     }
     void swap(FTInlineList& other) noexcept {
@@ -183,12 +183,12 @@ public:
 private:
     template <class It>
     void append(It first, It last) {
-        reserveForRange(count + size_type(std::distance(first, last)));
-        for (; first != last; ++first) new (data() + count++) T(*first);
+        reserveForRange(mCount + size_type(std::distance(first, last)));
+        for (; first != last; ++first) new (data() + mCount++) T(*first);
     }
     void appendMoved(std::vector<T>& values) {
-        reserveForRange(count + values.size());
-        for (T& value : values) new (data() + count++) T(std::move(value));
+        reserveForRange(mCount + values.size());
+        for (T& value : values) new (data() + mCount++) T(std::move(value));
         values.clear();
     }
     // Room for a range put in at once: a paragraph's items are mostly set in one or two
@@ -196,41 +196,41 @@ private:
     // an eighth rather than doubling, which keeps a laid-out line's list near its size
     // while a long run of single-item ranges still costs linear time.
     void reserveForRange(size_type wanted) {
-        if (wanted > capacity) growTo(std::max<size_type>(wanted, size_type(capacity) + capacity / 8));
+        if (wanted > mCapacity) growTo(std::max<size_type>(wanted, size_type(mCapacity) + mCapacity / 8));
     }
-    void grow(size_type wanted) { growTo(std::max<size_type>(wanted, size_type(capacity) * 2)); }
+    void grow(size_type wanted) { growTo(std::max<size_type>(wanted, size_type(mCapacity) * 2)); }
     void growTo(size_type made) {
         T* moved = static_cast<T*>(::operator new(made * sizeof(T)));
         T* old = data();
-        for (size_type i = 0; i < count; ++i) {
+        for (size_type i = 0; i < mCount; ++i) {
             new (moved + i) T(std::move(old[i]));
             old[i].~T();
         }
-        if (capacity > 1) ::operator delete(heap);
+        if (mCapacity > 1) ::operator delete(heap);
         heap = moved;
-        capacity = std::uint32_t(made);
+        mCapacity = std::uint32_t(made);
     }
     void release() noexcept {
         clear();
-        if (capacity > 1) ::operator delete(heap);
-        capacity = 1;
+        if (mCapacity > 1) ::operator delete(heap);
+        mCapacity = 1;
     }
     // Leaves other empty, holding nothing of its own.
     void take(FTInlineList&& other) noexcept {
-        if (other.capacity > 1) {
+        if (other.mCapacity > 1) {
             heap = other.heap;
-            capacity = other.capacity;
-            count = other.count;
+            mCapacity = other.mCapacity;
+            mCount = other.mCount;
         } else {
-            capacity = 1;
-            count = other.count;
-            if (other.count == 1) {
+            mCapacity = 1;
+            mCount = other.mCount;
+            if (other.mCount == 1) {
                 new (place) T(std::move(*reinterpret_cast<T*>(other.place)));
                 reinterpret_cast<T*>(other.place)->~T();
             }
         }
-        other.capacity = 1;
-        other.count = 0;
+        other.mCapacity = 1;
+        other.mCount = 0;
     }
 
     // One item in place while capacity is 1, else the heap block.
@@ -238,8 +238,8 @@ private:
         alignas(T) unsigned char place[sizeof(T)] = {};
         T* heap;
     };
-    std::uint32_t count = 0;
-    std::uint32_t capacity = 1;
+    std::uint32_t mCount = 0;
+    std::uint32_t mCapacity = 1;
 };
 
 using FTItemList = FTInlineList<std::shared_ptr<FTObject>>;

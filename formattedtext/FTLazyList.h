@@ -16,7 +16,7 @@ public:
     using const_iterator = typename std::vector<T>::const_iterator;
 
     FTLazyList() = default;
-    FTLazyList(const FTLazyList& other) : list(other.empty() ? nullptr : std::make_unique<std::vector<T>>(*other.list)) {}
+    FTLazyList(const FTLazyList& other) : mList(other.empty() ? nullptr : std::make_unique<std::vector<T>>(*other.mList)) {}
     FTLazyList(FTLazyList&&) noexcept = default;
     FTLazyList(std::initializer_list<T> values) { *this = std::vector<T>(values); }
     FTLazyList& operator=(const FTLazyList& other) {
@@ -36,33 +36,33 @@ public:
     }
     FTLazyList& operator=(std::initializer_list<T> values) { return *this = std::vector<T>(values); }
 
-    const std::vector<T>& get() const { return list ? *list : none(); }
+    const std::vector<T>& get() const { return mList ? *mList : none(); }
     operator const std::vector<T>&() const { return get(); }
     std::vector<T>& edit() {
-        if (!list) list = std::make_unique<std::vector<T>>();
-        return *list;
+        if (!mList) mList = std::make_unique<std::vector<T>>();
+        return *mList;
     }
 
-    std::size_t size() const { return list ? list->size() : 0; }
-    bool empty() const { return !list || list->empty(); }
+    std::size_t size() const { return mList ? mList->size() : 0; }
+    bool empty() const { return !mList || mList->empty(); }
     const_iterator begin() const { return get().begin(); }
     const_iterator end() const { return get().end(); }
     iterator begin() { return view().begin(); }
     iterator end() { return view().end(); }
-    const T& operator[](std::size_t i) const { return (*list)[i]; }
-    T& operator[](std::size_t i) { return (*list)[i]; }
-    const T& front() const { return list->front(); }
-    const T& back() const { return list->back(); }
-    T& front() { return list->front(); }
-    T& back() { return list->back(); }
+    const T& operator[](std::size_t i) const { return (*mList)[i]; }
+    T& operator[](std::size_t i) { return (*mList)[i]; }
+    const T& front() const { return mList->front(); }
+    const T& back() const { return mList->back(); }
+    T& front() { return mList->front(); }
+    T& back() { return mList->back(); }
     void push_back(const T& value) { edit().push_back(value); }
     void push_back(T&& value) { edit().push_back(std::move(value)); }
-    iterator erase(const_iterator at) { return list->erase(at); }
-    iterator erase(const_iterator first, const_iterator last) { return list->erase(first, last); }
+    iterator erase(const_iterator at) { return mList->erase(at); }
+    iterator erase(const_iterator first, const_iterator last) { return mList->erase(first, last); }
     template <class... A>
     iterator insert(const_iterator at, A&&... values) {
-        if (!list) return edit().insert(edit().end(), std::forward<A>(values)...);
-        return list->insert(at, std::forward<A>(values)...);
+        if (!mList) return edit().insert(edit().end(), std::forward<A>(values)...);
+        return mList->insert(at, std::forward<A>(values)...);
     }
     void resize(std::size_t count) {
         if (count == 0) clear();
@@ -70,7 +70,7 @@ public:
     }
     // Keeps the vector once made: references to it (getTabStops) stay valid.
     void clear() {
-        if (list) list->clear();
+        if (mList) mList->clear();
     }
 
 private:
@@ -81,7 +81,7 @@ private:
     // The vector, or an empty one that nothing ever adds to (for iterating).
     std::vector<T>& view() {
         static std::vector<T> empty;
-        return list ? *list : empty;
+        return mList ? *mList : empty;
     }
-    std::unique_ptr<std::vector<T>> list;
+    std::unique_ptr<std::vector<T>> mList;
 };

@@ -86,15 +86,15 @@ void FTLine::computeDecent() {
 
 void FTLine::setLineType(FTInt type, double spaceBefore, double spaceAfter) {
     lineType = std::int8_t(type);
-    if (!placing && spaceBefore == 0.0 && spaceAfter == 0.0) return;
+    if (!mPlacing && spaceBefore == 0.0 && spaceAfter == 0.0) return;
     Placing& p = editPlacing();
     p.beforeSpace = spaceBefore;
     p.afterSpace = spaceAfter;
 }
 
 FTLine::Placing& FTLine::editPlacing() {
-    if (!placing) placing = std::make_unique<Placing>();
-    return *placing;
+    if (!mPlacing) mPlacing = std::make_unique<Placing>();
+    return *mPlacing;
 }
 
 const FTLine::Placing FTLine::kUnplaced;

@@ -184,7 +184,7 @@ public:
         bool selectPilcrow = false;
     };
     // The line's values, or zeros for a line without them.
-    const Placing& placed() const { return placing ? *placing : kUnplaced; }
+    const Placing& placed() const { return mPlacing ? *mPlacing : kUnplaced; }
     double getBeforeSpace() const { return placed().beforeSpace; }
     double getAfterSpace() const { return placed().afterSpace; }
     FTInt getTop() const { return placed().top; }
@@ -198,7 +198,7 @@ public:
     static bool sharesWhole(const FTObject& item);
 
 private:
-    std::unique_ptr<Placing> placing;
+    std::unique_ptr<Placing> mPlacing;
     static const Placing kUnplaced;
     // The item at index as the line's own copy, made now when the line holds the
     // paragraph's item: what the line changes stays off the paragraph.

@@ -36,14 +36,14 @@ void FTObject::copy(FTObject& t) const {
     // The target keeps its own place on the page.
     FTInt page = 0, x = 0, y = 0;
     t.getLastDrawnCoordinates(page, x, y);
-    if (extraData) t.extraData = std::make_unique<Extras>(*extraData);
-    else t.extraData.reset();
+    if (mExtraData) t.mExtraData = std::make_unique<Extras>(*mExtraData);
+    else t.mExtraData.reset();
     t.setLastDrawnCoordinates(page, x, y);
 }
 
 void FTObject::copyLinkAndShadow(FTObject& t) const {
     t.changeOpacity(colorOpacity());
-    if (!extraData && !t.extraData) return;
+    if (!mExtraData && !t.mExtraData) return;
     const Extras& from = extras();
     Extras& to = t.editExtras();
     to.HyperLink = from.HyperLink;
@@ -68,8 +68,8 @@ void FTObject::copyLinkAndShadow(FTObject& t) const {
 const FTObject::Extras FTObject::kNoExtras;
 
 FTObject::Extras& FTObject::editExtras() {
-    if (!extraData) extraData = std::make_unique<Extras>();
-    return *extraData;
+    if (!mExtraData) mExtraData = std::make_unique<Extras>();
+    return *mExtraData;
 }
 
 void FTObject::changeOpacity(double value) {
@@ -79,7 +79,7 @@ void FTObject::changeOpacity(double value) {
 }
 
 void FTObject::compactExtras() {
-    if (extraData && *extraData == kNoExtras) extraData.reset();
+    if (mExtraData && *mExtraData == kNoExtras) mExtraData.reset();
 }
 
 // ---- positions ------------------------------------------------------------------------
@@ -90,7 +90,7 @@ void FTObject::setPosition(FTInt position) {
 }
 
 std::shared_ptr<FTParagraph> FTObject::requireParagraph() const {
-    auto p = paragraph.lock();
+    auto p = mParagraph.lock();
     if (!p) throwNilObject("paragraph of an inline item");
     return p;
 }
@@ -224,7 +224,7 @@ void FTObject::updateWithStyle(const FTCharacterStyle* style) {
 
 void FTObject::setTrimSide(FTInt value) {
     // Rarely set: kept with the other rare attributes.
-    if (value != 0 || extraData) {
+    if (value != 0 || mExtraData) {
         editExtras().trimSide = value;
         compactExtras();
     }

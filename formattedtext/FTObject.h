@@ -88,9 +88,9 @@ public:
     FTInt getEndPosition() const { return endPosition; }
     virtual FTInt getLength() const { return 1; }
     virtual FTInt seekEndPosition(FTInt first, FTInt available) { return 0; }
-    void setParagraph(const std::shared_ptr<FTParagraph>& p) { paragraph = p; }
-    void setParagraph(std::weak_ptr<FTParagraph> p) { paragraph = std::move(p); }
-    std::shared_ptr<FTParagraph> getParagraph() const { return paragraph.lock(); }
+    void setParagraph(const std::shared_ptr<FTParagraph>& p) { mParagraph = p; }
+    void setParagraph(std::weak_ptr<FTParagraph> p) { mParagraph = std::move(p); }
+    std::shared_ptr<FTParagraph> getParagraph() const { return mParagraph.lock(); }
     FTInt getId() const { return id; }
 
     // ---- measuring (raise the events) ---------------------------------------------------
@@ -233,7 +233,7 @@ public:
         bool operator==(const Extras&) const = default;
     };
     // The item's extras, or the defaults when it has none.
-    const Extras& extras() const { return extraData ? *extraData : kNoExtras; }
+    const Extras& extras() const { return mExtraData ? *mExtraData : kNoExtras; }
     // The item's own extras, made when it has none.
     Extras& editExtras();
     // Lets go of extras that hold nothing but the defaults.
@@ -270,11 +270,11 @@ protected:
     // constructor, so that the owner's handler meets the item as what it is.
     void readBaseXml(const FTXmlAttributes& attributes);
 
-    std::weak_ptr<FTParagraph> paragraph;
+    std::weak_ptr<FTParagraph> mParagraph;
 
 private:
     static const Extras kNoExtras;
-    std::unique_ptr<Extras> extraData;
+    std::unique_ptr<Extras> mExtraData;
 
 public:
     std::int32_t startPosition = 0;

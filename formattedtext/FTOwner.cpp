@@ -9,17 +9,17 @@
 
 using FTUtilities::toInt;
 
-FTOwnerLink::FTOwnerLink(FTOwner* owner) : slot(owner ? owner->slot.slot : nullptr) { hold(); }
+FTOwnerLink::FTOwnerLink(FTOwner* owner) : mSlot(owner ? owner->mSlot.mSlot : nullptr) { hold(); }
 
 FTOwnerLink FTOwnerLink::forOwner(FTOwner* owner) {
     FTOwnerLink link;
-    link.slot = new Slot{owner};
+    link.mSlot = new Slot{owner};
     return link;
 }
 
-FTOwner::FTOwner() : slot(FTOwnerLink::forOwner(this)) { FTUtilities::initialize(); }
+FTOwner::FTOwner() : mSlot(FTOwnerLink::forOwner(this)) { FTUtilities::initialize(); }
 
-FTOwner::~FTOwner() { slot.empty(); }
+FTOwner::~FTOwner() { mSlot.empty(); }
 
 QString FTOwner::checkFontName(const QString& name) {
     const QString n = name.trimmed();
@@ -31,14 +31,14 @@ QString FTOwner::checkFontName(const QString& name) {
 
 void FTOwner::setScale(double value, bool notify) {
     if (!(value > 0) || isEditViewMode() || isSingleViewMode()) return;
-    scale = std::clamp(value, kMinScale, kMaxScale);
-    displayScale = std::max(1.0, scale);
-    if (notify && doc) scaleChanged();
+    mScale = std::clamp(value, kMinScale, kMaxScale);
+    mDisplayScale = std::max(1.0, mScale);
+    if (notify && mDoc) scaleChanged();
 }
 
 void FTOwner::scaleChanged() {
-    doc->adjustClippingPage();
-    doc->scale();
+    mDoc->adjustClippingPage();
+    mDoc->scale();
 }
 
 bool FTOwner::setInhibitUpdates(bool inhibit) {
@@ -56,15 +56,15 @@ void FTOwner::convertDisplayToPageCoordinates(FTInt x, FTInt y, FTInt& page, FTI
     const double xd = double(std::llabs(xDisplayPosition));
     const double yd = double(std::llabs(yDisplayPosition));
     if (isPageViewMode()) {
-        const double pageHeight = doc ? double(doc->getPageHeightLength()) : 0.0;
-        const double gap = doc ? double(doc->getPageSpace()) : 0.0;
+        const double pageHeight = mDoc ? double(mDoc->getPageHeightLength()) : 0.0;
+        const double gap = mDoc ? double(mDoc->getPageSpace()) : 0.0;
         const FTInt u = toInt(yd + double(y));
-        const double step = gap + pageHeight * scale;
+        const double step = gap + pageHeight * mScale;
         page = step > 0 ? toInt(double(u) / step) : 0;
-        const FTInt pageTop = toInt(double(page) * (pageHeight * scale + gap));
-        if (scale < 1.0) {
-            pageX = toInt((xd - double(xDisplayAlignmentOffset) + double(x)) / scale);
-            pageY = toInt(double(u - pageTop) / scale);
+        const FTInt pageTop = toInt(double(page) * (pageHeight * mScale + gap));
+        if (mScale < 1.0) {
+            pageX = toInt((xd - double(xDisplayAlignmentOffset) + double(x)) / mScale);
+            pageY = toInt(double(u - pageTop) / mScale);
         } else {
             pageX = toInt(xd - double(xDisplayAlignmentOffset) + double(x));
             pageY = u - pageTop;
@@ -72,9 +72,9 @@ void FTOwner::convertDisplayToPageCoordinates(FTInt x, FTInt y, FTInt& page, FTI
         return;
     }
     page = 0;
-    if (scale < 1.0) {
-        pageX = toInt(xd + (double(x) - double(xDisplayAlignmentOffset)) / scale);
-        pageY = toInt(yd + double(y) / scale);
+    if (mScale < 1.0) {
+        pageX = toInt(xd + (double(x) - double(xDisplayAlignmentOffset)) / mScale);
+        pageY = toInt(yd + double(y) / mScale);
     } else {
         pageX = toInt(xd - double(xDisplayAlignmentOffset) + double(x));
         pageY = toInt(yd + double(y));
@@ -86,7 +86,7 @@ bool FTOwner::findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, 
     page = 0;
     x = 0;
     y = 0;
-    const auto shown = doc ? doc->findPageContainingPicture(picture) : nullptr;
+    const auto shown = mDoc ? mDoc->findPageContainingPicture(picture) : nullptr;
     if (!shown) return false;
     page = shown->getAbsolutePage();
     // The last drawn place is the picture's bottom-left corner.

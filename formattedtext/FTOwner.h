@@ -44,7 +44,7 @@ public:
     FTOwner(const FTOwner&) = delete;
     FTOwner& operator=(const FTOwner&) = delete;
 
-    const std::shared_ptr<FTDocument>& getDoc() const { return doc; }
+    const std::shared_ptr<FTDocument>& getDoc() const { return mDoc; }
 
     // ---- view settings ---------------------------------------------------------------
     QString DefaultFont() const { return mDefaultFont; }
@@ -88,14 +88,14 @@ public:
     // Set while drawing for a high-density display: the display scale doubles.
     bool isDoubleDensity() const { return mDoubleDensity; }
     void setDoubleDensity(bool on) { mDoubleDensity = on; }
-    double getScale() const { return scale; }
+    double getScale() const { return mScale; }
     // Zoom; ignored for 0 or less and in edit and single-line view, otherwise kept within
     // kMinScale..kMaxScale. The display scale never drops below 1. With notify the
     // document's clipping page and layout follow (scaleChanged).
     void setScale(double value, bool notify);
     static constexpr double kMinScale = 0.05;
     static constexpr double kMaxScale = 16.0;
-    double getDisplayScale() const { return mDoubleDensity ? displayScale * 2.0 : displayScale; }
+    double getDisplayScale() const { return mDoubleDensity ? mDisplayScale * 2.0 : mDisplayScale; }
     double GetResolution() const { return mDoubleDensity ? 144.0 : 72.0; }
 
     // ---- the display ----------------------------------------------------------------------
@@ -153,8 +153,8 @@ public:
     CaretOverlay caretOverlay;
 
     // ---- focus ------------------------------------------------------------------------------
-    bool getFocusState() const { return focusState; }
-    void setFocusState(bool focused) { focusState = focused; }
+    bool getFocusState() const { return mFocusState; }
+    void setFocusState(bool focused) { mFocusState = focused; }
 
     // Whether the content is plain text whose look follows from the text (a code field):
     // the clipboard then gets the text alone and undo steps keep text, not XML.
@@ -211,16 +211,16 @@ protected:
     // After setScale with notify: the clipping page, every paragraph and item follow.
     virtual void scaleChanged();
 
-    std::shared_ptr<FTDocument> doc;
+    std::shared_ptr<FTDocument> mDoc;
     QString mDefaultFont = QStringLiteral("Arial");
     FTInt mDefaultFontSize = 12;
     Color mDefaultTextColor = Colors::Black;
     bool mDoubleDensity = false;
-    double scale = 1.0;
-    double displayScale = 1.0;
-    bool focusState = false;
+    double mScale = 1.0;
+    double mDisplayScale = 1.0;
+    bool mFocusState = false;
 
 private:
     friend class FTOwnerLink;
-    FTOwnerLink slot;
+    FTOwnerLink mSlot;
 };

@@ -13,20 +13,20 @@ class FTOwnerLink {
 public:
     FTOwnerLink() = default;
     FTOwnerLink(FTOwner* owner);
-    FTOwnerLink(const FTOwnerLink& other) noexcept : slot(other.slot) { hold(); }
-    FTOwnerLink(FTOwnerLink&& other) noexcept : slot(other.slot) { other.slot = nullptr; }
+    FTOwnerLink(const FTOwnerLink& other) noexcept : mSlot(other.mSlot) { hold(); }
+    FTOwnerLink(FTOwnerLink&& other) noexcept : mSlot(other.mSlot) { other.mSlot = nullptr; }
     FTOwnerLink& operator=(const FTOwnerLink& other) noexcept {
         FTOwnerLink copy(other);
-        std::swap(slot, copy.slot);
+        std::swap(mSlot, copy.mSlot);
         return *this;
     }
     FTOwnerLink& operator=(FTOwnerLink&& other) noexcept {
-        std::swap(slot, other.slot);
+        std::swap(mSlot, other.mSlot);
         return *this;
     }
     ~FTOwnerLink() { release(); }
 
-    FTOwner* get() const { return slot ? slot->owner : nullptr; }
+    FTOwner* get() const { return mSlot ? mSlot->owner : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
 
 private:
@@ -39,15 +39,15 @@ private:
     static FTOwnerLink forOwner(FTOwner* owner);
     // The owner going: every link reads as missing from now on.
     void empty() {
-        if (slot) slot->owner = nullptr;
+        if (mSlot) mSlot->owner = nullptr;
     }
     void hold() {
-        if (slot) ++slot->links;
+        if (mSlot) ++mSlot->links;
     }
     void release() {
-        if (slot && --slot->links == 0) delete slot;
-        slot = nullptr;
+        if (mSlot && --mSlot->links == 0) delete mSlot;
+        mSlot = nullptr;
     }
 
-    Slot* slot = nullptr;
+    Slot* mSlot = nullptr;
 };

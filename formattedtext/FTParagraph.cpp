@@ -34,7 +34,7 @@ std::shared_ptr<FTParagraph> FTParagraph::self() {
 FTSharedParagraphAttributes::FTSharedParagraphAttributes() {
     // Held once for good, so the shared record outlives every paragraph.
     static const FTSharedParagraphAttributes bare(new Record);
-    record = bare.record;
+    mRecord = bare.mRecord;
     hold();
 }
 
@@ -50,19 +50,19 @@ FTSharedParagraphAttributes FTSharedParagraphAttributes::forNewParagraph() {
 }
 
 FTSharedParagraphAttributes::Attributes& FTSharedParagraphAttributes::edit() {
-    if (record->holders.load(std::memory_order_acquire) > 1) {
-        auto* own = new Record{record->values};
+    if (mRecord->holders.load(std::memory_order_acquire) > 1) {
+        auto* own = new Record{mRecord->values};
         release();
-        record = own;
+        mRecord = own;
     }
-    return record->values;
+    return mRecord->values;
 }
 
 FTSharedParagraphAttributes& FTSharedParagraphAttributes::operator=(const Attributes& attributes) {
-    if (!(record->values == attributes)) {
+    if (!(mRecord->values == attributes)) {
         auto* made = new Record{attributes};
         release();
-        record = made;
+        mRecord = made;
     }
     return *this;
 }
@@ -336,8 +336,8 @@ bool FTParagraph::isSpace(const QString& character) {
 }
 
 FTInt FTParagraph::getWordCount() {
-    if (layoutData && layoutData->textCaches && layoutData->textCaches->wordCount != -1)
-        return layoutData->textCaches->wordCount;
+    if (mLayoutData && mLayoutData->textCaches && mLayoutData->textCaches->wordCount != -1)
+        return mLayoutData->textCaches->wordCount;
     FTInt count = 0;
     bool inWord = false;
     for (char32_t c : getText(false).toStdU32String()) {
@@ -350,7 +350,7 @@ FTInt FTParagraph::getWordCount() {
         }
     }
     // The text read above made the caches; the count goes with them.
-    if (layoutData && layoutData->textCaches) layoutData->textCaches->wordCount = std::int32_t(count);
+    if (mLayoutData && mLayoutData->textCaches) mLayoutData->textCaches->wordCount = std::int32_t(count);
     return count;
 }
 
@@ -398,8 +398,8 @@ QString FTParagraph::getText(bool withPictures) {
 }
 
 void FTParagraph::appendPlainText(QString& out) const {
-    if (layoutData && layoutData->textCaches && !layoutData->textCaches->plain.isEmpty()) {
-        out += layoutData->textCaches->plain;
+    if (mLayoutData && mLayoutData->textCaches && !mLayoutData->textCaches->plain.isEmpty()) {
+        out += mLayoutData->textCaches->plain;
         return;
     }
     for (const auto& item : items) {
@@ -446,15 +446,15 @@ void FTParagraph::reset() {
 }
 
 void FTParagraph::resetOwnCaches() {
-    if (!layoutData) return;
-    LayoutCaches& c = *layoutData;
+    if (!mLayoutData) return;
+    LayoutCaches& c = *mLayoutData;
     c.singleLineWidth = -1.0;
     if (c.textCaches) c.textCaches->wordCount = -1;
 }
 
 void FTParagraph::changesSinceSeen(FTInt& head, FTInt& tail) const {
-    head = layoutData ? layoutData->seenHead : -1;
-    tail = head >= 0 ? layoutData->seenTail : -1;
+    head = mLayoutData ? mLayoutData->seenHead : -1;
+    tail = head >= 0 ? mLayoutData->seenTail : -1;
     if (head < 0) tail = -1;
 }
 
@@ -464,19 +464,19 @@ void FTParagraph::markChangesSeen() {
 }
 
 void FTParagraph::noteChange(FTInt head, FTInt tail) {
-    if (!layoutData || layoutData->seenHead < 0) return;
-    LayoutCaches& c = *layoutData;
+    if (!mLayoutData || mLayoutData->seenHead < 0) return;
+    LayoutCaches& c = *mLayoutData;
     c.seenHead = std::int32_t(std::clamp<FTInt>(std::min<FTInt>(c.seenHead, head), 0, std::numeric_limits<std::int32_t>::max()));
     c.seenTail = std::int32_t(std::clamp<FTInt>(std::min<FTInt>(c.seenTail, tail), 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 void FTParagraph::dropTextCaches() {
-    if (layoutData) layoutData->textCaches.reset();
+    if (mLayoutData) mLayoutData->textCaches.reset();
 }
 
 void FTParagraph::editTextCaches(FTInt offset, FTInt removed, const QString& inserted) {
-    if (!layoutData || !layoutData->textCaches) return;
-    TextCaches& t = *layoutData->textCaches;
+    if (!mLayoutData || !mLayoutData->textCaches) return;
+    TextCaches& t = *mLayoutData->textCaches;
     t.wordCount = -1;
     t.withPictures.clear();
     const bool inPlace = t.plainByPosition && !t.plain.isEmpty() && offset >= 0 && offset + removed <= t.plain.size() &&
@@ -495,7 +495,7 @@ void FTParagraph::makeDirtyItems(FTInt first, FTInt last) {
         forget(&LayoutCaches::characterInsertionPoint);
         composeHintBlocked = true;
     }
-    if (FTDocument* d = doc.peek()) d->setDirtyParagraph(absoluteIndex);
+    if (FTDocument* d = mDoc.peek()) d->setDirtyParagraph(absoluteIndex);
     for (FTInt k = std::max<FTInt>(first, 0); k <= last && k < getItemCount(); ++k) items[size_t(k)]->reset();
     resetOwnCaches();
     widenUntidy(first, last);
@@ -503,8 +503,8 @@ void FTParagraph::makeDirtyItems(FTInt first, FTInt last) {
 }
 
 void FTParagraph::widenUntidy(FTInt first, FTInt last, FTInt from, FTInt shift) {
-    if (!layoutData || layoutData->untidyFirst == kUntidyAll) return;
-    LayoutCaches& c = *layoutData;
+    if (!mLayoutData || mLayoutData->untidyFirst == kUntidyAll) return;
+    LayoutCaches& c = *mLayoutData;
     // The window kept so far, in the indexes after the move (an empty one stays empty).
     FTInt a = c.untidyFirst, b = c.untidyLast;
     if (a <= b) {
@@ -536,8 +536,8 @@ void FTParagraph::renumberAround(FTInt first, FTInt last, FTInt delta) {
 }
 
 FTParagraph::LayoutCaches& FTParagraph::layoutCaches() {
-    if (!layoutData) layoutData = std::make_unique<LayoutCaches>();
-    return *layoutData;
+    if (!mLayoutData) mLayoutData = std::make_unique<LayoutCaches>();
+    return *mLayoutData;
 }
 
 const FTParagraph::ProxyList FTParagraph::kNoProxies;
@@ -550,7 +550,7 @@ void FTParagraph::listForLayout() {
         forget(&LayoutCaches::characterInsertionPoint);
         composeHintBlocked = true;
     }
-    if (FTDocument* d = doc.peek()) d->setDirtyParagraph(absoluteIndex);
+    if (FTDocument* d = mDoc.peek()) d->setDirtyParagraph(absoluteIndex);
     dirty = true;
 }
 

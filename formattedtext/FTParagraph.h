@@ -62,23 +62,23 @@ public:
     using Attributes = FTUtilities::ParagraphAttributes;
     // Every value zero (one record for all).
     FTSharedParagraphAttributes();
-    FTSharedParagraphAttributes(const FTSharedParagraphAttributes& other) noexcept : record(other.record) { hold(); }
+    FTSharedParagraphAttributes(const FTSharedParagraphAttributes& other) noexcept : mRecord(other.mRecord) { hold(); }
     FTSharedParagraphAttributes& operator=(const FTSharedParagraphAttributes& other) noexcept {
         FTSharedParagraphAttributes copy(other);
-        std::swap(record, copy.record);
+        std::swap(mRecord, copy.mRecord);
         return *this;
     }
     ~FTSharedParagraphAttributes() { release(); }
-    const Attributes* operator->() const { return &record->values; }
-    const Attributes& operator*() const { return record->values; }
+    const Attributes* operator->() const { return &mRecord->values; }
+    const Attributes& operator*() const { return mRecord->values; }
     Attributes& edit();
     template <class T, class V>
     void set(T Attributes::*field, const V& value) {
-        if (!(record->values.*field == T(value))) edit().*field = T(value);
+        if (!(mRecord->values.*field == T(value))) edit().*field = T(value);
     }
     FTSharedParagraphAttributes& operator=(const Attributes& attributes);
     bool operator==(const FTSharedParagraphAttributes& other) const {
-        return record == other.record || record->values == other.record->values;
+        return mRecord == other.mRecord || mRecord->values == other.mRecord->values;
     }
     // The values a new paragraph starts with (one record for all).
     static FTSharedParagraphAttributes forNewParagraph();
@@ -90,13 +90,13 @@ private:
         Attributes values;
         std::atomic<long> holders{1};
     };
-    explicit FTSharedParagraphAttributes(Record* made) noexcept : record(made) {}
-    void hold() noexcept { record->holders.fetch_add(1, std::memory_order_relaxed); }
+    explicit FTSharedParagraphAttributes(Record* made) noexcept : mRecord(made) {}
+    void hold() noexcept { mRecord->holders.fetch_add(1, std::memory_order_relaxed); }
     void release() noexcept {
-        if (record && record->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete record;
-        record = nullptr;
+        if (mRecord && mRecord->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete mRecord;
+        mRecord = nullptr;
     }
-    Record* record = nullptr;
+    Record* mRecord = nullptr;
 };
 
 class FTParagraph : public FTBase, public std::enable_shared_from_this<FTParagraph> {
@@ -631,10 +631,10 @@ public:
     };
     LayoutCaches& layoutCaches();
     // The paragraph's parts on the pages (none before it is placed).
-    const ProxyList& proxies() const { return layoutData ? layoutData->proxies : kNoProxies; }
+    const ProxyList& proxies() const { return mLayoutData ? mLayoutData->proxies : kNoProxies; }
     ProxyList& editProxies() { return layoutCaches().proxies; }
     // The composed lines (none before the paragraph is laid out).
-    const LineList& lines() const { return layoutData ? layoutData->lines : kNoLines; }
+    const LineList& lines() const { return mLayoutData ? mLayoutData->lines : kNoLines; }
     LineList& editLines() { return layoutCaches().lines; }
     // Narrow like the items' positions (FTObject.h): a long text holds millions of these.
     std::int32_t length = -1;
@@ -702,13 +702,13 @@ private:
     // it (unless it is the length), ascending.
     std::vector<FTInt> caretStopsAround(FTInt offset);
     std::shared_ptr<FTParagraph> self();
-    std::unique_ptr<LayoutCaches> layoutData;
+    std::unique_ptr<LayoutCaches> mLayoutData;
     static const ProxyList kNoProxies;
     static const LineList kNoLines;
     // Forgets one cached value, making no caches for it.
     template <class T>
     void forget(T LayoutCaches::*field) {
-        if (layoutData) (*layoutData).*field = T(-1);
+        if (mLayoutData) (*mLayoutData).*field = T(-1);
     }
     // Inserts an item at index (appends past the end) and takes it into the paragraph.
     void insertItemAt(FTInt index, const std::shared_ptr<FTObject>& item);

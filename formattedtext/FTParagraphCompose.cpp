@@ -67,9 +67,9 @@ void FTParagraph::restartComposeLinesHint(FTInt offset, FTInt unchangedTail) {
 
 FTParagraph::ComposeHint FTParagraph::composeHint() const {
     ComposeHint h;
-    if (layoutData) {
-        h.offset = layoutData->characterInsertionPoint;
-        h.tail = layoutData->keptTail;
+    if (mLayoutData) {
+        h.offset = mLayoutData->characterInsertionPoint;
+        h.tail = mLayoutData->keptTail;
     }
     h.blocked = composeHintBlocked;
     h.dirty = dirty;
@@ -80,7 +80,7 @@ void FTParagraph::restoreComposeHint(const ComposeHint& hint) {
     // Only over the same state of dirt: a composition in between used the hint up.
     if (!dirty || !hint.dirty) return;
     composeHintBlocked = hint.blocked;
-    if (hint.offset >= 0 || layoutData) {
+    if (hint.offset >= 0 || mLayoutData) {
         LayoutCaches& caches = layoutCaches();
         caches.characterInsertionPoint = hint.offset;
         caches.keptTail = hint.tail;
@@ -176,7 +176,7 @@ void FTParagraph::composeLines() {
     // lines after it are kept aside: when the new lines reach a line start of the unchanged
     // end, the rest is what it was, moved by the change in length.
     FTInt startLine = 0, position = 1;
-    const FTInt hint = layoutData ? layoutData->characterInsertionPoint : -1;
+    const FTInt hint = mLayoutData ? mLayoutData->characterInsertionPoint : -1;
     std::vector<std::shared_ptr<FTLine>> earlier;
     FTInt delta = 0, tailStart = std::numeric_limits<std::int32_t>::max();
     if (hint >= 0 && !composeHintBlocked && !lines().empty() && hint <= getLength()) {
@@ -184,7 +184,7 @@ void FTParagraph::composeLines() {
         findLine(0, hint, true, hinted, inLine);
         startLine = std::max<FTInt>(hinted - 1, 0);
         position = getLineLength(0, startLine - 1) + 1;
-        const FTInt tail = layoutData->keptTail;
+        const FTInt tail = mLayoutData->keptTail;
         const FTInt before = coveredLength();
         if (tail >= 0 && tail <= before && tail <= getLength() && !(getControl() && getControl()->isSingleViewMode())) {
             delta = getLength() - before;
@@ -500,7 +500,7 @@ void FTParagraph::trimLines(FTInt from, FTInt to) {
 // Made each time, as the first line's is: a few products cost less than a cache in every
 // laid-out paragraph.
 double FTParagraph::getWrapWidth() {
-    const FTDocument* d = doc.peek();
+    const FTDocument* d = mDoc.peek();
     const double text = d ? d->getMarginWidth() : 0.0;
     return snapped((text - pa->leftMargin - pa->rightMargin) * 72.0);
 }

@@ -143,7 +143,7 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
     widenUntidy(first, first + added - 1, last, added - (last - first));
     // One change: a clean paragraph takes it as its first; one changed already keeps its
     // hint only while it had one (an unknown earlier change lays everything out again).
-    const bool hinted = layoutData && layoutData->characterInsertionPoint >= 0 && !composeHintBlocked;
+    const bool hinted = mLayoutData && mLayoutData->characterInsertionPoint >= 0 && !composeHintBlocked;
     if (!dirty || !hinted) {
         const bool wasClean = !dirty;
         const FTInt covered = coveredLength();
@@ -159,7 +159,7 @@ std::vector<std::shared_ptr<FTObject>> FTParagraph::replaceItems(FTInt first, FT
         // when the new items read as the old ones).
         if (!sameText) dropTextCaches();
         for (FTInt k = first; k < first + added; ++k) items[size_t(k)]->reset();
-        if (layoutData && layoutData->textCaches) layoutData->textCaches->wordCount = -1;
+        if (mLayoutData && mLayoutData->textCaches) mLayoutData->textCaches->wordCount = -1;
         forget(&LayoutCaches::singleLineWidth);
         if (!neutral) setComposeLinesHint(head, tail);
     }

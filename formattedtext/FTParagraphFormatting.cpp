@@ -283,8 +283,8 @@ void FTParagraph::changeMisspelledWord(FTInt first, FTInt last, bool flag) {
 // ---- ownership ----------------------------------------------------------------------------------
 
 void FTParagraph::changeParent(FTOwner* control) {
-    parentControl = control;
-    doc = control ? control->getDoc() : nullptr;
+    mParentControl = control;
+    mDoc = control ? control->getDoc() : nullptr;
     // The base binding only: the items' own setParent may do more than rebind.
     for (const auto& item : items)
         item->FTBase::setParent(control);

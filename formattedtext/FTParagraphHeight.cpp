@@ -32,7 +32,7 @@ void FTParagraph::computeHeight() {
 }
 
 double FTParagraph::getHeight(bool spaceBefore) {
-    const double height = layoutData ? layoutData->height : -1.0;
+    const double height = mLayoutData ? mLayoutData->height : -1.0;
     return spaceBefore ? height : height - getBeforeParagraphSpaceLength();
 }
 
@@ -83,9 +83,9 @@ void FTParagraph::clearProxies(FTInt page) {
 }
 
 void FTParagraph::detachProxies() {
-    if (!layoutData) return;
-    for (const auto& proxy : layoutData->proxies) proxy->detach();
-    layoutData->proxies.clear();
+    if (!mLayoutData) return;
+    for (const auto& proxy : mLayoutData->proxies) proxy->detach();
+    mLayoutData->proxies.clear();
 }
 
 void FTParagraph::removeProxy(FTInt proxyId) {

@@ -76,7 +76,7 @@ const std::vector<std::int32_t>& FTParagraph::tabItemIndexes() {
 void FTParagraph::forgetTabItemIndexes() {
     tabIndexesKnown = false;
     // The buffer goes, the list stays: a reference taken from tabItemIndexes stays valid.
-    if (layoutData && !layoutData->tabIndexes.empty()) std::vector<std::int32_t>().swap(layoutData->tabIndexes.edit());
+    if (mLayoutData && !mLayoutData->tabIndexes.empty()) std::vector<std::int32_t>().swap(mLayoutData->tabIndexes.edit());
 }
 
 void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth) {

@@ -33,30 +33,30 @@ FTPrinterSetup printerSetupOf(const QPrinter& printer) {
     return s;
 }
 
-FTQPrinterSurface::FTQPrinterSurface(QPrinter& p) : printer(p) {}
+FTQPrinterSurface::FTQPrinterSurface(QPrinter& p) : mPrinter(p) {}
 
 FTQPrinterSurface::~FTQPrinterSurface() {
-    g.reset();
-    if (painter.isActive()) painter.end();
+    mGraphics.reset();
+    if (mPainter.isActive()) mPainter.end();
 }
 
 bool FTQPrinterSurface::begin() {
-    if (!painter.begin(&printer)) return false;
-    const FTPrinterSetup s = printerSetupOf(printer);
-    g = std::make_unique<FTGraphics>(painter, int(s.Width), int(s.Height));
+    if (!mPainter.begin(&mPrinter)) return false;
+    const FTPrinterSetup s = printerSetupOf(mPrinter);
+    mGraphics = std::make_unique<FTGraphics>(mPainter, int(s.Width), int(s.Height));
     return true;
 }
 
 bool FTQPrinterSurface::end() {
-    g.reset();
-    return painter.isActive() ? painter.end() : false;
+    mGraphics.reset();
+    return mPainter.isActive() ? mPainter.end() : false;
 }
 
-FTGraphics& FTQPrinterSurface::graphics() { return *g; }
+FTGraphics& FTQPrinterSurface::graphics() { return *mGraphics; }
 
-FTInt FTQPrinterSurface::Copies() const { return printer.supportsMultipleCopies() ? 1 : printer.copyCount(); }
+FTInt FTQPrinterSurface::Copies() const { return mPrinter.supportsMultipleCopies() ? 1 : mPrinter.copyCount(); }
 
-bool FTQPrinterSurface::NextPage() { return printer.newPage(); }
+bool FTQPrinterSurface::NextPage() { return mPrinter.newPage(); }
 
 // ---- the document --------------------------------------------------------------------------------
 

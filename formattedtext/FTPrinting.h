@@ -30,7 +30,7 @@ public:
     bool NextPage() override;
 
 private:
-    QPrinter& printer;
-    QPainter painter;
-    std::unique_ptr<FTGraphics> g;
+    QPrinter& mPrinter;
+    QPainter mPainter;
+    std::unique_ptr<FTGraphics> mGraphics;
 };

@@ -38,10 +38,10 @@ FTInt editorAlignment(qint64 code) {
 // list's end, renumbered once; put back also when an error leaves the scope.
 class FollowingParagraphs {
 public:
-    FollowingParagraphs(FTDocument& document, FTInt first) : doc(document) {
-        auto& list = doc.paragraphs;
+    FollowingParagraphs(FTDocument& document, FTInt first) : mDoc(document) {
+        auto& list = mDoc.paragraphs;
         if (first < 0 || first >= FTInt(list.size())) return;
-        taken.assign(std::make_move_iterator(list.begin() + first), std::make_move_iterator(list.end()));
+        mTaken.assign(std::make_move_iterator(list.begin() + first), std::make_move_iterator(list.end()));
         list.erase(list.begin() + first, list.end());
     }
     FollowingParagraphs(const FollowingParagraphs&) = delete;
@@ -49,17 +49,17 @@ public:
     ~FollowingParagraphs() { restore(); }
 
     void restore() {
-        if (taken.empty()) return;
-        auto& list = doc.paragraphs;
+        if (mTaken.empty()) return;
+        auto& list = mDoc.paragraphs;
         const FTInt first = FTInt(list.size());
-        list.insert(list.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
-        taken.clear();
-        doc.updateParagraphIndexes(first);
+        list.insert(list.end(), std::make_move_iterator(mTaken.begin()), std::make_move_iterator(mTaken.end()));
+        mTaken.clear();
+        mDoc.updateParagraphIndexes(first);
     }
 
 private:
-    FTDocument& doc;
-    std::vector<std::shared_ptr<FTParagraph>> taken;
+    FTDocument& mDoc;
+    std::vector<std::shared_ptr<FTParagraph>> mTaken;
 };
 
 bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
@@ -78,13 +78,13 @@ bool endsWithSavedRun(const FTParagraph& paragraph) {
 }  // namespace
 
 FTRtfReader::FTRtfReader(FTDocument& document, bool useDocumentAttributes, bool applyStyles)
-    : RTFReader(applyStyles), doc(document), control(document.getControl()),
-      useDocumentAttributes(useDocumentAttributes) {}
+    : RTFReader(applyStyles), mDoc(document), mControl(document.getControl()),
+      mUseDocumentAttributes(useDocumentAttributes) {}
 
 FTRtfReader::~FTRtfReader() = default;
 
 void FTRtfReader::read(const QByteArray& rtf) {
-    if (!control) throwNilObject("owner of the document RTF is read into");
+    if (!mControl) throwNilObject("owner of the document RTF is read into");
     parse(rtf);
 }
 
@@ -100,162 +100,162 @@ void FTRtfReader::NonbreakingHyphen() { addString(QString(QChar(0x2011))); }
 
 void FTRtfReader::addString(const QString& text) {
     const bool plain = FTUtilities::isPlainRunText(text);
-    auto run = plain ? std::make_shared<FTStyleRun>(control, sharedShortText(text), true, -1)
-                     : std::make_shared<FTStyleRun>(control, FTUtilities::rtfRunText(text), true, -1);
+    auto run = plain ? std::make_shared<FTStyleRun>(mControl, sharedShortText(text), true, -1)
+                     : std::make_shared<FTStyleRun>(mControl, FTUtilities::rtfRunText(text), true, -1);
     run->copyStyleData(getCurrentStyle());
     // Text without a tab is the run itself: no copy to make and drop.
     if (plain || !run->text.contains(QLatin1Char('\t'))) {
-        itemsHoldRun = true;
-        items.push_back(std::move(run));
-        ++pendingItems;
+        mItemsHoldRun = true;
+        mItems.push_back(std::move(run));
+        ++mPendingItems;
         return;
     }
     for (auto& part : run->splitOnTabs()) {
-        itemsHoldRun = itemsHoldRun || asRun(part) != nullptr;
-        items.push_back(std::move(part));
-        ++pendingItems;
+        mItemsHoldRun = mItemsHoldRun || asRun(part) != nullptr;
+        mItems.push_back(std::move(part));
+        ++mPendingItems;
     }
 }
 
 const QString& FTRtfReader::sharedShortText(const QString& text) {
     if (text.isEmpty() || text.size() > kShortTextLength) return text;
-    if (!shortTexts) shortTexts = std::make_unique<QString[]>(kShortTextSlots);
+    if (!mShortTexts) mShortTexts = std::make_unique<QString[]>(kShortTextSlots);
     // One string per slot, the slot chosen by the text's hash: a text read again finds its
     // string there; another text of the same slot takes the slot over.
-    QString& slot = shortTexts[qHash(text) & (kShortTextSlots - 1)];
+    QString& slot = mShortTexts[qHash(text) & (kShortTextSlots - 1)];
     if (slot != text) slot = text;
     return slot;
 }
 
 void FTRtfReader::AddPicture(const QImage& picture) {
-    auto item = std::make_shared<FTPicture>(control, picture, true, false);
+    auto item = std::make_shared<FTPicture>(mControl, picture, true, false);
     item->FTObject::copyStyleData(getCurrentStyle());
-    items.push_back(std::move(item));
-    ++pendingItems;
+    mItems.push_back(std::move(item));
+    ++mPendingItems;
 }
 
 void FTRtfReader::NewParagraph() { closeParagraph(true); }
 
 void FTRtfReader::closeParagraph(bool ended) {
     ReadParagraph read;
-    read.itemCount = pendingItems;
-    pendingItems = 0;
-    read.holdsRun = itemsHoldRun;
-    itemsHoldRun = false;
+    read.itemCount = mPendingItems;
+    mPendingItems = 0;
+    read.holdsRun = mItemsHoldRun;
+    mItemsHoldRun = false;
     // Only a change of attributes adds a record.
-    if (paragraphAttributes.empty() || !(paragraphAttributes.back() == getCurrentParagraphAttributes()))
-        paragraphAttributes.push_back(getCurrentParagraphAttributes());
-    read.paragraph = std::uint32_t(paragraphAttributes.size() - 1);
-    if (styles.empty() || !(styles.back() == getCurrentStyle())) styles.push_back(getCurrentStyle());
-    read.style = std::uint32_t(styles.size() - 1);
+    if (mParagraphAttributes.empty() || !(mParagraphAttributes.back() == getCurrentParagraphAttributes()))
+        mParagraphAttributes.push_back(getCurrentParagraphAttributes());
+    read.paragraph = std::uint32_t(mParagraphAttributes.size() - 1);
+    if (mStyles.empty() || !(mStyles.back() == getCurrentStyle())) mStyles.push_back(getCurrentStyle());
+    read.style = std::uint32_t(mStyles.size() - 1);
     read.ended = ended;
-    paragraphs.push_back(read);
+    mParagraphs.push_back(read);
 }
 
 void FTRtfReader::EndOfParsing(const RTFDocumentAttributes& attributes) {
     // The text after the last paragraph end joins the current paragraph without a split.
-    if (pendingItems != 0) closeParagraph(false);
-    documentAttributes = attributes;
-    paragraphStyles = getParagraphStyles();
-    characterStyles = getCharacterStyles();
-    finished = true;
+    if (mPendingItems != 0) closeParagraph(false);
+    mDocumentAttributes = attributes;
+    mParagraphStyles = getParagraphStyles();
+    mCharacterStyles = getCharacterStyles();
+    mFinished = true;
 }
 
 // ---- phase two: into the document ---------------------------------------------------------------
 
 void FTRtfReader::apply() {
-    if (!finished) return;
-    if (!paragraphs.empty()) {
-        const auto& caret = doc.getInsertionPoint();
-        currentParagraph = caret->getCurrentParagraph();
-        if (!currentParagraph) throwNilObject("paragraph at the caret");
-        caretOffset = caret->getOffset()->offset;
-        const bool lastEnded = paragraphs.back().ended;
-        doc.reserveParagraphs(doc.getParagraphCount() + FTInt(paragraphs.size()));
+    if (!mFinished) return;
+    if (!mParagraphs.empty()) {
+        const auto& caret = mDoc.getInsertionPoint();
+        mCurrentParagraph = caret->getCurrentParagraph();
+        if (!mCurrentParagraph) throwNilObject("paragraph at the caret");
+        mCaretOffset = caret->getOffset()->offset;
+        const bool lastEnded = mParagraphs.back().ended;
+        mDoc.reserveParagraphs(mDoc.getParagraphCount() + FTInt(mParagraphs.size()));
         // The paragraphs after the caret's wait aside, so that every paragraph end adds its
         // paragraph at the list's end: put in before them, each would move and renumber all
         // of them (a long text pasted near the top of a long document: quadratic).
-        FollowingParagraphs following(doc, currentParagraph->getAbsoluteIndex() + 1);
+        FollowingParagraphs following(mDoc, mCurrentParagraph->getAbsoluteIndex() + 1);
         // Each read paragraph goes as it is put in, so the memory it held serves the
         // document's next paragraphs.
-        while (!paragraphs.empty()) {
-            const ReadParagraph read = paragraphs.front();
-            paragraphs.pop_front();
-            createNewParagraph(read, !paragraphs.empty() && paragraphs.front().holdsRun);
+        while (!mParagraphs.empty()) {
+            const ReadParagraph read = mParagraphs.front();
+            mParagraphs.pop_front();
+            createNewParagraph(read, !mParagraphs.empty() && mParagraphs.front().holdsRun);
         }
         following.restore();
         // The caret goes where the inserted content ends, once: at the start of the paragraph
         // the last paragraph end opened, else after the last inserted item.
-        if (lastEnded) caret->setInsertionPoint(currentParagraph, 0, true, false);
-        else caret->setInsertionPoint(currentParagraph, caretOffset, false, false);
+        if (lastEnded) caret->setInsertionPoint(mCurrentParagraph, 0, true, false);
+        else caret->setInsertionPoint(mCurrentParagraph, mCaretOffset, false, false);
     }
-    paragraphs.clear();
-    items.clear();
-    paragraphAttributes.clear();
-    styles.clear();
-    convertedRecord = -1;
-    if (useDocumentAttributes) {
-        const RTFDocumentAttributes& a = documentAttributes;
-        doc.setLeftMargin(RTFUtilities::TWIPSToInches(a.leftMargin));
-        doc.setRightMargin(RTFUtilities::TWIPSToInches(a.rightMargin));
-        doc.setTopMargin(RTFUtilities::TWIPSToInches(a.topMargin));
-        doc.setBottomMargin(RTFUtilities::TWIPSToInches(a.bottomMargin));
-        doc.setPageSize(RTFUtilities::TWIPSToInches(a.pageWidth), RTFUtilities::TWIPSToInches(a.pageHeight));
+    mParagraphs.clear();
+    mItems.clear();
+    mParagraphAttributes.clear();
+    mStyles.clear();
+    mConvertedRecord = -1;
+    if (mUseDocumentAttributes) {
+        const RTFDocumentAttributes& a = mDocumentAttributes;
+        mDoc.setLeftMargin(RTFUtilities::TWIPSToInches(a.leftMargin));
+        mDoc.setRightMargin(RTFUtilities::TWIPSToInches(a.rightMargin));
+        mDoc.setTopMargin(RTFUtilities::TWIPSToInches(a.topMargin));
+        mDoc.setBottomMargin(RTFUtilities::TWIPSToInches(a.bottomMargin));
+        mDoc.setPageSize(RTFUtilities::TWIPSToInches(a.pageWidth), RTFUtilities::TWIPSToInches(a.pageHeight));
     }
-    for (const auto& style : paragraphStyles) doc.addParagraphStyle(std::make_shared<FTParagraphStyle>(control, *style));
-    for (const auto& style : characterStyles) doc.addCharacterStyle(std::make_shared<FTCharacterStyle>(control, *style));
-    control->documentChanged();
+    for (const auto& style : mParagraphStyles) mDoc.addParagraphStyle(std::make_shared<FTParagraphStyle>(mControl, *style));
+    for (const auto& style : mCharacterStyles) mDoc.addCharacterStyle(std::make_shared<FTCharacterStyle>(mControl, *style));
+    mControl->documentChanged();
 }
 
 FTItemList FTRtfReader::takeItems(std::uint32_t count) {
     FTItemList taken;
     taken.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        taken.push_back(std::move(items.front()));
-        items.pop_front();
+        taken.push_back(std::move(mItems.front()));
+        mItems.pop_front();
     }
     return taken;
 }
 
 void FTRtfReader::createNewParagraph(const ReadParagraph& read, bool runsFollow) {
-    const FTInt offset = caretOffset;
-    const FTInt lengthBefore = currentParagraph->getLength();
+    const FTInt offset = mCaretOffset;
+    const FTInt lengthBefore = mCurrentParagraph->getLength();
     // A paragraph holding nothing but the empty run a split left takes the read runs in its
     // place: that run would only be tidied away later, and it costs a run per paragraph.
-    if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*currentParagraph) && read.holdsRun)
-        currentParagraph->clearItems(-1);
-    currentParagraph->insertItems(offset, takeItems(read.itemCount));
+    if (lengthBefore == 0 && holdsOnlyLooseEmptyRun(*mCurrentParagraph) && read.holdsRun)
+        mCurrentParagraph->clearItems(-1);
+    mCurrentParagraph->insertItems(offset, takeItems(read.itemCount));
     // What the paragraph took (pictures stay out while the owner allows none).
-    const FTInt caret = offset + std::max<FTInt>(0, currentParagraph->getLength() - lengthBefore);
-    caretOffset = caret;
+    const FTInt caret = offset + std::max<FTInt>(0, mCurrentParagraph->getLength() - lengthBefore);
+    mCaretOffset = caret;
 
     // The first paragraph gives its attributes to the paragraph it joins only when that
     // paragraph was empty or the insertion starts at its beginning.
-    if (!firstParagraph || lengthBefore == 0 || offset == 0) updateParagraphAttributes(read);
-    firstParagraph = false;
+    if (!mFirstParagraph || lengthBefore == 0 || offset == 0) updateParagraphAttributes(read);
+    mFirstParagraph = false;
 
     if (!read.ended) return;
-    if (runsFollow && caret == currentParagraph->getLength() && !endsWithSavedRun(*currentParagraph)) {
+    if (runsFollow && caret == mCurrentParagraph->getLength() && !endsWithSavedRun(*mCurrentParagraph)) {
         // A split at the end, with runs to follow, moves nothing and leaves no run behind:
         // what it comes to without looking for the items to move (once a paragraph).
-        currentParagraph->updatePositions(true);
-        currentParagraph = doc.addNewParagraph(currentParagraph, true);
+        mCurrentParagraph->updatePositions(true);
+        mCurrentParagraph = mDoc.addNewParagraph(mCurrentParagraph, true);
     } else {
         // The next paragraph's runs would replace the empty run a split at the end leaves.
-        currentParagraph = doc.insertNewParagraph(currentParagraph, caret, runsFollow, false);
+        mCurrentParagraph = mDoc.insertNewParagraph(mCurrentParagraph, caret, runsFollow, false);
     }
-    if (!currentParagraph) throwNilObject("paragraph after a paragraph end");
-    caretOffset = 0;
+    if (!mCurrentParagraph) throwNilObject("paragraph after a paragraph end");
+    mCaretOffset = 0;
 }
 
 void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
-    const RTFParagraphAttributes& a = paragraphAttributes[read.paragraph];
-    FTParagraph& p = *currentParagraph;
+    const RTFParagraphAttributes& a = mParagraphAttributes[read.paragraph];
+    FTParagraph& p = *mCurrentParagraph;
     // All values at once, as the setters would leave them, and one mark for a new layout
     // (the paragraph took its items just before): a million paragraphs read make a million
     // marks, not ten million. The values are worked out once per distinct record read.
-    if (convertedRecord != read.paragraph) {
-        FTParagraph::ParagraphAttributes& values = converted;
+    if (mConvertedRecord != read.paragraph) {
+        FTParagraph::ParagraphAttributes& values = mConverted;
         values.beforeSpace = inches(a.beforeSpace);
         values.afterSpace = inches(a.afterspace);
         const double spacing = a.lineSpacing / 240.0;
@@ -266,10 +266,10 @@ void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
         values.backgroundColor = a.backgroundColor;
         values.alignment = std::int32_t(FTUtilities::validAlignment(editorAlignment(a.alignment)));
         values.pageBreak = a.pageBreak;
-        convertedRecord = read.paragraph;
+        mConvertedRecord = read.paragraph;
     }
     // The paragraph keeps its style; every other value is the read one.
-    FTParagraph::ParagraphAttributes values = converted;
+    FTParagraph::ParagraphAttributes values = mConverted;
     values.paragraphStyle = p.getParagraphStyle();
     p.setParagraphAttributes(values);
     // Taking its items marked the paragraph already; a second mark would only repeat it.
@@ -278,16 +278,16 @@ void FTRtfReader::updateParagraphAttributes(const ReadParagraph& read) {
     for (const qint64 stop : a.tabStops) p.addTabStop(1, RTFUtilities::TWIPSToInches(stop));
     // Margins that leave room on the page are what verifying them would leave: the check
     // and its lookup of the document are spared for all but such paragraphs.
-    if (!(values.leftMargin + values.rightMargin < doc.getMarginWidth())) p.verifyAttributes();
+    if (!(values.leftMargin + values.rightMargin < mDoc.getMarginWidth())) p.verifyAttributes();
     p.reset();
     updateStyleAttributes(read);
 }
 
 void FTRtfReader::updateStyleAttributes(const ReadParagraph& read) {
     // An empty line keeps the character attributes in force at its end.
-    if (currentParagraph->getLength() != 0) return;
-    const FTCharacterStyle style(control, RTFCharacterStyle(styles[read.style]));
-    currentParagraph->updateWithStyle(&style);
+    if (mCurrentParagraph->getLength() != 0) return;
+    const FTCharacterStyle style(mControl, RTFCharacterStyle(mStyles[read.style]));
+    mCurrentParagraph->updateWithStyle(&style);
 }
 
 // ---- RTF attribute records onto the editor's objects ------------------------------------------------

@@ -49,7 +49,7 @@ public:
     // the read did not reach the end. NilObjectException when the caret has no paragraph.
     void apply();
     // Whether read() reached the end of the text.
-    bool isRead() const { return finished; }
+    bool isRead() const { return mFinished; }
 
 protected:
     void EndOfParsing(const RTFDocumentAttributes& attributes) override;
@@ -92,33 +92,33 @@ private:
     // The next count read items, moved out of the read list.
     FTItemList takeItems(std::uint32_t count);
 
-    FTDocument& doc;
-    FTOwner* control = nullptr;
-    std::shared_ptr<FTParagraph> currentParagraph;
+    FTDocument& mDoc;
+    FTOwner* mControl = nullptr;
+    std::shared_ptr<FTParagraph> mCurrentParagraph;
     // Where the next read paragraph goes in currentParagraph: the caret is placed once, at
     // the end, not at every paragraph.
-    FTInt caretOffset = 0;
+    FTInt mCaretOffset = 0;
     // Every item read, in reading order; each read paragraph takes the next ones. Deques:
     // a million read paragraphs are never moved as the lists grow, and what was put in goes
     // block by block.
-    std::deque<std::shared_ptr<FTObject>> items;
-    std::uint32_t pendingItems = 0;  // items read since the last paragraph end
-    bool itemsHoldRun = false;
-    std::deque<ReadParagraph> paragraphs;
-    std::vector<RTFParagraphAttributes> paragraphAttributes;
-    std::vector<RTFStyleAttributes> styles;
+    std::deque<std::shared_ptr<FTObject>> mItems;
+    std::uint32_t mPendingItems = 0;  // items read since the last paragraph end
+    bool mItemsHoldRun = false;
+    std::deque<ReadParagraph> mParagraphs;
+    std::vector<RTFParagraphAttributes> mParagraphAttributes;
+    std::vector<RTFStyleAttributes> mStyles;
     // The paragraph values of the record last applied, in the editor's units.
-    FTUtilities::ParagraphAttributes converted;
-    std::int64_t convertedRecord = -1;
-    bool firstParagraph = true;
-    bool useDocumentAttributes = false;
-    bool finished = false;
-    RTFDocumentAttributes documentAttributes;
-    std::vector<std::shared_ptr<RTFParagraphStyle>> paragraphStyles;
-    std::vector<std::shared_ptr<RTFCharacterStyle>> characterStyles;
+    FTUtilities::ParagraphAttributes mConverted;
+    std::int64_t mConvertedRecord = -1;
+    bool mFirstParagraph = true;
+    bool mUseDocumentAttributes = false;
+    bool mFinished = false;
+    RTFDocumentAttributes mDocumentAttributes;
+    std::vector<std::shared_ptr<RTFParagraphStyle>> mParagraphStyles;
+    std::vector<std::shared_ptr<RTFCharacterStyle>> mCharacterStyles;
     // Texts of up to 24 characters are shared, as code fields share their tokens; the table
     // holds at most 1,024 of them for the read.
     static constexpr qsizetype kShortTextLength = 24;
     static constexpr size_t kShortTextSlots = 1024;
-    std::unique_ptr<QString[]> shortTexts;  // made at the first short text
+    std::unique_ptr<QString[]> mShortTexts;  // made at the first short text
 };

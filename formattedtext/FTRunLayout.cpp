@@ -3,23 +3,23 @@
 #include <QTextLayout>
 #include <algorithm>
 
-FTRunLayout::FTRunLayout(const QString& t, const QFont& font) : text(t) {
-    for (int i = 0; i < text.size();) {
-        starts.push_back(i);
-        i += (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+FTRunLayout::FTRunLayout(const QString& t, const QFont& font) : mText(t) {
+    for (int i = 0; i < mText.size();) {
+        mStarts.push_back(i);
+        i += (mText.at(i).isHighSurrogate() && i + 1 < mText.size() && mText.at(i + 1).isLowSurrogate()) ? 2 : 1;
     }
-    starts.push_back(int(text.size()));
-    layout = std::make_unique<QTextLayout>(text, font);
+    mStarts.push_back(int(mText.size()));
+    mLayout = std::make_unique<QTextLayout>(mText, font);
     // As QPainter::drawText lays a run out: one line, left-to-right paragraph direction.
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    if (line.isValid()) line.setNumColumns(int(text.size()) + 1);
-    layout->endLayout();
+    mLayout->setTextOption(option);
+    mLayout->setCacheEnabled(true);
+    mLayout->beginLayout();
+    QTextLine line = mLayout->createLine();
+    if (line.isValid()) line.setNumColumns(int(mText.size()) + 1);
+    mLayout->endLayout();
 }
 
 FTRunLayout::~FTRunLayout() = default;
@@ -39,27 +39,27 @@ bool FTRunLayout::hasRightToLeft(QStringView text) {
 }
 
 int FTRunLayout::toUtf16(FTInt offset) const {
-    const FTInt k = std::clamp<FTInt>(offset, 0, FTInt(starts.size()) - 1);
-    return starts[size_t(k)];
+    const FTInt k = std::clamp<FTInt>(offset, 0, FTInt(mStarts.size()) - 1);
+    return mStarts[size_t(k)];
 }
 
 FTInt FTRunLayout::fromUtf16(int index) const {
     // The code point starting at or before index (a pair's second half maps to the pair).
-    const auto it = std::upper_bound(starts.begin(), starts.end(), index);
-    return std::max<FTInt>(FTInt(it - starts.begin()) - 1, 0);
+    const auto it = std::upper_bound(mStarts.begin(), mStarts.end(), index);
+    return std::max<FTInt>(FTInt(it - mStarts.begin()) - 1, 0);
 }
 
 double FTRunLayout::caretX(FTInt offset) const {
-    const QTextLine line = layout->lineAt(0);
+    const QTextLine line = mLayout->lineAt(0);
     if (!line.isValid()) return 0.0;
     return line.cursorToX(toUtf16(offset));
 }
 
 std::vector<std::pair<double, double>> FTRunLayout::bands(FTInt first, FTInt last) const {
     std::vector<std::pair<double, double>> spans;
-    const QTextLine line = layout->lineAt(0);
+    const QTextLine line = mLayout->lineAt(0);
     if (!line.isValid()) return spans;
-    const FTInt count = FTInt(starts.size()) - 1;
+    const FTInt count = FTInt(mStarts.size()) - 1;
     first = std::max<FTInt>(first, 1);
     last = std::min(last, count);
     for (FTInt k = first; k <= last; ++k) {
@@ -80,20 +80,20 @@ std::vector<std::pair<double, double>> FTRunLayout::bands(FTInt first, FTInt las
 }
 
 FTInt FTRunLayout::offsetAt(double x) const {
-    const QTextLine line = layout->lineAt(0);
+    const QTextLine line = mLayout->lineAt(0);
     if (!line.isValid()) return 0;
     return fromUtf16(line.xToCursor(x, QTextLine::CursorBetweenCharacters));
 }
 
 FTInt FTRunLayout::moveRight(FTInt offset) const {
-    return fromUtf16(layout->rightCursorPosition(toUtf16(offset)));
+    return fromUtf16(mLayout->rightCursorPosition(toUtf16(offset)));
 }
 
 FTInt FTRunLayout::moveLeft(FTInt offset) const {
-    return fromUtf16(layout->leftCursorPosition(toUtf16(offset)));
+    return fromUtf16(mLayout->leftCursorPosition(toUtf16(offset)));
 }
 
 double FTRunLayout::width() const {
-    const QTextLine line = layout->lineAt(0);
+    const QTextLine line = mLayout->lineAt(0);
     return line.isValid() ? line.naturalTextWidth() : 0.0;
 }

@@ -45,7 +45,7 @@ private:
     int toUtf16(FTInt offset) const;
     FTInt fromUtf16(int index) const;
 
-    QString text;
-    std::unique_ptr<QTextLayout> layout;
-    std::vector<int> starts;  // QChar index of each code point, then the text's size
+    QString mText;
+    std::unique_ptr<QTextLayout> mLayout;
+    std::vector<int> mStarts;  // QChar index of each code point, then the text's size
 };

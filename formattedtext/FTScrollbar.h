@@ -22,8 +22,8 @@ public:
     ~FTScrollbar() override;
 
     void setTarget(FormattedText* editor);
-    FormattedText* getTarget() const { return target; }
-    bool isHorizontalScroll() const { return horizontalScroll; }
+    FormattedText* getTarget() const { return mTarget; }
+    bool isHorizontalScroll() const { return mHorizontalScroll; }
 
     // Events for the owner: Open the first time the bar is shown, ValueChanged after the
     // editor followed a new value, Close before the bar lets go of its editor.
@@ -40,7 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QPointer<FormattedText> target;
-    bool horizontalScroll = false;
-    bool opened = false;
+    QPointer<FormattedText> mTarget;
+    bool mHorizontalScroll = false;
+    bool mOpened = false;
 };

@@ -56,38 +56,38 @@ public:
     }
     // The name's number; 0 (read as no name) once the pool is full.
     std::uint32_t numberOf(const QString& name) {
-        std::lock_guard<std::mutex> lock(guard);
-        const auto found = numbers.constFind(name);
-        if (found != numbers.cend()) return *found;
-        if (count + 1 >= kBlock * kBlocks) return 0;
-        const std::uint32_t number = ++count;
-        QString*& block = blocks[number / kBlock];
+        std::lock_guard<std::mutex> lock(mGuard);
+        const auto found = mNumbers.constFind(name);
+        if (found != mNumbers.cend()) return *found;
+        if (mCount + 1 >= kBlock * kBlocks) return 0;
+        const std::uint32_t number = ++mCount;
+        QString*& block = mBlocks[number / kBlock];
         if (!block) block = new QString[kBlock];
         block[number % kBlock] = name;
-        published[number / kBlock].store(block, std::memory_order_release);
-        numbers.insert(name, number);
+        mPublished[number / kBlock].store(block, std::memory_order_release);
+        mNumbers.insert(name, number);
         return number;
     }
     const QString& name(std::uint32_t number) const {
-        return published[number / kBlock].load(std::memory_order_acquire)[number % kBlock];
+        return mPublished[number / kBlock].load(std::memory_order_acquire)[number % kBlock];
     }
 
 private:
-    std::mutex guard;
-    QHash<QString, std::uint32_t> numbers;
-    std::uint32_t count = 0;
-    std::vector<QString*> blocks = std::vector<QString*>(kBlocks, nullptr);
-    std::unique_ptr<std::atomic<QString*>[]> published{new std::atomic<QString*>[kBlocks]{}};
+    std::mutex mGuard;
+    QHash<QString, std::uint32_t> mNumbers;
+    std::uint32_t mCount = 0;
+    std::vector<QString*> mBlocks = std::vector<QString*>(kBlocks, nullptr);
+    std::unique_ptr<std::atomic<QString*>[]> mPublished{new std::atomic<QString*>[kBlocks]{}};
 };
 
 }  // namespace
 
 FTFontName& FTFontName::operator=(const QString& text) {
     if (text.isEmpty()) {
-        number = 0;
+        mNumber = 0;
         return *this;
     }
-    if (number != 0 && str() == text) return *this;
+    if (mNumber != 0 && str() == text) return *this;
     // Runs read or made one after another mostly take the name the last one took.
     thread_local QString lastName;
     thread_local std::uint32_t lastNumber = 0;
@@ -95,13 +95,13 @@ FTFontName& FTFontName::operator=(const QString& text) {
         lastNumber = FontNamePool::instance().numberOf(text);
         lastName = text;
     }
-    number = lastNumber;
+    mNumber = lastNumber;
     return *this;
 }
 
 const QString& FTFontName::str() const {
     static const QString empty;
-    return number != 0 ? FontNamePool::instance().name(number) : empty;
+    return mNumber != 0 ? FontNamePool::instance().name(mNumber) : empty;
 }
 
 // ---- shared short texts -----------------------------------------------------------------
@@ -167,8 +167,8 @@ void FTStyleRun::reset() {
     unitWidth = kNoUnitWidth;
     unitAscent = kNoUnitMetric;
     unitHeight = kNoUnitMetric;
-    if (side && side->measures.made) {
-        Measures& m = side->measures;
+    if (mSide && mSide->measures.made) {
+        Measures& m = mSide->measures;
         m.textHeight = -1.0;
         m.textAscent = -1;
         m.wholeWidthKnown = false;
@@ -181,8 +181,8 @@ void FTStyleRun::reset() {
 }
 
 FTStyleRun::Side& FTStyleRun::sideData() const {
-    if (!side) side = std::make_unique<Side>();
-    return *side;
+    if (!mSide) mSide = std::make_unique<Side>();
+    return *mSide;
 }
 
 FTStyleRun::Rare& FTStyleRun::rareData() const {
@@ -201,7 +201,7 @@ FTStyleRun::Measures& FTStyleRun::measures() {
 void FTStyleRun::setCharacterStyle(FTInt styleId) {
     // Narrow as every stored number of the run is (FTObject.h).
     const auto narrowed = std::int32_t(styleId);
-    if (narrowed == 0 && !(side && side->rare)) return;
+    if (narrowed == 0 && !(mSide && mSide->rare)) return;
     rareData().characterStyle = narrowed;
 }
 
@@ -247,7 +247,7 @@ void FTStyleRun::setText(const QString& newText, FTInt newLength) {
     text = newText;
     length = newLength < 0 ? cpLength(text) : newLength;
     // The typing cache, the code-point index and the span table all go with the text.
-    if (side && side->rare) side->rare->scratch.reset();
+    if (mSide && mSide->rare) mSide->rare->scratch.reset();
     reset();
     saveRun = false;
 }

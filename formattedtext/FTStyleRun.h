@@ -48,13 +48,13 @@ public:
     FTFontName& operator=(const QString& name);
     const QString& str() const;
     operator const QString&() const { return str(); }
-    bool isEmpty() const { return number == 0; }
-    void clear() { number = 0; }
+    bool isEmpty() const { return mNumber == 0; }
+    void clear() { mNumber = 0; }
     friend bool operator==(const FTFontName& a, const QString& b) { return a.str() == b; }
-    friend bool operator==(const FTFontName& a, const FTFontName& b) { return a.number == b.number; }
+    friend bool operator==(const FTFontName& a, const FTFontName& b) { return a.mNumber == b.mNumber; }
 
 private:
-    std::uint32_t number = 0;
+    std::uint32_t mNumber = 0;
 };
 
 class FTStyleRun : public FTObject {
@@ -127,7 +127,7 @@ public:
     void changeMisspelledWord(bool on) { misspelled = on; }
     // The named character style's number (0: none). Few runs have one, so it is kept on
     // the side: a run without one carries nothing for it.
-    FTInt getCharacterStyle() const { return side && side->rare ? side->rare->characterStyle : 0; }
+    FTInt getCharacterStyle() const { return mSide && mSide->rare ? mSide->rare->characterStyle : 0; }
     void setCharacterStyle(FTInt styleId);
     bool isHyperlink() const { return !extras().HyperLink.isEmpty(); }
     bool isSaved() const { return saveRun; }
@@ -209,7 +209,7 @@ public:
     // The attributes saved when a named style was applied (one owner: a copied run copies
     // it); null while none was.
     FTCharacterStyle* defaultCharacterStyle() const {
-        return side && side->rare ? side->rare->defaultStyle.get() : nullptr;
+        return mSide && mSide->rare ? mSide->rare->defaultStyle.get() : nullptr;
     }
 
     // Width cache key: a range of run indexes and the scale it was measured at.
@@ -234,26 +234,26 @@ public:
             bool operator!=(const const_iterator& other) const { return entry != other.entry; }
         };
         const_iterator constFind(const WidthKey& key) const {
-            if (entries)
-                for (const Entry& e : *entries)
+            if (mEntries)
+                for (const Entry& e : *mEntries)
                     if (e.key == key) return {&e};
             return constEnd();
         }
-        const_iterator constEnd() const { return {entries ? entries->data() + entries->size() : nullptr}; }
+        const_iterator constEnd() const { return {mEntries ? mEntries->data() + mEntries->size() : nullptr}; }
         // A key not yet held (the callers look first).
         void insert(const WidthKey& key, double width) {
-            if (!entries) entries = std::make_unique<std::vector<Entry>>();
-            entries->push_back({key, width});
+            if (!mEntries) mEntries = std::make_unique<std::vector<Entry>>();
+            mEntries->push_back({key, width});
         }
         void clear() {
-            if (entries) entries->clear();
+            if (mEntries) mEntries->clear();
         }
-        qsizetype size() const { return entries ? qsizetype(entries->size()) : 0; }
+        qsizetype size() const { return mEntries ? qsizetype(mEntries->size()) : 0; }
         bool isEmpty() const { return size() == 0; }
 
     private:
         // Made on the first width of a part of the run: most runs are only measured whole.
-        std::unique_ptr<std::vector<Entry>> entries;
+        std::unique_ptr<std::vector<Entry>> mEntries;
     };
     // The measures the run keeps on its side: those at a scale other than 1 (a zoomed or
     // printed page), those too large for the fields in the run, and the widths of parts
@@ -272,7 +272,7 @@ public:
     // The run's side caches, made when it has none.
     Measures& measures();
     // The run's side caches, or null while it has none.
-    const Measures* measured() const { return side && side->measures.made ? &side->measures : nullptr; }
+    const Measures* measured() const { return mSide && mSide->measures.made ? &mSide->measures : nullptr; }
     // Whether the run holds any measure, in itself or on its side, since its last reset.
     bool hasMeasures() const;
     static constexpr int kWidthCacheLimit = 20;  // stored while the cache holds 20 or fewer
@@ -326,7 +326,7 @@ private:
     };
     Scratch& scratchData() const;
     // The scratch data without making it (null while there is none).
-    Scratch* scratch() const { return side && side->rare ? side->rare->scratch.get() : nullptr; }
+    Scratch* scratch() const { return mSide && mSide->rare ? mSide->rare->scratch.get() : nullptr; }
     // Everything only some runs have, behind one pointer: the side measures (a run measured
     // in parts or at another scale), and one pointer further what fewer runs need (the
     // scratch data, a named style, the attributes saved when it was applied). A run
@@ -342,7 +342,7 @@ private:
     };
     Side& sideData() const;
     Rare& rareData() const;
-    mutable std::unique_ptr<Side> side;
+    mutable std::unique_ptr<Side> mSide;
 };
 
 size_t qHash(const FTStyleRun::WidthKey& key, size_t seed = 0);

@@ -261,7 +261,7 @@ void FTStyleRun::changeCharacterStyle(FTInt styleId) {
         setCharacterStyle(styleId);
         updateWithStyle(style.get());
     } else {
-        const auto snapshot = side && side->rare ? std::move(side->rare->defaultStyle) : nullptr;
+        const auto snapshot = mSide && mSide->rare ? std::move(mSide->rare->defaultStyle) : nullptr;
         setCharacterStyle(0);
         updateWithStyle(snapshot.get());
     }

@@ -4,26 +4,26 @@
 #include "formattedtext/FTParagraph.h"
 
 FTBaseTimer::FTBaseTimer(const std::shared_ptr<FTDocument>& document, int periodMs) : doc(document) {
-    timer.setInterval(periodMs);
-    QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+    mTimer.setInterval(periodMs);
+    QObject::connect(&mTimer, &QTimer::timeout, [this] { tick(); });
 }
 
-FTBaseTimer::~FTBaseTimer() { timer.stop(); }
+FTBaseTimer::~FTBaseTimer() { mTimer.stop(); }
 
 void FTBaseTimer::kill() {
-    timer.stop();
+    mTimer.stop();
     doc.reset();
 }
 
 void FTBaseTimer::restart() {
     needsRestart = true;
-    timer.start();
+    mTimer.start();
 }
 
 void FTBaseTimer::tick() {
     const auto d = doc.lock();
     if (!d) {
-        timer.stop();
+        mTimer.stop();
         return;
     }
     if (index == 0) needsRestart = false;
@@ -39,7 +39,7 @@ void FTBaseTimer::tick() {
         return;
     }
     index = 0;
-    if (!needsRestart) timer.stop();
+    if (!needsRestart) mTimer.stop();
     needsRestart = false;
 }
 

@@ -20,7 +20,7 @@ public:
     void kill();
     // Asks for a (further) pass and runs the timer repeatedly.
     void restart();
-    bool isRunning() const { return timer.isActive(); }
+    bool isRunning() const { return mTimer.isActive(); }
     // One tick, as the timer runs it (tests call it directly).
     void tick();
 
@@ -33,7 +33,7 @@ protected:
     virtual bool Event_Action(FTDocument& document) = 0;
 
 private:
-    QTimer timer;
+    QTimer mTimer;
 };
 
 // Has each paragraph rebuild the cached data of its pictures.

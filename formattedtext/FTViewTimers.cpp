@@ -3,49 +3,49 @@
 #include "formattedtext/FormattedText.h"
 
 FTUpdateTimer::FTUpdateTimer(FormattedText* control) : parentControl(control) {
-    timer.setInterval(kPeriodMs);
-    QObject::connect(&timer, &QTimer::timeout, [this] { Event_Action(); });
+    mTimer.setInterval(kPeriodMs);
+    QObject::connect(&mTimer, &QTimer::timeout, [this] { Event_Action(); });
 }
 
 FTUpdateTimer::~FTUpdateTimer() {
-    timer.stop();
+    mTimer.stop();
     parentControl = nullptr;
 }
 
 void FTUpdateTimer::start() {
-    on = true;
-    timer.start();
+    mOn = true;
+    mTimer.start();
     if (parentControl) parentControl->update(true, true);
 }
 
 void FTUpdateTimer::stop() {
-    on = false;
-    timer.stop();
+    mOn = false;
+    mTimer.stop();
     if (parentControl) parentControl->update(true, true);
 }
 
 void FTUpdateTimer::wake() {
-    if (on && !timer.isActive()) timer.start();
+    if (mOn && !mTimer.isActive()) mTimer.start();
 }
 
 void FTUpdateTimer::Event_Action() {
     if (parentControl) parentControl->updateDraw();
-    if (!parentControl || !parentControl->hasPendingDraw()) timer.stop();
+    if (!parentControl || !parentControl->hasPendingDraw()) mTimer.stop();
 }
 
 FTInsertionPointTimer::FTInsertionPointTimer(FormattedText* control) : parentControl(control) {
-    timer.setInterval(kPeriodMs);
-    QObject::connect(&timer, &QTimer::timeout, [this] { Event_Action(); });
+    mTimer.setInterval(kPeriodMs);
+    QObject::connect(&mTimer, &QTimer::timeout, [this] { Event_Action(); });
 }
 
 void FTInsertionPointTimer::start() {
-    timer.start();
+    mTimer.start();
     if (parentControl) parentControl->blinkCaret(true);
     state = true;
 }
 
 void FTInsertionPointTimer::stop() {
-    timer.stop();
+    mTimer.stop();
     if (parentControl) parentControl->blinkCaret(false);
     state = false;
 }

@@ -30,10 +30,10 @@ public:
     void start();
     void stop();
     // On: between start and stop, whether ticking or asleep.
-    bool isRunning() const { return on; }
+    bool isRunning() const { return mOn; }
     // Ticking: a tick is due within a period.
-    bool isTicking() const { return timer.isActive(); }
-    int period() const { return timer.interval(); }
+    bool isTicking() const { return mTimer.isActive(); }
+    int period() const { return mTimer.interval(); }
     // Something waits for the next tick: a sleeping timer starts ticking (while on).
     void wake();
     void Event_Action();
@@ -41,8 +41,8 @@ public:
     FormattedText* parentControl = nullptr;
 
 private:
-    QTimer timer;
-    bool on = false;
+    QTimer mTimer;
+    bool mOn = false;
 };
 
 class FTInsertionPointTimer {
@@ -54,8 +54,8 @@ public:
 
     void start();
     void stop();
-    bool isRunning() const { return timer.isActive(); }
-    int period() const { return timer.interval(); }
+    bool isRunning() const { return mTimer.isActive(); }
+    int period() const { return mTimer.interval(); }
     void Event_Action();
 
     FormattedText* parentControl = nullptr;
@@ -63,5 +63,5 @@ public:
     bool state = false;
 
 private:
-    QTimer timer;
+    QTimer mTimer;
 };

@@ -225,14 +225,14 @@ bool takePictureBudget(FTOwner* owner, FTInt area) {
 
 }  // namespace FTXml
 
-FTXmlReadScope::FTXmlReadScope(FTOwner* owner) : owner(owner) {
+FTXmlReadScope::FTXmlReadScope(FTOwner* owner) : mOwner(owner) {
     if (!owner) return;
-    saved = owner->xmlPictureBudget;
-    if (saved < 0) owner->xmlPictureBudget = FTXml::kPictureBudget;
+    mSaved = owner->xmlPictureBudget;
+    if (mSaved < 0) owner->xmlPictureBudget = FTXml::kPictureBudget;
 }
 
 FTXmlReadScope::~FTXmlReadScope() {
-    if (owner) owner->xmlPictureBudget = saved;
+    if (mOwner) mOwner->xmlPictureBudget = mSaved;
 }
 
 // ---- value encodings ----------------------------------------------------------------------------

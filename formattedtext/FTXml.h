@@ -47,20 +47,20 @@ public:
 
 class FTXmlElementAttributes : public FTXmlAttributes {
 public:
-    explicit FTXmlElementAttributes(const QDomElement& element) : element(element) {}
-    QString value(const QString& key) const override { return element.attribute(key); }
+    explicit FTXmlElementAttributes(const QDomElement& element) : mElement(element) {}
+    QString value(const QString& key) const override { return mElement.attribute(key); }
 
 private:
-    const QDomElement& element;
+    const QDomElement& mElement;
 };
 
 class FTXmlListAttributes : public FTXmlAttributes {
 public:
-    explicit FTXmlListAttributes(const QXmlStreamAttributes& list) : list(list) {}
-    QString value(const QString& key) const override { return list.value(key).toString(); }
+    explicit FTXmlListAttributes(const QXmlStreamAttributes& list) : mList(list) {}
+    QString value(const QString& key) const override { return mList.value(key).toString(); }
 
 private:
-    const QXmlStreamAttributes& list;
+    const QXmlStreamAttributes& mList;
 };
 
 namespace FTXml {
@@ -115,6 +115,6 @@ public:
     FTXmlReadScope& operator=(const FTXmlReadScope&) = delete;
 
 private:
-    FTOwner* owner;
-    FTInt saved = -1;
+    FTOwner* mOwner;
+    FTInt mSaved = -1;
 };

@@ -38,10 +38,10 @@ FormattedText::FormattedText(QWidget* parent) : QWidget(parent) {
     BackgroundColor = Color(160, 173, 205);
     MarginGuideColor = Color(202, 202, 202);
     InvisiblesColor = Color(0x52, 0x6A, 0xFF);
-    doc = FTDocument::create(this, BackgroundColor);
-    doc->addDefaultTabStops(1, mDefaultTabStop);
-    undo = std::make_shared<FTUndoManager>(this, UndoLimit);
-    undo->clear();
+    mDoc = FTDocument::create(this, BackgroundColor);
+    mDoc->addDefaultTabStops(1, mDefaultTabStop);
+    mUndo = std::make_shared<FTUndoManager>(this, UndoLimit);
+    mUndo->clear();
 }
 
 FormattedText::~FormattedText() {
@@ -53,35 +53,35 @@ FormattedText::~FormattedText() {
     } catch (...) {
         // An owner's Close handler cannot stop the control from going.
     }
-    if (undo) undo->dispose();
-    if (doc) doc->releaseThreads();
+    if (mUndo) mUndo->dispose();
+    if (mDoc) mDoc->releaseThreads();
 }
 
 void FormattedText::Event_Close() {
-    if (!doc) return;
-    const auto closing = doc;
+    if (!mDoc) return;
+    const auto closing = mDoc;
     closing->releaseThreads();
     // Raised once: the handler is dropped before it runs.
     if (const auto handler = std::exchange(Close, nullptr)) handler();
     closing->dispose();
-    if (undo) undo->dispose();
-    anchorLeft.reset();
-    anchorOffset.reset();
-    anchorRight.reset();
-    currentInsertionOffset.reset();
+    if (mUndo) mUndo->dispose();
+    mAnchorLeft.reset();
+    mAnchorOffset.reset();
+    mAnchorRight.reset();
+    mCurrentInsertionOffset.reset();
     displayPicture = QImage();
-    doc.reset();
-    imageResizeOffset.reset();
+    mDoc.reset();
+    mImageResizeOffset.reset();
     insertionPointTimer.reset();
-    lastEndPosition.reset();
-    contextualInsertionOffset.reset();
+    mLastEndPosition.reset();
+    mContextualInsertionOffset.reset();
     styleBinding.reset();
-    undo.reset();
+    mUndo.reset();
     updateTimer.reset();
-    currentResizePicture.reset();
+    mCurrentResizePicture.reset();
     targetResizePicture.reset();
-    targetCustomObject.reset();
-    contextualMenuTarget.reset();
+    mTargetCustomObject.reset();
+    mContextualMenuTarget.reset();
     setVisibleCursorState(true);
 }
 
@@ -147,21 +147,21 @@ bool FormattedText::IsEventImplemented(const QString& name) const {
 }
 
 void FormattedText::setDoc(std::shared_ptr<FTDocument> document) {
-    if (doc && doc != document) doc->releaseThreads();
-    const bool other = doc != document;
-    doc = std::move(document);
-    if (doc) doc->addDefaultTabStops(1, mDefaultTabStop);
-    if (other && undo) {
-        if (doc)
-            undo->clear();
+    if (mDoc && mDoc != document) mDoc->releaseThreads();
+    const bool other = mDoc != document;
+    mDoc = std::move(document);
+    if (mDoc) mDoc->addDefaultTabStops(1, mDefaultTabStop);
+    if (other && mUndo) {
+        if (mDoc)
+            mUndo->clear();
         else
-            undo->dispose();
+            mUndo->dispose();
     }
 }
 
 void FormattedText::setDefaultTabStop(double inches) {
     mDefaultTabStop = inches <= 0 ? 0.5 : inches;
-    if (doc) doc->addDefaultTabStops(1, mDefaultTabStop);
+    if (mDoc) mDoc->addDefaultTabStops(1, mDefaultTabStop);
 }
 
 void FormattedText::callDrawLine(FTParagraphProxy* proxy, FTLine& line, FTGraphics& g, bool drawSpaceBefore,
@@ -183,12 +183,12 @@ void FormattedText::callPostPageDraw(FTGraphics& g, FTPage& page, bool printing,
 }
 
 bool FormattedText::callConstructContextualMenu(MenuItem* base, FTInt x, FTInt y) {
-    contextualMenuTarget.reset();
-    if (doc) {
+    mContextualMenuTarget.reset();
+    if (mDoc) {
         // The caret is probed at the click and put back at once: the owner acts on the
         // caret as it was.
-        FTDocument& d = *doc;
-        contextualInsertionOffset = d.getInsertionOffset()->clone();
+        FTDocument& d = *mDoc;
+        mContextualInsertionOffset = d.getInsertionOffset()->clone();
         const auto restore = d.getInsertionOffset()->clone();
         bool bias = false;
         d.findInsertionPoint(x, y, bias);
@@ -196,22 +196,22 @@ bool FormattedText::callConstructContextualMenu(MenuItem* base, FTInt x, FTInt y
         convertDisplayToPageCoordinates(x, y, page, pageX, pageY);
         const auto paragraph = d.getInsertionPoint()->getCurrentParagraph();
         d.setInsertionPoint(restore, false);
-        if (paragraph) contextualMenuTarget = paragraph->findPictureItem(pageX, pageY);
+        if (paragraph) mContextualMenuTarget = paragraph->findPictureItem(pageX, pageY);
     }
-    if (contextualMenuTarget && contextualMenuTarget->callConstructContextualMenu(base, x, y))
+    if (mContextualMenuTarget && mContextualMenuTarget->callConstructContextualMenu(base, x, y))
         return true;
     return ConstructContextualMenu ? ConstructContextualMenu(base, x, y) : false;
 }
 
 bool FormattedText::callContextualMenuAction(MenuItem* hitItem) {
-    if (!doc || !doc->getParagraph(doc->getInsertionPoint()->getOffset()->paragraph)) return false;
-    if (contextualMenuTarget && contextualMenuTarget->callContextualMenuAction(hitItem)) return true;
-    if (contextualInsertionOffset) doc->setInsertionPoint(contextualInsertionOffset, false);
+    if (!mDoc || !mDoc->getParagraph(mDoc->getInsertionPoint()->getOffset()->paragraph)) return false;
+    if (mContextualMenuTarget && mContextualMenuTarget->callContextualMenuAction(hitItem)) return true;
+    if (mContextualInsertionOffset) mDoc->setInsertionPoint(mContextualInsertionOffset, false);
     struct Clear {
         FormattedText& c;
         ~Clear() {
             c.inMouseDownEvent = false;
-            c.contextualMenuTarget.reset();
+            c.mContextualMenuTarget.reset();
         }
     } clear{*this};
     return ContextualMenuAction ? ContextualMenuAction(hitItem) : false;
@@ -247,13 +247,13 @@ bool FormattedText::checkPicture(const std::shared_ptr<FTPicture>& picture) {
 }
 
 void FormattedText::checkSpelling(bool inBackground) {
-    if (doc) doc->checkSpelling(inBackground);
+    if (mDoc) mDoc->checkSpelling(inBackground);
 }
 
 void FormattedText::clearMisspelledIndicators() {
-    if (!doc) return;
-    doc->clearMisspelledIndicators();
-    for (const auto& p : doc->paragraphs) p->optimizeParagraph();
+    if (!mDoc) return;
+    mDoc->clearMisspelledIndicators();
+    for (const auto& p : mDoc->paragraphs) p->optimizeParagraph();
     update(true, true);
 }
 

@@ -57,7 +57,7 @@ public:
     // Gives the control another document (owners that build their own); the undo history,
     // which speaks of the old one, is emptied.
     void setDoc(std::shared_ptr<FTDocument> document);
-    std::shared_ptr<FTUndoManager> getUndoManager() const { return undo; }
+    std::shared_ptr<FTUndoManager> getUndoManager() const { return mUndo; }
 
     // ---- undo and redo (FormattedTextUndo.cpp) ----------------------------------------------
     // The bound of the undo history (FTUndoManager::setStackLimit) the control's manager is
@@ -95,7 +95,6 @@ public:
     // Typed text, deletions and text-input commands leave the redraw to the next update
     // (updateFlag, scrollToCaretFlag); input events from Qt flush it at their end.
     bool DragAndDrop = true;
-    FTInt objectCountId = 0;
     // Events of the input paths; an empty slot takes the default (false, nothing).
     std::function<bool(const QString& selector)> DoCommand;
     std::function<void(QString& key)> KeyPress;
@@ -119,33 +118,8 @@ public:
     // Keys (FormattedTextKeys.cpp): the key engine. True when the key was handled or
     // swallowed; false leaves it to the caller (Control shortcuts).
     virtual bool callKeyDown(const QString& key);
-    // True for a key to swallow: control characters but tab and return; characters above
-    // 127 while a function, Clear or Help key is held.
-    virtual bool filterKeys(const QString& key);
-    virtual bool isArrowKeyPressed();
     // The word and paragraph modifier: Control on every platform.
     virtual bool isOptionKeyPressed();
-    // Caret keys (FormattedTextCaretKeys.cpp); they read the held modifiers themselves.
-    virtual bool handleArrowKeys();
-    virtual void handleLeftArrowKey();
-    virtual void handleRightArrowKey();
-    virtual void handleUpArrowKey();
-    virtual void handleDownArrowKey();
-    virtual void handleShiftOptionLeftArrowKey();
-    virtual void handleShiftOptionRightArrowKey();
-    virtual void handleShiftOptionUpArrowKey();
-    virtual void handleShiftOptionDownArrowKey();
-    virtual void handleHomeKey();
-    virtual void handleEndKey();
-    // Home and End as this platform's editors have them: the caret to the start or end of
-    // its line, with Control to the start or end of the text, with Shift extending the
-    // selection there. end: End, else Home.
-    virtual void handleLineEdgeKey(bool end);
-    virtual bool handlePageKeys(bool prior);
-    virtual void handlePageUp(bool inhibit);
-    virtual void handlePageDown(bool inhibit);
-    // Deletion (FormattedTextDeletion.cpp): Backspace (8) and Delete (127).
-    virtual bool handleDeleteKeys(const QString& key);
     virtual void handleBackwardDelete();
     virtual void handleForwardDelete();
     virtual void handleOptionDeleteWord(bool forward);
@@ -161,17 +135,9 @@ public:
     std::shared_ptr<FTInsertionOffset> positionAtFlatOffset(FTInt offset) const;
     FTInt callTextLength() const;
     TextRange Event_SelectedRange() const;
-    void callInsertTextEvent(const QString& text, const TextRange* range);
-    void callSetIncompleteText(const QString& text, const TextRange* range);
-    void callDiscardIncompleteText();
-    // The caret's rectangle, one line high; the range is shortened to its line's end.
-    bool Event_RectForRange(TextRange& range, QRect& rect);
     void insertInputText(const QString& text, const TextRange* range);
-    void deleteInputText(const TextRange& range);
-    void deleteInputBackward();
     // Command selectors ("moveLeft:", "deleteBackward:", ...): the owner's DoCommand first.
     bool Event_DoCommand(const QString& selector);
-    bool runInputCommand(const QString& selector);
 
     // Public editing calls (FormattedTextEditing.cpp). The plain calls record no undo step
     // (the history is emptied outside a recorded action) and ignore ReadOnly.
@@ -216,16 +182,10 @@ public:
     // the owner pasted.
     static const QString kXmlMime;
     static const QString kRtfMime;
-    // The selection's forms for the clipboard and drags; null without a selection.
-    QMimeData* mimeDataOfSelection() const;
-    void copySelected();
     void editCopyAction();
     void editCutAction();
     void editClearAction();
     void editPasteAction();
-    bool isCopyActionAvailable() const;
-    bool isCutActionAvailable() const;
-    bool isClearActionAvailable() const;
     bool isPasteActionAvailable() const;
     bool EditCopy_Action() { return editCopyAction(), true; }
     bool EditCut_Action() { return editCutAction(), true; }
@@ -233,26 +193,10 @@ public:
     bool EditClear_Action() { return editClearAction(), true; }
     // Inserts the richest form of data at the caret without recording (the callers do).
     void insertMimeData(const QMimeData& data);
-    // The plain text of data, with editor line ends: its text, else the text of its RTF,
-    // else of its HTML; empty when it holds none of them. A field that takes only text
-    // pastes this, so a clipboard another program filled with RTF or HTML alone pastes too.
-    // Judged against the paste limits as it is taken (FormattedTextLimits.cpp): past them
-    // false after a message under title, text empty.
-    bool plainTextOf(const QMimeData& data, const QString& title, QString& text);
     // While PasteAction runs in a control that holds plain text: the text the paste takes,
     // read from the clipboard once (another program's clipboard is sent anew on every
     // read) and judged; empty otherwise.
     const QString& pastedText() const { return mPastedText; }
-    // The text of an HTML fragment as plain text, with editor line ends; pictures and
-    // other embedded objects leave nothing.
-    static QString textOfHtml(const QString& html);
-    // A local regular file of at most 16 MiB: a picture, a text file (RTF when it starts
-    // so) or else its name; anything else is reported through UiService, nothing inserted.
-    void insertFileReference(const QUrl& url);
-    // A local regular file of at most 16 MiB; otherwise false after a message through
-    // UiService under title.
-    bool checkInsertableFile(const QString& path, const QString& title);
-    void refuseFile(const QString& title, const QString& why);
     // What one paste, drop or file puts into the control at most (FormattedTextLimits.cpp):
     // kMaxInsertCharacters characters of text, kMaxInsertBytes bytes of RTF or of the
     // control's XML, kMaxInsertParagraphs paragraphs. Past any of them a message through
@@ -273,8 +217,6 @@ public:
     static QString whyTextExceedsLimits(QStringView text);
     static QString whyBytesExceedLimits(qint64 bytes);
     static QString whyRtfExceedsLimits(const QByteArray& rtf);
-    static QString textOfRtfWithinLimits(const QByteArray& rtf, QString& text);
-    static QString textOfHtmlWithinLimits(const QString& html, QString& text);
     static QString plainTextWithinLimits(const QMimeData& data, QString& text);
     // The message of a text from a file or a database that no document takes: "<what> was
     // not opened." (what: "The note “Ideas”") over why, under title, through UiService.
@@ -282,13 +224,6 @@ public:
     // setText of a text from a file or a database, held to the limits: past them the control
     // is emptied, refuseOpening says so, and the answer is false.
     bool setTextWithinLimits(const QString& text, const QString& what, const QString& title);
-    bool acceptsInsertion(const QMimeData& data, const QString& title);
-    bool acceptsInsertion(const QString& text, const QString& title);
-    bool acceptsRtfInsertion(const QByteArray& rtf, const QString& title);
-    // The text of RTF (of HTML) as a control that holds plain text takes it, judged: false
-    // after the message past a limit, text empty.
-    bool textOfRtfFor(const QByteArray& rtf, const QString& title, QString& text);
-    bool textOfHtmlFor(const QString& html, const QString& title, QString& text);
     // Runs insert as one recorded "Paste" step under the wait cursor; nothing while
     // ReadOnly. TextChanged afterwards.
     void recordInsertion(const std::function<void()>& insert);
@@ -300,22 +235,15 @@ public:
     // with a token of this process; a drop is a move only when Qt's drag source is this
     // control and the token matches. Positions are never read from drag data.
     static const QString kOriginMime;
-    static QByteArray dragToken();
     std::function<bool(const QMimeData& data)> DropObject;
     // A drag entered (the answer is handed back as the control's own) or left the control.
     std::function<bool(const QMimeData& data, Qt::DropAction action)> DragEnter;
     std::function<void()> DragExit;
     // A dropped file the control did not insert itself, with the drop position.
     std::function<void(const QString& path, const std::shared_ptr<FTInsertionOffset>& position)> DropFolderItem;
-    // A dropped local file: a picture, a "txt" or "rtf" file goes in at drop (true); any
-    // other file, or one that cannot be read or is over 16 MiB, is left to the owner.
-    virtual bool handleFolderDrop(const QString& path, const std::shared_ptr<FTInsertionOffset>& drop);
     // The picture just before pictureEnd moved to drop ("Move"), left in resize mode.
     void handleMovePicture(const std::shared_ptr<FTInsertionOffset>& pictureEnd,
                            const std::shared_ptr<FTInsertionOffset>& drop);
-    // Drags the picture in resize mode out of the control (its source image, XML, RTF and
-    // the origin mark); the drag data is kept in testDragItem while useTestDragItems.
-    void handlePictureDrag(FTInt x, FTInt y);
     // The paragraph and offset just after the picture the last picture drag of this
     // control carried; cleared when the drag ends.
     std::shared_ptr<FTInsertionOffset> draggedPictureEnd;
@@ -323,15 +251,9 @@ public:
     // platform drag (tests never enter QDrag::exec). Null without a selection or while
     // DragAndDrop is false.
     std::unique_ptr<QMimeData> handleContentDrag(FTInt x, FTInt y, bool test);
-    // Runs Qt's drag of data from the press point (copy only while ReadOnly).
-    void execDrag(std::unique_ptr<QMimeData> data, FTInt x, FTInt y);
     // Drags the mouse starts are kept in testDragItem instead while set (tests).
     bool useTestDragItems = false;
     std::unique_ptr<QMimeData> testDragItem;
-    bool acceptsDrop(const QMimeData& data) const;
-    // At open: drops are taken only when the control is neither read-only nor without
-    // DragAndDrop then.
-    void setUpAcceptDrops();
     // A drop at x, y: the own selection moved ("Move"), else the richest form inserted
     // ("Drop"). False when nothing was taken (ReadOnly, no position under the point).
     bool callDropObject(const QMimeData& data, const QObject* source, FTInt x, FTInt y);
@@ -366,7 +288,6 @@ public:
     // The first index whose start equals prefix (case ignored) in a sorted list; -1 for none.
     static FTInt prefixBinarySearch(const QStringList& list, const QString& prefix);
     void getAutoCompleteOptions(QString& prefix, QStringList& options) override;
-    virtual void handleAutoCompleteKey();
     // Opens the pop-up for the word before the caret; it shows at the caret's next drawing.
     void showAutoComplete(const QString& prefix, const QStringList& options);
     // Closes the pop-up: Escape, a click, the focus leaving the field, the caret leaving the
@@ -388,70 +309,19 @@ public:
     void callMouseUp(FTInt x, FTInt y);
     void callMouseDrag(FTInt x, FTInt y);
     bool callMouseWheel(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY);
-    void callMouseMove(FTInt x, FTInt y);
-    void callMouseEnter();
-    void callMouseExit();
     // Pointer and picture resizing (FormattedTextPointer.cpp). The pointer follows the
     // point while the control has the focus: the arrow over the bars, a handle's pointer
     // while a picture is resized, the pointing hand over a link, the I-beam elsewhere.
     void setMousePointer(FTInt x, FTInt y);
-    // 5, 7 and 8 give the picture in resize mode that handle's pointer; others nothing.
-    void setHandleCursor(FTInt handle);
-    // Null: the standard pointer.
-    void setMouseCursor(std::optional<Qt::CursorShape> shape);
-    // False when the press grabbed a handle of the picture in resize mode (a resize
-    // starts); true for an ordinary press.
-    bool handlePictureResize(FTInt x, FTInt y);
-    // One drag step with a handle held: the picture follows the pointer.
-    void resizePictureStep(FTInt x, FTInt y);
-    // The picture in resize mode at the press and the one the press hit (not while
-    // ReadOnly); the custom object the press hit.
-    std::shared_ptr<FTPicture> currentResizePicture, targetResizePicture;
-    std::shared_ptr<FTCustom> targetCustomObject;
-    // Set by the first resize step of a press: the caret then and the size before it.
-    std::shared_ptr<FTInsertionOffset> imageResizeOffset;
-    FTInt imageResizeWidthOld = -1, imageResizeHeightOld = -1, imageResizeWidthNew = -1, imageResizeHeightNew = -1;
-    void handleMouseDown(FTInt x, FTInt y);
-    // Presses on one document position within getTripleClickTime of the series' first
-    // press count up to three.
-    void handleClickCount();
-    void handleClicks(FTInt x, FTInt y);
-    bool handleSingleClick(FTInt x, FTInt y);
-    void handleDoubleClick(FTInt x, FTInt y);
-    void handleTripleClick(FTInt x, FTInt y);
-    // Twice the system double-click time, in ticks (sixtieths of a second).
-    FTInt getTripleClickTime() const;
-    bool selectWordFromInsertionPoint();
-    std::shared_ptr<FTInsertionOffset> findAnchorPosition(FTInt type, const std::shared_ptr<FTInsertionOffset>& position,
-                                                          bool forward) const;
-    void mouseDragSelection(FTInt x, FTInt y);
-    void mouseShiftDragSelection(FTInt x, FTInt y);
-    void callHyperlinkClick(const QString& link);
-    FTInt clickCount = 0;
-    qint64 mouseDownStartTime = -1;
-    qint64 absoluteMouseDownTime = 0;
-    // 0 none, 2 word, 3 paragraph: the unit a drag extends by.
-    FTInt anchorType = 0;
-    std::shared_ptr<FTInsertionOffset> anchorLeft, anchorRight, anchorOffset, lastEndPosition;
-    std::shared_ptr<FTInsertionOffset> lastClickOffset, currentInsertionOffset;
-    FTInt lastInsertion = -1;
-    // The press landed in the selection it kept: a drag moves the content.
-    bool pressInSelection = false;
-    FTInt mouseDownX = 0, mouseDownY = 0, mouseDragX = 0, mouseDragY = 0;
+    // The picture the press hit (not while ReadOnly).
+    std::shared_ptr<FTPicture> targetResizePicture;
 
     // After an input event: the deferred redraw, when one is pending.
     void flushInput();
-    // Live spell check (FormattedTextSpelling.cpp, FTSpellMarks), with SpellCheckWhileTyping:
-    // when the caret leaves a word, the word before and the word after the place it left
-    // are asked of the owner's SpellCheckWord (true: misspelled) and marked or cleared.
-    void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
-                           const std::shared_ptr<FTInsertionOffset>& newPosition);
 
     // Held state of the input paths (read by the display and the mouse).
     std::optional<TextRange> incompleteText;
     bool inMouseDownEvent = false;
-    bool inDragAndDrop = false;
-
 
     // ---- formats (FormattedTextFormats.cpp) ----------------------------------------------
     // Replace the whole content by plain text or by a document in the XML format: the undo
@@ -498,7 +368,7 @@ public:
     // out, Open raised, the first drawing. Redraws and bar values are held back meanwhile
     // and given back as they were. Later calls do nothing.
     void open();
-    bool isOpen() const { return opened; }
+    bool isOpen() const { return mOpened; }
     // Tears the control down once (also run by the destructor): the document's timers
     // stop, Close is raised, the document and the undo history are released, the caret
     // and update timers go; afterwards getDoc() is null. Nothing for a control without a
@@ -515,8 +385,6 @@ public:
     double DefaultTabStop() const { return mDefaultTabStop; }
     // 0 or less stores 0.5; the document's default stops are rebuilt with the spacing.
     void setDefaultTabStop(double inches);
-
-    FTUtilities::AutoEnableData editMenuAutoEnableState;
 
     // ---- display surface and redraw cycle (FormattedTextDisplay.cpp) ------------------------
     // The off-screen picture the document draws into; paint copies it to (1, 1) inside the
@@ -547,25 +415,6 @@ public:
     // state's pixels back (blinkInPlace). Empty rect: the last drawing kept none, and a
     // blink draws everything.
     QRect caretRect;
-    // The last drawing showed no caret (it stood outside the display): a blink changes no
-    // pixel while the caret stays where it was.
-    bool caretOffDisplay = false;
-    // A blink waits for the update tick, drawn in place.
-    bool caretBlinkPending = false;
-    // Whether the next drawing may keep the caret's pixels: the plain display (not page
-    // view, not zoomed out, one pixel per point), with no hook drawing over the document
-    // afterwards.
-    bool canDrawCaretApart() const;
-    // After a drawing at x: where the kept rectangle lies in the display.
-    void placeCaret(FTInt x);
-    // A pending blink: the state's pixels put back, only their rectangle repainted. Draws
-    // everything when the caret moved since the drawing.
-    void blinkInPlace();
-    // Whether the caret stands where the last drawing put it (the kept rectangle's place).
-    bool caretAtDrawnPlace() const;
-    // Whether a blink now needs nothing but the kept pixels: the caret stands where the
-    // last drawing put it, and that kept its rectangle whole or showed no caret.
-    bool caretStillAsDrawn() const;
 
     // A deferred drawing (typing, a caret move) redraws only the paragraphs composed since
     // the last drawing and the caret's old and new paragraphs, when nothing else that the
@@ -583,23 +432,6 @@ public:
         FTInt fontSize = 0;
         bool operator==(const DrawnView&) const = default;
     };
-    DrawnView currentView() const;
-    // What the last drawing showed (valid once a drawing made it) and where the caret was.
-    DrawnView drawnView;
-    bool drawnViewValid = false;
-    FTInt drawnCaretParagraph = -1;
-    // Set by updateDraw for the drawing it asks for: that one may draw only what changed.
-    bool drawChangedOnly = false;
-    // A deferred request that came through update(): the whole display is drawn.
-    bool drawEverythingPending = false;
-    // Drawings of the display (whole or in part) since the control was made.
-    FTInt drawingCount = 0;
-    // Draws what changed since the last drawing and asks Qt to repaint those rows; false
-    // when that cannot be told, and the whole display needs drawing.
-    bool drawChanged();
-    // After a drawing at x: the caret's kept pixels placed, or the caret noted as off the
-    // display; what the drawing showed recorded.
-    void finishDrawing(FTInt x);
 
     void adjustDisplayPicture();
     // Draws the document into the display picture at the display position.
@@ -607,7 +439,6 @@ public:
     void drawBackground();
     // The frame and the square between the two bars, on the control's paint graphics.
     void drawBorder(QPainter& g);
-    void drawCorner(QPainter& g);
     // A drawing context on the display picture, or null while it has no size.
     std::unique_ptr<FTGraphics> getDisplay();
     const QImage& getDisplayPicture() const { return displayPicture; }
@@ -624,10 +455,10 @@ public:
     virtual void update(bool compose, bool redraw);
     // The update timer's work: the pending redraw and scroll to the caret.
     void updateDraw();
-    // Whether the update timer has work: a redraw, a blink or a scroll to the caret waits.
-    bool hasPendingDraw() const { return updateFlag || caretBlinkPending || scrollToCaretFlag; }
     // Wakes the update timer for work just asked for (it sleeps while there is none).
     void wakeUpdateTimer();
+    // Whether the update timer has work: a redraw, a blink or a scroll to the caret waits.
+    bool hasPendingDraw() const { return updateFlag || mCaretBlinkPending || scrollToCaretFlag; }
     // Everything recomposed and redrawn.
     void updateFull();
     // Every page re-paginated.
@@ -664,7 +495,7 @@ public:
     void setSingleViewMode(double margin);
     void setSingleViewMode(double left, double right, double top, double bottom);
     void checkDisplayMode();
-    double getScaledValue(double length) const { return length * scale; }
+    double getScaledValue(double length) const { return length * mScale; }
     // The document's margins and page size, with undo ("Margins", "Page Size").
     void setMargins(double left, double right, double top, double bottom);
     void setPageSize(double width, double height);
@@ -716,10 +547,6 @@ public:
     FTScrollbar* getVScrollbar() const { return vScrollbar.data(); }
     // A bound bar that shows whenever the control shows (not hidden by the control).
     bool isBarShown(const FTScrollbar* bar) const { return bar && bar->isVisibleTo(this); }
-    // In edit view, an auto-hidden vertical bar that the text will surely need (more lines
-    // than the display holds) is shown before the text is laid out: shown after, it would
-    // narrow the view and have every line wrapped again.
-    void showVerticalScrollbarAhead();
     // A bar's new value becomes the display position and the display is redrawn.
     void hScroll(FTInt value);
     void vScroll(FTInt value);
@@ -765,10 +592,6 @@ public:
     // Contextual menu: a picture or custom object under the click may fill it.
     bool callConstructContextualMenu(MenuItem* base, FTInt x, FTInt y);
     bool callContextualMenuAction(MenuItem* hitItem);
-    std::shared_ptr<FTPicture> contextualMenuTarget;
-    // The caret as it was when the contextual menu was built; put back before the owner
-    // handles the chosen entry.
-    std::shared_ptr<FTInsertionOffset> contextualInsertionOffset;
     void callObjectDoubleClick(const std::shared_ptr<FTObject>& item) override;
     QString callXmlEncodeTag(const FTBase& object) override;
     void callXmlDecodeTag(const QString& text, FTBase& object) override;
@@ -952,6 +775,37 @@ public:
     void callPostPageDraw(FTGraphics& g, FTPage& page, bool printing, double scale) override;
 
 protected:
+    // ---- input: keys, text input, mouse, clipboard, editing calls --------------------------
+    // True for a key to swallow: control characters but tab and return; characters above
+    // 127 while a function, Clear or Help key is held.
+    virtual bool filterKeys(const QString& key);
+    virtual bool isArrowKeyPressed();
+    // Caret keys (FormattedTextCaretKeys.cpp); they read the held modifiers themselves.
+    virtual bool handleArrowKeys();
+    virtual void handleLeftArrowKey();
+    virtual void handleRightArrowKey();
+    virtual void handleUpArrowKey();
+    virtual void handleDownArrowKey();
+    virtual void handleShiftOptionLeftArrowKey();
+    virtual void handleShiftOptionRightArrowKey();
+    virtual void handleShiftOptionUpArrowKey();
+    virtual void handleShiftOptionDownArrowKey();
+    virtual void handleHomeKey();
+    virtual void handleEndKey();
+    // Home and End as this platform's editors have them: the caret to the start or end of
+    // its line, with Control to the start or end of the text, with Shift extending the
+    // selection there. end: End, else Home.
+    virtual void handleLineEdgeKey(bool end);
+    virtual bool handlePageKeys(bool prior);
+    virtual void handlePageUp(bool inhibit);
+    virtual void handlePageDown(bool inhibit);
+    // Deletion (FormattedTextDeletion.cpp): Backspace (8) and Delete (127).
+    virtual bool handleDeleteKeys(const QString& key);
+    // A dropped local file: a picture, a "txt" or "rtf" file goes in at drop (true); any
+    // other file, or one that cannot be read or is over 16 MiB, is left to the owner.
+    virtual bool handleFolderDrop(const QString& path, const std::shared_ptr<FTInsertionOffset>& drop);
+    virtual void handleAutoCompleteKey();
+
     // The end of open(): raises Open. A subclass that handles its base's Open itself
     // (FTEditField) overrides it.
     virtual void Event_Open();
@@ -1004,17 +858,180 @@ private:
     void replaceContent(const std::function<void(FTDocument&)>& replace);
     // Lays a display that has been sized out again (new content in edit view).
     void refitDisplay();
-    bool opened = false;
+    bool mOpened = false;
     // The pointer shown before typing hid it.
-    QCursor cursorBeforeTyping;
+    QCursor mCursorBeforeTyping;
     // What a paste into a control that holds plain text takes (pastedText).
     QString mPastedText;
     // True when why is empty; otherwise the refusal of an insertion past a limit
     // (FormattedTextLimits.cpp), its message under title, then false.
     bool acceptsUnless(const QString& why, const QString& title);
 
-
-    std::shared_ptr<FTUndoManager> undo;
+    std::shared_ptr<FTUndoManager> mUndo;
     double mDefaultTabStop = 0.5;
     FTCompletion mCompletion{*this};
+
+    // ---- input: keys, text input, mouse, clipboard, editing calls --------------------------
+    FTInt mObjectCountId = 0;
+    // The picture in resize mode at the press.
+    std::shared_ptr<FTPicture> mCurrentResizePicture;
+    // The custom object the press hit.
+    std::shared_ptr<FTCustom> mTargetCustomObject;
+    // Set by the first resize step of a press: the caret then and the size before it.
+    std::shared_ptr<FTInsertionOffset> mImageResizeOffset;
+    FTInt mImageResizeWidthOld = -1, mImageResizeHeightOld = -1, mImageResizeWidthNew = -1, mImageResizeHeightNew = -1;
+    FTInt mClickCount = 0;
+    qint64 mMouseDownStartTime = -1;
+    qint64 mAbsoluteMouseDownTime = 0;
+    // 0 none, 2 word, 3 paragraph: the unit a drag extends by.
+    FTInt mAnchorType = 0;
+    std::shared_ptr<FTInsertionOffset> mAnchorLeft, mAnchorRight, mAnchorOffset, mLastEndPosition;
+    std::shared_ptr<FTInsertionOffset> mLastClickOffset, mCurrentInsertionOffset;
+    FTInt mLastInsertion = -1;
+    // The press landed in the selection it kept: a drag moves the content.
+    bool mPressInSelection = false;
+    FTInt mMouseDownX = 0, mMouseDownY = 0, mMouseDragX = 0, mMouseDragY = 0;
+    bool mInDragAndDrop = false;
+
+    // ---- settings ---------------------------------------------------------------------
+    FTUtilities::AutoEnableData mEditMenuAutoEnableState;
+
+    // ---- display surface and redraw cycle (FormattedTextDisplay.cpp) ------------------------
+    // The last drawing showed no caret (it stood outside the display): a blink changes no
+    // pixel while the caret stays where it was.
+    bool mCaretOffDisplay = false;
+    // A blink waits for the update tick, drawn in place.
+    bool mCaretBlinkPending = false;
+    // What the last drawing showed (valid once a drawing made it) and where the caret was.
+    DrawnView mDrawnView;
+    bool mDrawnViewValid = false;
+    FTInt mDrawnCaretParagraph = -1;
+    // Set by updateDraw for the drawing it asks for: that one may draw only what changed.
+    bool mDrawChangedOnly = false;
+    // A deferred request that came through update(): the whole display is drawn.
+    bool mDrawEverythingPending = false;
+    // Drawings of the display (whole or in part) since the control was made.
+    FTInt mDrawingCount = 0;
+
+    // ---- hooks the inline items call ----------------------------------------------------
+    std::shared_ptr<FTPicture> mContextualMenuTarget;
+    // The caret as it was when the contextual menu was built; put back before the owner
+    // handles the chosen entry.
+    std::shared_ptr<FTInsertionOffset> mContextualInsertionOffset;
+
+    // ---- input: keys, text input, mouse, clipboard, editing calls --------------------------
+    // The arrow keys: direction -1 (Left, Up) or 1 (Right, Down); vertical for Up and Down.
+    void handleArrowKey(int direction, bool vertical);
+    void callInsertTextEvent(const QString& text, const TextRange* range);
+    void callSetIncompleteText(const QString& text, const TextRange* range);
+    void callDiscardIncompleteText();
+    // The caret's rectangle, one line high; the range is shortened to its line's end.
+    bool Event_RectForRange(TextRange& range, QRect& rect);
+    void deleteInputText(const TextRange& range);
+    void deleteInputBackward();
+    bool runInputCommand(const QString& selector);
+    // The selection's forms for the clipboard and drags; null without a selection.
+    QMimeData* mimeDataOfSelection() const;
+    void copySelected();
+    bool isCopyActionAvailable() const;
+    bool isCutActionAvailable() const;
+    bool isClearActionAvailable() const;
+    // The plain text of data, with editor line ends: its text, else the text of its RTF,
+    // else of its HTML; empty when it holds none of them. A field that takes only text
+    // pastes this, so a clipboard another program filled with RTF or HTML alone pastes too.
+    // Judged against the paste limits as it is taken (FormattedTextLimits.cpp): past them
+    // false after a message under title, text empty.
+    bool plainTextOf(const QMimeData& data, const QString& title, QString& text);
+    // The text of an HTML fragment as plain text, with editor line ends; pictures and
+    // other embedded objects leave nothing.
+    static QString textOfHtml(const QString& html);
+    // A local regular file of at most 16 MiB: a picture, a text file (RTF when it starts
+    // so) or else its name; anything else is reported through UiService, nothing inserted.
+    void insertFileReference(const QUrl& url);
+    // A local regular file of at most 16 MiB; otherwise false after a message through
+    // UiService under title.
+    bool checkInsertableFile(const QString& path, const QString& title);
+    void refuseFile(const QString& title, const QString& why);
+    static QString textOfRtfWithinLimits(const QByteArray& rtf, QString& text);
+    static QString textOfHtmlWithinLimits(const QString& html, QString& text);
+    bool acceptsInsertion(const QMimeData& data, const QString& title);
+    bool acceptsInsertion(const QString& text, const QString& title);
+    bool acceptsRtfInsertion(const QByteArray& rtf, const QString& title);
+    // The text of RTF (of HTML) as a control that holds plain text takes it, judged: false
+    // after the message past a limit, text empty.
+    bool textOfRtfFor(const QByteArray& rtf, const QString& title, QString& text);
+    bool textOfHtmlFor(const QString& html, const QString& title, QString& text);
+    static QByteArray dragToken();
+    // Drags the picture in resize mode out of the control (its source image, XML, RTF and
+    // the origin mark); the drag data is kept in testDragItem while useTestDragItems.
+    void handlePictureDrag(FTInt x, FTInt y);
+    // Runs Qt's drag of data from the press point (copy only while ReadOnly).
+    void execDrag(std::unique_ptr<QMimeData> data, FTInt x, FTInt y);
+    bool acceptsDrop(const QMimeData& data) const;
+    // At open: drops are taken only when the control is neither read-only nor without
+    // DragAndDrop then.
+    void setUpAcceptDrops();
+    void callMouseMove(FTInt x, FTInt y);
+    void callMouseEnter();
+    void callMouseExit();
+    // 5, 7 and 8 give the picture in resize mode that handle's pointer; others nothing.
+    void setHandleCursor(FTInt handle);
+    // Null: the standard pointer.
+    void setMouseCursor(std::optional<Qt::CursorShape> shape);
+    // False when the press grabbed a handle of the picture in resize mode (a resize
+    // starts); true for an ordinary press.
+    bool handlePictureResize(FTInt x, FTInt y);
+    // One drag step with a handle held: the picture follows the pointer.
+    void resizePictureStep(FTInt x, FTInt y);
+    void handleMouseDown(FTInt x, FTInt y);
+    // Presses on one document position within getTripleClickTime of the series' first
+    // press count up to three.
+    void handleClickCount();
+    void handleClicks(FTInt x, FTInt y);
+    bool handleSingleClick(FTInt x, FTInt y);
+    void handleDoubleClick(FTInt x, FTInt y);
+    void handleTripleClick(FTInt x, FTInt y);
+    // Twice the system double-click time, in ticks (sixtieths of a second).
+    FTInt getTripleClickTime() const;
+    bool selectWordFromInsertionPoint();
+    std::shared_ptr<FTInsertionOffset> findAnchorPosition(FTInt type, const std::shared_ptr<FTInsertionOffset>& position,
+                                                          bool forward) const;
+    void mouseDragSelection(FTInt x, FTInt y);
+    void mouseShiftDragSelection(FTInt x, FTInt y);
+    void callHyperlinkClick(const QString& link);
+    // Live spell check (FormattedTextSpelling.cpp, FTSpellMarks), with SpellCheckWhileTyping:
+    // when the caret leaves a word, the word before and the word after the place it left
+    // are asked of the owner's SpellCheckWord (true: misspelled) and marked or cleared.
+    void checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
+                           const std::shared_ptr<FTInsertionOffset>& newPosition);
+
+    // ---- display surface and redraw cycle (FormattedTextDisplay.cpp) ------------------------
+    // Whether the next drawing may keep the caret's pixels: the plain display (not page
+    // view, not zoomed out, one pixel per point), with no hook drawing over the document
+    // afterwards.
+    bool canDrawCaretApart() const;
+    // After a drawing at x: where the kept rectangle lies in the display.
+    void placeCaret(FTInt x);
+    // A pending blink: the state's pixels put back, only their rectangle repainted. Draws
+    // everything when the caret moved since the drawing.
+    void blinkInPlace();
+    // Whether the caret stands where the last drawing put it (the kept rectangle's place).
+    bool caretAtDrawnPlace() const;
+    // Whether a blink now needs nothing but the kept pixels: the caret stands where the
+    // last drawing put it, and that kept its rectangle whole or showed no caret.
+    bool caretStillAsDrawn() const;
+    DrawnView currentView() const;
+    // Draws what changed since the last drawing and asks Qt to repaint those rows; false
+    // when that cannot be told, and the whole display needs drawing.
+    bool drawChanged();
+    // After a drawing at x: the caret's kept pixels placed, or the caret noted as off the
+    // display; what the drawing showed recorded.
+    void finishDrawing(FTInt x);
+    void drawCorner(QPainter& g);
+
+    // ---- scroll bars and scrolling (FormattedTextScrolling.cpp) -------------------------------
+    // In edit view, an auto-hidden vertical bar that the text will surely need (more lines
+    // than the display holds) is shown before the text is laid out: shown after, it would
+    // narrow the view and have every line wrapped again.
+    void showVerticalScrollbarAhead();
 };

@@ -19,7 +19,7 @@ FTInt FormattedText::prefixBinarySearch(const QStringList& list, const QString& 
 }
 
 void FormattedText::getAutoCompleteOptions(QString& prefix, QStringList& options) {
-    if (AutoCompleteOptions && doc && AutoCompleteOptions(doc->getInsertionPoint(), prefix, options)) return;
+    if (AutoCompleteOptions && mDoc && AutoCompleteOptions(mDoc->getInsertionPoint(), prefix, options)) return;
     mCompletion.listedOptions(prefix, options);
 }
 
@@ -28,13 +28,13 @@ void FormattedText::handleAutoCompleteKey() {
     QStringList options;
     getAutoCompleteOptions(prefix, options);
     if (options.isEmpty()) {
-        if (ReadOnly || !doc) return;
+        if (ReadOnly || !mDoc) return;
         // The tab goes in as typing, so that undo takes it back.
-        if (doc->isSelected())
+        if (mDoc->isSelected())
             saveTypingOverSelection(QStringLiteral("\t"));
         else
-            requireUndo().saveTyping(QStringLiteral("\t"), doc->getInsertionPoint()->getOffset());
-        doc->insertString(QStringLiteral("\t"), styleBinding);
+            requireUndo().saveTyping(QStringLiteral("\t"), mDoc->getInsertionPoint()->getOffset());
+        mDoc->insertString(QStringLiteral("\t"), styleBinding);
         setStyleBinding(nullptr);
         callTextChangedEvent();
     } else if (options.size() == 1) {

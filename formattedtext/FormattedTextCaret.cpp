@@ -20,17 +20,17 @@
 #include <QFocusEvent>
 
 void FormattedText::blinkCaret(bool show) {
-    if (ReadOnly || !focusState) return;
-    if (!doc || doc->isSelected() || inMouseDrag) return;
-    if (doc->isInResizeMode()) return;
-    doc->blinkCaret(show);
+    if (ReadOnly || !mFocusState) return;
+    if (!mDoc || mDoc->isSelected() || inMouseDrag) return;
+    if (mDoc->isInResizeMode()) return;
+    mDoc->blinkCaret(show);
     // The last drawing keeps the caret apart: the tick repaints its rectangle alone.
-    if ((!caretRect.isEmpty() || caretOffDisplay) && !updateFlag && !inhibitUpdates) {
+    if ((!caretRect.isEmpty() || mCaretOffDisplay) && !updateFlag && !inhibitUpdates) {
         if (caretStillAsDrawn()) {
             blinkInPlace();
             return;
         }
-        caretBlinkPending = true;
+        mCaretBlinkPending = true;
         wakeUpdateTimer();
         return;
     }
@@ -41,9 +41,9 @@ void FormattedText::setVisibleCursorState(bool visible) {
     const QPoint at = mapFromGlobal(QCursor::pos());
     if (at.x() < 0 || at.x() > width() || at.y() < 0 || at.y() > height()) visible = true;
     if (visible) {
-        if (cursor().shape() == Qt::BlankCursor) setCursor(cursorBeforeTyping);
+        if (cursor().shape() == Qt::BlankCursor) setCursor(mCursorBeforeTyping);
     } else if (cursorVisible && !ReadOnly && cursor().shape() != Qt::BlankCursor) {
-        cursorBeforeTyping = cursor();
+        mCursorBeforeTyping = cursor();
         setCursor(Qt::BlankCursor);
     }
     cursorVisible = visible;
@@ -55,9 +55,9 @@ void FormattedText::callGotFocus() {
     setVisibleCursorState(true);
     if (insertionPointTimer) insertionPointTimer->start();
     if (updateTimer) updateTimer->start();
-    focusState = true;
-    if (doc)
-        if (auto* custom = dynamic_cast<FTCustom*>(doc->getResizePicture().get())) custom->callGotFocus();
+    mFocusState = true;
+    if (mDoc)
+        if (auto* custom = dynamic_cast<FTCustom*>(mDoc->getResizePicture().get())) custom->callGotFocus();
     blinkCaret(true);
     if (GotFocus) GotFocus();
     update(false, true);
@@ -68,9 +68,9 @@ void FormattedText::callLostFocus() {
     if (insertionPointTimer) insertionPointTimer->stop();
     if (updateTimer) updateTimer->stop();
     blinkCaret(false);
-    if (doc)
-        if (auto* custom = dynamic_cast<FTCustom*>(doc->getResizePicture().get())) custom->callLostFocus();
-    focusState = false;
+    if (mDoc)
+        if (auto* custom = dynamic_cast<FTCustom*>(mDoc->getResizePicture().get())) custom->callLostFocus();
+    mFocusState = false;
     if (LostFocus) LostFocus();
     update(false, true);
     setVisibleCursorState(true);

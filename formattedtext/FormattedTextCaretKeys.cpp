@@ -68,26 +68,6 @@ void horizontalMove(FormattedText& c, FTDocument& d, int direction) {
 }
 }  // namespace
 
-void FormattedText::handleLeftArrowKey() {
-    FTDocument& d = requireDocument();
-    if (shiftHeld()) {
-        if (isOptionKeyPressed()) handleShiftOptionLeftArrowKey();
-        else d.addToSelection(-1);
-        return extendingEnding(*this);
-    }
-    horizontalMove(*this, d, -1);
-}
-
-void FormattedText::handleRightArrowKey() {
-    FTDocument& d = requireDocument();
-    if (shiftHeld()) {
-        if (isOptionKeyPressed()) handleShiftOptionRightArrowKey();
-        else d.addToSelection(1);
-        return extendingEnding(*this);
-    }
-    horizontalMove(*this, d, 1);
-}
-
 namespace {
 // Up (-1) and Down (+1) without Shift.
 void verticalMove(FormattedText& c, FTDocument& d, int direction) {
@@ -119,24 +99,33 @@ void verticalMove(FormattedText& c, FTDocument& d, int direction) {
 }
 }  // namespace
 
-void FormattedText::handleUpArrowKey() {
-    FTDocument& d = requireDocument();
-    if (shiftHeld()) {
-        if (isOptionKeyPressed()) handleShiftOptionUpArrowKey();
-        else d.addToSelectionByLine(-1);
-        return extendingEnding(*this);
-    }
-    verticalMove(*this, d, -1);
-}
+void FormattedText::handleLeftArrowKey() { handleArrowKey(-1, false); }
+void FormattedText::handleRightArrowKey() { handleArrowKey(1, false); }
+void FormattedText::handleUpArrowKey() { handleArrowKey(-1, true); }
+void FormattedText::handleDownArrowKey() { handleArrowKey(1, true); }
 
-void FormattedText::handleDownArrowKey() {
+// The four arrows share one frame: with Shift the selection grows (by a word or a paragraph
+// with the option key), without it the caret moves.
+void FormattedText::handleArrowKey(int direction, bool vertical) {
     FTDocument& d = requireDocument();
     if (shiftHeld()) {
-        if (isOptionKeyPressed()) handleShiftOptionDownArrowKey();
-        else d.addToSelectionByLine(1);
+        if (isOptionKeyPressed()) {
+            if (vertical) {
+                if (direction > 0) handleShiftOptionDownArrowKey();
+                else handleShiftOptionUpArrowKey();
+            } else {
+                if (direction > 0) handleShiftOptionRightArrowKey();
+                else handleShiftOptionLeftArrowKey();
+            }
+        } else if (vertical) {
+            d.addToSelectionByLine(direction);
+        } else {
+            d.addToSelection(direction);
+        }
         return extendingEnding(*this);
     }
-    verticalMove(*this, d, 1);
+    if (vertical) verticalMove(*this, d, direction);
+    else horizontalMove(*this, d, direction);
 }
 
 namespace {
@@ -156,35 +145,28 @@ void extendTo(FTDocument& d, const std::shared_ptr<FTInsertionOffset>& c, const 
 }
 }  // namespace
 
-void FormattedText::handleShiftOptionLeftArrowKey() {
-    FTDocument& d = requireDocument();
+namespace {
+// Shift with the option key and Left or Right: the selection grows by a word; a boundary
+// found beyond the selection's other end gives way to the next one from the caret.
+void extendByWord(FTDocument& d, bool forward) {
     const auto c = d.getInsertionOffset();
     std::shared_ptr<FTInsertionOffset> s, e, n;
     const bool selected = d.isSelected();
     if (selected) {
         d.getSelectionRange(s, e);
-        n = d.findWordBoundaryAtInsertion(false, same(c, e));
-        if (n && n->compare(s.get()) < 0) n = d.findWordBoundaryAtInsertion(false, false);
+        n = d.findWordBoundaryAtInsertion(forward, same(c, forward ? s : e));
+        if (n && (forward ? n->compare(e.get()) > 0 : n->compare(s.get()) < 0))
+            n = d.findWordBoundaryAtInsertion(forward, false);
     } else {
-        n = d.findWordBoundaryAtInsertion(false, false);
+        n = d.findWordBoundaryAtInsertion(forward, false);
     }
     extendTo(d, c, n, selected, s, e);
 }
+}  // namespace
 
-void FormattedText::handleShiftOptionRightArrowKey() {
-    FTDocument& d = requireDocument();
-    const auto c = d.getInsertionOffset();
-    std::shared_ptr<FTInsertionOffset> s, e, n;
-    const bool selected = d.isSelected();
-    if (selected) {
-        d.getSelectionRange(s, e);
-        n = d.findWordBoundaryAtInsertion(true, same(c, s));
-        if (n && n->compare(e.get()) > 0) n = d.findWordBoundaryAtInsertion(true, false);
-    } else {
-        n = d.findWordBoundaryAtInsertion(true, false);
-    }
-    extendTo(d, c, n, selected, s, e);
-}
+void FormattedText::handleShiftOptionLeftArrowKey() { extendByWord(requireDocument(), false); }
+
+void FormattedText::handleShiftOptionRightArrowKey() { extendByWord(requireDocument(), true); }
 
 void FormattedText::handleShiftOptionDownArrowKey() {
     FTDocument& d = requireDocument();
@@ -215,7 +197,7 @@ void FormattedText::handleHomeKey() {
     FTDocument& d = requireDocument();
     if (controlHeld()) return;
     if (shiftHeld()) {
-        d.selectSegment(std::make_shared<FTInsertionOffset>(doc, 0, 0, false), d.getInsertionOffset());
+        d.selectSegment(std::make_shared<FTInsertionOffset>(mDoc, 0, 0, false), d.getInsertionOffset());
         update(true, true);
         return;
     }
@@ -229,7 +211,7 @@ void FormattedText::handleEndKey() {
     if (shiftHeld()) {
         const FTInt last = d.getParagraphCount() - 1;
         d.selectSegment(d.getInsertionOffset(),
-                        std::make_shared<FTInsertionOffset>(doc, last, paragraphLength(d, last), false));
+                        std::make_shared<FTInsertionOffset>(mDoc, last, paragraphLength(d, last), false));
         update(true, true);
         return;
     }

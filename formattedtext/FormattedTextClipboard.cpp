@@ -35,28 +35,28 @@ const QString FormattedText::kXmlMime = QStringLiteral("application/x-tabloria-f
 const QString FormattedText::kRtfMime = QStringLiteral("text/rtf");
 
 QMimeData* FormattedText::mimeDataOfSelection() const {
-    if (!doc || !doc->isSelected()) return nullptr;
+    if (!mDoc || !mDoc->isSelected()) return nullptr;
     std::shared_ptr<FTInsertionOffset> start, end;
-    doc->getSelectionRange(start, end);
+    mDoc->getSelectionRange(start, end);
     // A selection of nothing (everything of an empty field, an empty paragraph, a Shift-click
     // on the caret) has nothing to give: the clipboard keeps what it holds.
-    if (!doc->isInResizeMode() && start->compare(end.get()) == 0) return nullptr;
+    if (!mDoc->isInResizeMode() && start->compare(end.get()) == 0) return nullptr;
     auto* data = new QMimeData;
     if (holdsPlainText()) {
         // A code field's text is all there is: the XML and RTF of its colouring would be
         // many times the text, for nothing a reader wants.
-        if (const auto picture = doc->isInResizeMode() ? doc->getResizePicture() : nullptr)
+        if (const auto picture = mDoc->isInResizeMode() ? mDoc->getResizePicture() : nullptr)
             data->setImageData(picture->getOriginalPicture());
         else
-            data->setText(Text::toPlatformLineEndings(doc->getText(start, end)));
+            data->setText(Text::toPlatformLineEndings(mDoc->getText(start, end)));
         return data;
     }
-    data->setData(kXmlMime, doc->getXML(start, end).toUtf8());
-    if (doc->isInResizeMode()) {
-        if (const auto picture = doc->getResizePicture()) data->setImageData(picture->getOriginalPicture());
+    data->setData(kXmlMime, mDoc->getXML(start, end).toUtf8());
+    if (mDoc->isInResizeMode()) {
+        if (const auto picture = mDoc->getResizePicture()) data->setImageData(picture->getOriginalPicture());
     } else {
-        data->setData(kRtfMime, doc->getRTF(start, end));
-        data->setText(Text::toPlatformLineEndings(doc->getText(start, end)));
+        data->setData(kRtfMime, mDoc->getRTF(start, end));
+        data->setText(Text::toPlatformLineEndings(mDoc->getText(start, end)));
     }
     return data;
 }
@@ -66,16 +66,16 @@ void FormattedText::copySelected() {
 }
 
 void FormattedText::editCopyAction() {
-    if (doc && doc->isSelected()) copySelected();
+    if (mDoc && mDoc->isSelected()) copySelected();
 }
 
 void FormattedText::editCutAction() {
-    if (ReadOnly || !doc || !doc->isSelected()) return;
+    if (ReadOnly || !mDoc || !mDoc->isSelected()) return;
     copySelected();
     saveUndoDelete(QStringLiteral("Cut"));
     std::shared_ptr<FTInsertionOffset> start, end;
-    doc->getSelectionRange(start, end);
-    if (const auto item = doc->getObjectAtOffset(*start); item && dynamic_cast<FTStyleRun*>(item.get()))
+    mDoc->getSelectionRange(start, end);
+    if (const auto item = mDoc->getObjectAtOffset(*start); item && dynamic_cast<FTStyleRun*>(item.get()))
         setStyleBinding(item.get());
     {
         FTUndoManager::RecordedAction action(requireUndo());
@@ -85,7 +85,7 @@ void FormattedText::editCutAction() {
 }
 
 void FormattedText::editClearAction() {
-    if (ReadOnly || !doc || !doc->isSelected()) return;
+    if (ReadOnly || !mDoc || !mDoc->isSelected()) return;
     {
         FTInput::UpdateHold hold(*this);
         saveUndoDelete(QStringLiteral("Clear"));
@@ -94,15 +94,15 @@ void FormattedText::editClearAction() {
             deleteSelected();
         }
         std::shared_ptr<FTInsertionOffset> start, end;
-        doc->getSelectionRange(start, end);
-        if (const auto item = doc->getObjectAtOffset(*start); item && dynamic_cast<FTStyleRun*>(item.get()))
+        mDoc->getSelectionRange(start, end);
+        if (const auto item = mDoc->getObjectAtOffset(*start); item && dynamic_cast<FTStyleRun*>(item.get()))
             setStyleBinding(item.get());
     }
     update(true, true);
 }
 
-bool FormattedText::isCopyActionAvailable() const { return doc && doc->isSelected(); }
-bool FormattedText::isCutActionAvailable() const { return !ReadOnly && doc && doc->isSelected(); }
+bool FormattedText::isCopyActionAvailable() const { return mDoc && mDoc->isSelected(); }
+bool FormattedText::isCutActionAvailable() const { return !ReadOnly && mDoc && mDoc->isSelected(); }
 bool FormattedText::isClearActionAvailable() const { return isCutActionAvailable(); }
 
 bool FormattedText::isPasteActionAvailable() const {

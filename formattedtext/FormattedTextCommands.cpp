@@ -156,7 +156,7 @@ bool FormattedText::event(QEvent* e) {
 }
 
 void FormattedText::keyPressEvent(QKeyEvent* e) {
-    if (!doc) return QWidget::keyPressEvent(e);
+    if (!mDoc) return QWidget::keyPressEvent(e);
     // While the completion pop-up is open its keys (Escape, Up, Down, Tab, Return, typing)
     // are its own, also when the field kept the keyboard.
     if (isAutoCompleteOpen() && autoCompleteWindow() &&
@@ -185,7 +185,7 @@ void FormattedText::keyPressEvent(QKeyEvent* e) {
 }
 
 void FormattedText::inputMethodEvent(QInputMethodEvent* e) {
-    if (!doc) return;
+    if (!mDoc) return;
     if (!e->commitString().isEmpty() || (incompleteText && e->preeditString().isEmpty())) {
         if (e->commitString().isEmpty()) callDiscardIncompleteText();
         else callInsertTextEvent(e->commitString(), nullptr);
@@ -196,7 +196,7 @@ void FormattedText::inputMethodEvent(QInputMethodEvent* e) {
 }
 
 QVariant FormattedText::inputMethodQuery(Qt::InputMethodQuery query) const {
-    if (!doc) return QWidget::inputMethodQuery(query);
+    if (!mDoc) return QWidget::inputMethodQuery(query);
     switch (query) {
     case Qt::ImEnabled: return true;
     case Qt::ImCursorRectangle: {
@@ -209,20 +209,20 @@ QVariant FormattedText::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition: {
         std::shared_ptr<FTInsertionOffset> s, e;
-        if (doc->isSelected()) doc->getSelectionRange(s, e);
-        else s = e = doc->getInsertionOffset();
+        if (mDoc->isSelected()) mDoc->getSelectionRange(s, e);
+        else s = e = mDoc->getInsertionOffset();
         // Positions within the caret's paragraph, which is the surrounding text.
-        return int((query == Qt::ImCursorPosition ? doc->getInsertionOffset() : s)->offset);
+        return int((query == Qt::ImCursorPosition ? mDoc->getInsertionOffset() : s)->offset);
     }
     case Qt::ImSurroundingText: {
-        const auto p = doc->getInsertionPoint()->getCurrentParagraph();
+        const auto p = mDoc->getInsertionPoint()->getCurrentParagraph();
         return p ? p->getText(true) : QString();
     }
     case Qt::ImCurrentSelection: {
-        if (!doc->isSelected()) return QString();
+        if (!mDoc->isSelected()) return QString();
         std::shared_ptr<FTInsertionOffset> s, e;
-        doc->getSelectionRange(s, e);
-        return doc->getText(s, e);
+        mDoc->getSelectionRange(s, e);
+        return mDoc->getText(s, e);
     }
     case Qt::ImFont: return font();
     default: return QWidget::inputMethodQuery(query);

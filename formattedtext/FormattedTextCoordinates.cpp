@@ -31,16 +31,16 @@ FTInt FormattedText::convertDisplayToAbsoluteCoordinates(FTInt y) const {
 }
 
 void FormattedText::convertPageToDisplayCoordinates(FTInt page, FTInt pageX, FTInt pageY, FTInt& x, FTInt& y) const {
-    const double H = doc ? double(doc->getPageHeightLength()) : 0.0;
-    const double G = doc ? double(doc->getPageSpace()) : 0.0;
+    const double H = mDoc ? double(mDoc->getPageHeightLength()) : 0.0;
+    const double G = mDoc ? double(mDoc->getPageSpace()) : 0.0;
     x = pageX + xDisplayPosition;
-    if (scale >= 1.0) {
-        y = toInt((G + H * scale) * double(page) + double(pageY) + double(yDisplayPosition));
+    if (mScale >= 1.0) {
+        y = toInt((G + H * mScale) * double(page) + double(pageY) + double(yDisplayPosition));
     } else {
         // The page stride unscaled and Y brought to the same size: the caller shrinks the
         // part without the gaps.
         const FTInt unscaled = toInt(G + H) * page + pageY;
-        y = toInt(double(unscaled) + double(yDisplayPosition) / scale);
+        y = toInt(double(unscaled) + double(yDisplayPosition) / mScale);
     }
 }
 
@@ -62,13 +62,13 @@ void FormattedText::constrainToDisplay(FTInt& left, FTInt& top, FTInt& width, FT
 
 bool FormattedText::findPictureCoordinates(const std::shared_ptr<FTPicture>& picture, std::shared_ptr<FTPage>& page,
                                            FTInt& x, FTInt& y) const {
-    page = doc && picture ? doc->findPageContainingPicture(picture) : nullptr;
+    page = mDoc && picture ? mDoc->findPageContainingPicture(picture) : nullptr;
     x = 0;
     y = 0;
     if (!page) return false;
     page->findPictureCoordinates(*picture, x, y);
     // Drawing records the bottom edge.
-    y = toInt(double(y) - picture->getHeight(displayScale));
+    y = toInt(double(y) - picture->getHeight(mDisplayScale));
     return true;
 }
 
@@ -115,14 +115,14 @@ void FormattedText::findSelectionRectangle(FTInt& left, FTInt& top, FTInt& width
         width = this->width();
         height = this->height();
     };
-    if (!doc || !doc->isSelected()) return whole();
+    if (!mDoc || !mDoc->isSelected()) return whole();
     const double s = getScale();
 
-    if (const auto picture = doc->getResizePicture()) {
+    if (const auto picture = mDoc->getResizePicture()) {
         FTInt drawnPage = 0;
         picture->getLastDrawnCoordinates(drawnPage, left, top);
         if (isPageViewMode()) {
-            const auto part = doc->getInsertionPoint()->getCurrentProxyParagraph();
+            const auto part = mDoc->getInsertionPoint()->getCurrentProxyParagraph();
             convertPageToDisplayCoordinates(part ? part->getAbsolutePage() : 0, left, top, left, top);
         }
         if (s < 1) {
@@ -139,7 +139,7 @@ void FormattedText::findSelectionRectangle(FTInt& left, FTInt& top, FTInt& width
         return;
     }
 
-    const SelectedBox box = selectedLines(*doc);
+    const SelectedBox box = selectedLines(*mDoc);
     // No line reports a box (nothing of the selection drawn yet): the control's own.
     if (!box.found) return whole();
     FTInt firstX = 0, topY = 0, ignored = 0, bottomY = 0;
@@ -161,7 +161,7 @@ void FormattedText::findSelectionRectangle(FTInt& left, FTInt& top, FTInt& width
             height = toInt(double(height) * s);
         }
     } else {
-        const FTInt G = doc->getPageSpace();
+        const FTInt G = mDoc->getPageSpace();
         if (s < 1) {
             // The page gaps keep their size while everything else shrinks.
             left = toInt(double(left) * s);

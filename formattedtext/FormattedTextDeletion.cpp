@@ -140,12 +140,12 @@ void FormattedText::handleOptionDeleteWord(bool forward) {
         }
         if (par < count) pos = forward ? 1 : textOf(par).length;
     }
-    auto start = std::make_shared<FTInsertionOffset>(doc, caret->paragraph, caret->offset, false);
-    auto end = std::make_shared<FTInsertionOffset>(doc, std::max<FTInt>(par, 0), std::max<FTInt>(pos, 0), false);
+    auto start = std::make_shared<FTInsertionOffset>(mDoc, caret->paragraph, caret->offset, false);
+    auto end = std::make_shared<FTInsertionOffset>(mDoc, std::max<FTInt>(par, 0), std::max<FTInt>(pos, 0), false);
     if (start->compare(end.get()) == 0) return;
     if (start->compare(end.get()) > 0) std::swap(start, end);
     if (end->paragraph >= count) {
-        end = std::make_shared<FTInsertionOffset>(doc, count - 1, d.getParagraph(count - 1)->getLength(), false);
+        end = std::make_shared<FTInsertionOffset>(mDoc, count - 1, d.getParagraph(count - 1)->getLength(), false);
         if (start->compare(end.get()) == 0) return;
     }
     d.selectSegment(start, end);

@@ -63,7 +63,7 @@ void FormattedText::adjustDisplayPicture() {
         displayPicture.fill(Qt::white);
         hasMoved = true;
     }
-    if (doc) doc->adjustClippingPage();
+    if (mDoc) mDoc->adjustClippingPage();
 }
 
 FTInt FormattedText::getDisplayWidth() const {
@@ -91,13 +91,13 @@ void FormattedText::resizeDisplay(int w, int h) {
 // ---- drawing -----------------------------------------------------------------------------------------
 
 void FormattedText::draw() {
-    if (inhibitUpdates || !doc || displayPicture.isNull()) return;
+    if (inhibitUpdates || !mDoc || displayPicture.isNull()) return;
     if (lastYDisplayPosition != yDisplayPosition || lastXDisplayPosition != xDisplayPosition) hasMoved = true;
     drawBackground();
-    doc->adjustClippingPage();
+    mDoc->adjustClippingPage();
     caretRect = QRect();
-    caretOffDisplay = false;
-    caretBlinkPending = false;
+    mCaretOffDisplay = false;
+    mCaretBlinkPending = false;
     caretOverlay = {};
     caretOverlay.wanted = canDrawCaretApart();
     FTInt x = 0;
@@ -107,37 +107,37 @@ void FormattedText::draw() {
         xDisplayAlignmentOffset = calculateDisplayAlignmentOffset(DisplayAlignment);
         // Single view scrolls sideways inside the lines, not here.
         x = isSingleViewMode() ? xDisplayAlignmentOffset : xDisplayPosition + xDisplayAlignmentOffset;
-        doc->draw(g, x, yDisplayPosition, getDisplayHeight());
+        mDoc->draw(g, x, yDisplayPosition, getDisplayHeight());
         if (PostDisplayDraw) PostDisplayDraw(g);
     }
-    drawEverythingPending = false;
+    mDrawEverythingPending = false;
     finishDrawing(x);
 }
 
 FormattedText::DrawnView FormattedText::currentView() const {
     DrawnView v;
-    if (!doc) return v;
-    v.document = doc.get();
+    if (!mDoc) return v;
+    v.document = mDoc.get();
     v.x = xDisplayPosition;
     v.y = yDisplayPosition;
     v.alignment = calculateDisplayAlignmentOffset(DisplayAlignment);
     v.width = getDisplayWidth();
     v.height = getDisplayHeight();
-    v.paragraphs = doc->getParagraphCount();
+    v.paragraphs = mDoc->getParagraphCount();
     v.mode = Mode;
     v.scale = getScale();
     v.displayScale = getDisplayScale();
-    v.focus = focusState;
+    v.focus = mFocusState;
     v.readOnly = ReadOnly;
     v.showInvisibles = ShowInvisibles;
     v.showPilcrows = ShowPilcrows;
     v.autoComplete = AutoComplete;
-    v.selected = doc->isSelected();
-    v.resizing = doc->isInResizeMode();
+    v.selected = mDoc->isSelected();
+    v.resizing = mDoc->isInResizeMode();
     v.background = BackgroundColor.toInteger();
     v.invisibles = InvisiblesColor.toInteger();
     v.caret = CaretColor.toInteger();
-    v.page = doc->getPageBackgroundColor().toInteger();
+    v.page = mDoc->getPageBackgroundColor().toInteger();
     v.links[0] = defaultHyperLinkColor.toInteger();
     v.links[1] = defaultHyperLinkColorRollover.toInteger();
     v.links[2] = defaultHyperLinkColorVisited.toInteger();
@@ -148,29 +148,29 @@ FormattedText::DrawnView FormattedText::currentView() const {
 }
 
 bool FormattedText::drawChanged() {
-    if (!drawnViewValid || hasMoved || displayPicture.isNull() || !canDrawCaretApart() || PreDisplayDraw ||
+    if (!mDrawnViewValid || hasMoved || displayPicture.isNull() || !canDrawCaretApart() || PreDisplayDraw ||
         PrePageDraw || Paint || isSingleViewMode())
         return false;
-    const FTDocument::DrawDamage damage = doc->drawDamage;
-    if (damage.everything || doc->getNumberOfPages() != 1 ||
-        doc->getPage(0)->getParagraphCount() != doc->getParagraphCount())
+    const FTDocument::DrawDamage damage = mDoc->drawDamage;
+    if (damage.everything || mDoc->getNumberOfPages() != 1 ||
+        mDoc->getPage(0)->getParagraphCount() != mDoc->getParagraphCount())
         return false;
     const DrawnView now = currentView();
     // Nothing selected then or now: a selection's look lies in items no composition touched.
-    if (now.selected || !(now == drawnView)) return false;
+    if (now.selected || !(now == mDrawnView)) return false;
     FTInt first = damage.first, last = damage.last;
     const auto take = [&](FTInt index) {
-        if (index < 0 || index >= doc->getParagraphCount()) return;
+        if (index < 0 || index >= mDoc->getParagraphCount()) return;
         first = first < 0 ? index : std::min(first, index);
         last = std::max(last, index);
     };
     // The caret leaves its old paragraph and shows in its new one.
-    take(drawnCaretParagraph);
-    if (const auto at = doc->getInsertionOffset()) take(at->paragraph);
-    doc->adjustClippingPage();
+    take(mDrawnCaretParagraph);
+    if (const auto at = mDoc->getInsertionOffset()) take(at->paragraph);
+    mDoc->adjustClippingPage();
     caretRect = QRect();
-    caretOffDisplay = false;
-    caretBlinkPending = false;
+    mCaretOffDisplay = false;
+    mCaretBlinkPending = false;
     caretOverlay = {};
     caretOverlay.wanted = true;
     const FTInt x = xDisplayPosition + now.alignment;
@@ -178,7 +178,7 @@ bool FormattedText::drawChanged() {
     QRect rows;
     if (first >= 0) {
         FTGraphics g(displayPicture);
-        rows = doc->drawNormalViewParagraphs(g, x, yDisplayPosition, first, last, damage.moved);
+        rows = mDoc->drawNormalViewParagraphs(g, x, yDisplayPosition, first, last, damage.moved);
     }
     finishDrawing(x);
     if (!rows.isEmpty()) QWidget::update(rows.translated(1, 1));
@@ -188,10 +188,10 @@ bool FormattedText::drawChanged() {
 void FormattedText::finishDrawing(FTInt x) {
     if (caretOverlay.placed) {
         placeCaret(x);
-    } else if (caretOverlay.wanted && !caretOverlay.drawnDirectly && focusState) {
+    } else if (caretOverlay.wanted && !caretOverlay.drawnDirectly && mFocusState) {
         // No proxy drew the caret: it is outside the display.
-        if (const auto at = doc->getInsertionOffset()) {
-            caretOffDisplay = true;
+        if (const auto at = mDoc->getInsertionOffset()) {
+            mCaretOffDisplay = true;
             caretOverlay.paragraph = at->paragraph;
             caretOverlay.offset = at->offset;
             caretOverlay.bias = at->bias;
@@ -201,12 +201,12 @@ void FormattedText::finishDrawing(FTInt x) {
     lastXDisplayPosition = xDisplayPosition;
     lastYDisplayPosition = yDisplayPosition;
     hasMoved = false;
-    ++drawingCount;
-    drawnView = currentView();
-    drawnViewValid = true;
-    const auto at = doc->getInsertionOffset();
-    drawnCaretParagraph = at ? at->paragraph : -1;
-    doc->drawDamage = {};
+    ++mDrawingCount;
+    mDrawnView = currentView();
+    mDrawnViewValid = true;
+    const auto at = mDoc->getInsertionOffset();
+    mDrawnCaretParagraph = at ? at->paragraph : -1;
+    mDoc->drawDamage = {};
 }
 
 bool FormattedText::canDrawCaretApart() const {
@@ -222,29 +222,29 @@ void FormattedText::placeCaret(FTInt x) {
 }
 
 bool FormattedText::caretAtDrawnPlace() const {
-    const auto at = doc ? doc->getInsertionOffset() : nullptr;
+    const auto at = mDoc ? mDoc->getInsertionOffset() : nullptr;
     return at && at->paragraph == caretOverlay.paragraph && at->offset == caretOverlay.offset &&
            at->bias == caretOverlay.bias;
 }
 
 bool FormattedText::caretStillAsDrawn() const {
     if (!caretAtDrawnPlace()) return false;
-    return caretOffDisplay || (!caretRect.isEmpty() && displayPicture.rect().contains(caretRect));
+    return mCaretOffDisplay || (!caretRect.isEmpty() && displayPicture.rect().contains(caretRect));
 }
 
 void FormattedText::blinkInPlace() {
-    caretBlinkPending = false;
+    mCaretBlinkPending = false;
     const bool same = caretAtDrawnPlace();
-    if (same && caretOffDisplay) return;  // nothing of the caret is shown
+    if (same && mCaretOffDisplay) return;  // nothing of the caret is shown
     if (!same || caretRect.isEmpty() || !displayPicture.rect().contains(caretRect)) {
-        update(doc && doc->hasDirtyParagraphs(), true);
+        update(mDoc && mDoc->hasDirtyParagraphs(), true);
         return;
     }
     {
         QPainter painter(&displayPicture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(caretRect.topLeft(),
-                          doc->getInsertionPoint()->getCaretState() ? caretOverlay.shown : caretOverlay.hidden);
+                          mDoc->getInsertionPoint()->getCaretState() ? caretOverlay.shown : caretOverlay.hidden);
     }
     QWidget::update(caretRect.translated(1, 1));
 }
@@ -288,7 +288,7 @@ void FormattedText::paintEvent(QPaintEvent*) {
 void FormattedText::update() {
     if (inhibitUpdates) return;
     updateFlag = true;
-    drawEverythingPending = true;
+    mDrawEverythingPending = true;
     wakeUpdateTimer();
 }
 
@@ -297,29 +297,29 @@ void FormattedText::wakeUpdateTimer() {
 }
 
 void FormattedText::update(bool compose, bool redraw) {
-    if (inhibitUpdates || !initialized || !doc) return;
+    if (inhibitUpdates || !initialized || !mDoc) return;
     // Taken at once: an update nested in the composition (a bar shown, the display
     // resized) draws everything.
-    const bool changedOnly = std::exchange(drawChangedOnly, false);
+    const bool changedOnly = std::exchange(mDrawChangedOnly, false);
     updateFlag = false;
-    if (doc->getParagraphCount() - 1 != lastParagraphCount) {
-        doc->markAllPagesDirty();
-        lastParagraphCount = doc->getParagraphCount() - 1;
+    if (mDoc->getParagraphCount() - 1 != lastParagraphCount) {
+        mDoc->markAllPagesDirty();
+        lastParagraphCount = mDoc->getParagraphCount() - 1;
     }
     if (compose) {
         showVerticalScrollbarAhead();
-        doc->compose();
+        mDoc->compose();
         adjustScrollbarParameters();
     }
     if (redraw && changedOnly) {
-        const bool everything = std::exchange(drawEverythingPending, false);
+        const bool everything = std::exchange(mDrawEverythingPending, false);
         // The caret brought into view first: a scroll draws the whole display at its new
         // place, and nothing is left to draw here.
         if (scrollToCaretFlag && !isPageViewMode()) {
-            const FTInt drawings = drawingCount;
+            const FTInt drawings = mDrawingCount;
             scrollToCaret();
             scrollToCaretFlag = false;
-            if (drawingCount != drawings) return;
+            if (mDrawingCount != drawings) return;
         }
         if (!everything && drawChanged()) return;
     }
@@ -328,22 +328,22 @@ void FormattedText::update(bool compose, bool redraw) {
 }
 
 void FormattedText::showVerticalScrollbarAhead() {
-    if (!vScrollbar || !VScrollbarAutoHide || !isEditViewMode() || isBarShown(vScrollbar) || !doc->hasDirtyParagraphs())
+    if (!vScrollbar || !VScrollbarAutoHide || !isEditViewMode() || isBarShown(vScrollbar) || !mDoc->hasDirtyParagraphs())
         return;
     // Every paragraph is at least one line; a guess that the lines of the default font
     // belie costs what waiting would have (the bar goes again after the layout).
     const double line = double(FTUtilities::getStringHeight(DefaultFont(), double(DefaultFontSize()), getScale()));
-    if (double(doc->getParagraphCount()) * line > double(getDisplayHeight())) showVerticalScrollbar(true);
+    if (double(mDoc->getParagraphCount()) * line > double(getDisplayHeight())) showVerticalScrollbar(true);
 }
 
 void FormattedText::updateDraw() {
-    if (inhibitUpdates || !doc) return;
+    if (inhibitUpdates || !mDoc) return;
     if (updateFlag) {
         // The drawing the flag asks for may be of what changed alone (update(compose, redraw)).
-        drawChangedOnly = true;
-        update(doc->hasDirtyParagraphs(), true);
-        drawChangedOnly = false;
-    } else if (caretBlinkPending) blinkInPlace();
+        mDrawChangedOnly = true;
+        update(mDoc->hasDirtyParagraphs(), true);
+        mDrawChangedOnly = false;
+    } else if (mCaretBlinkPending) blinkInPlace();
     if (scrollToCaretFlag) {
         scrollToCaret();
         scrollToCaretFlag = false;
@@ -353,18 +353,18 @@ void FormattedText::updateDraw() {
 void FormattedText::updateFull() {
     if (inhibitUpdates) return;
     hasMoved = true;
-    if (doc) doc->markAllParagraphsDirty();
+    if (mDoc) mDoc->markAllParagraphsDirty();
     update(true, true);
 }
 
 void FormattedText::updatePages(bool compose, bool redraw) {
-    if (doc) doc->markAllPagesDirty();
+    if (mDoc) mDoc->markAllPagesDirty();
     update(compose, redraw);
 }
 
 void FormattedText::updatePartial(FTInt pagesBefore, FTInt pagesAfter) {
     hasMoved = true;
-    if (doc) doc->markAllVisibleParagraphsDirty(pagesBefore, pagesAfter);
+    if (mDoc) mDoc->markAllVisibleParagraphsDirty(pagesBefore, pagesAfter);
     update(true, true);
 }
 
@@ -376,15 +376,15 @@ void FormattedText::resize() {
     if (!initialized) return;
     adjustScrollbars();
     adjustDisplayPicture();
-    if (!doc) return;
-    if (isEditViewMode() || isSingleViewMode()) doc->addDefaultTabStops(1, mDefaultTabStop);
+    if (!mDoc) return;
+    if (isEditViewMode() || isSingleViewMode()) mDoc->addDefaultTabStops(1, mDefaultTabStop);
     if (isEditViewMode()) {
         // The page follows the display: every paragraph wraps anew when the width changed.
         const double widthInches = double(getDisplayWidth()) / GetResolution();
-        if (doc->getPageWidth() != widthInches) {
-            doc->setPageWidth(widthInches);
-            doc->markAllParagraphLinesDirty();
-            doc->checkPictureSizes();
+        if (mDoc->getPageWidth() != widthInches) {
+            mDoc->setPageWidth(widthInches);
+            mDoc->markAllParagraphLinesDirty();
+            mDoc->checkPictureSizes();
         }
         update(true, true);
         return;
@@ -392,7 +392,7 @@ void FormattedText::resize() {
     hasMoved = true;
     // Content changed behind the control's back (straight on the document) is laid out
     // before it is shown.
-    if (doc->hasDirtyParagraphs()) return update(true, true);
+    if (mDoc->hasDirtyParagraphs()) return update(true, true);
     adjustScrollbarParameters();
     draw();
 }

@@ -35,17 +35,17 @@ QByteArray FormattedText::dragToken() {
 void FormattedText::execDrag(std::unique_ptr<QMimeData> data, FTInt x, FTInt y) {
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
-    drag->setHotSpot(QPoint(int(x - mouseDownX), int(y - mouseDownY)));
+    drag->setHotSpot(QPoint(int(x - mMouseDownX), int(y - mMouseDownY)));
     // A read-only control lends its content but never gives it away.
     drag->exec(ReadOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 
 std::unique_ptr<QMimeData> FormattedText::handleContentDrag(FTInt x, FTInt y, bool test) {
-    if (!DragAndDrop || !doc || !doc->isSelected()) return nullptr;
+    if (!DragAndDrop || !mDoc || !mDoc->isSelected()) return nullptr;
     std::unique_ptr<QMimeData> data(mimeDataOfSelection());
     if (!data) return nullptr;
     data->setData(kOriginMime, dragToken());
-    inDragAndDrop = true;
+    mInDragAndDrop = true;
     if (test) return data;
     execDrag(std::move(data), x, y);
     return nullptr;
@@ -60,9 +60,9 @@ bool FormattedText::acceptsDrop(const QMimeData& data) const {
 void FormattedText::setUpAcceptDrops() { setAcceptDrops(!ReadOnly && DragAndDrop); }
 
 bool FormattedText::callDropObject(const QMimeData& data, const QObject* source, FTInt x, FTInt y) {
-    if (ReadOnly || !doc) return false;
+    if (ReadOnly || !mDoc) return false;
     if (DropObject && DropObject(data)) return true;
-    FTDocument& d = *doc;
+    FTDocument& d = *mDoc;
     FTUndoManager& history = requireUndo();
     // A drop onto a picture: a custom object takes it whole, a plain picture refuses it.
     {

@@ -201,7 +201,7 @@ void FormattedText::setReadOnly(bool readOnly) {
     if (readOnly == ReadOnly) return;
     if (readOnly) {
         setVisibleCursorState(true);
-        if (doc) doc->deselectResizePictures();
+        if (mDoc) mDoc->deselectResizePictures();
     }
     ReadOnly = readOnly;
     updateFull();

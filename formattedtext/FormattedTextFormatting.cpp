@@ -110,7 +110,7 @@ void FormattedText::changeSubscript() {
 void FormattedText::changePlainStyle() {
     applyCharacterCommand(
         QStringLiteral("Plain"),
-        [&](const Position& s, const Position& e) { doc->changePlainStyle(s, e, false); },
+        [&](const Position& s, const Position& e) { mDoc->changePlainStyle(s, e, false); },
         [](FTCharacterStyle& t) { t.setPlain(); });
 }
 
@@ -119,7 +119,7 @@ void FormattedText::changePlainStyle() {
 void FormattedText::changeFont(const QString& name) {
     // The runs normalise the name themselves; the typing style keeps it as given.
     applyCharacterCommand(
-        QStringLiteral("Font"), [&](const Position& s, const Position& e) { doc->changeFont(name, s, e); },
+        QStringLiteral("Font"), [&](const Position& s, const Position& e) { mDoc->changeFont(name, s, e); },
         [&](FTCharacterStyle& t) { t.setFontName(name); });
 }
 
@@ -128,52 +128,52 @@ void FormattedText::changeSize(FTInt size) {
     const FTInt bounded = size <= 0 ? DefaultFontSize() : std::min(size, FTUtilities::kLargestFontSize);
     applyCharacterCommand(
         QStringLiteral("Size"),
-        [&](const Position& s, const Position& e) { doc->changeSize(bounded, s, e); },
+        [&](const Position& s, const Position& e) { mDoc->changeSize(bounded, s, e); },
         [&](FTCharacterStyle& t) { t.setFontSize(bounded); });
 }
 
 void FormattedText::makeFontBigger() {
     applyCharacterCommand(
-        QStringLiteral("Size"), [&](const Position& s, const Position& e) { doc->makeFontBigger(s, e); },
+        QStringLiteral("Size"), [&](const Position& s, const Position& e) { mDoc->makeFontBigger(s, e); },
         [](FTCharacterStyle& t) { t.makeFontBigger(); }, false);
 }
 
 void FormattedText::makeFontSmaller() {
     applyCharacterCommand(
-        QStringLiteral("Size"), [&](const Position& s, const Position& e) { doc->makeFontSmaller(s, e); },
+        QStringLiteral("Size"), [&](const Position& s, const Position& e) { mDoc->makeFontSmaller(s, e); },
         [](FTCharacterStyle& t) { t.makeFontSmaller(); }, false);
 }
 
 void FormattedText::changeTextColor(const Color& color) {
     applyCharacterCommand(
         QStringLiteral("Text Color"),
-        [&](const Position& s, const Position& e) { doc->changeTextColor(s, e, color); },
+        [&](const Position& s, const Position& e) { mDoc->changeTextColor(s, e, color); },
         [&](FTCharacterStyle& t) { t.setTextColor(color); });
 }
 
 void FormattedText::changeBackgroundColor(const Color& color) {
     applyCharacterCommand(
         QStringLiteral("Background Color"),
-        [&](const Position& s, const Position& e) { doc->changeBackgroundColor(s, e, color); },
+        [&](const Position& s, const Position& e) { mDoc->changeBackgroundColor(s, e, color); },
         [&](FTCharacterStyle& t) { t.setBackgroundColor(color); });
 }
 
 void FormattedText::changeBackgroundColor() {
     applyCharacterCommand(
         QStringLiteral("Background Color"),
-        [&](const Position& s, const Position& e) { doc->changeBackgroundColor(s, e); },
+        [&](const Position& s, const Position& e) { mDoc->changeBackgroundColor(s, e); },
         [](FTCharacterStyle& t) { t.setBackgroundColor(); });
 }
 
 void FormattedText::changeMark(const Color& color) {
     applyCharacterCommand(
-        QStringLiteral("Mark"), [&](const Position& s, const Position& e) { doc->changeMark(s, e, color); },
+        QStringLiteral("Mark"), [&](const Position& s, const Position& e) { mDoc->changeMark(s, e, color); },
         [&](FTCharacterStyle& t) { t.setMarkColor(color); });
 }
 
 void FormattedText::changeMark() {
     applyCharacterCommand(
-        QStringLiteral("Mark"), [&](const Position& s, const Position& e) { doc->changeMark(s, e); },
+        QStringLiteral("Mark"), [&](const Position& s, const Position& e) { mDoc->changeMark(s, e); },
         [](FTCharacterStyle& t) { t.setMarkColor(); });
 }
 
@@ -181,7 +181,7 @@ void FormattedText::changeOpacity(double opacity) {
     // The typing style carries no opacity: without a range only the style is made.
     applyCharacterCommand(
         QStringLiteral("opacity"),
-        [&](const Position& s, const Position& e) { doc->changeOpacity(opacity, s, e); },
+        [&](const Position& s, const Position& e) { mDoc->changeOpacity(opacity, s, e); },
         [](FTCharacterStyle&) {});
 }
 
@@ -190,7 +190,7 @@ void FormattedText::changeShadow(bool hasShadow, const Color& shadowColor, doubl
     applyCharacterCommand(
         QStringLiteral("Shadow"),
         [&](const Position& s, const Position& e) {
-            doc->changeShadow(hasShadow, shadowColor, shadowOffset, shadowBlur, shadowOpacity, shadowAngle,
+            mDoc->changeShadow(hasShadow, shadowColor, shadowOffset, shadowBlur, shadowOpacity, shadowAngle,
                               s, e);
         },
         [](FTCharacterStyle&) {});
@@ -200,7 +200,7 @@ void FormattedText::changeCharacterStyle(FTInt number) {
     // On the typing style only the number changes, not its attributes.
     applyCharacterCommand(
         QStringLiteral("Character Style"),
-        [&](const Position& s, const Position& e) { doc->changeCharacterStyle(s, e, number); },
+        [&](const Position& s, const Position& e) { mDoc->changeCharacterStyle(s, e, number); },
         [&](FTCharacterStyle& t) { t.setId(number); });
 }
 
@@ -209,19 +209,19 @@ void FormattedText::changeCharacterStyle(FTInt number) {
 void FormattedText::changeToLowerCase() {
     applyCharacterCommand(
         QStringLiteral("Lower Case"),
-        [&](const Position& s, const Position& e) { doc->changeToLowerCase(s, e); }, nullptr);
+        [&](const Position& s, const Position& e) { mDoc->changeToLowerCase(s, e); }, nullptr);
 }
 
 void FormattedText::changeToUpperCase() {
     applyCharacterCommand(
         QStringLiteral("Upper Case"),
-        [&](const Position& s, const Position& e) { doc->changeToUpperCase(s, e); }, nullptr);
+        [&](const Position& s, const Position& e) { mDoc->changeToUpperCase(s, e); }, nullptr);
 }
 
 void FormattedText::changeToTitleCase() {
     applyCharacterCommand(
         QStringLiteral("Title Case"),
-        [&](const Position& s, const Position& e) { doc->changeToTitleCase(s, e); }, nullptr);
+        [&](const Position& s, const Position& e) { mDoc->changeToTitleCase(s, e); }, nullptr);
 }
 
 // ---- hyperlinks ------------------------------------------------------------------------------------
@@ -248,7 +248,7 @@ void FormattedText::applyHyperLinkCommand(const QString& undoName, bool useSelec
 
 void FormattedText::changeHyperLink(const QString& link, bool newWindow) {
     applyHyperLinkCommand(QStringLiteral("hyperlink"), true, [&](const Position& s, const Position& e) {
-        doc->changeHyperLink(s, e, link, newWindow);
+        mDoc->changeHyperLink(s, e, link, newWindow);
     });
 }
 
@@ -257,14 +257,14 @@ void FormattedText::changeHyperLinkColor(const Color& normal, const Color& rollo
                                          bool ulVisited, bool ulDisabled) {
     applyHyperLinkCommand(QStringLiteral("hyperlinkcolor"), false,
                           [&](const Position& s, const Position& e) {
-                              doc->changeHyperLinkColor(s, e, normal, rollover, visited, disabled, ulNormal,
+                              mDoc->changeHyperLinkColor(s, e, normal, rollover, visited, disabled, ulNormal,
                                                         ulRollover, ulVisited, ulDisabled);
                           });
 }
 
 void FormattedText::removeHyperLink() {
     applyHyperLinkCommand(QStringLiteral("hyperlink"), false,
-                          [&](const Position& s, const Position& e) { doc->removeHyperLink(s, e); });
+                          [&](const Position& s, const Position& e) { mDoc->removeHyperLink(s, e); });
 }
 
 // ---- selection queries: the document's answers -----------------------------------------------------

@@ -34,14 +34,14 @@ public:
 // Sets a flag for the scope and restores its value on every exit.
 class FlagScope {
 public:
-    FlagScope(bool& flag, bool value) : f(flag), previous(flag) { f = value; }
-    ~FlagScope() { f = previous; }
+    FlagScope(bool& flag, bool value) : mFlag(flag), mPrevious(flag) { mFlag = value; }
+    ~FlagScope() { mFlag = mPrevious; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
 
 private:
-    bool& f;
-    bool previous;
+    bool& mFlag;
+    bool mPrevious;
 };
 
 inline bool keyHeld(int qtKey) { return KeyStateTracker::instance().isKeyDown(qtKey); }

@@ -53,9 +53,9 @@ void FormattedText::setEditMenuAutoEnable(MenuBar& bar, bool on) {
         const auto item = bar.lookup(e.name);
         if (!item) continue;
         if (on) {
-            item->setAutoEnable(editMenuAutoEnableState.*e.saved);
+            item->setAutoEnable(mEditMenuAutoEnableState.*e.saved);
         } else {
-            editMenuAutoEnableState.*e.saved = item->autoEnable();
+            mEditMenuAutoEnableState.*e.saved = item->autoEnable();
             item->setAutoEnable(false);
         }
     }
@@ -67,9 +67,9 @@ void FormattedText::callEnableMenuItems(MenuBar& bar) {
     enableIf(bar, u"EditCut", isCutActionAvailable());
     enableIf(bar, u"EditPaste", isPasteActionAvailable());
     nameStep(bar, u"EditUndo", QStringLiteral("&Undo"), isUndoActionAvailable(),
-             undo ? undo->getUndoName() : QString());
+             mUndo ? mUndo->getUndoName() : QString());
     nameStep(bar, u"EditRedo", QStringLiteral("&Redo"), isRedoActionAvailable(),
-             undo ? undo->getRedoName() : QString());
+             mUndo ? mUndo->getRedoName() : QString());
     if (EnableMenuItems) EnableMenuItems();
 }
 
@@ -77,17 +77,17 @@ void FormattedText::addEditMenuHandlers(CommandRouter& router, bool withSelectAl
     // Each item is offered only while its action is possible; the enabler names the undo
     // and redo steps and lets the owner's EnableMenuItems have the last word.
     router.addControlHandler(this, QStringLiteral("EditUndo"), [this] { return EditUndo_Action(); },
-                             [this] { return doc && isUndoActionAvailable(); });
+                             [this] { return mDoc && isUndoActionAvailable(); });
     router.addControlHandler(this, QStringLiteral("EditRedo"), [this] { return EditRedo_Action(); },
-                             [this] { return doc && isRedoActionAvailable(); });
+                             [this] { return mDoc && isRedoActionAvailable(); });
     router.addControlHandler(this, QStringLiteral("EditCut"), [this] { return EditCut_Action(); },
-                             [this] { return doc && isCutActionAvailable(); });
+                             [this] { return mDoc && isCutActionAvailable(); });
     router.addControlHandler(this, QStringLiteral("EditCopy"), [this] { return EditCopy_Action(); },
-                             [this] { return doc && isCopyActionAvailable(); });
+                             [this] { return mDoc && isCopyActionAvailable(); });
     router.addControlHandler(this, QStringLiteral("EditPaste"), [this] { return EditPaste_Action(); },
-                             [this] { return doc && isPasteActionAvailable(); });
+                             [this] { return mDoc && isPasteActionAvailable(); });
     router.addControlHandler(this, QStringLiteral("EditClear"), [this] { return EditClear_Action(); },
-                             [this] { return doc && isClearActionAvailable(); });
+                             [this] { return mDoc && isClearActionAvailable(); });
     if (withSelectAll)
         router.addControlHandler(this, QStringLiteral("EditSelectAll"),
                                  [this] {
@@ -95,9 +95,9 @@ void FormattedText::addEditMenuHandlers(CommandRouter& router, bool withSelectAl
                                      flushInput();
                                      return true;
                                  },
-                                 [this] { return doc != nullptr; });
+                                 [this] { return mDoc != nullptr; });
     router.addControlEnabler(this, [this](MenuBar& bar) {
-        if (doc) callEnableMenuItems(bar);
+        if (mDoc) callEnableMenuItems(bar);
     });
 }
 
@@ -127,7 +127,7 @@ QList<PopupItem> popupEntries(const MenuItem& menu, std::vector<MenuItem*>& comm
 }  // namespace
 
 void FormattedText::contextMenuEvent(QContextMenuEvent* e) {
-    if (!doc) return QWidget::contextMenuEvent(e);
+    if (!mDoc) return QWidget::contextMenuEvent(e);
     const int scaleBy = isDoubleDensity() ? 2 : 1;
     const QPoint at = (e->pos() - QPoint(1, 1)) * scaleBy;
     auto base = std::make_shared<MenuItem>(QStringLiteral("ContextualMenu"));

@@ -38,22 +38,22 @@ bool samePosition(const std::shared_ptr<FTInsertionOffset>& a, const std::shared
 FTInt FormattedText::getTripleClickTime() const { return 2 * (Clock::instance().doubleClickInterval() * 6 / 100); }
 
 bool FormattedText::callMouseDown(FTInt x, FTInt y) {
-    targetCustomObject.reset();
+    mTargetCustomObject.reset();
     if (MouseDown && MouseDown(x, y)) return false;
     FTDocument& d = requireDocument();
     inMouseDownEvent = true;
-    if (!d.isSelected()) absoluteMouseDownTime = ticksNow();
+    if (!d.isSelected()) mAbsoluteMouseDownTime = ticksNow();
     setFocus(Qt::MouseFocusReason);
     inMouseDrag = false;
-    inDragAndDrop = false;
+    mInDragAndDrop = false;
     draggedPictureEnd.reset();
-    currentResizePicture = d.getResizePicture();
+    mCurrentResizePicture = d.getResizePicture();
     targetResizePicture.reset();
-    imageResizeWidthOld = imageResizeHeightOld = imageResizeWidthNew = imageResizeHeightNew = -1;
-    imageResizeOffset.reset();
-    anchorLeft.reset();
-    anchorRight.reset();
-    anchorType = 0;
+    mImageResizeWidthOld = mImageResizeHeightOld = mImageResizeWidthNew = mImageResizeHeightNew = -1;
+    mImageResizeOffset.reset();
+    mAnchorLeft.reset();
+    mAnchorRight.reset();
+    mAnchorType = 0;
     if (handlePictureResize(x, y)) handleMouseDown(x, y);
     handleClickCount();
     handleClicks(x, y);
@@ -74,36 +74,36 @@ bool FormattedText::callMouseDown(FTInt x, FTInt y) {
                 d.setResizePicture(picture, paragraph, x, y);
             }
         }
-        targetCustomObject = std::dynamic_pointer_cast<FTCustom>(picture);
+        mTargetCustomObject = std::dynamic_pointer_cast<FTCustom>(picture);
     }
-    if (targetCustomObject) targetCustomObject->callMouseDown(x, y);
-    mouseDownX = mouseDragX = x;
-    mouseDownY = mouseDragY = y;
+    if (mTargetCustomObject) mTargetCustomObject->callMouseDown(x, y);
+    mMouseDownX = mMouseDragX = x;
+    mMouseDownY = mMouseDragY = y;
     requireUndo().startNewInsertion(d.getInsertionPoint()->getOffset());
     return true;
 }
 
 void FormattedText::handleMouseDown(FTInt x, FTInt y) {
     FTDocument& d = requireDocument();
-    currentInsertionOffset = d.getInsertionOffset();
+    mCurrentInsertionOffset = d.getInsertionOffset();
     if (shiftHeld()) {
         mouseShiftDragSelection(x, y);
         return;
     }
-    pressInSelection = false;
+    mPressInSelection = false;
     std::shared_ptr<FTInsertionOffset> selStart, selEnd;
     if (d.isSelected()) d.getSelectionRange(selStart, selEnd);
     bool bias = false;
     if (!d.findInsertionPoint(x, y, bias)) return;
-    anchorOffset = d.getInsertionOffset();
-    lastEndPosition.reset();
+    mAnchorOffset = d.getInsertionOffset();
+    mLastEndPosition.reset();
     if (!d.isSelected()) {
         d.blinkCaret(true);
         return;
     }
-    if (d.isPositionSelected(*anchorOffset) && ticksNow() - absoluteMouseDownTime <= 120) {
+    if (d.isPositionSelected(*mAnchorOffset) && ticksNow() - mAbsoluteMouseDownTime <= 120) {
         // The caret moved, the selection stays as it was for a drag of it.
-        pressInSelection = true;
+        mPressInSelection = true;
         d.selectSegment(selStart, selEnd);
     } else {
         d.deselectAll();
@@ -115,19 +115,19 @@ void FormattedText::handleClickCount() {
     const qint64 now = ticksNow();
     // A Shift press extends the selection and starts a series of its own: its anchor is the
     // selection's far end, often where the click before it was, yet the caret went elsewhere.
-    if (!shiftHeld() && now - mouseDownStartTime <= getTripleClickTime() && clickCount >= 1 && clickCount <= 3 &&
-        samePosition(anchorOffset, lastClickOffset)) {
-        ++clickCount;
+    if (!shiftHeld() && now - mMouseDownStartTime <= getTripleClickTime() && mClickCount >= 1 && mClickCount <= 3 &&
+        samePosition(mAnchorOffset, mLastClickOffset)) {
+        ++mClickCount;
         return;
     }
-    lastClickOffset = anchorOffset ? anchorOffset->clone() : nullptr;
-    mouseDownStartTime = now;
-    clickCount = 1;
+    mLastClickOffset = mAnchorOffset ? mAnchorOffset->clone() : nullptr;
+    mMouseDownStartTime = now;
+    mClickCount = 1;
 }
 
 void FormattedText::handleClicks(FTInt x, FTInt y) {
-    if (clickCount == 2) handleDoubleClick(x, y);
-    else if (clickCount == 3) handleTripleClick(x, y);
+    if (mClickCount == 2) handleDoubleClick(x, y);
+    else if (mClickCount == 3) handleTripleClick(x, y);
 }
 
 bool FormattedText::selectWordFromInsertionPoint() {
@@ -163,9 +163,9 @@ bool FormattedText::selectWordFromInsertionPoint() {
     d.deselectAll();
     const FTInt index = p->getAbsoluteIndex();
     d.selectSegment(index, s - 1, index, e);
-    anchorLeft = std::make_shared<FTInsertionOffset>(doc, index, s - 1, false);
-    anchorRight = std::make_shared<FTInsertionOffset>(doc, index, e, false);
-    anchorType = 2;
+    mAnchorLeft = std::make_shared<FTInsertionOffset>(mDoc, index, s - 1, false);
+    mAnchorRight = std::make_shared<FTInsertionOffset>(mDoc, index, e, false);
+    mAnchorType = 2;
     update(true, true);
     return true;
 }
@@ -197,9 +197,9 @@ void FormattedText::handleTripleClick(FTInt x, FTInt y) {
         d.deselectAll();
         d.deselectResizePictures();
         d.selectSegment(r, q);
-        anchorLeft = r;
-        anchorRight = q;
-        anchorType = 3;
+        mAnchorLeft = r;
+        mAnchorRight = q;
+        mAnchorType = 3;
         update(true, true);
     }
     if (TripleClick) TripleClick(x, y);
@@ -244,9 +244,9 @@ bool FormattedText::handleSingleClick(FTInt x, FTInt y) {
             }
         }
     }
-    if (!d.isSelected() && d.getInsertionOffset()->offset != lastInsertion) {
+    if (!d.isSelected() && d.getInsertionOffset()->offset != mLastInsertion) {
         callSelectionChangedEvent();
-        lastInsertion = d.getInsertionOffset()->offset;
+        mLastInsertion = d.getInsertionOffset()->offset;
     }
     return false;
 }
@@ -255,17 +255,17 @@ void FormattedText::callMouseUp(FTInt x, FTInt y) {
     struct Reset {
         FormattedText& c;
         ~Reset() {
-            if (c.doc) c.doc->setAnchor();
+            if (c.mDoc) c.mDoc->setAnchor();
             c.inMouseDownEvent = false;
-            c.currentResizePicture.reset();
+            c.mCurrentResizePicture.reset();
             c.targetResizePicture.reset();
             c.inMouseDrag = false;
-            c.inDragAndDrop = false;
+            c.mInDragAndDrop = false;
         }
     } reset{*this};
-    if (inDragAndDrop) return;
+    if (mInDragAndDrop) return;
     FTDocument& d = requireDocument();
-    if (clickCount == 1 && !(targetResizePicture && targetResizePicture == currentResizePicture))
+    if (mClickCount == 1 && !(targetResizePicture && targetResizePicture == mCurrentResizePicture))
         handleSingleClick(x, y);
     if (const auto picture = d.getResizePicture(); picture && targetResizePicture) {
         picture->setDrawHandles(true);
@@ -275,41 +275,41 @@ void FormattedText::callMouseUp(FTInt x, FTInt y) {
         callTextChangedEvent();
         update(true, true);
     }
-    if (imageResizeOffset) {
+    if (mImageResizeOffset) {
         if (const auto picture = d.getResizePicture())
-            requireUndo().saveImageChange(imageResizeOffset, imageResizeWidthOld, imageResizeHeightOld,
+            requireUndo().saveImageChange(mImageResizeOffset, mImageResizeWidthOld, mImageResizeHeightOld,
                                           FTUtilities::toInt(picture->getWidth(1.0, 0.0)),
                                           FTUtilities::toInt(picture->getHeight(1.0)));
     }
     setMousePointer(x, y);
-    if (targetCustomObject) targetCustomObject->callMouseUp(x, y);
+    if (mTargetCustomObject) mTargetCustomObject->callMouseUp(x, y);
     if (MouseUp) MouseUp(x, y);
 }
 
 void FormattedText::callMouseDrag(FTInt x, FTInt y) {
-    if (!doc || !inMouseDownEvent) return;
-    if (x == mouseDragX && y == mouseDragY) return;
+    if (!mDoc || !inMouseDownEvent) return;
+    if (x == mMouseDragX && y == mMouseDragY) return;
     // The view follows a pointer outside it.
     scrollToMouse(x, y);
-    mouseDragX = x;
-    mouseDragY = y;
+    mMouseDragX = x;
+    mMouseDragY = y;
     setMousePointer(x, y);
-    if (doc->isInResizeMode()) {
+    if (mDoc->isInResizeMode()) {
         if (MouseDrag) MouseDrag(x, y);
-        if (doc->getResizeHandle() > 0) {
+        if (mDoc->getResizeHandle() > 0) {
             resizePictureStep(x, y);
-        } else if (const auto picture = doc->getResizePicture();
-                   !picture->callMouseDrag(x, y) && !inMouseDrag && clickCount == 1 &&
-                   ticksNow() - absoluteMouseDownTime > 14) {
+        } else if (const auto picture = mDoc->getResizePicture();
+                   !picture->callMouseDrag(x, y) && !inMouseDrag && mClickCount == 1 &&
+                   ticksNow() - mAbsoluteMouseDownTime > 14) {
             handlePictureDrag(x, y);
         }
         return;
     }
     // Only a single press inside the selection drags it out: the third press of a triple
     // click lands in the word the double click selected, and its drag extends by paragraphs.
-    if (pressInSelection && clickCount == 1 && DragAndDrop && doc->isSelected()) {
-        if (std::abs(x - mouseDownX) + std::abs(y - mouseDownY) < QApplication::startDragDistance()) return;
-        pressInSelection = false;
+    if (mPressInSelection && mClickCount == 1 && DragAndDrop && mDoc->isSelected()) {
+        if (std::abs(x - mMouseDownX) + std::abs(y - mMouseDownY) < QApplication::startDragDistance()) return;
+        mPressInSelection = false;
         if (useTestDragItems) testDragItem = handleContentDrag(x, y, true);
         else handleContentDrag(x, y, false);
         return;
@@ -322,40 +322,40 @@ void FormattedText::callMouseDrag(FTInt x, FTInt y) {
 std::shared_ptr<FTInsertionOffset> FormattedText::findAnchorPosition(FTInt type,
                                                                      const std::shared_ptr<FTInsertionOffset>& position,
                                                                      bool forward) const {
-    const auto p = position ? doc->getParagraph(position->paragraph) : nullptr;
+    const auto p = position ? mDoc->getParagraph(position->paragraph) : nullptr;
     if (!p) return nullptr;
     if (type == 2) {
         FTInt k = FTUtilities::findEndOfWord(p->getText(false), position->offset, forward);
         if (!forward) k = std::max<FTInt>(k - 1, 0);
-        return doc->newInsertionOffset(position->paragraph, k);
+        return mDoc->newInsertionOffset(position->paragraph, k);
     }
-    if (type == 3) return doc->newInsertionOffset(position->paragraph, forward ? p->getLength() : 0);
-    return doc->newInsertionOffset(*position);
+    if (type == 3) return mDoc->newInsertionOffset(position->paragraph, forward ? p->getLength() : 0);
+    return mDoc->newInsertionOffset(*position);
 }
 
 void FormattedText::mouseDragSelection(FTInt x, FTInt y) {
     FTDocument& d = requireDocument();
     const auto at = d.findInsertionOffset(x, y);
-    if (!at || !anchorOffset) return;
-    std::shared_ptr<FTInsertionOffset> start = anchorOffset, end = at;
-    if (anchorType == 0 && samePosition(at, anchorOffset) && at->bias == anchorOffset->bias) {
+    if (!at || !mAnchorOffset) return;
+    std::shared_ptr<FTInsertionOffset> start = mAnchorOffset, end = at;
+    if (mAnchorType == 0 && samePosition(at, mAnchorOffset) && at->bias == mAnchorOffset->bias) {
         // Back onto the press: nothing is selected, the caret stands there.
         d.deselectAll();
         d.setInsertionPoint(at, true);
-        lastEndPosition = at;
+        mLastEndPosition = at;
         update(true, true);
         return;
     }
-    if (anchorType != 0 && anchorLeft && anchorRight) {
-        const bool forward = at->compare(anchorLeft.get()) >= 0;
-        start = forward ? anchorLeft : anchorRight;
-        end = findAnchorPosition(anchorType, at, forward);
+    if (mAnchorType != 0 && mAnchorLeft && mAnchorRight) {
+        const bool forward = at->compare(mAnchorLeft.get()) >= 0;
+        start = forward ? mAnchorLeft : mAnchorRight;
+        end = findAnchorPosition(mAnchorType, at, forward);
         if (!end) return;
-        if (forward && end->compare(anchorRight.get()) < 0) end = anchorRight;
+        if (forward && end->compare(mAnchorRight.get()) < 0) end = mAnchorRight;
     }
     d.setInsertionPoint(end, true);
     d.selectSegment(start, end);
-    lastEndPosition = end;
+    mLastEndPosition = end;
     update(true, true);
 }
 
@@ -367,11 +367,11 @@ void FormattedText::mouseShiftDragSelection(FTInt x, FTInt y) {
     if (d.isSelected()) {
         std::shared_ptr<FTInsertionOffset> s, e;
         d.getSelectionRange(s, e);
-        fixed = samePosition(currentInsertionOffset, s) ? e : s;
+        fixed = samePosition(mCurrentInsertionOffset, s) ? e : s;
     } else {
-        fixed = currentInsertionOffset ? currentInsertionOffset : d.getInsertionOffset();
+        fixed = mCurrentInsertionOffset ? mCurrentInsertionOffset : d.getInsertionOffset();
     }
-    anchorOffset = fixed->clone();
+    mAnchorOffset = fixed->clone();
     d.setInsertionPoint(at, true);
     d.selectSegment(fixed, at);
     // As after a drag step: the release keeps the selection (a single click's release would
@@ -401,7 +401,7 @@ void FormattedText::callHyperlinkClick(const QString& link) {
 }
 
 bool FormattedText::callMouseWheel(FTInt x, FTInt y, FTInt deltaX, FTInt deltaY) {
-    if (const auto picture = doc ? doc->getResizePicture() : nullptr)
+    if (const auto picture = mDoc ? mDoc->getResizePicture() : nullptr)
         if (picture->callMouseWheel(x, y, deltaX, deltaY)) return true;
     if (MouseWheel && MouseWheel(x, y, deltaX, deltaY)) return true;
     if (!hScrollbar && !vScrollbar) return false;
@@ -422,12 +422,12 @@ QPoint displayPoint(const FormattedText& c, const QPointF& at) {
 void FormattedText::mousePressEvent(QMouseEvent* e) {
     // A click in the text closes the completion pop-up.
     hideAutoComplete();
-    if (e->button() == Qt::RightButton && doc) {
+    if (e->button() == Qt::RightButton && mDoc) {
         // A contextual click only takes the focus; the menu follows (contextMenuEvent).
         setFocus(Qt::MouseFocusReason);
         return;
     }
-    if (e->button() != Qt::LeftButton || !doc) return QWidget::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton || !mDoc) return QWidget::mousePressEvent(e);
     const QPoint at = displayPoint(*this, e->position());
     try {
         callMouseDown(at.x(), at.y());
@@ -448,13 +448,13 @@ void FormattedText::mouseMoveEvent(QMouseEvent* e) {
             inMouseDrag = false;
             throw;
         }
-    } else if (doc) {
+    } else if (mDoc) {
         callMouseMove(x, y);
     }
 }
 
 void FormattedText::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !doc) return QWidget::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton || !mDoc) return QWidget::mouseReleaseEvent(e);
     const QPoint at = displayPoint(*this, e->position());
     callMouseUp(at.x(), at.y());
     flushInput();

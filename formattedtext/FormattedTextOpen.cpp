@@ -9,8 +9,8 @@
 #include "formattedtext/undo/FTUndoManager.h"
 
 void FormattedText::open() {
-    if (opened) return;
-    opened = true;
+    if (mOpened) return;
+    mOpened = true;
     FTUtilities::initialize();
     const bool previous = setInhibitUpdates(true);
     inhibitScroll = true;
@@ -19,10 +19,10 @@ void FormattedText::open() {
         if (NewDocument)
             if (auto owned = NewDocument()) setDoc(std::move(owned));
         FTDocument& d = requireDocument();
-        anchorLeft = d.newInsertionOffset(0, 0);
-        anchorRight = d.newInsertionOffset(0, 0);
-        anchorOffset = d.newInsertionOffset(0, 0);
-        lastEndPosition = d.newInsertionOffset(0, 0);
+        mAnchorLeft = d.newInsertionOffset(0, 0);
+        mAnchorRight = d.newInsertionOffset(0, 0);
+        mAnchorOffset = d.newInsertionOffset(0, 0);
+        mLastEndPosition = d.newInsertionOffset(0, 0);
         d.deleteAll();
         requireUndo().setStackLimit(UndoLimit);
         openScrollbars();
@@ -46,9 +46,9 @@ void FormattedText::open() {
     history.clear();
     history.startNewInsertion();
     initialized = true;
-    doc->markAllParagraphsDirty();
-    doc->compose();
-    doc->resetInsertionCaret();
+    mDoc->markAllParagraphsDirty();
+    mDoc->compose();
+    mDoc->resetInsertionCaret();
     Event_Open();
     resize();
     updateFull();

@@ -33,7 +33,7 @@ void FormattedText::setMouseCursor(std::optional<Qt::CursorShape> shape) {
 }
 
 void FormattedText::setHandleCursor(FTInt handle) {
-    const auto picture = doc ? doc->getResizePicture() : nullptr;
+    const auto picture = mDoc ? mDoc->getResizePicture() : nullptr;
     if (!picture) return;
     switch (handle) {
     case 5: picture->setCursor(Qt::SizeHorCursor); break;
@@ -44,13 +44,13 @@ void FormattedText::setHandleCursor(FTInt handle) {
 }
 
 void FormattedText::setMousePointer(FTInt x, FTInt y) {
-    if (!focusState || !doc) return;
+    if (!mFocusState || !mDoc) return;
     // Back to the control's own coordinates: the display sits inside a one-pixel border.
     const double s = isDoubleDensity() ? 2.0 : 1.0;
     const double cx = double(x) / s + 1.0, cy = double(y) / s + 1.0;
     if (isBarShown(vScrollbar) && cx >= double(width() - vScrollbar->width())) return setMouseCursor(std::nullopt);
     if (isBarShown(hScrollbar) && cy >= double(height() - hScrollbar->height())) return setMouseCursor(std::nullopt);
-    FTDocument& d = *doc;
+    FTDocument& d = *mDoc;
     if (const auto picture = d.getResizePicture()) {
         picture->callMouseMovement(x, y);
         // A plain picture keeps its handle's pointer only while the button is held.
@@ -88,18 +88,18 @@ void FormattedText::resizePictureStep(FTInt x, FTInt y) {
         w = toInt(picture->getWidth(1.0, 0.0));
         h = toInt(picture->getHeight(1.0));
     };
-    if (!imageResizeOffset) {
+    if (!mImageResizeOffset) {
         // The step below the resize must not take the change as its own.
         requireUndo().finishTop();
-        measure(imageResizeWidthOld, imageResizeHeightOld);
-        imageResizeWidthNew = imageResizeWidthOld;
-        imageResizeHeightNew = imageResizeHeightOld;
+        measure(mImageResizeWidthOld, mImageResizeHeightOld);
+        mImageResizeWidthNew = mImageResizeWidthOld;
+        mImageResizeHeightNew = mImageResizeHeightOld;
         // The step finds the picture again just after it, wherever the press left the caret.
         const auto paragraph = d.getResizeParagraph();
         const FTInt after = paragraph ? paragraph->findOffsetOfPicture(*picture) : -1;
-        imageResizeOffset = after >= 1 ? d.newInsertionOffset(paragraph->getAbsoluteIndex(), after) : d.getInsertionOffset();
+        mImageResizeOffset = after >= 1 ? d.newInsertionOffset(paragraph->getAbsoluteIndex(), after) : d.getInsertionOffset();
     } else {
-        measure(imageResizeWidthNew, imageResizeHeightNew);
+        measure(mImageResizeWidthNew, mImageResizeHeightNew);
     }
     std::shared_ptr<FTPage> before;
     FTInt left = 0, top = 0;
@@ -109,7 +109,7 @@ void FormattedText::resizePictureStep(FTInt x, FTInt y) {
         top -= yDisplayPosition;
     }
     picture->resizePictureMouseDrag(d.getResizeHandle(), left, top, x, y, !altHeld());
-    measure(imageResizeWidthNew, imageResizeHeightNew);
+    measure(mImageResizeWidthNew, mImageResizeHeightNew);
     picture->callResize();
     updatePartial(1, 1);
     std::shared_ptr<FTPage> after;
@@ -119,8 +119,8 @@ void FormattedText::resizePictureStep(FTInt x, FTInt y) {
 }
 
 void FormattedText::handlePictureDrag(FTInt x, FTInt y) {
-    if (!DragAndDrop || !doc) return;
-    FTDocument& d = *doc;
+    if (!DragAndDrop || !mDoc) return;
+    FTDocument& d = *mDoc;
     const auto picture = d.getResizePicture();
     const auto paragraph = d.getResizeParagraph();
     if (!picture || !paragraph) return;
@@ -135,7 +135,7 @@ void FormattedText::handlePictureDrag(FTInt x, FTInt y) {
     data->setData(kOriginMime, dragToken());
     // The place of the picture stays with the control: a drop never reads it from data.
     draggedPictureEnd = end;
-    inDragAndDrop = true;
+    mInDragAndDrop = true;
     if (useTestDragItems) {
         testDragItem = std::move(data);
         return;

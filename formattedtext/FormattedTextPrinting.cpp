@@ -15,11 +15,11 @@
 #include <climits>
 
 void FormattedText::setPrintMarginOffsets(double left, double right, double top, double bottom) {
-    if (doc) doc->setPrintMarginOffsets(left, right, top, bottom);
+    if (mDoc) mDoc->setPrintMarginOffsets(left, right, top, bottom);
 }
 
 bool FormattedText::print(QPrinter& printer, FTInt firstPage, FTInt lastPage) {
-    if (!doc) return false;
+    if (!mDoc) return false;
     // Updates are held back for the whole print and given back on every exit.
     struct HoldUpdates {
         FormattedText& c;
@@ -32,7 +32,7 @@ bool FormattedText::print(QPrinter& printer, FTInt firstPage, FTInt lastPage) {
     FTHeadlessOwner copy(0);
     copy.copySettings(*this);
     copy.Mode = 0;
-    copy.copyDocument(*doc);
+    copy.copyDocument(*mDoc);
     // Edit and single view have no page margins of their own on paper.
     if (isEditViewMode() || isSingleViewMode())
         copy.getDoc()->setMargins(EditViewPrintMargin, EditViewPrintMargin, EditViewPrintMargin, EditViewPrintMargin);

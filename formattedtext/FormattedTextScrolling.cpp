@@ -64,7 +64,7 @@ void FormattedText::adjustScrollbars() {
 }
 
 void FormattedText::adjustScrollbarParameters() {
-    if (!doc) return;
+    if (!mDoc) return;
     bool changed = false;
     const auto autoHide = [&](FTScrollbar& bar, bool autoHideOn, bool needed) {
         if (!autoHideOn || isBarShown(&bar) == needed) return;
@@ -72,7 +72,7 @@ void FormattedText::adjustScrollbarParameters() {
         changed = true;
     };
     if (vScrollbar) {
-        const double total = doc->getTotalPageLength();
+        const double total = mDoc->getTotalPageLength();
         const FTInt D = getDisplayHeight();
         const bool needed = double(D) < total;
         vScrollbar->setMaximum(needed ? clampToInt(toInt(total - double(D))) : 0);
@@ -80,7 +80,7 @@ void FormattedText::adjustScrollbarParameters() {
         autoHide(*vScrollbar, VScrollbarAutoHide, needed);
     }
     if (hScrollbar) {
-        const double wide = doc->getPageWidthLength() * getScale() + double(doc->getPageSpace());
+        const double wide = mDoc->getPageWidthLength() * getScale() + double(mDoc->getPageSpace());
         const FTInt Dw = getDisplayWidth();
         const bool needed = double(Dw) < wide;
         hScrollbar->setMaximum(needed ? clampToInt(toInt(wide - double(Dw))) : 0);
@@ -118,7 +118,7 @@ void FormattedText::hScroll(FTInt value) {
 void FormattedText::vScroll(FTInt value) {
     if (inhibitScroll) return;
     // Below a zoom of 1 page view draws the pages shrunk: the bar counts shrunk pixels.
-    yDisplayPosition = isPageViewMode() && scale < 1.0 ? -toInt(double(value) / scale) : -value;
+    yDisplayPosition = isPageViewMode() && mScale < 1.0 ? -toInt(double(value) / mScale) : -value;
     update(false, true);
     if (ScrollChanged) ScrollChanged(yDisplayPosition, xDisplayPosition);
 }
@@ -146,17 +146,17 @@ void FormattedText::mouseWheelScroll(QScrollBar* first, QScrollBar* second, FTIn
 // ---- bringing things into view -----------------------------------------------------------------------------------
 
 void FormattedText::scrollToCaret() {
-    if (!doc) return;
+    if (!mDoc) return;
     const FTInt m = toInt(getDisplayScale() * 30.0);
-    const auto caret = doc->getInsertionPoint();
+    const auto caret = mDoc->getInsertionPoint();
     if (!caret) return;
     // A caret on a paragraph not laid out yet has no line to measure: lay out first, and
     // let the bars' ranges cover the new length before a value is clamped to them.
     const auto composeFirst = [this] {
-        doc->compose();
+        mDoc->compose();
         adjustScrollbarParameters();
     };
-    if (doc->hasDirtyParagraphs()) composeFirst();
+    if (mDoc->hasDirtyParagraphs()) composeFirst();
     auto part = caret->getCurrentProxyParagraph();
     if (!part) {
         composeFirst();
@@ -165,15 +165,15 @@ void FormattedText::scrollToCaret() {
     const auto position = caret->getOffset();
     if (!part || !position) return;
     const FTInt offset = position->offset;
-    const FTInt bottom = toInt(part->findLineHeightToOffset(offset, false, scale));
+    const FTInt bottom = toInt(part->findLineHeightToOffset(offset, false, mScale));
     FTInt c = toInt(part->getYPosition() + double(bottom));
     if (isPageViewMode())
-        c = toInt(part->getYPosition() + double(doc->getStartOfPageDistance(part->getAbsolutePage())) + double(bottom));
+        c = toInt(part->getYPosition() + double(mDoc->getStartOfPageDistance(part->getAbsolutePage())) + double(bottom));
     if (c < 0) return;
 
     const FTInt shownTop = std::llabs(yDisplayPosition);
     if (c <= shownTop + m) {
-        const FTInt top = toInt(part->findLineHeightToOffset(offset, true, scale));
+        const FTInt top = toInt(part->findLineHeightToOffset(offset, true, mScale));
         vScrollTo(toInt(double(top) + double(c - bottom) - double(m)));
     } else if (c > shownTop + getDisplayHeight() - m) {
         vScrollTo(c - getDisplayHeight() + m);
@@ -182,7 +182,7 @@ void FormattedText::scrollToCaret() {
 
     const auto paragraph = part->getParent();
     const FTInt x = toInt(caret->getCaretOffset(false) + (paragraph ? paragraph->getLeftMarginWidth() : 0.0) +
-                          doc->getLeftMarginWidth());
+                          mDoc->getLeftMarginWidth());
     const FTInt shownLeft = std::llabs(xDisplayPosition);
     if (x <= shownLeft + m) hScrollTo(0);
     else if (x >= shownLeft + getDisplayWidth() - m) hScrollTo(std::max<FTInt>(x + m - getDisplayWidth(), 0));
@@ -202,11 +202,11 @@ void FormattedText::scrollToMouse(FTInt x, FTInt y) {
 }
 
 void FormattedText::scrollToSelection() {
-    if (!doc || !doc->isSelected()) return;
+    if (!mDoc || !mDoc->isSelected()) return;
     std::shared_ptr<FTInsertionOffset> start, end;
-    doc->getSelectionRange(start, end);
-    doc->setInsertionPoint(start, false);
+    mDoc->getSelectionRange(start, end);
+    mDoc->setInsertionPoint(start, false);
     scrollToCaret();
-    doc->selectSegment(start, end);
+    mDoc->selectSegment(start, end);
     update(true, true);
 }

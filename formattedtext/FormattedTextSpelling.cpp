@@ -14,6 +14,6 @@ FTSpellMarks::Judge judgeOf(const FormattedText& control) {
 
 void FormattedText::checkSpellingLive(const std::shared_ptr<FTInsertionOffset>& oldPosition,
                                       const std::shared_ptr<FTInsertionOffset>& newPosition) {
-    if (!SpellCheckWhileTyping || !doc) return;
-    FTSpellMarks::caretMoved(*doc, oldPosition, newPosition, judgeOf(*this));
+    if (!SpellCheckWhileTyping || !mDoc) return;
+    FTSpellMarks::caretMoved(*mDoc, oldPosition, newPosition, judgeOf(*this));
 }

@@ -26,13 +26,13 @@ void FormattedText::callTextChangedEvent() {
 }
 
 FTDocument& FormattedText::requireDocument() const {
-    if (!doc) throwNilObject("document of the editor");
-    return *doc;
+    if (!mDoc) throwNilObject("document of the editor");
+    return *mDoc;
 }
 
 FTUndoManager& FormattedText::requireUndo() const {
-    if (!undo) throwNilObject("undo history of the editor");
-    return *undo;
+    if (!mUndo) throwNilObject("undo history of the editor");
+    return *mUndo;
 }
 
 // ---- the typing style -------------------------------------------------------------------------------

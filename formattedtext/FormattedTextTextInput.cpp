@@ -22,43 +22,43 @@
 using namespace FTInput;
 
 FTInt FormattedText::flatOffsetOf(const std::shared_ptr<FTInsertionOffset>& position) const {
-    if (!doc || !position) return 0;
+    if (!mDoc || !position) return 0;
     if (position->paragraph < 1) return position->offset;
     FTInt sum = 0;
-    for (FTInt i = 0; i < position->paragraph && i < doc->getParagraphCount(); ++i)
-        sum += doc->getParagraph(i)->getLength();
+    for (FTInt i = 0; i < position->paragraph && i < mDoc->getParagraphCount(); ++i)
+        sum += mDoc->getParagraph(i)->getLength();
     return sum + position->offset + position->paragraph;
 }
 
 std::shared_ptr<FTInsertionOffset> FormattedText::positionAtFlatOffset(FTInt offset) const {
-    if (!doc) return nullptr;
-    if (offset < 0) return std::make_shared<FTInsertionOffset>(doc, 0, 0, true);
+    if (!mDoc) return nullptr;
+    if (offset < 0) return std::make_shared<FTInsertionOffset>(mDoc, 0, 0, true);
     FTInt r = offset;
-    const FTInt count = doc->getParagraphCount();
+    const FTInt count = mDoc->getParagraphCount();
     for (FTInt i = 0; i < count; ++i) {
-        const FTInt length = doc->getParagraph(i)->getLength();
-        if (r < length) return std::make_shared<FTInsertionOffset>(doc, i, r, false);
+        const FTInt length = mDoc->getParagraph(i)->getLength();
+        if (r < length) return std::make_shared<FTInsertionOffset>(mDoc, i, r, false);
         r -= length + 1;
-        if (r < 0) return std::make_shared<FTInsertionOffset>(doc, std::min(i + 1, count - 1),
+        if (r < 0) return std::make_shared<FTInsertionOffset>(mDoc, std::min(i + 1, count - 1),
                                                               i + 1 < count ? 0 : length, false);
     }
     const FTInt last = std::max<FTInt>(count - 1, 0);
-    return std::make_shared<FTInsertionOffset>(doc, last, count ? doc->getParagraph(last)->getLength() : 0,
+    return std::make_shared<FTInsertionOffset>(mDoc, last, count ? mDoc->getParagraph(last)->getLength() : 0,
                                                false);
 }
 
 FTInt FormattedText::callTextLength() const {
-    if (!doc) return 0;
-    const FTInt count = doc->getParagraphCount();
-    return doc->getLength() + (count > 1 ? count - 1 : 0);
+    if (!mDoc) return 0;
+    const FTInt count = mDoc->getParagraphCount();
+    return mDoc->getLength() + (count > 1 ? count - 1 : 0);
 }
 
 FormattedText::TextRange FormattedText::Event_SelectedRange() const {
     std::shared_ptr<FTInsertionOffset> start, end;
-    if (doc && doc->isSelected()) {
-        doc->getSelectionRange(start, end);
-    } else if (doc) {
-        start = doc->getInsertionOffset();
+    if (mDoc && mDoc->isSelected()) {
+        mDoc->getSelectionRange(start, end);
+    } else if (mDoc) {
+        start = mDoc->getInsertionOffset();
         end = start->clone();
     }
     const FTInt s = flatOffsetOf(start), e = flatOffsetOf(end);
@@ -131,7 +131,7 @@ void FormattedText::callSetIncompleteText(const QString& text, const TextRange* 
     if (range) {
         incompleteText = TextRange{range->Location, length};
     } else {
-        const FTInt caret = doc ? flatOffsetOf(doc->getInsertionOffset()) : 0;
+        const FTInt caret = mDoc ? flatOffsetOf(mDoc->getInsertionOffset()) : 0;
         incompleteText = TextRange{caret - length + 1, length};
     }
 }
@@ -144,9 +144,9 @@ void FormattedText::callDiscardIncompleteText() {
 }
 
 bool FormattedText::Event_RectForRange(TextRange& range, QRect& rect) {
-    if (!doc) return false;
+    if (!mDoc) return false;
     const auto position = positionAtFlatOffset(range.Location);
-    const auto p = position ? doc->getParagraph(position->paragraph) : nullptr;
+    const auto p = position ? mDoc->getParagraph(position->paragraph) : nullptr;
     if (!p) return false;
     FTInt lineIndex = 0, inLine = 0;
     p->findLine(0, position->offset, false, lineIndex, inLine);

@@ -9,9 +9,9 @@
 #include "formattedtext/undo/FTKeptRange.h"
 #include "formattedtext/undo/FTUndoManager.h"
 
-bool FormattedText::isUndoActionAvailable() const { return !ReadOnly && undo && undo->isUndoable(); }
+bool FormattedText::isUndoActionAvailable() const { return !ReadOnly && mUndo && mUndo->isUndoable(); }
 
-bool FormattedText::isRedoActionAvailable() const { return !ReadOnly && undo && undo->isRedoable(); }
+bool FormattedText::isRedoActionAvailable() const { return !ReadOnly && mUndo && mUndo->isRedoable(); }
 
 void FormattedText::editUndoAction() {
     if (ReadOnly) return;

@@ -28,7 +28,7 @@ using FTUtilities::toInt;
 
 void FormattedText::setPageViewMode() {
     Mode = 0;
-    if (doc) doc->checkPictureSizes();
+    if (mDoc) mDoc->checkPictureSizes();
     updateFull();
     resize();
     vScrollTo(0);
@@ -39,7 +39,7 @@ void FormattedText::setPageViewMode() {
 
 void FormattedText::setNormalViewMode() {
     Mode = 1;
-    if (doc) doc->checkPictureSizes();
+    if (mDoc) mDoc->checkPictureSizes();
     updateFull();
     resize();
     vScrollTo(0);
@@ -54,7 +54,7 @@ void FormattedText::setEditViewMode(double left, double right, double top, doubl
     try {
         setScale(1.0, true);  // before the mode changes: page and normal view drop their zoom
         Mode = 2;
-        if (doc) doc->setMargins(left, right, top, bottom);
+        if (mDoc) mDoc->setMargins(left, right, top, bottom);
         showHorizontalScrollbar(false);
         showVerticalScrollbar(true);
     } catch (...) {
@@ -72,7 +72,7 @@ void FormattedText::setSingleViewMode(double left, double right, double top, dou
     try {
         setScale(1.0, true);
         Mode = 3;
-        if (doc) doc->setMargins(left, right, top, bottom);
+        if (mDoc) mDoc->setMargins(left, right, top, bottom);
         showHorizontalScrollbar(true);
         showVerticalScrollbar(true);
     } catch (...) {
@@ -84,12 +84,12 @@ void FormattedText::setSingleViewMode(double left, double right, double top, dou
 }
 
 void FormattedText::checkDisplayMode() {
-    if (!doc) return;
-    doc->setPageSize(PageWidth, PageHeight);
+    if (!mDoc) return;
+    mDoc->setPageSize(PageWidth, PageHeight);
     switch (Mode) {
     case 0:
     case 1:
-        doc->setMargins(LeftMargin, RightMargin, TopMargin, BottomMargin);
+        mDoc->setMargins(LeftMargin, RightMargin, TopMargin, BottomMargin);
         if (Mode == 0) setPageViewMode();
         else setNormalViewMode();
         break;
@@ -101,29 +101,29 @@ void FormattedText::checkDisplayMode() {
 // ---- page geometry with undo ---------------------------------------------------------------------------
 
 void FormattedText::setMargins(double left, double right, double top, double bottom) {
-    if (!doc) return;
-    if (doc->getLeftMargin() == left && doc->getRightMargin() == right && doc->getTopMargin() == top &&
-        doc->getBottomMargin() == bottom)
+    if (!mDoc) return;
+    if (mDoc->getLeftMargin() == left && mDoc->getRightMargin() == right && mDoc->getTopMargin() == top &&
+        mDoc->getBottomMargin() == bottom)
         return;
-    if (undo) undo->saveOriginalMargins(QStringLiteral("Margins"));
-    doc->setLeftMargin(left);
-    doc->setRightMargin(right);
-    doc->setTopMargin(top);
-    doc->setBottomMargin(bottom);
-    if (undo) undo->saveNewMargins();
-    doc->markAllParagraphsDirty();
-    doc->checkPictureSizes();
+    if (mUndo) mUndo->saveOriginalMargins(QStringLiteral("Margins"));
+    mDoc->setLeftMargin(left);
+    mDoc->setRightMargin(right);
+    mDoc->setTopMargin(top);
+    mDoc->setBottomMargin(bottom);
+    if (mUndo) mUndo->saveNewMargins();
+    mDoc->markAllParagraphsDirty();
+    mDoc->checkPictureSizes();
     callTextChangedEvent();
     update(true, true);
 }
 
 void FormattedText::setPageSize(double width, double height) {
-    if (!doc) return;
-    if (doc->getPageWidth() == width && doc->getPageHeight() == height) return;
-    if (undo) undo->saveOriginalPage(QStringLiteral("Page Size"));
-    doc->setPageSize(width, height);
-    if (undo) undo->saveNewPage();
-    doc->checkPictureSizes();
+    if (!mDoc) return;
+    if (mDoc->getPageWidth() == width && mDoc->getPageHeight() == height) return;
+    if (mUndo) mUndo->saveOriginalPage(QStringLiteral("Page Size"));
+    mDoc->setPageSize(width, height);
+    if (mUndo) mUndo->saveNewPage();
+    mDoc->checkPictureSizes();
     callTextChangedEvent();
     updateFull();
 }
@@ -137,8 +137,8 @@ void FormattedText::setDisplayAlignment(FTInt alignment) {
 }
 
 FTInt FormattedText::calculateDisplayAlignmentOffset(FTInt alignment) const {
-    if (!doc || (alignment != 1 && alignment != 2)) return 0;
-    const double page = doc->getPageWidthLength() * getScale();
+    if (!mDoc || (alignment != 1 && alignment != 2)) return 0;
+    const double page = mDoc->getPageWidthLength() * getScale();
     const double room = double(getDisplayWidth()) - page;
     return std::max<FTInt>(0, toInt(alignment == 1 ? room / 2.0 : room));
 }
@@ -151,12 +151,12 @@ void FormattedText::changeMarginGuides(bool show) {
 // ---- a picture's natural size -------------------------------------------------------------------------------
 
 void FormattedText::resetImageSize() {
-    if (!doc || !doc->isInResizeMode()) return;
-    const auto picture = doc->getResizePicture();
+    if (!mDoc || !mDoc->isInResizeMode()) return;
+    const auto picture = mDoc->getResizePicture();
     const FTInt oldWidth = toInt(picture->getWidth(1.0, 0.0)), oldHeight = toInt(picture->getHeight(1.0));
     picture->resetSize();
     const FTInt newWidth = toInt(picture->getWidth(1.0, 0.0)), newHeight = toInt(picture->getHeight(1.0));
-    if (undo) undo->saveImageChange(doc->getInsertionOffset(), oldWidth, oldHeight, newWidth, newHeight);
+    if (mUndo) mUndo->saveImageChange(mDoc->getInsertionOffset(), oldWidth, oldHeight, newWidth, newHeight);
     updateFull();
 }
 

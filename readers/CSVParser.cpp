@@ -88,7 +88,7 @@ private:
 class CSVParser::Scanner {
 public:
     Scanner(CSVParser& owner, QIODevice& device)
-        : p(owner), in(device), S(firstByte(owner.fieldSeparator)), Q(firstByte(owner.fieldEnclosure)) {}
+        : mParser(owner), mInput(device), mSeparator(firstByte(owner.fieldSeparator)), mEnclosure(firstByte(owner.fieldEnclosure)) {}
 
     void run();
 
@@ -99,26 +99,26 @@ private:
     static bool isLineEnd(char b) { return b == kCR || b == kLF; }
     // Hands the row over; false when the owner declined it (the parse ends).
     bool deliver() {
-        if (!p.handleLine(line, p.currentRow)) return false;
-        p.recycleRow();
+        if (!mParser.handleLine(mLine, mParser.currentRow)) return false;
+        mParser.recycleRow();
         return true;
     }
     void addField() {
-        if (quoted) breaks += lineBreaksIn(text);
-        p.newField(text);
-        p.mQuoted.append(quoted);
-        text.resize(0);  // keeps its buffer for the next field
-        quoted = false;
+        if (mFieldQuoted) mBreaks += lineBreaksIn(mText);
+        mParser.newField(mText);
+        mParser.mQuoted.append(mFieldQuoted);
+        mText.resize(0);  // keeps its buffer for the next field
+        mFieldQuoted = false;
     }
     void stray() {
-        if (p.strayQuote) p.strayQuote(line, field);
+        if (mParser.strayQuote) mParser.strayQuote(mLine, mField);
     }
     // A line end at b: the field (unless the line is blank) and the row end. False when the
     // parse ends here.
     bool lineEnd(char b, bool blank);
     void endOfInput();
     void readFailed() {
-        if (p.csvError) p.csvError(-1, -1, kReadError);
+        if (mParser.csvError) mParser.csvError(-1, -1, kReadError);
     }
 
     // Line ends inside a quoted field's text (CR LF counts once).
@@ -130,118 +130,118 @@ private:
         return n;
     }
 
-    CSVParser& p;
-    ByteReader in;
-    const int S;
-    const int Q;
-    State state = State::StartOfField;
-    qint64 line = 0;
-    qint64 breaks = 0;  // physical line ends read so far, those inside quoted fields included
-    qint64 field = 1;
-    QByteArray text;
-    bool quoted = false;   // the current field began with the enclosure
-    bool stopped = false;  // the owner declined a line, or a CR ended the input
+    CSVParser& mParser;
+    ByteReader mInput;
+    const int mSeparator;
+    const int mEnclosure;
+    State mState = State::StartOfField;
+    qint64 mLine = 0;
+    qint64 mBreaks = 0;  // physical line ends read so far, those inside quoted fields included
+    qint64 mField = 1;
+    QByteArray mText;
+    bool mFieldQuoted = false;   // the current field began with the enclosure
+    bool mStopped = false;  // the owner declined a line, or a CR ended the input
 };
 
 void CSVParser::Scanner::run() {
-    in.skipByteOrderMark();
-    const qint64 limit = p.maxBytes;
+    mInput.skipByteOrderMark();
+    const qint64 limit = mParser.maxBytes;
     qint64 count = 0;
     char b = 0;
-    while (!stopped && in.next(b)) {
+    while (!mStopped && mInput.next(b)) {
         ++count;
         if (limit >= 0 && count > limit) {
-            p.mLimitReached = true;  // the row being read is dropped whole
+            mParser.mLimitReached = true;  // the row being read is dropped whole
             return;
         }
-        switch (state) {
+        switch (mState) {
         case State::StartOfField:
-            if (field == 1) {
-                ++line;
-                p.mTextLine = breaks + 1;
+            if (mField == 1) {
+                ++mLine;
+                mParser.mTextLine = mBreaks + 1;
             }
-            if (is(b, S)) {
+            if (is(b, mSeparator)) {
                 addField();
-                ++field;
-            } else if (is(b, Q)) {
-                quoted = true;
-                state = State::Quoted;
+                ++mField;
+            } else if (is(b, mEnclosure)) {
+                mFieldQuoted = true;
+                mState = State::Quoted;
             } else if (isLineEnd(b)) {
-                if (!lineEnd(b, field == 1)) return;
+                if (!lineEnd(b, mField == 1)) return;
             } else {
-                text.append(b);
-                count += in.appendUntil(text, S, Q, true);
-                state = State::Unquoted;
+                mText.append(b);
+                count += mInput.appendUntil(mText, mSeparator, mEnclosure, true);
+                mState = State::Unquoted;
             }
             break;
         case State::Unquoted:
-            if (is(b, S)) {
+            if (is(b, mSeparator)) {
                 addField();
-                ++field;
-                state = State::StartOfField;
+                ++mField;
+                mState = State::StartOfField;
             } else if (isLineEnd(b)) {
                 if (!lineEnd(b, false)) return;
             } else {
-                if (is(b, Q)) stray();
-                text.append(b);
-                count += in.appendUntil(text, S, Q, true);
+                if (is(b, mEnclosure)) stray();
+                mText.append(b);
+                count += mInput.appendUntil(mText, mSeparator, mEnclosure, true);
             }
             break;
         case State::Quoted:
-            if (is(b, Q)) {
-                state = State::AfterEnclosure;
+            if (is(b, mEnclosure)) {
+                mState = State::AfterEnclosure;
             } else {
-                text.append(b);
-                count += in.appendUntil(text, -1, Q, false);
+                mText.append(b);
+                count += mInput.appendUntil(mText, -1, mEnclosure, false);
             }
             break;
         case State::AfterEnclosure:
-            if (is(b, Q)) {
-                text.append(b);
-                state = State::Quoted;
-            } else if (is(b, S)) {
+            if (is(b, mEnclosure)) {
+                mText.append(b);
+                mState = State::Quoted;
+            } else if (is(b, mSeparator)) {
                 addField();
-                ++field;
-                state = State::StartOfField;
+                ++mField;
+                mState = State::StartOfField;
             } else if (isLineEnd(b)) {
                 if (!lineEnd(b, false)) return;
             } else {
                 // Text after the closing quote: the closing quote was text, the field goes on.
                 stray();
-                text.append(Q);
-                text.append(b);
-                state = State::Unquoted;
+                mText.append(mEnclosure);
+                mText.append(b);
+                mState = State::Unquoted;
             }
             break;
         }
     }
-    if (in.failed()) return readFailed();
-    if (!stopped) endOfInput();
+    if (mInput.failed()) return readFailed();
+    if (!mStopped) endOfInput();
 }
 
 bool CSVParser::Scanner::lineEnd(char b, bool blank) {
     if (!blank) addField();
-    ++breaks;
+    ++mBreaks;
     if (!deliver()) return false;
-    field = 1;
-    state = State::StartOfField;
+    mField = 1;
+    mState = State::StartOfField;
     if (b != kCR) return true;
     char c = 0;
-    if (!in.next(c)) {
-        if (in.failed()) readFailed();
-        stopped = true;  // a CR that ends the input ends the parse
+    if (!mInput.next(c)) {
+        if (mInput.failed()) readFailed();
+        mStopped = true;  // a CR that ends the input ends the parse
         return false;
     }
-    if (c != kLF) in.unread();  // CR LF is one line end
+    if (c != kLF) mInput.unread();  // CR LF is one line end
     return true;
 }
 
 void CSVParser::Scanner::endOfInput() {
-    switch (state) {
+    switch (mState) {
     case State::Quoted:
         // An enclosure opened and never closed, with or without text after it.
-        if (p.csvError)
-            p.csvError(line, field, QStringLiteral("Unterminated quote on line %1 field %2").arg(line).arg(field));
+        if (mParser.csvError)
+            mParser.csvError(mLine, mField, QStringLiteral("Unterminated quote on line %1 field %2").arg(mLine).arg(mField));
         return;
     case State::AfterEnclosure:
     case State::Unquoted:
@@ -250,7 +250,7 @@ void CSVParser::Scanner::endOfInput() {
         return;
     case State::StartOfField:
         // After a separator: the empty field it opened.
-        if (field > 1) {
+        if (mField > 1) {
             addField();
             deliver();
         }

@@ -15,8 +15,8 @@ void appendTwips(QByteArray& out, const char* word, double inches) {
 }  // namespace
 
 RTFContext& RTFContext::newSubcontext() {
-    contextList.push_back(std::make_unique<RTFContext>());
-    return *contextList.back();
+    mContextList.push_back(std::make_unique<RTFContext>());
+    return *mContextList.back();
 }
 
 void RTFContext::findColors(RTFKeyList& colorList) const {
@@ -24,12 +24,12 @@ void RTFContext::findColors(RTFKeyList& colorList) const {
     if (useForegroundColor) colorList.set(RTFUtilities::colorToString(foregroundColor), QByteArray());
     if (useParagraphBackgroundColor)
         colorList.set(RTFUtilities::colorToString(paragraphBackgroundColor), QByteArray());
-    for (const auto& group : contextList) group->findColors(colorList);
+    for (const auto& group : mContextList) group->findColors(colorList);
 }
 
 void RTFContext::findFontNames(RTFKeyList& fontList) const {
     if (!font.isEmpty()) fontList.set(font, QByteArray());
-    for (const auto& group : contextList) group->findFontNames(fontList);
+    for (const auto& group : mContextList) group->findFontNames(fontList);
 }
 
 void RTFContext::paragraphWords(QByteArray& out, RTFWriter& writer) const {
@@ -94,7 +94,7 @@ QByteArray RTFContext::getRTF(RTFWriter& writer) const {
     for (const double stop : tabstops) appendTwips(out, "\\tx", stop);
     if (!pictData.isEmpty()) out += pictData;
     else if (!text.isEmpty() && HyperLink.isEmpty()) out += text;
-    for (const auto& group : contextList) {
+    for (const auto& group : mContextList) {
         out += '{';
         out += group->getRTF(writer);
         out += '}';

@@ -50,7 +50,7 @@ public:
     // A readable listing of the attributes, one "  label" line each.
     QString dump() const;
 
-    const std::vector<std::unique_ptr<RTFContext>>& groups() const { return contextList; }
+    const std::vector<std::unique_ptr<RTFContext>>& groups() const { return mContextList; }
 
     double afterSpace = 0;
     RTFUtilities::RTFAlignment alignment = RTFUtilities::NoAlignment;
@@ -88,5 +88,5 @@ private:
     // Font, size, switches, colours and script: the look of the context's own text.
     void ownCharacterWords(QByteArray& out, RTFWriter& writer) const;
 
-    std::vector<std::unique_ptr<RTFContext>> contextList;
+    std::vector<std::unique_ptr<RTFContext>> mContextList;
 };

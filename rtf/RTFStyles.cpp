@@ -15,7 +15,7 @@ void appendLength(QByteArray& out, const char* word, double inches) {
 
 }  // namespace
 
-RTFCharacterStyle::RTFCharacterStyle(const QString& name) : styleName(name) {}
+RTFCharacterStyle::RTFCharacterStyle(const QString& name) : mStyleName(name) {}
 
 RTFCharacterStyle::RTFCharacterStyle(const RTFStyleAttributes& attributes) {
     if (attributes.useBackgroundColor) setBackgroundColor(attributes.backgroundColor);
@@ -30,8 +30,8 @@ RTFCharacterStyle::RTFCharacterStyle(const RTFStyleAttributes& attributes) {
 }
 
 void RTFCharacterStyle::findColors(RTFKeyList& colorList) const {
-    if (backgroundColorDefined) colorList.set(RTFUtilities::colorToString(backgroundColor), QByteArray());
-    if (textColorDefined) colorList.set(RTFUtilities::colorToString(textColor), QByteArray());
+    if (mBackgroundColorDefined) colorList.set(RTFUtilities::colorToString(mBackgroundColor), QByteArray());
+    if (mTextColorDefined) colorList.set(RTFUtilities::colorToString(mTextColor), QByteArray());
 }
 
 QByteArray RTFCharacterStyle::getAttributes(RTFWriter& writer) const { return characterWords(writer); }
@@ -39,32 +39,32 @@ QByteArray RTFCharacterStyle::getAttributes(RTFWriter& writer) const { return ch
 QByteArray RTFCharacterStyle::characterWords(RTFWriter& writer) const {
     // Font, size and the four switches test their values; the colours test their flags.
     QByteArray out;
-    if (!fontName.isEmpty()) out += writer.getFontNumber(fontName) + ' ';
-    if (fontSize > 0) out += "\\fs" + QByteArray::number(fontSize * 2) + ' ';
-    if (bold) out += "\\b ";
-    if (italic) out += "\\i ";
-    if (underline) out += "\\ul ";
-    if (strikeThrough) out += "\\strike ";
-    if (textColorDefined) out += "\\cf" + writer.getColorNumber(textColor) + ' ';
-    if (backgroundColorDefined) out += "\\cb" + writer.getColorNumber(backgroundColor) + ' ';
+    if (!mFontName.isEmpty()) out += writer.getFontNumber(mFontName) + ' ';
+    if (mFontSize > 0) out += "\\fs" + QByteArray::number(mFontSize * 2) + ' ';
+    if (mBold) out += "\\b ";
+    if (mItalic) out += "\\i ";
+    if (mUnderline) out += "\\ul ";
+    if (mStrikeThrough) out += "\\strike ";
+    if (mTextColorDefined) out += "\\cf" + writer.getColorNumber(mTextColor) + ' ';
+    if (mBackgroundColorDefined) out += "\\cb" + writer.getColorNumber(mBackgroundColor) + ' ';
     return out;
 }
 
 QByteArray RTFParagraphStyle::getAttributes(RTFWriter& writer) const {
     QByteArray out;
-    if (alignmentDefined) {
-        switch (alignment) {
+    if (mAlignmentDefined) {
+        switch (mAlignment) {
             case 2: out += "\\qc "; break;
             case 3: out += "\\qr "; break;
             default: out += "\\ql "; break;
         }
     }
-    if (firstIndentDefined) appendLength(out, "\\fi", firstIndent);
-    if (beforeSpace != 0) appendLength(out, "\\sb", beforeSpace);
-    if (afterSpace != 0) appendLength(out, "\\sa", afterSpace);
-    if (leftMarginDefined) appendLength(out, "\\li", leftMargin);
-    if (rightMarginDefined) appendLength(out, "\\ri", rightMargin);
-    if (lineSpacing != 0) out += "\\sl" + RTFWriter::lineSpacingTwips(lineSpacing) + " \\slmult1 ";
+    if (mFirstIndentDefined) appendLength(out, "\\fi", mFirstIndent);
+    if (mBeforeSpace != 0) appendLength(out, "\\sb", mBeforeSpace);
+    if (mAfterSpace != 0) appendLength(out, "\\sa", mAfterSpace);
+    if (mLeftMarginDefined) appendLength(out, "\\li", mLeftMargin);
+    if (mRightMarginDefined) appendLength(out, "\\ri", mRightMargin);
+    if (mLineSpacing != 0) out += "\\sl" + RTFWriter::lineSpacingTwips(mLineSpacing) + " \\slmult1 ";
     out += characterWords(writer);
     return out;
 }

@@ -33,39 +33,39 @@ public:
     // The style's control words, asking the writer for font and colour numbers.
     virtual QByteArray getAttributes(RTFWriter& writer) const;
 
-    Color getBackgroundColor() const { return backgroundColor; }
-    bool getBold() const { return bold; }
-    QString getFontName() const { return fontName; }
-    qint64 getFontSize() const { return fontSize; }
-    bool getItalic() const { return italic; }
-    qint64 getScriptLevel() const { return scriptLevel; }
-    bool getStrikeThrough() const { return strikeThrough; }
-    QString getStyleName() const { return styleName; }
-    qint64 getStyleNumber() const { return styleNumber; }
-    Color getTextColor() const { return textColor; }
-    bool getUnderline() const { return underline; }
+    Color getBackgroundColor() const { return mBackgroundColor; }
+    bool getBold() const { return mBold; }
+    QString getFontName() const { return mFontName; }
+    qint64 getFontSize() const { return mFontSize; }
+    bool getItalic() const { return mItalic; }
+    qint64 getScriptLevel() const { return mScriptLevel; }
+    bool getStrikeThrough() const { return mStrikeThrough; }
+    QString getStyleName() const { return mStyleName; }
+    qint64 getStyleNumber() const { return mStyleNumber; }
+    Color getTextColor() const { return mTextColor; }
+    bool getUnderline() const { return mUnderline; }
 
-    bool isBackgroundColorDefined() const { return backgroundColorDefined; }
-    bool isBoldDefined() const { return boldDefined; }
-    bool isFontNameDefined() const { return fontNameDefined; }
-    bool isFontSizeDefined() const { return fontSizeDefined; }
-    bool isItalicDefined() const { return italicDefined; }
-    bool isScriptLevelDefined() const { return scriptLevelDefined; }
-    bool isStrikeThroughDefined() const { return strikeThroughDefined; }
-    bool isTextColorDefined() const { return textColorDefined; }
-    bool isUnderlineDefined() const { return underlineDefined; }
+    bool isBackgroundColorDefined() const { return mBackgroundColorDefined; }
+    bool isBoldDefined() const { return mBoldDefined; }
+    bool isFontNameDefined() const { return mFontNameDefined; }
+    bool isFontSizeDefined() const { return mFontSizeDefined; }
+    bool isItalicDefined() const { return mItalicDefined; }
+    bool isScriptLevelDefined() const { return mScriptLevelDefined; }
+    bool isStrikeThroughDefined() const { return mStrikeThroughDefined; }
+    bool isTextColorDefined() const { return mTextColorDefined; }
+    bool isUnderlineDefined() const { return mUnderlineDefined; }
 
-    void setBackgroundColor(const Color& value) { backgroundColor = value; backgroundColorDefined = true; }
-    void setBold(bool value) { bold = value; boldDefined = true; }
-    void setFontName(const QString& value) { fontName = value; fontNameDefined = true; }
-    void setFontSize(qint64 value) { fontSize = value; fontSizeDefined = true; }
-    void setItalic(bool value) { italic = value; italicDefined = true; }
-    void setScriptLevel(qint64 value) { scriptLevel = value; scriptLevelDefined = true; }
-    void setStrikeThrough(bool value) { strikeThrough = value; strikeThroughDefined = true; }
-    void SetStyleName(const QString& value) { styleName = value; }
-    void setStyleNumber(qint64 value) { styleNumber = value; }
-    void setTextColor(const Color& value) { textColor = value; textColorDefined = true; }
-    void setUnderline(bool value) { underline = value; underlineDefined = true; }
+    void setBackgroundColor(const Color& value) { mBackgroundColor = value; mBackgroundColorDefined = true; }
+    void setBold(bool value) { mBold = value; mBoldDefined = true; }
+    void setFontName(const QString& value) { mFontName = value; mFontNameDefined = true; }
+    void setFontSize(qint64 value) { mFontSize = value; mFontSizeDefined = true; }
+    void setItalic(bool value) { mItalic = value; mItalicDefined = true; }
+    void setScriptLevel(qint64 value) { mScriptLevel = value; mScriptLevelDefined = true; }
+    void setStrikeThrough(bool value) { mStrikeThrough = value; mStrikeThroughDefined = true; }
+    void SetStyleName(const QString& value) { mStyleName = value; }
+    void setStyleNumber(qint64 value) { mStyleNumber = value; }
+    void setTextColor(const Color& value) { mTextColor = value; mTextColorDefined = true; }
+    void setUnderline(bool value) { mUnderline = value; mUnderlineDefined = true; }
 
 protected:
     RTFCharacterStyle() = default;
@@ -73,27 +73,27 @@ protected:
     QByteArray characterWords(RTFWriter& writer) const;
 
 private:
-    Color backgroundColor;
-    bool bold = false;
-    QString fontName;
-    qint64 fontSize = 0;
-    bool italic = false;
-    qint64 scriptLevel = 0;
-    bool strikeThrough = false;
-    QString styleName;
-    qint64 styleNumber = 0;
-    Color textColor;
-    bool underline = false;
+    Color mBackgroundColor;
+    bool mBold = false;
+    QString mFontName;
+    qint64 mFontSize = 0;
+    bool mItalic = false;
+    qint64 mScriptLevel = 0;
+    bool mStrikeThrough = false;
+    QString mStyleName;
+    qint64 mStyleNumber = 0;
+    Color mTextColor;
+    bool mUnderline = false;
 
-    bool backgroundColorDefined = false;
-    bool boldDefined = false;
-    bool fontNameDefined = false;
-    bool fontSizeDefined = false;
-    bool italicDefined = false;
-    bool scriptLevelDefined = false;
-    bool strikeThroughDefined = false;
-    bool textColorDefined = false;
-    bool underlineDefined = false;
+    bool mBackgroundColorDefined = false;
+    bool mBoldDefined = false;
+    bool mFontNameDefined = false;
+    bool mFontSizeDefined = false;
+    bool mItalicDefined = false;
+    bool mScriptLevelDefined = false;
+    bool mStrikeThroughDefined = false;
+    bool mTextColorDefined = false;
+    bool mUnderlineDefined = false;
 };
 
 class RTFParagraphStyle : public RTFCharacterStyle {
@@ -103,52 +103,52 @@ public:
     // The paragraph words, then the character words of the same style.
     QByteArray getAttributes(RTFWriter& writer) const override;
 
-    double getAfterSpace() const { return afterSpace; }
-    qint64 getAlignment() const { return alignment; }
-    double getBeforeSpace() const { return beforeSpace; }
-    double getFirstIndent() const { return firstIndent; }
-    double getLeftMargin() const { return leftMargin; }
-    double getLineSpacing() const { return lineSpacing; }
-    Color getParagraphBackgroundColor() const { return paragraphBackgroundColor; }
-    double getRightMargin() const { return rightMargin; }
+    double getAfterSpace() const { return mAfterSpace; }
+    qint64 getAlignment() const { return mAlignment; }
+    double getBeforeSpace() const { return mBeforeSpace; }
+    double getFirstIndent() const { return mFirstIndent; }
+    double getLeftMargin() const { return mLeftMargin; }
+    double getLineSpacing() const { return mLineSpacing; }
+    Color getParagraphBackgroundColor() const { return mParagraphBackgroundColor; }
+    double getRightMargin() const { return mRightMargin; }
 
-    bool isAfterSpaceDefined() const { return afterSpaceDefined; }
-    bool isAlignmentDefined() const { return alignmentDefined; }
-    bool isBeforeSpaceDefined() const { return beforeSpaceDefined; }
-    bool isFirstIndentDefined() const { return firstIndentDefined; }
-    bool isLeftMarginDefined() const { return leftMarginDefined; }
-    bool isLineSpacingDefined() const { return lineSpacingDefined; }
-    bool isParagraphBackgroundColorDefined() const { return paragraphBackgroundColorDefined; }
-    bool isRightMarginDefined() const { return rightMarginDefined; }
+    bool isAfterSpaceDefined() const { return mAfterSpaceDefined; }
+    bool isAlignmentDefined() const { return mAlignmentDefined; }
+    bool isBeforeSpaceDefined() const { return mBeforeSpaceDefined; }
+    bool isFirstIndentDefined() const { return mFirstIndentDefined; }
+    bool isLeftMarginDefined() const { return mLeftMarginDefined; }
+    bool isLineSpacingDefined() const { return mLineSpacingDefined; }
+    bool isParagraphBackgroundColorDefined() const { return mParagraphBackgroundColorDefined; }
+    bool isRightMarginDefined() const { return mRightMarginDefined; }
 
-    void setAfterSpace(double value) { afterSpace = value; afterSpaceDefined = true; }
-    void setAlignment(qint64 value) { alignment = value; alignmentDefined = true; }
-    void setBeforeSpace(double value) { beforeSpace = value; beforeSpaceDefined = true; }
-    void setFirstIndent(double value) { firstIndent = value; firstIndentDefined = true; }
-    void setLeftMargin(double value) { leftMargin = value; leftMarginDefined = true; }
-    void setLineSpacing(double value) { lineSpacing = value; lineSpacingDefined = true; }
+    void setAfterSpace(double value) { mAfterSpace = value; mAfterSpaceDefined = true; }
+    void setAlignment(qint64 value) { mAlignment = value; mAlignmentDefined = true; }
+    void setBeforeSpace(double value) { mBeforeSpace = value; mBeforeSpaceDefined = true; }
+    void setFirstIndent(double value) { mFirstIndent = value; mFirstIndentDefined = true; }
+    void setLeftMargin(double value) { mLeftMargin = value; mLeftMarginDefined = true; }
+    void setLineSpacing(double value) { mLineSpacing = value; mLineSpacingDefined = true; }
     void setParagraphBackgroundColor(const Color& value) {
-        paragraphBackgroundColor = value;
-        paragraphBackgroundColorDefined = true;
+        mParagraphBackgroundColor = value;
+        mParagraphBackgroundColorDefined = true;
     }
-    void setRightMargin(double value) { rightMargin = value; rightMarginDefined = true; }
+    void setRightMargin(double value) { mRightMargin = value; mRightMarginDefined = true; }
 
 private:
-    double afterSpace = 0;
-    qint64 alignment = 0;
-    double beforeSpace = 0;
-    double firstIndent = 0;
-    double leftMargin = 0;
-    double lineSpacing = 0;
-    Color paragraphBackgroundColor;
-    double rightMargin = 0;
+    double mAfterSpace = 0;
+    qint64 mAlignment = 0;
+    double mBeforeSpace = 0;
+    double mFirstIndent = 0;
+    double mLeftMargin = 0;
+    double mLineSpacing = 0;
+    Color mParagraphBackgroundColor;
+    double mRightMargin = 0;
 
-    bool afterSpaceDefined = false;
-    bool alignmentDefined = false;
-    bool beforeSpaceDefined = false;
-    bool firstIndentDefined = false;
-    bool leftMarginDefined = false;
-    bool lineSpacingDefined = false;
-    bool paragraphBackgroundColorDefined = false;
-    bool rightMarginDefined = false;
+    bool mAfterSpaceDefined = false;
+    bool mAlignmentDefined = false;
+    bool mBeforeSpaceDefined = false;
+    bool mFirstIndentDefined = false;
+    bool mLeftMarginDefined = false;
+    bool mLineSpacingDefined = false;
+    bool mParagraphBackgroundColorDefined = false;
+    bool mRightMarginDefined = false;
 };

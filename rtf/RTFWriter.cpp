@@ -51,43 +51,43 @@ QByteArray escape(QStringView text, EscapeMode mode) {
 
 }  // namespace
 
-RTFWriter::RTFWriter() : defaultContext(std::make_unique<RTFContext>()) {
-    currentContext = defaultContext.get();
+RTFWriter::RTFWriter() : mDefaultContext(std::make_unique<RTFContext>()) {
+    mCurrentContext = mDefaultContext.get();
 }
 
 RTFWriter::~RTFWriter() = default;
 
 void RTFWriter::addCharacterStyle(std::shared_ptr<RTFCharacterStyle> style) {
-    if (style) characterStyles.push_back(std::move(style));
+    if (style) mCharacterStyles.push_back(std::move(style));
 }
 
 void RTFWriter::addParagraphStyle(std::shared_ptr<RTFParagraphStyle> style) {
-    if (style) paragraphStyles.push_back(std::move(style));
+    if (style) mParagraphStyles.push_back(std::move(style));
 }
 
 void RTFWriter::setPageSize(double width, double height) {
-    docAttributes.pageWidth = RTFUtilities::inchesToTWIPS(width);
-    docAttributes.pageHeight = RTFUtilities::inchesToTWIPS(height);
+    mDocAttributes.pageWidth = RTFUtilities::inchesToTWIPS(width);
+    mDocAttributes.pageHeight = RTFUtilities::inchesToTWIPS(height);
 }
 
 void RTFWriter::setDocumentMargins(double left, double right, double top, double bottom) {
-    docAttributes.leftMargin = RTFUtilities::inchesToTWIPS(left);
-    docAttributes.rightMargin = RTFUtilities::inchesToTWIPS(right);
-    docAttributes.topMargin = RTFUtilities::inchesToTWIPS(top);
-    docAttributes.bottomMargin = RTFUtilities::inchesToTWIPS(bottom);
+    mDocAttributes.leftMargin = RTFUtilities::inchesToTWIPS(left);
+    mDocAttributes.rightMargin = RTFUtilities::inchesToTWIPS(right);
+    mDocAttributes.topMargin = RTFUtilities::inchesToTWIPS(top);
+    mDocAttributes.bottomMargin = RTFUtilities::inchesToTWIPS(bottom);
 }
 
 void RTFWriter::newParagraph() {
-    contextList.push_back(std::make_unique<RTFContext>());
-    currentContext = contextList.back().get();
-    subcontext = nullptr;
+    mContextList.push_back(std::make_unique<RTFContext>());
+    mCurrentContext = mContextList.back().get();
+    mSubcontext = nullptr;
 }
 
-void RTFWriter::startGroup() { subcontext = &currentContext->newSubcontext(); }
+void RTFWriter::startGroup() { mSubcontext = &mCurrentContext->newSubcontext(); }
 
-void RTFWriter::endGroup() { subcontext = nullptr; }
+void RTFWriter::endGroup() { mSubcontext = nullptr; }
 
-RTFContext& RTFWriter::getContext() { return subcontext ? *subcontext : *currentContext; }
+RTFContext& RTFWriter::getContext() { return mSubcontext ? *mSubcontext : *mCurrentContext; }
 
 void RTFWriter::setBackgroundColor(const Color& color) {
     getContext().backgroundColor = color;
@@ -104,14 +104,14 @@ void RTFWriter::setParagraphBackgroundColor(const Color& color) {
     getContext().useParagraphBackgroundColor = true;
 }
 
-QByteArray RTFWriter::getFontNumber(const QString& fontName) const { return fontList.value(fontName); }
+QByteArray RTFWriter::getFontNumber(const QString& fontName) const { return mFontList.value(fontName); }
 
 QByteArray RTFWriter::getColorNumber(const Color& color) const {
-    return colorList.value(RTFUtilities::colorToString(color));
+    return mColorList.value(RTFUtilities::colorToString(color));
 }
 
 QByteArray RTFWriter::getCharacterStyle(const QString& name) {
-    for (const auto& style : characterStyles) {
+    for (const auto& style : mCharacterStyles) {
         if (!Text::equalsIgnoreCase(style->getStyleName(), name)) continue;
         return "\\cs" + QByteArray::number(style->getStyleNumber()) + ' ' + style->getAttributes(*this);
     }
@@ -119,7 +119,7 @@ QByteArray RTFWriter::getCharacterStyle(const QString& name) {
 }
 
 QByteArray RTFWriter::getParagraphStyle(const QString& name) {
-    for (const auto& style : paragraphStyles) {
+    for (const auto& style : mParagraphStyles) {
         if (!Text::equalsIgnoreCase(style->getStyleName(), name)) continue;
         return "\\s" + QByteArray::number(style->getStyleNumber()) + ' ' + style->getAttributes(*this);
     }
@@ -140,52 +140,52 @@ QByteArray RTFWriter::getRTF() {
 }
 
 void RTFWriter::findFontNames() {
-    fontList.clear();
-    defaultContext->findFontNames(fontList);
-    for (const auto& context : contextList) context->findFontNames(fontList);
+    mFontList.clear();
+    mDefaultContext->findFontNames(mFontList);
+    for (const auto& context : mContextList) context->findFontNames(mFontList);
     // Styles write their font by number, so their fonts join the table too.
-    for (const auto& style : paragraphStyles)
-        if (!style->getFontName().isEmpty()) fontList.set(style->getFontName(), QByteArray());
-    for (const auto& style : characterStyles)
-        if (!style->getFontName().isEmpty()) fontList.set(style->getFontName(), QByteArray());
-    if (!defaultContext->font.isEmpty()) fontList.remove(defaultContext->font);
+    for (const auto& style : mParagraphStyles)
+        if (!style->getFontName().isEmpty()) mFontList.set(style->getFontName(), QByteArray());
+    for (const auto& style : mCharacterStyles)
+        if (!style->getFontName().isEmpty()) mFontList.set(style->getFontName(), QByteArray());
+    if (!mDefaultContext->font.isEmpty()) mFontList.remove(mDefaultContext->font);
 }
 
 void RTFWriter::findColors() {
-    colorList.clear();
-    colorList.set(RTFUtilities::colorToString(Colors::Black), QByteArray());
-    defaultContext->findColors(colorList);
-    for (const auto& context : contextList) context->findColors(colorList);
-    for (const auto& style : characterStyles) style->findColors(colorList);
-    for (const auto& style : paragraphStyles) style->findColors(colorList);
+    mColorList.clear();
+    mColorList.set(RTFUtilities::colorToString(Colors::Black), QByteArray());
+    mDefaultContext->findColors(mColorList);
+    for (const auto& context : mContextList) context->findColors(mColorList);
+    for (const auto& style : mCharacterStyles) style->findColors(mColorList);
+    for (const auto& style : mParagraphStyles) style->findColors(mColorList);
 }
 
 void RTFWriter::writeFontTable(QByteArray& out) {
     out += "{\\fonttbl ";
     // Font 0 stands for the default font whether or not there is one (see RTFWriter.h).
     qint64 number = 1;
-    const QString& defaultFont = defaultContext->font;
+    const QString& defaultFont = mDefaultContext->font;
     if (!defaultFont.isEmpty()) out += "{\\f0\\fnil " + escapeName(defaultFont) + ";}";
-    const QStringList names = fontList.keys();
+    const QStringList names = mFontList.keys();
     for (const QString& name : names) {
         const QByteArray word = "\\f" + QByteArray::number(number++);
         out += '{' + word + "\\fnil " + escapeName(name) + ";}";
-        fontList.set(name, word);
+        mFontList.set(name, word);
     }
-    if (!defaultFont.isEmpty()) fontList.set(defaultFont, "\\f0");
+    if (!defaultFont.isEmpty()) mFontList.set(defaultFont, "\\f0");
     out += '}';
 }
 
 void RTFWriter::writeColorTable(QByteArray& out) {
     mHyperlinkColor = -1;
     out += "{\\colortbl ;";
-    const QStringList keys = colorList.keys();
+    const QStringList keys = mColorList.keys();
     for (int i = 0; i < keys.size(); ++i) {
         const QStringList rgb = keys.at(i).split(u' ');
         if (rgb.size() != 3) continue;  // keys are made by colorToString
         out += "\\red" + rgb[0].toLatin1() + "\\green" + rgb[1].toLatin1() + "\\blue" +
                rgb[2].toLatin1() + ';';
-        colorList.set(keys.at(i), QByteArray::number(i + 1));
+        mColorList.set(keys.at(i), QByteArray::number(i + 1));
         if (rgb[0] == u"0" && rgb[1] == u"0" && rgb[2] == u"255") mHyperlinkColor = i + 1;
     }
     if (mHyperlinkColor == -1) {
@@ -196,14 +196,14 @@ void RTFWriter::writeColorTable(QByteArray& out) {
 }
 
 void RTFWriter::writeStylesheet(QByteArray& out) {
-    if (paragraphStyles.empty() && characterStyles.empty()) return;
+    if (mParagraphStyles.empty() && mCharacterStyles.empty()) return;
     out += "{\\stylesheet ";
     // A paragraph without "\s" is in style 0: only the normal style may hold that number,
     // or every unstyled paragraph would read back in whichever style came first.
     RTFParagraphStyle* normal = nullptr;
-    if (!normalParagraphStyle.isEmpty())
-        for (const auto& style : paragraphStyles)
-            if (Text::equalsIgnoreCase(style->getStyleName(), normalParagraphStyle)) {
+    if (!mNormalParagraphStyle.isEmpty())
+        for (const auto& style : mParagraphStyles)
+            if (Text::equalsIgnoreCase(style->getStyleName(), mNormalParagraphStyle)) {
                 normal = style.get();
                 break;
             }
@@ -214,9 +214,9 @@ void RTFWriter::writeStylesheet(QByteArray& out) {
     };
     if (normal) writeParagraphStyle(*normal, 0);
     qint64 number = 1;
-    for (const auto& style : paragraphStyles)
+    for (const auto& style : mParagraphStyles)
         if (style.get() != normal) writeParagraphStyle(*style, number++);
-    for (const auto& style : characterStyles) {
+    for (const auto& style : mCharacterStyles) {
         style->setStyleNumber(number++);
         out += "{\\*\\cs" + QByteArray::number(style->getStyleNumber()) + " \\additive " +
                style->getAttributes(*this) + escapeName(style->getStyleName()) + ";}";
@@ -225,19 +225,19 @@ void RTFWriter::writeStylesheet(QByteArray& out) {
 }
 
 void RTFWriter::writePreliminaries(QByteArray& out) const {
-    out += "\\margl" + QByteArray::number(docAttributes.leftMargin) + ' ';
-    out += "\\margr" + QByteArray::number(docAttributes.rightMargin) + ' ';
-    out += "\\margt" + QByteArray::number(docAttributes.topMargin) + ' ';
-    out += "\\margb" + QByteArray::number(docAttributes.bottomMargin) + ' ';
-    out += "\\paperw" + QByteArray::number(docAttributes.pageWidth) + ' ';
-    out += "\\paperh" + QByteArray::number(docAttributes.pageHeight) + ' ';
+    out += "\\margl" + QByteArray::number(mDocAttributes.leftMargin) + ' ';
+    out += "\\margr" + QByteArray::number(mDocAttributes.rightMargin) + ' ';
+    out += "\\margt" + QByteArray::number(mDocAttributes.topMargin) + ' ';
+    out += "\\margb" + QByteArray::number(mDocAttributes.bottomMargin) + ' ';
+    out += "\\paperw" + QByteArray::number(mDocAttributes.pageWidth) + ' ';
+    out += "\\paperh" + QByteArray::number(mDocAttributes.pageHeight) + ' ';
 }
 
 void RTFWriter::writeContent(QByteArray& out) {
-    for (std::size_t i = 0; i < contextList.size(); ++i) {
+    for (std::size_t i = 0; i < mContextList.size(); ++i) {
         out += "{\\pard ";
-        out += contextList[i]->getRTF(*this);
-        out += i + 1 < contextList.size() ? "\\par}" : "}";
+        out += mContextList[i]->getRTF(*this);
+        out += i + 1 < mContextList.size() ? "\\par}" : "}";
     }
 }
 

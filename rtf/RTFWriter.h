@@ -47,7 +47,7 @@ public:
     // The paragraph style that paragraphs without a style word take: written as \s0, which
     // every reader gives such paragraphs. Without one, the paragraph styles count from 1
     // and such paragraphs stay in the reader's own default style.
-    void setNormalParagraphStyle(const QString& name) { normalParagraphStyle = name; }
+    void setNormalParagraphStyle(const QString& name) { mNormalParagraphStyle = name; }
     void setPageSize(double width, double height);                               // inches
     void setDocumentMargins(double left, double right, double top, double bottom);  // inches
     void newParagraph();
@@ -105,7 +105,7 @@ public:
     // A line-spacing multiple in 240ths of a line, as the integer RTF expects.
     static QByteArray lineSpacingTwips(double multiple);
 
-    const RTFDocumentAttributes& documentAttributes() const { return docAttributes; }
+    const RTFDocumentAttributes& documentAttributes() const { return mDocAttributes; }
 
 private:
     void findFontNames();
@@ -116,15 +116,15 @@ private:
     void writePreliminaries(QByteArray& out) const;
     void writeContent(QByteArray& out);
 
-    std::vector<std::shared_ptr<RTFCharacterStyle>> characterStyles;
-    std::vector<std::shared_ptr<RTFParagraphStyle>> paragraphStyles;
-    QString normalParagraphStyle;
-    RTFKeyList colorList;
-    RTFKeyList fontList{true};
-    std::vector<std::unique_ptr<RTFContext>> contextList;
-    std::unique_ptr<RTFContext> defaultContext;
-    RTFContext* currentContext = nullptr;
-    RTFContext* subcontext = nullptr;
-    RTFDocumentAttributes docAttributes;
+    std::vector<std::shared_ptr<RTFCharacterStyle>> mCharacterStyles;
+    std::vector<std::shared_ptr<RTFParagraphStyle>> mParagraphStyles;
+    QString mNormalParagraphStyle;
+    RTFKeyList mColorList;
+    RTFKeyList mFontList{true};
+    std::vector<std::unique_ptr<RTFContext>> mContextList;
+    std::unique_ptr<RTFContext> mDefaultContext;
+    RTFContext* mCurrentContext = nullptr;
+    RTFContext* mSubcontext = nullptr;
+    RTFDocumentAttributes mDocAttributes;
     qint64 mHyperlinkColor = -1;
 };

@@ -63,23 +63,23 @@ void appendHex(ExportBlock& block, QByteArrayView bytes);
 
 class VmRows {
 public:
-    explicit VmRows(SQLite3VM& vm) : vm(vm) {}
-    int columns() const { return vm.ColumnCount(); }
-    QString name(int i) const { return vm.ColumnName(i); }
+    explicit VmRows(SQLite3VM& vm) : mVm(vm) {}
+    int columns() const { return mVm.ColumnCount(); }
+    QString name(int i) const { return mVm.ColumnName(i); }
     // True on a row; false at the end or on failure (error()).
     bool next() {
-        const int rc = vm.VMStep();
+        const int rc = mVm.VMStep();
         if (rc == SQLite3VM::kRow) return true;
-        if (rc != SQLite3VM::kDone) mError = vm.ErrorMessage();
+        if (rc != SQLite3VM::kDone) mError = mVm.ErrorMessage();
         return false;
     }
-    SqlKind kind(int i) const { return vm.ColumnKind(i); }
-    QByteArrayView bytes(int i) const { return vm.ColumnBytes(i); }
-    double real(int i) const { return vm.ColumnReal(i); }
+    SqlKind kind(int i) const { return mVm.ColumnKind(i); }
+    QByteArrayView bytes(int i) const { return mVm.ColumnBytes(i); }
+    double real(int i) const { return mVm.ColumnReal(i); }
     const QString& error() const { return mError; }
 
 private:
-    SQLite3VM& vm;
+    SQLite3VM& mVm;
     QString mError;
 };
 

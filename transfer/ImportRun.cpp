@@ -72,80 +72,80 @@ QString literalOf(const SqlValue& value) {
 class Run {
 public:
     Run(Database& db, const ImportOptions& options, TransferProgress& progress)
-        : db(db), options(options), progress(progress), values(options.encoding, options.filter),
-          targets(options.targets), fileColumns(options.fileColumns) {
-        knownWidth = options.fileWidth;
-        for (const int column : fileColumns) knownWidth = std::max(knownWidth, column + 1);
+        : mDb(db), mOptions(options), mProgress(progress), mValues(options.encoding, options.filter),
+          mTargets(options.targets), mFileColumns(options.fileColumns) {
+        mKnownWidth = options.fileWidth;
+        for (const int column : mFileColumns) mKnownWidth = std::max(mKnownWidth, column + 1);
     }
 
     TransferResult run(const QString& file, bool* createdTable) {
-        if (options.targets.isEmpty() || options.targets.size() != options.fileColumns.size())
+        if (mOptions.targets.isEmpty() || mOptions.targets.size() != mOptions.fileColumns.size())
             return TransferResult::failed(noColumnsMessage());
-        if (!db.BeginTransaction())
+        if (!mDb.BeginTransaction())
             return TransferResult::failed(QStringLiteral("The import could not start a transaction.\n\n") +
-                                          db.ErrorMessage());
-        const bool exists = DatabaseExtensions::TableExists(db, options.table);
-        createsTable = !exists;
+                                          mDb.ErrorMessage());
+        const bool exists = DatabaseExtensions::TableExists(mDb, mOptions.table);
+        mCreatesTable = !exists;
         if (!exists && !createTable()) return rollBack();
         if (!prepare()) return rollBack();
 
         CSVParser parser;
-        parser.fieldSeparator = separatorOf(options.separator);
-        parser.fieldEnclosure = options.enclosure;
-        parser.FieldsEscapedBy = options.escape;
-        parser.treatFirstLineAsHeaders = options.firstRowHeaders;
+        parser.fieldSeparator = separatorOf(mOptions.separator);
+        parser.fieldEnclosure = mOptions.enclosure;
+        parser.FieldsEscapedBy = mOptions.escape;
+        parser.treatFirstLineAsHeaders = mOptions.firstRowHeaders;
         parser.maxLines = -1;
         parser.csvError = [&](qint64 line, qint64 field, const QString& message) {
             fail(parser, parserErrorMessage(line, field, message, parser.textLine()));
         };
-        parser.strayQuote = [&](qint64 line, qint64) { quotes.add(line, parser.textLine()); };
+        parser.strayQuote = [&](qint64 line, qint64) { mQuotes.add(line, parser.textLine()); };
         parser.newLine = [&](qint64 line, const CSVParser::Row& fields) { insert(parser, line, fields); };
         parser.parse(file);
-        vm.reset();
+        mVm.reset();
 
-        if (result.status != TransferResult::Done) return rollBack();
-        if (!db.Commit()) {
-            result = TransferResult::failed(QStringLiteral("The import could not be committed.\n\n") + db.ErrorMessage());
+        if (mResult.status != TransferResult::Done) return rollBack();
+        if (!mDb.Commit()) {
+            mResult = TransferResult::failed(QStringLiteral("The import could not be committed.\n\n") + mDb.ErrorMessage());
             return rollBack();
         }
         if (createdTable) *createdTable = !exists;
-        result.report = report();
-        return result;
+        mResult.report = report();
+        return mResult;
     }
 
 private:
     TransferResult rollBack() {
-        vm.reset();
-        db.Rollback();
-        if (result.status == TransferResult::Done) result.status = TransferResult::Failed;
-        return result;
+        mVm.reset();
+        mDb.Rollback();
+        if (mResult.status == TransferResult::Done) mResult.status = TransferResult::Failed;
+        return mResult;
     }
 
     bool createTable() {
         QStringList columns;
-        for (const QString& name : options.targets)
+        for (const QString& name : mOptions.targets)
             columns << DatabaseExtensions::SQLiteEscapeColumn(name) + QStringLiteral(" TEXT");
-        db.SQLExecute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + DatabaseExtensions::SQLiteEscape(options.table) +
+        mDb.SQLExecute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + DatabaseExtensions::SQLiteEscape(mOptions.table) +
                       QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(");"));
-        if (!db.Error()) return true;
-        result = TransferResult::failed(db.ErrorMessage());
+        if (!mDb.Error()) return true;
+        mResult = TransferResult::failed(mDb.ErrorMessage());
         return false;
     }
 
     bool prepare() {
         QStringList columns, marks;
-        for (const QString& name : targets) {
+        for (const QString& name : mTargets) {
             columns << DatabaseExtensions::SQLiteEscapeColumn(name);
             marks << QStringLiteral("?");
         }
-        head = QStringLiteral("INSERT INTO ") + DatabaseExtensions::SQLiteEscape(options.table) + QStringLiteral(" (") +
+        mHead = QStringLiteral("INSERT INTO ") + DatabaseExtensions::SQLiteEscape(mOptions.table) + QStringLiteral(" (") +
                columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
-        sql = head + marks.join(QStringLiteral(", ")) + QStringLiteral(");");
-        row.resize(targets.size());
-        if (SQLiteConnection* sqlite = db.Local()) {
-            vm = sqlite->Compile(sql);
-            if (!vm || vm->Error()) {
-                result = TransferResult::failed(vm ? vm->ErrorMessage() : db.ErrorMessage());
+        mSql = mHead + marks.join(QStringLiteral(", ")) + QStringLiteral(");");
+        mRow.resize(mTargets.size());
+        if (SQLiteConnection* sqlite = mDb.Local()) {
+            mVm = sqlite->Compile(mSql);
+            if (!mVm || mVm->Error()) {
+                mResult = TransferResult::failed(mVm ? mVm->ErrorMessage() : mDb.ErrorMessage());
                 return false;
             }
         }
@@ -154,65 +154,65 @@ private:
 
     SqlValue valueOf(const QByteArray& bytes, bool quoted) const {
         if (!quoted && bytes == "NULL") return SqlValue();
-        if (values.passesUtf8() && TextEncoding::isValidUtf8(bytes)) return SqlValue::text(bytes);
-        return SqlValue(values.value(bytes));
+        if (mValues.passesUtf8() && TextEncoding::isValidUtf8(bytes)) return SqlValue::text(bytes);
+        return SqlValue(mValues.value(bytes));
     }
 
     QString report() const {
         QStringList notes;
-        const int width = options.fileWidth;
-        shortLines.describe(
+        const int width = mOptions.fileWidth;
+        mShortLines.describe(
             notes, QStringLiteral("Lines with fewer than %1 fields (the missing fields were left empty)").arg(width));
-        longLines.describe(notes, QStringLiteral("Lines with more than %1 fields (%2)").arg(width).arg(whereExtrasWent()));
-        blankLines.describe(notes, QStringLiteral("Blank lines, skipped"));
-        quotes.describe(notes, QStringLiteral("Lines with a quote read as text"));
+        mLongLines.describe(notes, QStringLiteral("Lines with more than %1 fields (%2)").arg(width).arg(whereExtrasWent()));
+        mBlankLines.describe(notes, QStringLiteral("Blank lines, skipped"));
+        mQuotes.describe(notes, QStringLiteral("Lines with a quote read as text"));
         // Always said, so a clean run of a million lines ends with a word too.
         QString text = QStringLiteral("Imported %1 %2 into %3.")
-                           .arg(result.rows)
-                           .arg(result.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), options.table);
+                           .arg(mResult.rows)
+                           .arg(mResult.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), mOptions.table);
         if (notes.isEmpty()) return text;
         return text + QStringLiteral("\n\n") + notes.join(u'\n');
     }
 
     void insert(CSVParser& parser, qint64 line, const CSVParser::Row& fields) {
-        if (result.status != TransferResult::Done) return;
+        if (mResult.status != TransferResult::Done) return;
         if (fields.isEmpty()) {
-            blankLines.add(line, parser.textLine());
+            mBlankLines.add(line, parser.textLine());
             return;
         }
-        if (options.fileWidth > 0 && fields.size() != options.fileWidth)
-            (fields.size() < options.fileWidth ? shortLines : longLines).add(line, parser.textLine());
-        if (createsTable && fields.size() > knownWidth && !addColumns(parser, line, int(fields.size()))) return;
-        for (qsizetype i = 0; i < fileColumns.size(); ++i) {
-            const int column = fileColumns[i];
-            row[i] = column < fields.size() ? valueOf(fields[column], parser.fieldQuoted(column))
+        if (mOptions.fileWidth > 0 && fields.size() != mOptions.fileWidth)
+            (fields.size() < mOptions.fileWidth ? mShortLines : mLongLines).add(line, parser.textLine());
+        if (mCreatesTable && fields.size() > mKnownWidth && !addColumns(parser, line, int(fields.size()))) return;
+        for (qsizetype i = 0; i < mFileColumns.size(); ++i) {
+            const int column = mFileColumns[i];
+            mRow[i] = column < fields.size() ? valueOf(fields[column], parser.fieldQuoted(column))
                                             : SqlValue::text(QByteArray());
         }
         QString error;
-        if (vm) {
-            for (std::size_t i = 0; i < row.size(); ++i) vm->Bind(int(i) + 1, row[i]);
-            const int rc = vm->VMStep();
-            if (rc != SQLite3VM::kDone && rc != SQLite3VM::kRow) error = vm->ErrorMessage();
-            vm->Reset();
+        if (mVm) {
+            for (std::size_t i = 0; i < mRow.size(); ++i) mVm->Bind(int(i) + 1, mRow[i]);
+            const int rc = mVm->VMStep();
+            if (rc != SQLite3VM::kDone && rc != SQLite3VM::kRow) error = mVm->ErrorMessage();
+            mVm->Reset();
         } else {
-            db.SQLExecute(sql, row);
-            if (db.Error()) error = db.ErrorMessage();
+            mDb.SQLExecute(mSql, mRow);
+            if (mDb.Error()) error = mDb.ErrorMessage();
         }
         if (!error.isEmpty()) {
             QStringList literals;
-            for (const SqlValue& value : row) literals << literalOf(value);
+            for (const SqlValue& value : mRow) literals << literalOf(value);
             fail(parser, QStringLiteral("SQL error in Line: %1").arg(line) + textLineNote(line, parser.textLine()) +
-                             QStringLiteral("\n\n") + error + u'\n' + head +
+                             QStringLiteral("\n\n") + error + u'\n' + mHead +
                              literals.join(QStringLiteral(", ")) + QStringLiteral(");"));
             return;
         }
         // The values share the parser's field buffers: let go of them, so the parser can
         // fill them again for the next line without allocating.
-        std::fill(row.begin(), row.end(), SqlValue());
-        ++result.rows;
-        if (progress.tick(line)) {
+        std::fill(mRow.begin(), mRow.end(), SqlValue());
+        ++mResult.rows;
+        if (mProgress.tick(line)) {
             parser.maxLines = 0;
-            result.status = TransferResult::Cancelled;
+            mResult.status = TransferResult::Cancelled;
         }
     }
 
@@ -221,25 +221,25 @@ private:
     // from 1, made unique), empty text in the rows already imported. All inside the run's
     // transaction, so a failure later takes the columns back with the table.
     bool addColumns(CSVParser& parser, qint64 line, int width) {
-        const QString table = DatabaseExtensions::SQLiteEscape(options.table);
-        for (int column = knownWidth; column < width; ++column) {
+        const QString table = DatabaseExtensions::SQLiteEscape(mOptions.table);
+        for (int column = mKnownWidth; column < width; ++column) {
             const QString name = unusedName(QStringLiteral("column%1").arg(column + 1));
             const QString quoted = DatabaseExtensions::SQLiteEscapeColumn(name);
-            db.SQLExecute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT;").arg(table, quoted));
-            if (!db.Error() && result.rows > 0) db.SQLExecute(QStringLiteral("UPDATE %1 SET %2 = '';").arg(table, quoted));
-            if (db.Error()) {
+            mDb.SQLExecute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT;").arg(table, quoted));
+            if (!mDb.Error() && mResult.rows > 0) mDb.SQLExecute(QStringLiteral("UPDATE %1 SET %2 = '';").arg(table, quoted));
+            if (mDb.Error()) {
                 fail(parser, QStringLiteral("The column %1 for the longer Line %2 could not be added.\n\n")
                                  .arg(name)
                                  .arg(line) +
-                                 db.ErrorMessage());
+                                 mDb.ErrorMessage());
                 return false;
             }
-            targets << name;
-            fileColumns << column;
-            addedColumns << name;
+            mTargets << name;
+            mFileColumns << column;
+            mAddedColumns << name;
         }
-        knownWidth = width;
-        vm.reset();
+        mKnownWidth = width;
+        mVm.reset();
         if (prepare()) return true;
         parser.maxLines = 0;  // prepare said why
         return false;
@@ -247,7 +247,7 @@ private:
 
     QString unusedName(const QString& wanted) const {
         const auto taken = [this](const QString& name) {
-            return std::any_of(targets.begin(), targets.end(),
+            return std::any_of(mTargets.begin(), mTargets.end(),
                                [&](const QString& t) { return Text::equalsIgnoreCase(t, name); });
         };
         QString name = wanted;
@@ -256,33 +256,33 @@ private:
     }
 
     QString whereExtrasWent() const {
-        if (addedColumns.isEmpty()) return QStringLiteral("the extra fields were left out");
+        if (mAddedColumns.isEmpty()) return QStringLiteral("the extra fields were left out");
         return QStringLiteral("the extra fields went into the added %1 %2")
-            .arg(addedColumns.size() == 1 ? QStringLiteral("column") : QStringLiteral("columns"),
-                 addedColumns.join(QStringLiteral(", ")));
+            .arg(mAddedColumns.size() == 1 ? QStringLiteral("column") : QStringLiteral("columns"),
+                 mAddedColumns.join(QStringLiteral(", ")));
     }
 
     void fail(CSVParser& parser, const QString& message) {
         parser.maxLines = 0;
-        if (result.status == TransferResult::Failed) return;
-        result = TransferResult::failed(message);
+        if (mResult.status == TransferResult::Failed) return;
+        mResult = TransferResult::failed(message);
     }
 
-    Database& db;
-    const ImportOptions& options;
-    TransferProgress& progress;
-    ImportValues values;
-    TransferResult result;
-    std::unique_ptr<SQLite3VM> vm;
-    QString head, sql;
-    SqlParams row;
-    LineList shortLines, longLines, blankLines, quotes;
+    Database& mDb;
+    const ImportOptions& mOptions;
+    TransferProgress& mProgress;
+    ImportValues mValues;
+    TransferResult mResult;
+    std::unique_ptr<SQLite3VM> mVm;
+    QString mHead, mSql;
+    SqlParams mRow;
+    LineList mShortLines, mLongLines, mBlankLines, mQuotes;
     // The map's columns, and those the run added for longer lines.
-    QStringList targets;
-    QList<int> fileColumns;
-    QStringList addedColumns;
-    int knownWidth = 0;  // fields a line may have without a column added
-    bool createsTable = false;
+    QStringList mTargets;
+    QList<int> mFileColumns;
+    QStringList mAddedColumns;
+    int mKnownWidth = 0;  // fields a line may have without a column added
+    bool mCreatesTable = false;
 };
 
 }  // namespace

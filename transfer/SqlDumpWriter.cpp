@@ -145,80 +145,80 @@ struct TableColumns {
 class Dump {
 public:
     Dump(Database& db, const SqlDumpOptions& options, QIODevice& out, TransferProgress& progress)
-        : db(db), options(options), out(out), progress(progress) {
-        for (const QString& table : options.tables) ticked.insert(key(table));
+        : mDb(db), mOptions(options), mOut(out), mProgress(progress) {
+        for (const QString& table : options.tables) mTicked.insert(key(table));
     }
 
     TransferResult run() {
-        if (options.tables.isEmpty()) return TransferResult::failed(noTableMessage());
+        if (mOptions.tables.isEmpty()) return TransferResult::failed(noTableMessage());
         readKinds();
         statement("PRAGMA foreign_keys=OFF;");
         statement("BEGIN TRANSACTION;");
-        if (options.createTables && !creates()) return finish();
-        if (options.data && (!data() || !counters())) return finish();
-        if (options.views && !objects(QStringLiteral("view"), "views")) return finish();
-        if (options.indexes && !objects(QStringLiteral("index"), "indexes")) return finish();
-        if (options.triggers && !objects(QStringLiteral("trigger"), "triggers")) return finish();
+        if (mOptions.createTables && !creates()) return finish();
+        if (mOptions.data && (!data() || !counters())) return finish();
+        if (mOptions.views && !objects(QStringLiteral("view"), "views")) return finish();
+        if (mOptions.indexes && !objects(QStringLiteral("index"), "indexes")) return finish();
+        if (mOptions.triggers && !objects(QStringLiteral("trigger"), "triggers")) return finish();
         statement("COMMIT;");
-        if (block.size() && !block.flush(out, result.message)) result.status = TransferResult::Failed;
-        return result;
+        if (mBlock.size() && !mBlock.flush(mOut, mResult.message)) mResult.status = TransferResult::Failed;
+        return mResult;
     }
 
 private:
     QByteArray bytesOf(const QString& text) const {
-        return options.encoding.isNull() ? text.toUtf8() : options.encoding.fromUnicode(text);
+        return mOptions.encoding.isNull() ? text.toUtf8() : mOptions.encoding.fromUnicode(text);
     }
     QString textOf(QByteArrayView bytes) const {
         const QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
-        return options.encoding.isNull() ? QString::fromUtf8(raw) : options.encoding.toUnicode(raw);
+        return mOptions.encoding.isNull() ? QString::fromUtf8(raw) : mOptions.encoding.toUnicode(raw);
     }
 
     // The outcome of a run that stopped early: Cancelled, or Failed with its message.
     TransferResult finish() {
-        if (result.status == TransferResult::Done) result.status = TransferResult::Failed;
-        return result;
+        if (mResult.status == TransferResult::Done) mResult.status = TransferResult::Failed;
+        return mResult;
     }
     bool cancelled() {
-        if (!progress.tick(result.rows)) return false;
-        result.status = TransferResult::Cancelled;
+        if (!mProgress.tick(mResult.rows)) return false;
+        mResult.status = TransferResult::Cancelled;
         return true;
     }
     bool failed(const QString& why) {
-        result.status = TransferResult::Failed;
-        result.message = why;
+        mResult.status = TransferResult::Failed;
+        mResult.message = why;
         return false;
     }
     // One statement and the line end; false when the block could not be written.
     bool statement(QByteArrayView sql) {
-        block.put(sql);
-        block.put(options.lineEnd);
-        return !block.full() || flush();
+        mBlock.put(sql);
+        mBlock.put(mOptions.lineEnd);
+        return !mBlock.full() || flush();
     }
     bool flush() {
         QString why;
-        return block.flush(out, why) || failed(why);
+        return mBlock.flush(mOut, why) || failed(why);
     }
 
     // What kind of table each name is ("table", "virtual", "shadow"), from the engine.
     void readKinds() {
-        const auto rs = db.SQLSelect(QStringLiteral("SELECT name, type FROM pragma_table_list WHERE schema = 'main';"));
+        const auto rs = mDb.SQLSelect(QStringLiteral("SELECT name, type FROM pragma_table_list WHERE schema = 'main';"));
         for (; rs && !rs->AfterLastRow(); rs->MoveNext())
-            kinds.insert(key(rs->IdxField(1).StringValue()), rs->IdxField(2).StringValue());
+            mKinds.insert(key(rs->IdxField(1).StringValue()), rs->IdxField(2).StringValue());
     }
-    bool isVirtual(const QString& table) const { return kinds.value(key(table)) == QLatin1String("virtual"); }
+    bool isVirtual(const QString& table) const { return mKinds.value(key(table)) == QLatin1String("virtual"); }
     // A shadow table's virtual table is its name up to the last "_" (the engine's own rule).
     QString ownerOf(const QString& table) const {
-        if (kinds.value(key(table)) != QLatin1String("shadow")) return QString();
+        if (mKinds.value(key(table)) != QLatin1String("shadow")) return QString();
         return table.left(table.lastIndexOf(u'_'));
     }
     // A shadow table that goes with its ticked virtual table rather than on its own.
     bool goesWithOwner(const QString& table) const {
         const QString owner = ownerOf(table);
-        return !owner.isEmpty() && ticked.contains(key(owner));
+        return !owner.isEmpty() && mTicked.contains(key(owner));
     }
     QStringList shadowsOf(const QString& table) const {
         QStringList names;
-        const auto rs = db.SQLSelect(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND "
+        const auto rs = mDb.SQLSelect(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND "
                                                     "type = 'shadow' ORDER BY name;"));
         for (; rs && !rs->AfterLastRow(); rs->MoveNext()) {
             const QString name = rs->IdxField(1).StringValue();
@@ -228,18 +228,18 @@ private:
     }
 
     bool creates() {
-        for (const QString& table : options.tables) {
+        for (const QString& table : mOptions.tables) {
             if (goesWithOwner(table)) continue;
-            progress.setMessage(QStringLiteral("Exporting create sql for table ") + table + QStringLiteral("..."));
-            if (!statement(bytesOf(DX::GetRawSQL(db, table, QString(), true))) || cancelled()) return false;
+            mProgress.setMessage(QStringLiteral("Exporting create sql for table ") + table + QStringLiteral("..."));
+            if (!statement(bytesOf(DX::GetRawSQL(mDb, table, QString(), true))) || cancelled()) return false;
         }
         return true;
     }
 
     bool data() {
-        for (const QString& table : options.tables) {
+        for (const QString& table : mOptions.tables) {
             if (goesWithOwner(table)) continue;
-            progress.setMessage(QStringLiteral("Exporting data for table ") + table + QStringLiteral("..."));
+            mProgress.setMessage(QStringLiteral("Exporting data for table ") + table + QStringLiteral("..."));
             if (!isVirtual(table)) {
                 if (!rowsOf(table)) return false;
                 continue;
@@ -259,9 +259,9 @@ private:
     // as the old one held them.
     bool counters() {
         QStringList names;
-        for (const QString& table : options.tables) names << DX::SQLiteEscapeLiteral(table);
+        for (const QString& table : mOptions.tables) names << DX::SQLiteEscapeLiteral(table);
         const QString in = names.join(u',');
-        const auto rs = db.SQLSelect(
+        const auto rs = mDb.SQLSelect(
             QStringLiteral("SELECT name, seq FROM sqlite_sequence WHERE name IN (%1) ORDER BY rowid;").arg(in));
         if (!rs || rs->Error() || rs->AfterLastRow()) return true;  // no counters (or no AUTOINCREMENT table)
         if (!statement(bytesOf(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN (%1);").arg(in))))
@@ -277,7 +277,7 @@ private:
 
     TableColumns columnsOf(const QString& table) {
         TableColumns columns;
-        const auto rs = db.SQLSelect(QStringLiteral("SELECT name, hidden, pk FROM pragma_table_xinfo(?);"),
+        const auto rs = mDb.SQLSelect(QStringLiteral("SELECT name, hidden, pk FROM pragma_table_xinfo(?);"),
                                      {SqlValue(table)});
         int keys = 0;
         for (; rs && !rs->AfterLastRow(); rs->MoveNext()) {
@@ -297,7 +297,7 @@ private:
     // own to keep: WITHOUT ROWID, a rowid that is its INTEGER PRIMARY KEY column (read
     // with the columns already), or every name taken by a column.
     QString rowidName(const QString& table, const TableColumns& columns) {
-        SQLiteConnection* sqlite = db.Local();
+        SQLiteConnection* sqlite = mDb.Local();
         if (!sqlite || columns.stored.isEmpty()) return QString();
         QString name;
         for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
@@ -317,7 +317,7 @@ private:
         // Rowids 1 to n in order are what a restore gives anyway: written, they would only
         // slow it down (each row's place sought instead of appended).
         const QString sequential = DX::SQLString(
-            db, QStringLiteral("SELECT count(*) = max(%1) AND min(%1) = 1 FROM %2;").arg(name, DX::SQLiteEscape(table)));
+            mDb, QStringLiteral("SELECT count(*) = max(%1) AND min(%1) = 1 FROM %2;").arg(name, DX::SQLiteEscape(table)));
         if (sequential != QLatin1String("0")) return QString();
         return name;
     }
@@ -326,33 +326,33 @@ private:
     void value(Rows& rows, int i, bool filtered) {
         switch (rows.kind(i)) {
         case SqlKind::Null:
-            block.put("NULL", 4);
+            mBlock.put("NULL", 4);
             return;
         case SqlKind::Blob:
-            block.put(QByteArrayView("X'"));
-            ExportRows::appendHex(block, rows.bytes(i));
-            block.put('\'');
+            mBlock.put(QByteArrayView("X'"));
+            ExportRows::appendHex(mBlock, rows.bytes(i));
+            mBlock.put('\'');
             return;
         case SqlKind::Text:
-            if (filtered && options.filter)
-                appendText(block, bytesOf(options.filter->apply(textOf(rows.bytes(i)))));
+            if (filtered && mOptions.filter)
+                appendText(mBlock, bytesOf(mOptions.filter->apply(textOf(rows.bytes(i)))));
             else
-                appendText(block, rows.bytes(i));
+                appendText(mBlock, rows.bytes(i));
             return;
         default:
             break;
         }
         char real[48];
         const QByteArrayView number = rows.kind(i) == SqlKind::Real ? realText(rows.real(i), real) : rows.bytes(i);
-        if (filtered && options.filter) {
+        if (filtered && mOptions.filter) {
             const QString text = QString::fromLatin1(number.data(), number.size());
-            const QString changed = options.filter->apply(text);
+            const QString changed = mOptions.filter->apply(text);
             if (changed != text) {
-                appendText(block, bytesOf(changed));
+                appendText(mBlock, bytesOf(changed));
                 return;
             }
         }
-        block.put(number);
+        mBlock.put(number);
     }
 
     bool rowsOf(const QString& table) {
@@ -367,7 +367,7 @@ private:
         // The column list only where the values are not simply every column in order: it
         // costs the restore a little on every row.
         const bool list = !rowid.isEmpty() || columns.stored.isEmpty() || columns.stored.size() != columns.all.size();
-        const TransferResult read = ExportRows::read(db, select, {}, [&](auto& rows) {
+        const TransferResult read = ExportRows::read(mDb, select, {}, [&](auto& rows) {
             const int n = rows.columns();
             QStringList names = selected;
             if (names.isEmpty())
@@ -376,51 +376,51 @@ private:
                                     (list ? '(' + bytesOf(names.join(u',')) + ')' : QByteArray()) + " VALUES(";
             const int firstValue = rowid.isEmpty() ? 0 : 1;
             while (rows.next()) {
-                block.put(head);
+                mBlock.put(head);
                 for (int i = 0; i < n; ++i) {
-                    if (i) block.put(',');
+                    if (i) mBlock.put(',');
                     value(rows, i, i >= firstValue);
                 }
-                block.put(QByteArrayView(");"));
-                block.put(options.lineEnd);
-                ++result.rows;
-                if (block.full() && !flush()) return result;
-                if (cancelled()) return result;
+                mBlock.put(QByteArrayView(");"));
+                mBlock.put(mOptions.lineEnd);
+                ++mResult.rows;
+                if (mBlock.full() && !flush()) return mResult;
+                if (cancelled()) return mResult;
             }
             if (!rows.error().isEmpty()) failed(rows.error());
-            return result;
+            return mResult;
         });
-        if (read.status == TransferResult::Failed && result.status == TransferResult::Done) failed(read.message);
-        return result.status == TransferResult::Done;
+        if (read.status == TransferResult::Failed && mResult.status == TransferResult::Done) failed(read.message);
+        return mResult.status == TransferResult::Done;
     }
 
     // The views, indexes or triggers of the dump, by name: every view; the indexes and
     // triggers of the ticked tables, and with the views those on views.
     bool objects(const QString& type, const char* plural) {
-        progress.setMessage(QStringLiteral("Exporting %1...").arg(QLatin1String(plural)));
+        mProgress.setMessage(QStringLiteral("Exporting %1...").arg(QLatin1String(plural)));
         QStringList names;
-        const auto rs = db.SQLSelect(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = ? AND "
+        const auto rs = mDb.SQLSelect(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = ? AND "
                                                     "sql NOTNULL ORDER BY name;"),
                                      {SqlValue(type)});
         for (; rs && !rs->AfterLastRow(); rs->MoveNext()) {
             const QString on = rs->IdxField(2).StringValue();
-            const bool wanted = type == QLatin1String("view") || ticked.contains(key(on)) ||
-                                (options.views && kinds.value(key(on)) == QLatin1String("view"));
+            const bool wanted = type == QLatin1String("view") || mTicked.contains(key(on)) ||
+                                (mOptions.views && mKinds.value(key(on)) == QLatin1String("view"));
             if (wanted) names << rs->IdxField(1).StringValue();
         }
         for (const QString& name : std::as_const(names))
-            if (!statement(bytesOf(DX::GetRawSQL(db, name, type, true))) || cancelled()) return false;
+            if (!statement(bytesOf(DX::GetRawSQL(mDb, name, type, true))) || cancelled()) return false;
         return true;
     }
 
-    Database& db;
-    const SqlDumpOptions& options;
-    QIODevice& out;
-    TransferProgress& progress;
-    TransferResult result;
-    ExportBlock block;
-    QSet<QString> ticked;
-    QHash<QString, QString> kinds;
+    Database& mDb;
+    const SqlDumpOptions& mOptions;
+    QIODevice& mOut;
+    TransferProgress& mProgress;
+    TransferResult mResult;
+    ExportBlock mBlock;
+    QSet<QString> mTicked;
+    QHash<QString, QString> mKinds;
 };
 
 }  // namespace

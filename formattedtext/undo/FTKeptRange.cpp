@@ -29,7 +29,7 @@ bool onlyTextAndTabs(const FTDocument& d, FTInt first, FTInt last) {
 
 FTKeptRange FTKeptRange::fromXml(const QString& xml) {
     FTKeptRange kept;
-    kept.data = xml;
+    kept.mData = xml;
     return kept;
 }
 
@@ -39,11 +39,11 @@ FTKeptRange FTKeptRange::of(const FTDocument& d, const std::shared_ptr<FTInserti
     if (!start || !end) return kept;
     const FTOwner* owner = d.getControl();
     if (owner && owner->holdsPlainText() && onlyTextAndTabs(d, start->paragraph, end->paragraph)) {
-        kept.plain = true;
-        kept.data = d.getText(start, end);
+        kept.mPlain = true;
+        kept.mData = d.getText(start, end);
         return kept;
     }
-    kept.data = d.getXML(start, end);
+    kept.mData = d.getXML(start, end);
     return kept;
 }
 
@@ -62,16 +62,16 @@ FTKeptRange FTKeptRange::endsOf(const FTDocument& d, const std::shared_ptr<FTIns
     const auto first = d.getParagraph(start->paragraph);
     const auto last = d.getParagraph(end->paragraph);
     if (!first || !last) return kept;
-    kept.plain = true;
+    kept.mPlain = true;
     // As FTDocument::getText reads a range's two ends.
-    kept.data = first->getText(start->offset + 1, first->getLength());
-    kept.data += u'\r';
-    kept.data += last->getText(1, end->offset);
+    kept.mData = first->getText(start->offset + 1, first->getLength());
+    kept.mData += u'\r';
+    kept.mData += last->getText(1, end->offset);
     return kept;
 }
 
 void FTKeptRange::insert(FTDocument& d, bool firstFlag, bool secondFlag) const {
-    if (data.isEmpty()) return;
-    if (plain) d.insertString(data);
-    else d.insertXml(data, firstFlag, secondFlag);
+    if (mData.isEmpty()) return;
+    if (mPlain) d.insertString(mData);
+    else d.insertXml(mData, firstFlag, secondFlag);
 }

@@ -31,15 +31,15 @@ public:
     static FTKeptRange endsOf(const FTDocument& document, const std::shared_ptr<FTInsertionOffset>& start,
                               const std::shared_ptr<FTInsertionOffset>& end);
 
-    bool isEmpty() const { return data.isEmpty(); }
-    bool isPlain() const { return plain; }
+    bool isEmpty() const { return mData.isEmpty(); }
+    bool isPlain() const { return mPlain; }
     // The kept text: plain text (paragraphs joined by CR) or XML.
-    const QString& text() const { return data; }
+    const QString& text() const { return mData; }
     // Puts the range in at the caret, replacing the selection; the caret ends after it.
     // The XML form goes in as FTDocument::insertXml takes the two flags.
     void insert(FTDocument& document, bool firstFlag, bool secondFlag) const;
 
 private:
-    QString data;
-    bool plain = false;
+    QString mData;
+    bool mPlain = false;
 };

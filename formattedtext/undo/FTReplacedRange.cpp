@@ -22,8 +22,8 @@ FTReplacedRange FTReplacedRange::of(const FTDocument& d, const std::shared_ptr<F
                                     const std::shared_ptr<FTInsertionOffset>& end, FTInt room) {
     FTReplacedRange range;
     if (!start || !end) return range;
-    range.keeps = canKeep(d, start, end, room);
-    range.kept = range.keeps ? FTKeptRange::endsOf(d, start, end) : FTKeptRange::of(d, start, end);
+    range.mKeeps = canKeep(d, start, end, room);
+    range.mKept = range.mKeeps ? FTKeptRange::endsOf(d, start, end) : FTKeptRange::of(d, start, end);
     return range;
 }
 
@@ -33,33 +33,33 @@ bool FTReplacedRange::remove(FTDocument& d, const std::shared_ptr<FTInsertionOff
         if (selected) d.deleteSelected();
         else FTUndoBase::removeRange(d, start, end);
     };
-    paragraphs.clear();
-    lastLook.reset();
-    if (keeps && !canKeep(d, start, end, room)) {
+    mParagraphs.clear();
+    mLastLook.reset();
+    if (mKeeps && !canKeep(d, start, end, room)) {
         // No room left in the history (or ends that no longer allow it): its text instead.
-        keeps = false;
-        kept = FTKeptRange::of(d, start, end);
+        mKeeps = false;
+        mKept = FTKeptRange::of(d, start, end);
     }
-    if (!keeps) {
+    if (!mKeeps) {
         removeIt();
         return true;
     }
-    kept = FTKeptRange::endsOf(d, start, end);
-    if (const auto last = d.getParagraph(end->paragraph)) lastLook = FTParagraph::create(d.getControl(), -1, *last, false);
-    heldUnder = d.lineLayout();
-    return FTUndoBase::removeKeeping(d, paragraphs, size_t(innerCount(start, end)), removeIt);
+    mKept = FTKeptRange::endsOf(d, start, end);
+    if (const auto last = d.getParagraph(end->paragraph)) mLastLook = FTParagraph::create(d.getControl(), -1, *last, false);
+    mHeldUnder = d.lineLayout();
+    return FTUndoBase::removeKeeping(d, mParagraphs, size_t(innerCount(start, end)), removeIt);
 }
 
 void FTReplacedRange::putBack(FTDocument& d, const std::shared_ptr<FTInsertionOffset>& start,
                               const std::shared_ptr<FTInsertionOffset>& end, bool firstFlag, bool secondFlag) {
     d.setInsertionPoint(start->clone(), false);
-    kept.insert(d, firstFlag, secondFlag);
-    if (!keeps) return;
+    mKept.insert(d, firstFlag, secondFlag);
+    if (!mKeeps) return;
     // The two ends are in, as two paragraphs: the kept ones go back between them, and the
     // last one takes its own attributes back (the split gave it the first one's).
-    d.restoreParagraphs(start->paragraph + 1, paragraphs, heldUnder);
-    if (const auto last = d.getParagraph(end->paragraph); last && lastLook) {
-        last->copyParagraphStyle(*lastLook, false);
+    d.restoreParagraphs(start->paragraph + 1, mParagraphs, mHeldUnder);
+    if (const auto last = d.getParagraph(end->paragraph); last && mLastLook) {
+        last->copyParagraphStyle(*mLastLook, false);
         last->makeDirty();
     }
     d.setInsertionPoint(end->clone(), false);

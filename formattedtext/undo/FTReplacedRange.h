@@ -21,7 +21,7 @@ class FTReplacedRange {
 public:
     FTReplacedRange() = default;
     // A range kept as this text only.
-    explicit FTReplacedRange(const FTKeptRange& text) : kept(text) {}
+    explicit FTReplacedRange(const FTKeptRange& text) : mKept(text) {}
     // start..end as it is now: its inner paragraphs to be kept (by the next remove) where
     // the range allows it (FTKeptRange::canKeepParagraphsBetween) and at most room of them
     // are wanted; else its text.
@@ -31,12 +31,12 @@ public:
     static bool canKeep(const FTDocument& document, const std::shared_ptr<FTInsertionOffset>& start,
                         const std::shared_ptr<FTInsertionOffset>& end, FTInt room);
 
-    bool isEmpty() const { return kept.isEmpty(); }
-    bool keepsParagraphs() const { return keeps; }
+    bool isEmpty() const { return mKept.isEmpty(); }
+    bool keepsParagraphs() const { return mKeeps; }
     // The paragraphs held now (none while the range is in the document).
-    FTInt heldCount() const { return FTInt(paragraphs.size()); }
+    FTInt heldCount() const { return FTInt(mParagraphs.size()); }
     // What is kept as text: the whole range, or its ends while it keeps paragraphs.
-    const FTKeptRange& text() const { return kept; }
+    const FTKeptRange& text() const { return mKept; }
 
     // Removes start..end, the document's selection when selected (as the document deletes
     // it), its inner paragraphs moving into the range when it keeps them. A range that
@@ -50,11 +50,11 @@ public:
                  const std::shared_ptr<FTInsertionOffset>& end, bool firstFlag, bool secondFlag);
 
 private:
-    FTKeptRange kept;
-    std::vector<std::shared_ptr<FTParagraph>> paragraphs;
+    FTKeptRange mKept;
+    std::vector<std::shared_ptr<FTParagraph>> mParagraphs;
     // An empty paragraph carrying the last paragraph's attributes, set by each removal.
-    std::shared_ptr<FTParagraph> lastLook;
+    std::shared_ptr<FTParagraph> mLastLook;
     // The layout the held paragraphs' lines were made under.
-    FTDocument::LineLayout heldUnder;
-    bool keeps = false;
+    FTDocument::LineLayout mHeldUnder;
+    bool mKeeps = false;
 };

@@ -19,14 +19,14 @@ bool isEmptyTyping(const std::shared_ptr<UndoItemInterface>& item) {
 
 }  // namespace
 
-FTUndoManager::FTUndoManager(FormattedText* control, FTInt limit) : parentControl(control) {
+FTUndoManager::FTUndoManager(FormattedText* control, FTInt limit) : mParentControl(control) {
     setStackLimit(limit == 0 ? 1 : limit);
 }
 
 FTUndoManager::~FTUndoManager() { dispose(); }
 
 FTDocument& FTUndoManager::document() const {
-    const auto d = parentControl ? parentControl->getDoc() : nullptr;
+    const auto d = mParentControl ? mParentControl->getDoc() : nullptr;
     if (!d) throwNilObject("document of the undo history");
     return *d;
 }
@@ -49,7 +49,7 @@ void FTUndoManager::push(const std::shared_ptr<UndoItemInterface>& item) {
         if (!top->isUndoable()) pop();
     }
     // The bound applies to the highest index: a limit of L keeps L + 1 steps.
-    if (stackLimit != -1 && !undoStack.empty() && FTInt(undoStack.size()) - 1 >= stackLimit)
+    if (mStackLimit != -1 && !undoStack.empty() && FTInt(undoStack.size()) - 1 >= mStackLimit)
         undoStack.erase(undoStack.begin());
     undoStack.push_back(item);
 }
@@ -66,9 +66,9 @@ void FTUndoManager::appendItem(const std::shared_ptr<UndoItemInterface>& item) {
 }
 
 void FTUndoManager::setStackLimit(FTInt limit) {
-    stackLimit = limit < -1 ? -1 : limit;
-    if (stackLimit == -1) return;
-    while (!undoStack.empty() && FTInt(undoStack.size()) - 1 > stackLimit) undoStack.erase(undoStack.begin());
+    mStackLimit = limit < -1 ? -1 : limit;
+    if (mStackLimit == -1) return;
+    while (!undoStack.empty() && FTInt(undoStack.size()) - 1 > mStackLimit) undoStack.erase(undoStack.begin());
 }
 
 void FTUndoManager::clear() {
@@ -87,7 +87,7 @@ void FTUndoManager::finishTop() {
 }
 
 void FTUndoManager::changedOutsideHistory() {
-    if (recordingDepth == 0) clear();
+    if (mRecordingDepth == 0) clear();
 }
 
 // ---- names and availability -------------------------------------------------------------------------
@@ -110,7 +110,7 @@ QString FTUndoManager::getRedoName() const { return redoStack.empty() ? QString(
 
 template <typename Step>
 void FTUndoManager::applyStep(Step&& step) {
-    FormattedText& control = *parentControl;
+    FormattedText& control = *mParentControl;
     const bool previous = control.setInhibitUpdates(true);
     try {
         step();
@@ -128,7 +128,7 @@ void FTUndoManager::applyStep(Step&& step) {
 }
 
 void FTUndoManager::undo() {
-    if (!parentControl) return;
+    if (!mParentControl) return;
     // An empty typing step alone is nothing to undo; it stays as the history's floor.
     if (isEmptyTyping(peek(0))) {
         if (!peek(1)) return;
@@ -149,7 +149,7 @@ void FTUndoManager::undo() {
 }
 
 void FTUndoManager::redo() {
-    if (!parentControl || redoStack.empty()) return;
+    if (!mParentControl || redoStack.empty()) return;
     applyStep([&] {
         const auto item = redoStack.back();
         redoStack.pop_back();

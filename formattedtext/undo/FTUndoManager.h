@@ -58,7 +58,7 @@ public:
     // ---- the stacks --------------------------------------------------------------------------
     // Below -1 means -1 (no bound); the oldest steps beyond the bound go at once.
     void setStackLimit(FTInt limit);
-    FTInt getStackLimit() const { return stackLimit; }
+    FTInt getStackLimit() const { return mStackLimit; }
     // Records a new step (nothing for null): see the header comment.
     void appendItem(const std::shared_ptr<UndoItemInterface>& item);
     // Reverts the most recent step (nothing when there is none).
@@ -74,7 +74,7 @@ public:
     void clear();
     // Empties both stacks; nothing else (the control is closing).
     void dispose();
-    FormattedText* getControl() const { return parentControl; }
+    FormattedText* getControl() const { return mParentControl; }
     // The control's current document; NilObjectException without one.
     FTDocument& document() const;
 
@@ -185,13 +185,13 @@ public:
     // their changes are recorded by the action's own step.
     class RecordedAction {
     public:
-        explicit RecordedAction(FTUndoManager& manager) : m(manager) { ++m.recordingDepth; }
-        ~RecordedAction() { --m.recordingDepth; }
+        explicit RecordedAction(FTUndoManager& manager) : mManager(manager) { ++mManager.mRecordingDepth; }
+        ~RecordedAction() { --mManager.mRecordingDepth; }
         RecordedAction(const RecordedAction&) = delete;
         RecordedAction& operator=(const RecordedAction&) = delete;
 
     private:
-        FTUndoManager& m;
+        FTUndoManager& mManager;
     };
     // The content changed through a call that records no step: outside a recorded action
     // the recorded positions are stale, and both stacks are emptied.
@@ -228,7 +228,7 @@ private:
     // saveBackspace and saveForwardDelete.
     template <typename Item>
     void saveRemoval(const std::shared_ptr<FTBase>& removed, const std::shared_ptr<FTInsertionPoint>& caret);
-    FormattedText* parentControl;
-    FTInt stackLimit = kDefaultLimit;
-    int recordingDepth = 0;
+    FormattedText* mParentControl;
+    FTInt mStackLimit = kDefaultLimit;
+    int mRecordingDepth = 0;
 };

@@ -42,7 +42,7 @@ FTUndoPaste::FTUndoPaste(const QString& name, FTUndoManager* manager, const std:
 
 bool FTUndoPaste::positionsExist(bool undoing) const {
     const FTDocument& d = document();
-    if (lost || !exists(d, startPosition)) return false;
+    if (mLost || !exists(d, startPosition)) return false;
     if (undoing) return !endPosition || exists(d, newOffset);
     return selectedContent.isEmpty() || exists(d, endPosition);
 }
@@ -63,7 +63,7 @@ void FTUndoPaste::removeInserted(FTDocument& d) {
     keepsParagraphs = true;
     insertedUnder = d.lineLayout();
     // A removal that did not hand over every inner paragraph: redo could not rebuild it.
-    lost = !removeKeeping(d, insertedParagraphs, size_t(inner), [&] { removeRange(d, startPosition, newOffset); });
+    mLost = !removeKeeping(d, insertedParagraphs, size_t(inner), [&] { removeRange(d, startPosition, newOffset); });
 }
 
 void FTUndoPaste::undo() {
@@ -92,7 +92,7 @@ void FTUndoPaste::redo() {
         const FTInt room = parent ? parent->keptParagraphRoom() + FTInt(insertedParagraphs.size()) : 0;
         // A removal that did not hand over every inner paragraph: the redo goes on, but the
         // step could not bring the range back.
-        lost = !selectedContent.remove(d, startPosition, endPosition, false, room);
+        mLost = !selectedContent.remove(d, startPosition, endPosition, false, room);
     }
     d.setInsertionPoint(startPosition->clone(), false);
     newContent.insert(d, true, false);

@@ -59,7 +59,7 @@ public:
 private:
     // Removes the inserted content for undo, its inner paragraphs kept where allowed.
     void removeInserted(FTDocument& document);
-    bool lost = false;
+    bool mLost = false;
 };
 
 class FTUndoDrop : public FTUndoBase {

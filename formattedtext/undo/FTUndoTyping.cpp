@@ -109,7 +109,7 @@ Extent extentOf(const std::vector<std::shared_ptr<FTUndoContentItem>>& spans) {
 }  // namespace
 
 bool FTUndoTyping::positionsExist(bool undoing) const {
-    if (lost) return false;
+    if (mLost) return false;
     const FTDocument& d = document();
     if (replacesSelection()) {
         if (!exists(d, replacedStart)) return false;
@@ -147,7 +147,7 @@ void FTUndoTyping::undo() {
 
 void FTUndoTyping::removeReplaced(FTDocument& d, bool selected) {
     const FTInt room = parent ? parent->keptParagraphRoom() + replaced.heldCount() : 0;
-    lost = !replaced.remove(d, replacedStart, replacedEnd, selected, room);
+    mLost = !replaced.remove(d, replacedStart, replacedEnd, selected, room);
 }
 
 void FTUndoTyping::redo() {

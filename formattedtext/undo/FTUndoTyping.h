@@ -87,5 +87,5 @@ public:
 
 private:
     void redoItem(size_t index);
-    bool lost = false;
+    bool mLost = false;
 };

@@ -139,8 +139,8 @@ std::shared_ptr<Group2D> AxisChart::buildDrawing(bool) { return nullptr; }
 void AxisChart::ExportElementsTo(ReportExportFilter*) {}
 
 void AxisChart::addToGroup(const std::shared_ptr<ReportItem>& element) {
-    if (!ChartGroup) throw NilObjectException(QStringLiteral("A chart was drawn before it was laid out."));
-    ChartGroup->Element_Add(element);
+    if (!mChartGroup) throw NilObjectException(QStringLiteral("A chart was drawn before it was laid out."));
+    mChartGroup->Element_Add(element);
 }
 
 bool AxisChart::tooLarge() const {

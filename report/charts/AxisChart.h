@@ -104,7 +104,7 @@ public:
     void ExportElementsTo(ReportExportFilter* filter) override;
     double extentWidth() override { return Width_Pixel; }
     double extentHeight() override { return Height_Pixel; }
-    std::shared_ptr<ReportGroup> chartGroup() const { return ChartGroup; }
+    std::shared_ptr<ReportGroup> chartGroup() const { return mChartGroup; }
 
     // Layout values, for the kinds' tests and the form file writer.
     double captionHeight() const { return mCaption_Height; }
@@ -163,7 +163,7 @@ protected:
     double mAxisY_Offset = 0;
     double mAxisX_Points_Spacing = 0;
     double mAxisY_Points_Spacing = 0;
-    std::shared_ptr<ReportGroup> ChartGroup;
+    std::shared_ptr<ReportGroup> mChartGroup;
 
 private:
     void createAxisPoints(bool xAxis);

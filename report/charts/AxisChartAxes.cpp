@@ -18,14 +18,14 @@ const Color kAxesGrey(129, 129, 129);
 }  // namespace
 
 void AxisChart::CreateAxisX() {
-    if (!ChartGroup) createChartGroup();
+    if (!mChartGroup) createChartGroup();
     addToGroup(ChartBuild::line(QStringLiteral("horizontal"), mAxisY_Offset, mAxisX_Offset, AxisX_Length_Pixel(), 0.5,
                         BrightNess));
     createAxisPoints(true);
 }
 
 void AxisChart::CreateAxisY() {
-    if (!ChartGroup) createChartGroup();
+    if (!mChartGroup) createChartGroup();
     addToGroup(ChartBuild::line(QStringLiteral("vertical"), mAxisY_Offset, mCaption_Height, AxisY_Length_Pixel(), 0.5,
                         BrightNess));
     createAxisPoints(false);

@@ -50,15 +50,15 @@ void AxisChart::CalculateRequiredCaptionSpace() {
 }
 
 void AxisChart::createChartGroup() {
-    ChartGroup = std::make_shared<ReportGroup>(Left_MM(), Top_MM());
+    mChartGroup = std::make_shared<ReportGroup>(Left_MM(), Top_MM());
     if (ShowDebugInfos) {
         auto frame = std::make_shared<RectangleElement>();
         frame->Width_Pixel = Width_Pixel;
         frame->Height_Pixel = Height_Pixel;
         frame->BorderThickness_Pixel = 0.1;
-        ChartGroup->Element_Add(frame);
+        mChartGroup->Element_Add(frame);
     }
-    ChartGroup->Scale = Scale;
+    mChartGroup->Scale = Scale;
 }
 
 namespace {
@@ -73,7 +73,7 @@ std::shared_ptr<TextElement> layoutText(const QString& text, const std::shared_p
 }  // namespace
 
 void AxisChart::CreateCaption() {
-    if (!ChartGroup) createChartGroup();
+    if (!mChartGroup) createChartGroup();
     if (mChartCaption.isEmpty()) return;
     auto text = layoutText(mChartCaption, Caption_Font, BrightNess);
     text->Width_Pixel = Width_Pixel;
@@ -83,7 +83,7 @@ void AxisChart::CreateCaption() {
 }
 
 void AxisChart::CreateAxisX_Title() {
-    if (!ChartGroup) createChartGroup();
+    if (!mChartGroup) createChartGroup();
     if (mAxisX_Title.isEmpty()) return;
     auto text = layoutText(mAxisX_Title, AxisX_Title_Font, BrightNess);
     text->Top_Pixel = Height_Pixel - mAxisX_Title_Height;
@@ -98,7 +98,7 @@ void AxisChart::CreateAxisX_Title() {
 }
 
 void AxisChart::CreateAxisY_Title() {
-    if (!ChartGroup) createChartGroup();
+    if (!mChartGroup) createChartGroup();
     if (mAxisY_Title.isEmpty()) return;
     auto text = layoutText(mAxisY_Title, AxisY_Title_Font, BrightNess);
     if (AxisY_Title_Center) {
@@ -124,7 +124,7 @@ void AxisChart::CreatePlotFrame() {
 }
 
 bool AxisChart::buildFrame() {
-    ChartGroup.reset();
+    mChartGroup.reset();
     if (tooLarge()) {
         // Too large to measure and build: the frame alone shows where the chart stands.
         createChartGroup();

@@ -119,9 +119,9 @@ void BarChart::buildBars() {
 }
 
 std::shared_ptr<Group2D> BarChart::buildDrawing(bool preview) {
-    return ChartBuild::draw(preview, [this] { buildBars(); }, [this] { return ChartGroup; });
+    return ChartBuild::draw(preview, [this] { buildBars(); }, [this] { return mChartGroup; });
 }
 
 void BarChart::ExportElementsTo(ReportExportFilter* filter) {
-    ChartBuild::exportMembers(filter, [this] { buildBars(); }, [this] { return ChartGroup; });
+    ChartBuild::exportMembers(filter, [this] { buildBars(); }, [this] { return mChartGroup; });
 }

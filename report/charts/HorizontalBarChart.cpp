@@ -163,11 +163,11 @@ void HorizontalBarChart::CalculateBarOffset() {
     }
 }
 
-void HorizontalBarChart::createChartGroup() { ChartGroup = std::make_shared<ReportGroup>(Left_MM(), Top_MM()); }
+void HorizontalBarChart::createChartGroup() { mChartGroup = std::make_shared<ReportGroup>(Left_MM(), Top_MM()); }
 
 void HorizontalBarChart::addToGroup(const std::shared_ptr<ReportItem>& element) {
-    if (!ChartGroup) throw NilObjectException(QStringLiteral("A chart was drawn before it was laid out."));
-    ChartGroup->Element_Add(element);
+    if (!mChartGroup) throw NilObjectException(QStringLiteral("A chart was drawn before it was laid out."));
+    mChartGroup->Element_Add(element);
 }
 
 namespace {
@@ -176,7 +176,7 @@ const Color kHorizontalGrey(129, 129, 129);
 }  // namespace
 
 void HorizontalBarChart::CreateAxisX() {
-    if (!ChartGroup) createChartGroup();
+    if (!mChartGroup) createChartGroup();
     addToGroup(ChartBuild::line(QStringLiteral("horizontal"), mAxisY_Offset, mAxisX_Offset, AxisX_Length_Pixel(), 0.5,
                               BrightNess));
     CreateAxisX_Points();
@@ -249,7 +249,7 @@ void HorizontalBarChart::CreateBars() {
 }
 
 void HorizontalBarChart::CreateAxisY() {
-    if (!ChartGroup) createChartGroup();
+    if (!mChartGroup) createChartGroup();
     addToGroup(ChartBuild::line(QStringLiteral("vertical"), mAxisY_Offset, 0, AxisY_Length_Pixel(), 0.5, BrightNess));
 }
 
@@ -281,9 +281,9 @@ void HorizontalBarChart::BuildChart() {
 }
 
 std::shared_ptr<Group2D> HorizontalBarChart::buildDrawing(bool preview) {
-    return ChartBuild::draw(preview, [this] { BuildChart(); }, [this] { return ChartGroup; });
+    return ChartBuild::draw(preview, [this] { BuildChart(); }, [this] { return mChartGroup; });
 }
 
 void HorizontalBarChart::ExportElementsTo(ReportExportFilter* filter) {
-    ChartBuild::exportMembers(filter, [this] { BuildChart(); }, [this] { return ChartGroup; });
+    ChartBuild::exportMembers(filter, [this] { BuildChart(); }, [this] { return mChartGroup; });
 }

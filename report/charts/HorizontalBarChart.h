@@ -92,7 +92,7 @@ public:
     void ExportElementsTo(ReportExportFilter* filter) override;
     double extentWidth() override { return Width_Pixel; }
     double extentHeight() override { return Chart_Height_Pixel(); }
-    std::shared_ptr<ReportGroup> chartGroup() const { return ChartGroup; }
+    std::shared_ptr<ReportGroup> chartGroup() const { return mChartGroup; }
     double axisXOffset() const { return mAxisX_Offset; }
     double axisYOffset() const { return mAxisY_Offset; }
     double axisXSpacing() const { return mAxisX_Points_Spacing; }
@@ -109,7 +109,7 @@ protected:
     void CreateAxisY();
     void CreateGridLines();
 
-    std::shared_ptr<ReportGroup> ChartGroup;
+    std::shared_ptr<ReportGroup> mChartGroup;
     double mAxisX_Offset = 0;
     double mAxisY_Offset = 0;
     double mBar_Height_Pixel = 0;

@@ -155,9 +155,9 @@ void LineChart::buildLines() {
 }
 
 std::shared_ptr<Group2D> LineChart::buildDrawing(bool preview) {
-    return ChartBuild::draw(preview, [this] { buildLines(); }, [this] { return ChartGroup; });
+    return ChartBuild::draw(preview, [this] { buildLines(); }, [this] { return mChartGroup; });
 }
 
 void LineChart::ExportElementsTo(ReportExportFilter* filter) {
-    ChartBuild::exportMembers(filter, [this] { buildLines(); }, [this] { return ChartGroup; });
+    ChartBuild::exportMembers(filter, [this] { buildLines(); }, [this] { return mChartGroup; });
 }

@@ -133,7 +133,7 @@ protected:
 
     virtual void TemplateGroup_Clear();
 
-    bool PreviewShowsOnlyPrinted = false;
+    bool mPreviewShowsOnlyPrinted = false;
     // 0: the current page, 1: the template group, other: nowhere.
     qint64 mAddElementsTo = 0;
     std::shared_ptr<ReportGroup> mTemplateGroup;

@@ -136,7 +136,7 @@ public:
     double workingWidth() const { return mDrawnWidth; }
     double workingWrapWidth() const { return mWrapWidth; }
     double lineHeight() const { return mLineHeight; }
-    double heightMM() const { return Height; }
+    double heightMM() const { return mHeight; }
     double workingHeight() const { return mDrawnHeight; }
 
 protected:
@@ -203,5 +203,5 @@ private:
     QString mCalculatedTextFieldAsString = QStringLiteral("0");
     QString mMissingText;
     QString mStyledText;
-    double Height = 0;
+    double mHeight = 0;
 };

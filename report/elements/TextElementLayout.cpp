@@ -126,7 +126,7 @@ double TextElement::layOut(bool drawing) {
         else
             height = (measureWidth(QStringLiteral(" ")) / 2 + measureWidth(mStyledText)) / s;
     }
-    Height = textLayoutHeightMM(height);
+    mHeight = textLayoutHeightMM(height);
     return extent;
 }
 
@@ -158,9 +158,9 @@ void TextElement::getSuitableFontSize(const QString& text) {
 }
 
 double TextElement::TextHeight_MM() {
-    if (Height == 0)
+    if (mHeight == 0)
         calculateHeight();
-    return Height;
+    return mHeight;
 }
 double TextElement::TextHeight_Pixel() { return MMToPixel(TextHeight_MM()); }
 double TextElement::TextHeight_Inch() { return MMToInch(TextHeight_MM()); }
@@ -182,7 +182,7 @@ QString TextElement::Lines(qint64 index) const {
 QString TextElement::Text_Cutted() {
     if (WrapLines)
         return QString();
-    if (Height == 0)
+    if (mHeight == 0)
         calculateHeight();
     if (!mLineTexts.isEmpty() && mLineTexts.first() != mStyledText)
         return mLineTexts.first();
@@ -259,7 +259,7 @@ void TextElement::refreshAfterChanges() {
     mFontResized = false;
     mLineHeight = 0;
     mBaseFontSize = 0;
-    Height = 0;
+    mHeight = 0;
     mLineTexts.clear();
     DpiScope dpi(96);
     TextHeight_MM();

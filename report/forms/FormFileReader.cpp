@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <array>
 
 #include "report/elements/ReportFont.h"
 #include "report/elements/ReportElementKind.h"
@@ -68,6 +69,18 @@ public:
     }
     double AsDouble(const char* key, const char* defaultValue) const {
         return ReportConvert::AlphaToFloat(AsString(key, defaultValue));
+    }
+    // Several numbers of the record at once, each under its key with its default, in the
+    // order given.
+    struct NumberKey {
+        const char* key;
+        const char* defaultValue;
+    };
+    template <std::size_t N>
+    std::array<double, N> AsDoubles(const NumberKey (&keys)[N]) const {
+        std::array<double, N> numbers{};
+        for (std::size_t i = 0; i < N; ++i) numbers[i] = AsDouble(keys[i].key, keys[i].defaultValue);
+        return numbers;
     }
     qint64 AsInteger(const char* key, const char* defaultValue) const {
         return ReportConvert::AlphaToInt(AsString(key, defaultValue));
@@ -427,9 +440,7 @@ void FormFileReader::Build_Rectangle(const FormReportData& report, const QString
 void FormFileReader::Build_Line(const FormReportData& report, const QString& r) {
     const RecordKeys k(*mSettings, r);
     const CommonKeys c = readCommon(k, r);
-    const double leftEnd = k.AsDouble("leftend_mm", "0");
-    const double topEnd = k.AsDouble("topend_mm", "0");
-    const double length = k.AsDouble("lenght_mm", "0");
+    const auto [leftEnd, topEnd, length] = k.AsDoubles({{"leftend_mm", "0"}, {"topend_mm", "0"}, {"lenght_mm", "0"}});
     const Color color = k.AsColor("color", "000000");
     const double thickness = k.AsDouble("thickness_px", "1");
     const QString straight = k.AsString("straight", "horizontal");
@@ -458,11 +469,9 @@ void FormFileReader::Build_Image(const FormReportData& report, const QString& r)
     const RecordKeys k(*mSettings, r);
     const CommonKeys c = readCommon(k, r);
     const QString stored = k.AsString("filepath", "");
-    const double storedScale = k.AsDouble("scalefactor", "100");
-    const double storedBoxWidth = k.AsDouble("width_mm_scaled", "-1");
-    const double storedBoxHeight = k.AsDouble("height_mm_scaled", "-1");
-    const double storedWidth = k.AsDouble("width_mm", "0");
-    const double storedHeight = k.AsDouble("height_mm", "0");
+    const auto [storedScale, storedBoxWidth, storedBoxHeight, storedWidth, storedHeight] =
+        k.AsDoubles({{"scalefactor", "100"}, {"width_mm_scaled", "-1"}, {"height_mm_scaled", "-1"}, {"width_mm", "0"},
+                     {"height_mm", "0"}});
     const QString horizontal = k.AsString("horizontal", "left");
     const QString vertical = k.AsString("vertical", "top");
     // The picture resolution: the report's picture hook first, then a symbol as it stands,

@@ -34,46 +34,46 @@ bool termMatches(const QString& op, const QString& value, const QString& alterna
 // The reader's builders are the form report's own.
 class FormFileReport::Builders : public FormElementBuilders {
 public:
-    explicit Builders(FormFileReport& report) : r(report) {}
+    explicit Builders(FormFileReport& report) : mReport(report) {}
 
     void Form_AddCheckbox(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
                           double topMM, double widthMM, double heightMM, const Color& borderColor,
                           double borderThickness, const Color& checkColor, double checkLineThickness, bool checked,
                           bool allowUserEdit, const QString& checkGroup) override {
-        r.AddCheckbox(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, borderColor,
+        mReport.AddCheckbox(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, borderColor,
                       borderThickness, checkColor, checkLineThickness, checked, allowUserEdit, checkGroup);
     }
     void Form_AddLine(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM, double topMM,
                       double lengthMM, double leftEndMM, double topEndMM, const Color& lineColor, double thickness,
                       const QString& straight, qint64 lineStyle, double dotSpaceMM) override {
-        r.AddLine(name, visibleByPrinting, visibleByPreview, leftMM, topMM, lengthMM, leftEndMM, topEndMM, lineColor,
+        mReport.AddLine(name, visibleByPrinting, visibleByPreview, leftMM, topMM, lengthMM, leftEndMM, topEndMM, lineColor,
                   thickness, straight, lineStyle, dotSpaceMM);
     }
     void Form_AddOval(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM, double topMM,
                       double widthMM, double heightMM, const Color& borderColor, double borderThickness,
                       const Color& fillColor, bool filled) override {
-        r.AddOval(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, borderColor,
+        mReport.AddOval(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, borderColor,
                   borderThickness, fillColor, filled);
     }
     void Form_AddPicture(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
                          double topMM, const QString& pictureFilePath, const ReportPictureRef& picture,
                          double scaleFactor, double widthMM, double heightMM, const QString& alignHorizontal,
                          const QString& alignVertical) override {
-        r.AddPicture(name, visibleByPrinting, visibleByPreview, leftMM, topMM, pictureFilePath, picture, scaleFactor,
+        mReport.AddPicture(name, visibleByPrinting, visibleByPreview, leftMM, topMM, pictureFilePath, picture, scaleFactor,
                      widthMM, heightMM, alignHorizontal, alignVertical);
     }
     void Form_AddRectangle(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM,
                            double topMM, double widthMM, double heightMM, double cornerRadiusMM,
                            const Color& borderColor, double borderThickness, const Color& fillColor, bool filled,
                            double textMarginMM, double textMarginTopMM) override {
-        r.mPendingMargins = std::make_pair(textMarginMM, textMarginTopMM);
-        r.AddRectangle(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, cornerRadiusMM,
+        mReport.mPendingMargins = std::make_pair(textMarginMM, textMarginTopMM);
+        mReport.AddRectangle(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, cornerRadiusMM,
                        borderColor, borderThickness, fillColor, filled);
-        r.mPendingMargins.reset();
+        mReport.mPendingMargins.reset();
     }
     void Form_AddTextToRectangle(const QString& name, const QString& text, const ReportFont& font,
                                  const QString& textAlign) override {
-        r.AddTextToRectangle(name, text, font, textAlign);
+        mReport.AddTextToRectangle(name, text, font, textAlign);
     }
     void Form_AddText(const QString& name, bool visibleByPrinting, bool visibleByPreview, double leftMM, double topMM,
                       double widthMM, double heightMM, const QString& text, const ReportFont& font, const QString& align,
@@ -81,13 +81,13 @@ public:
                       bool allowUserEdit, const QString& textMaterials, bool allowFreeInputs,
                       const QString& inputDescription, bool calculated, const QString& formula, qint64 autoFontSize,
                       bool textCleaning) override {
-        r.AddText(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, text, font, align,
+        mReport.AddText(name, visibleByPrinting, visibleByPreview, leftMM, topMM, widthMM, heightMM, text, font, align,
                   lineSpace, wrapLines, rotation, verticalAlign, allowUserEdit, textMaterials, allowFreeInputs,
                   inputDescription, calculated, formula, autoFontSize, textCleaning);
     }
 
 private:
-    FormFileReport& r;
+    FormFileReport& mReport;
 };
 
 FormFileReport::FormFileReport(std::shared_ptr<ReportPreviewContainer> preview)
@@ -198,7 +198,7 @@ void FormFileReport::Build_Init() {
     mFormData = FormReportData();
     mFormData.PictureFolder_Extension = PictureFolder_Extension;
     mFormData.List_Section = List_Section();
-    mFormReader.PreviewShowsOnlyPrinted = PreviewShowsOnlyPrinted;
+    mFormReader.PreviewShowsOnlyPrinted = mPreviewShowsOnlyPrinted;
     mFormReader.Build_Init(mFormData);
     Name = mFormData.Name;
     Title = mFormData.Title;

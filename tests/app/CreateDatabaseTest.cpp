@@ -16,7 +16,7 @@ namespace {
 
 class CreateDatabase : public ::testing::Test {
 protected:
-    AppFixture f;
+    AppFixture mFixture;
 
     // The code of the first read of path on a fresh connection with key (0 reads).
     template <typename Db>
@@ -38,11 +38,11 @@ protected:
     }
     // Files in the home's root folder, temporary ones included.
     QStringList filesInRoot() const {
-        return QDir(f.home.root()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(mFixture.home.root()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
     void answerKeyDialog(const QString& algorithm, const QString& key, bool hex) {
-        f.ui.dialogAnswers.push_back([=](QDialog* d) {
+        mFixture.ui.dialogAnswers.push_back([=](QDialog* d) {
             auto* w = dynamic_cast<WChoosePasswordDialog*>(d);
             if (!w) return int(QDialog::Rejected);
             w->AlgorithmMenu->setCurrentText(algorithm);
@@ -58,9 +58,9 @@ protected:
 }  // namespace
 
 TEST_F(CreateDatabase, APlainFileOpensOnItsDesignSideWithNoTableLeft) {
-    const QString path = f.file("new.sqlite");
+    const QString path = mFixture.file("new.sqlite");
     QString error = "untouched";
-    ASSERT_TRUE(f.app.CreateDatabase(path, "", "", false, error));
+    ASSERT_TRUE(mFixture.app.CreateDatabase(path, "", "", false, error));
     EXPECT_EQ(error, "untouched");
     const auto windows = AppFixture::mainWindows();
     ASSERT_EQ(windows.size(), 1);
@@ -91,9 +91,9 @@ TEST_F(CreateDatabase, KeyedFilesOpenAgainWithTheirChoiceOnly) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE((c.cipher + " " + c.key).toStdString());
-        const QString path = f.file(QStringLiteral("keyed%1.db").arg(++n));
+        const QString path = mFixture.file(QStringLiteral("keyed%1.db").arg(++n));
         QString error;
-        ASSERT_TRUE(f.app.CreateDatabase(path, c.key, c.cipher, c.hex, error)) << error.toStdString();
+        ASSERT_TRUE(mFixture.app.CreateDatabase(path, c.key, c.cipher, c.hex, error)) << error.toStdString();
         const auto windows = AppFixture::mainWindows();
         ASSERT_EQ(windows.size(), 1);
         EXPECT_EQ(windows[0]->mKey, c.sentKey);
@@ -112,32 +112,32 @@ TEST_F(CreateDatabase, KeyedFilesOpenAgainWithTheirChoiceOnly) {
             EXPECT_EQ(readCode<SQLite3Database>(path, DatabaseKey{c.key, c.hex, "rc4" == c.cipher ? "aes128" : "rc4"}), 26);
         }
         // What the program creates it opens again through the key prompt.
-        f.answerKey(c.key);
+        mFixture.answerKey(c.key);
         QString openError;
-        ASSERT_EQ(f.app.OpenDatabase(path, openError), OpenResult::Opened);
+        ASSERT_EQ(mFixture.app.OpenDatabase(path, openError), OpenResult::Opened);
         EXPECT_EQ(AppFixture::mainWindows().value(0)->mHexKey, c.hex);
         AppFixture::closeMainWindows();
     }
 }
 
 TEST_F(CreateDatabase, ARefusedKeyLeavesNothingBehindAndAnExistingFileWhole) {
-    const QString path = f.file("refused.db");
+    const QString path = mFixture.file("refused.db");
     QString error;
-    EXPECT_FALSE(f.app.CreateDatabase(path, "not hex", "aes256", true, error));
+    EXPECT_FALSE(mFixture.app.CreateDatabase(path, "not hex", "aes256", true, error));
     EXPECT_EQ(error, "The key is not valid hexadecimal.");
     EXPECT_TRUE(filesInRoot().isEmpty());
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
 
     // An existing file is replaced only by a file that was made whole.
     ASSERT_TRUE(TestFiles::plain(path));
-    EXPECT_FALSE(f.app.CreateDatabase(path, "k", "des", false, error));
+    EXPECT_FALSE(mFixture.app.CreateDatabase(path, "k", "des", false, error));
     EXPECT_EQ(error, "Unknown cipher \"des\".");
     EXPECT_EQ(tableCount(path, {}, false), 1);
     EXPECT_EQ(filesInRoot(), QStringList({"refused.db"}));
-    ASSERT_TRUE(f.app.CreateDatabase(path, "", "", false, error));
+    ASSERT_TRUE(mFixture.app.CreateDatabase(path, "", "", false, error));
     EXPECT_EQ(tableCount(path, {}, false), 0);
 
-    EXPECT_FALSE(f.app.CreateDatabase(f.file("no folder/x.db"), "", "", false, error));
+    EXPECT_FALSE(mFixture.app.CreateDatabase(mFixture.file("no folder/x.db"), "", "", false, error));
     EXPECT_EQ(error, "unable to open database file");
 }
 
@@ -158,16 +158,16 @@ bool walFixture(const QString& target) {
 }  // namespace
 
 TEST_F(CreateDatabase, NewOverAWalDatabaseGivesAnEmptyDatabase) {
-    const QString path = f.file("wal.db");
+    const QString path = mFixture.file("wal.db");
     ASSERT_TRUE(walFixture(path));
     ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
     // A second copy shows what the -wal holds: the old table.
-    const QString check = f.file("check.db");
+    const QString check = mFixture.file("check.db");
     ASSERT_TRUE(walFixture(check));
     ASSERT_EQ(tableCount(check, {}, false), 1);
 
     QString error;
-    ASSERT_TRUE(f.app.CreateDatabase(path, "", "", false, error)) << error.toStdString();
+    ASSERT_TRUE(mFixture.app.CreateDatabase(path, "", "", false, error)) << error.toStdString();
     DatabaseWindow* window = AppFixture::mainWindows().value(0);
     ASSERT_TRUE(window);
     auto rs = window->db->SQLSelect("SELECT count(*) FROM sqlite_master;");
@@ -183,14 +183,14 @@ TEST_F(CreateDatabase, NewOverAWalDatabaseGivesAnEmptyDatabase) {
 }
 
 TEST_F(CreateDatabase, AFileOpenInAWindowIsNotReplaced) {
-    const QString path = f.file("in use.db");
+    const QString path = mFixture.file("in use.db");
     ASSERT_TRUE(TestFiles::plain(path));
     QString error;
-    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
+    ASSERT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Opened);
     // Through another spelling of the same path, too.
-    for (const QString& name : {path, f.home.root() + "/./in use.db"}) {
+    for (const QString& name : {path, mFixture.home.root() + "/./in use.db"}) {
         error.clear();
-        EXPECT_FALSE(f.app.CreateDatabase(name, "", "", false, error));
+        EXPECT_FALSE(mFixture.app.CreateDatabase(name, "", "", false, error));
         EXPECT_EQ(error, "The file is open in this program. Close its window first, or choose another name.");
     }
     EXPECT_EQ(AppFixture::mainWindows().size(), 1);
@@ -201,55 +201,55 @@ TEST_F(CreateDatabase, AFileOpenInAWindowIsNotReplaced) {
 
     // Closed, it can be replaced.
     AppFixture::closeMainWindows();
-    ASSERT_TRUE(f.app.CreateDatabase(path, "", "", false, error)) << error.toStdString();
+    ASSERT_TRUE(mFixture.app.CreateDatabase(path, "", "", false, error)) << error.toStdString();
     AppFixture::closeMainWindows();
     EXPECT_EQ(tableCount(path, {}, false), 0);
     // The preferences file is the program's too.
-    EXPECT_FALSE(f.app.CreateDatabase(f.home.prefFile(), "", "", false, error));
+    EXPECT_FALSE(mFixture.app.CreateDatabase(mFixture.home.prefFile(), "", "", false, error));
     EXPECT_TRUE(Pref::IsOpen());
     EXPECT_EQ(Pref::Get("SHOW_STARTUP_WIZARD").toString(), "1");
 }
 
 TEST_F(CreateDatabase, TheNewCommandsAskForTheFileAndTheKey) {
     // Save dialog cancelled: nothing asked further, nothing made.
-    f.app.menuHandlers().NewEncryptedDatabase_Action();
-    ASSERT_EQ(f.ui.askedOf("save").size(), 1u);
-    EXPECT_EQ(f.ui.askedOf("save")[0].title, "Create a sqlite database");
-    EXPECT_EQ(f.ui.askedOf("save")[0].detail, "mydatabase.sqlite");
-    EXPECT_TRUE(f.ui.askedOf("dialog").empty());
+    mFixture.app.menuHandlers().NewEncryptedDatabase_Action();
+    ASSERT_EQ(mFixture.ui.askedOf("save").size(), 1u);
+    EXPECT_EQ(mFixture.ui.askedOf("save")[0].title, "Create a sqlite database");
+    EXPECT_EQ(mFixture.ui.askedOf("save")[0].detail, "mydatabase.sqlite");
+    EXPECT_TRUE(mFixture.ui.askedOf("dialog").empty());
 
     // Key dialog cancelled: no file and no message.
-    f.ui.fileAnswers.push_back(f.file("enc.db"));
-    f.app.menuHandlers().NewEncryptedDatabase_Action();
-    EXPECT_EQ(f.ui.askedOf("dialog").size(), 1u);
-    EXPECT_FALSE(QFileInfo::exists(f.file("enc.db")));
-    EXPECT_TRUE(f.ui.askedOf("message").empty());
+    mFixture.ui.fileAnswers.push_back(mFixture.file("enc.db"));
+    mFixture.app.menuHandlers().NewEncryptedDatabase_Action();
+    EXPECT_EQ(mFixture.ui.askedOf("dialog").size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(mFixture.file("enc.db")));
+    EXPECT_TRUE(mFixture.ui.askedOf("message").empty());
 
     // SQLCipher chosen in the dialog.
-    f.ui.fileAnswers.push_back(f.file("enc.db"));
+    mFixture.ui.fileAnswers.push_back(mFixture.file("enc.db"));
     answerKeyDialog("SQLCipher", "k'ey", false);
-    f.app.menuHandlers().NewEncryptedDatabase_Action();
+    mFixture.app.menuHandlers().NewEncryptedDatabase_Action();
     ASSERT_EQ(AppFixture::mainWindows().size(), 1);
     EXPECT_EQ(AppFixture::mainWindows()[0]->windowTitle(), "enc.db (SQLCipher 4)");
     AppFixture::closeMainWindows();
-    EXPECT_EQ(tableCount(f.file("enc.db"), DatabaseKey{"k'ey", false, ""}, true), 0);
+    EXPECT_EQ(tableCount(mFixture.file("enc.db"), DatabaseKey{"k'ey", false, ""}, true), 0);
 
     // Plain: no key dialog; a failure names the file.
-    f.ui.fileAnswers.push_back(f.file("missing folder/p.db"));
-    f.app.menuHandlers().NewSQLite3Database_Action();
-    EXPECT_EQ(f.ui.askedOf("dialog").size(), 2u);
-    ASSERT_EQ(f.ui.askedOf("message").size(), 1u);
-    EXPECT_EQ(f.ui.askedOf("message")[0].text, "Error creating database p.db\n\nunable to open database file");
+    mFixture.ui.fileAnswers.push_back(mFixture.file("missing folder/p.db"));
+    mFixture.app.menuHandlers().NewSQLite3Database_Action();
+    EXPECT_EQ(mFixture.ui.askedOf("dialog").size(), 2u);
+    ASSERT_EQ(mFixture.ui.askedOf("message").size(), 1u);
+    EXPECT_EQ(mFixture.ui.askedOf("message")[0].text, "Error creating database p.db\n\nunable to open database file");
 }
 
 TEST_F(CreateDatabase, TheInMemoryCommandOpensNumberedWindows) {
-    f.app.menuHandlers().NewInMemoryDatabase_Action();
-    f.app.menuHandlers().NewInMemoryDatabase_Action();
+    mFixture.app.menuHandlers().NewInMemoryDatabase_Action();
+    mFixture.app.menuHandlers().NewInMemoryDatabase_Action();
     QStringList titles;
     for (DatabaseWindow* w : AppFixture::mainWindows()) titles << w->windowTitle();
     titles.sort();
     EXPECT_EQ(titles, QStringList({"In-Memory Database", "In-Memory Database 2"}));
-    EXPECT_TRUE(f.ui.askedOf("message").empty());
+    EXPECT_TRUE(mFixture.ui.askedOf("message").empty());
 }
 
 TEST(ChoosePasswordDialog, OkNeedsTwoEqualKeysAndOnlyOkKeepsTheKey) {

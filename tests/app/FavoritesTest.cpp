@@ -17,7 +17,7 @@ protected:
 
     // A database file in the test's home.
     QString touch(const QString& name) {
-        const QString path = home.home() + "/" + name;
+        const QString path = mHome.home() + "/" + name;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         return path;
@@ -40,13 +40,13 @@ protected:
         return s;
     }
     int rowsIn(const char* table) {
-        SQLite3Database db(home.prefFile());
+        SQLite3Database db(mHome.prefFile());
         db.Connect();
         auto rs = db.SQLSelect(QStringLiteral("SELECT count(*) FROM %1;").arg(table));
         return rs ? int(rs->IdxField(1).IntegerValue()) : -1;
     }
 
-    FreshHome home;
+    FreshHome mHome;
 };
 
 }  // namespace
@@ -61,7 +61,7 @@ TEST_F(Favorites, FilesAreListedNewestFirstAndSavedOnceByPathIgnoringCase) {
     // Saving a again moves it to the top with its new name; b.db spelled otherwise is B.db.
     Pref::AddDatabaseToFavorites("renamed", a);
     EXPECT_EQ(files().names, QStringList({"renamed", "B.db"}));
-    Pref::AddDatabaseToFavorites("b lower", home.home() + "/b.db");
+    Pref::AddDatabaseToFavorites("b lower", mHome.home() + "/b.db");
     EXPECT_EQ(rowsIn("Favorites"), 2);
     EXPECT_EQ(files().ids.size(), 1);   // the lower-case path names no file: dropped
 }
@@ -83,7 +83,7 @@ TEST_F(Favorites, AFavoriteWhoseFileIsGoneIsDroppedWhenRead) {
 // many transactions the sweep made.
 TEST_F(Favorites, StaleFavoritesAreSweptInOneTransaction) {
     const auto changeCounter = [&] {
-        QFile f(home.prefFile());
+        QFile f(mHome.prefFile());
         if (!f.open(QIODevice::ReadOnly)) return -1LL;
         const QByteArray header = f.read(28);
         if (header.size() < 28) return -1LL;
@@ -95,7 +95,7 @@ TEST_F(Favorites, StaleFavoritesAreSweptInOneTransaction) {
     SQLite3Database* prefs = Pref::detail::connection();
     ASSERT_TRUE(prefs && prefs->BeginTransaction());  // the fixture's own saves, at once
     for (int i = 0; i < 200; ++i)
-        Pref::AddDatabaseToFavorites(QStringLiteral("gone%1.db").arg(i), home.home() + QStringLiteral("/gone%1.db").arg(i));
+        Pref::AddDatabaseToFavorites(QStringLiteral("gone%1.db").arg(i), mHome.home() + QStringLiteral("/gone%1.db").arg(i));
     ASSERT_TRUE(prefs->Commit());
     ASSERT_EQ(rowsIn("Favorites"), 201);
     const qint64 before = changeCounter();
@@ -152,7 +152,7 @@ TEST_F(Favorites, AServerSavedByTheMainWindowListsItsFieldsBack) {
 
 TEST_F(Favorites, AStoredPasswordOfAnOlderFileIsListedAsStored) {
     {
-        SQLite3Database db(home.prefFile());
+        SQLite3Database db(mHome.prefFile());
         ASSERT_TRUE(db.Connect());
         db.SQLExecute("INSERT INTO FavoritesServer (name, host, port, username, password, encryption, timeout, type, "
                       "laststamp) VALUES ('old', 'h', '1', 'u', 'AAAA', '0', '30', 7, 1);");
@@ -172,7 +172,7 @@ TEST_F(Favorites, ABookmarkFavoriteNamesNoFileHereAndIsDroppedByEitherList) {
     Pref::AddDatabaseToFavoritesSSB(touch("b.db"));
     EXPECT_TRUE(files().names.isEmpty());
     EXPECT_EQ(rowsIn("Favorites"), 0);
-    EXPECT_TRUE(home.messages.isEmpty());
+    EXPECT_TRUE(mHome.messages.isEmpty());
 }
 
 TEST_F(Favorites, ClosedPreferencesListNothingAndSaveNothing) {

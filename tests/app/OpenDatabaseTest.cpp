@@ -18,7 +18,7 @@ namespace {
 
 class OpenDatabase : public ::testing::Test {
 protected:
-    AppFixture f;
+    AppFixture mFixture;
 
     // The one main window that opened, checked to read the file's table.
     DatabaseWindow* openedWindow() {
@@ -35,12 +35,12 @@ const QString kRawKey = "00112233445566778899aabbccddeeff00112233445566778899AAB
 }  // namespace
 
 TEST_F(OpenDatabase, APlainFileOpensWithoutAPrompt) {
-    const QString path = f.file("plain it's.db");
+    const QString path = mFixture.file("plain it's.db");
     ASSERT_TRUE(TestFiles::plain(path));
     QString error = "untouched";
-    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
+    ASSERT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Opened);
     EXPECT_EQ(error, "untouched");
-    EXPECT_EQ(f.promptsAsked(), 0);
+    EXPECT_EQ(mFixture.promptsAsked(), 0);
     DatabaseWindow* w = openedWindow();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->db->engine(), Database::Engine::SQLite);
@@ -53,8 +53,8 @@ TEST_F(OpenDatabase, APlainFileOpensWithoutAPrompt) {
 
 TEST_F(OpenDatabase, WithoutAFileAnInMemoryDatabaseOpensAndIsNumbered) {
     QString error;
-    ASSERT_EQ(f.app.OpenDatabase(QString(), error), OpenResult::Opened);
-    ASSERT_EQ(f.app.OpenDatabase(QString(), error), OpenResult::Opened);
+    ASSERT_EQ(mFixture.app.OpenDatabase(QString(), error), OpenResult::Opened);
+    ASSERT_EQ(mFixture.app.OpenDatabase(QString(), error), OpenResult::Opened);
     const auto windows = AppFixture::mainWindows();
     ASSERT_EQ(windows.size(), 2);
     QStringList titles;
@@ -69,7 +69,7 @@ TEST_F(OpenDatabase, WithoutAFileAnInMemoryDatabaseOpensAndIsNumbered) {
     EXPECT_EQ(titles, QStringList({"In-Memory Database", "In-Memory Database 2"}));
     // A closed window's number is not given again.
     AppFixture::closeMainWindows();
-    ASSERT_EQ(f.app.OpenDatabase(QString(), error), OpenResult::Opened);
+    ASSERT_EQ(mFixture.app.OpenDatabase(QString(), error), OpenResult::Opened);
     EXPECT_EQ(AppFixture::mainWindows().value(0)->windowTitle(), "In-Memory Database 3");
 }
 
@@ -102,11 +102,11 @@ TEST_F(OpenDatabase, KeyedFilesOpenWithTheLabelAndHexFlagOfTheirScheme) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = f.file(QString::fromLatin1(c.name) + ".db");
+        const QString path = mFixture.file(QString::fromLatin1(c.name) + ".db");
         ASSERT_TRUE(c.make(path));
-        f.answerKey(c.typed);
+        mFixture.answerKey(c.typed);
         QString error = "untouched";
-        ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened) << error.toStdString();
+        ASSERT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Opened) << error.toStdString();
         EXPECT_EQ(error, "untouched");
         DatabaseWindow* w = openedWindow();
         ASSERT_TRUE(w);
@@ -122,7 +122,7 @@ TEST_F(OpenDatabase, KeyedFilesOpenWithTheLabelAndHexFlagOfTheirScheme) {
         EXPECT_EQ(sqlite->EncryptionKey().key, c.typed);
         AppFixture::closeMainWindows();
     }
-    EXPECT_EQ(f.promptsAsked(), int(std::size(cases)));
+    EXPECT_EQ(mFixture.promptsAsked(), int(std::size(cases)));
 }
 
 TEST_F(OpenDatabase, TheProbeOrderIsFixed) {
@@ -135,22 +135,22 @@ TEST_F(OpenDatabase, TheProbeOrderIsFixed) {
 }
 
 TEST_F(OpenDatabase, AWrongKeyBringsANewPromptUntilTheRightOneOrCancel) {
-    const QString path = f.file("keyed.db");
+    const QString path = mFixture.file("keyed.db");
     ASSERT_TRUE(TestFiles::sqlcipher(path, "right", false, 4));
-    f.answerKey("wrong");
-    f.answerKey("right");
+    mFixture.answerKey("wrong");
+    mFixture.answerKey("right");
     QString error = "untouched";
-    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
-    EXPECT_EQ(f.promptsAsked(), 2);
+    ASSERT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Opened);
+    EXPECT_EQ(mFixture.promptsAsked(), 2);
     EXPECT_TRUE(openedWindow());
-    EXPECT_TRUE(f.ui.askedOf("message").empty());  // a wrong key shows no message
+    EXPECT_TRUE(mFixture.ui.askedOf("message").empty());  // a wrong key shows no message
     AppFixture::closeMainWindows();
 
-    f.answerKey("wrong");
-    f.answerCancel();
-    EXPECT_EQ(f.app.OpenDatabase(path, error), OpenResult::Cancelled);
+    mFixture.answerKey("wrong");
+    mFixture.answerCancel();
+    EXPECT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Cancelled);
     EXPECT_EQ(error, "untouched");
-    EXPECT_EQ(f.promptsAsked(), 4);
+    EXPECT_EQ(mFixture.promptsAsked(), 4);
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
 }
 
@@ -166,13 +166,13 @@ QByteArray randomPages(int pages) {
 }
 
 TEST_F(OpenDatabase, ThePromptNamesTheFileAndItsDismissalOpensNothing) {
-    const QString path = f.file("not a database %1.db");
+    const QString path = mFixture.file("not a database %1.db");
     ASSERT_TRUE(TestFiles::bytes(path, randomPages(1)));
     QString error = "untouched";
     // No queued answer: the prompt is dismissed as by its close box.
-    EXPECT_EQ(f.app.OpenDatabase(path, error), OpenResult::Cancelled);
+    EXPECT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Cancelled);
     EXPECT_EQ(error, "untouched");
-    const auto asked = f.ui.askedOf("dialog");
+    const auto asked = mFixture.ui.askedOf("dialog");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, "Database Key");
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
@@ -195,22 +195,22 @@ TEST_F(OpenDatabase, AFileThatCannotBeEncryptedIsReportedAsNoDatabaseWithoutAPro
         {"damaged plain.db", damaged},
     };
     for (const auto& c : cases) {
-        const QString path = f.file(QString::fromLatin1(c.name));
+        const QString path = mFixture.file(QString::fromLatin1(c.name));
         ASSERT_TRUE(TestFiles::bytes(path, c.content));
         QString error;
-        EXPECT_EQ(f.app.OpenDatabase(path, error), OpenResult::Failed) << c.name;
+        EXPECT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Failed) << c.name;
         EXPECT_EQ(error, "file is not a database") << c.name;
     }
-    EXPECT_EQ(f.promptsAsked(), 0);
+    EXPECT_EQ(mFixture.promptsAsked(), 0);
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
 }
 
 TEST_F(OpenDatabase, APromptAfterAWrongKeySaysTheKeyDidNotOpenTheFile) {
-    const QString path = f.file("keyed.db");
+    const QString path = mFixture.file("keyed.db");
     ASSERT_TRUE(TestFiles::sqlcipher(path, "right", false, 4));
     QList<bool> toldWrong;
     for (const QString key : {"wrong", "also wrong", "right"})
-        f.ui.dialogAnswers.push_back([key, &toldWrong](QDialog* d) {
+        mFixture.ui.dialogAnswers.push_back([key, &toldWrong](QDialog* d) {
             auto* prompt = dynamic_cast<WPassword*>(d);
             if (!prompt) return int(QDialog::Rejected);
             toldWrong << (prompt->WrongKeyLabel && prompt->WrongKeyLabel->text() == WPassword::WrongKeyText());
@@ -219,99 +219,99 @@ TEST_F(OpenDatabase, APromptAfterAWrongKeySaysTheKeyDidNotOpenTheFile) {
             return prompt->result();
         });
     QString error;
-    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
+    ASSERT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Opened);
     EXPECT_EQ(toldWrong, QList<bool>({false, true, true}));
     EXPECT_TRUE(openedWindow());
 }
 
 TEST_F(OpenDatabase, AFileThatCannotBeReadIsReportedWithoutAPrompt) {
     // Locked by another connection's exclusive transaction.
-    const QString locked = f.file("locked.db");
+    const QString locked = mFixture.file("locked.db");
     ASSERT_TRUE(TestFiles::plain(locked));
     SQLite3Database holder(locked);
     ASSERT_TRUE(holder.Connect());
     holder.SQLExecute("BEGIN EXCLUSIVE; INSERT INTO t VALUES ('held');");
     ASSERT_FALSE(holder.Error());
     QString error;
-    EXPECT_EQ(f.app.OpenDatabase(locked, error), OpenResult::Failed);
+    EXPECT_EQ(mFixture.app.OpenDatabase(locked, error), OpenResult::Failed);
     EXPECT_EQ(error, "database is locked");
     holder.Rollback();
 
-    EXPECT_EQ(f.app.OpenDatabase(f.file("missing.db"), error), OpenResult::Failed);
+    EXPECT_EQ(mFixture.app.OpenDatabase(mFixture.file("missing.db"), error), OpenResult::Failed);
     EXPECT_EQ(error, "unable to open database file");
-    EXPECT_EQ(f.promptsAsked(), 0);
+    EXPECT_EQ(mFixture.promptsAsked(), 0);
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
 }
 
 TEST_F(OpenDatabase, EscapeStopsTheProbeAndThePromptComesBack) {
-    const QString path = f.file("escape.db");
+    const QString path = mFixture.file("escape.db");
     ASSERT_TRUE(TestFiles::legacy(path, "aes128", "right", false));
-    f.answerKey("right");
-    f.answerCancel();
+    mFixture.answerKey("right");
+    mFixture.answerCancel();
     // Delivered at the first moment the probe lets events run, before its first attempt.
     QWidget target;
     QTimer::singleShot(0, &target, [&target] { QTest::keyClick(&target, Qt::Key_Escape); });
     QString error = "untouched";
-    EXPECT_EQ(f.app.OpenDatabase(path, error), OpenResult::Cancelled);
+    EXPECT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Cancelled);
     EXPECT_EQ(error, "untouched");
-    EXPECT_EQ(f.promptsAsked(), 2);
+    EXPECT_EQ(mFixture.promptsAsked(), 2);
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
 }
 
 TEST_F(OpenDatabase, TheStartDocumentAndTheFileCommandsReportFailures) {
-    const QString locked = f.file("locked.db");
+    const QString locked = mFixture.file("locked.db");
     ASSERT_TRUE(TestFiles::plain(locked));
     {
         SQLite3Database holder(locked);
         ASSERT_TRUE(holder.Connect());
         holder.SQLExecute("BEGIN EXCLUSIVE; INSERT INTO t VALUES ('held');");
         ASSERT_FALSE(holder.Error());
-        f.app.Event_OpenDocument(locked);
+        mFixture.app.Event_OpenDocument(locked);
     }
-    auto messages = f.ui.askedOf("message");
+    auto messages = mFixture.ui.askedOf("message");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Error while opening locked.db");
     EXPECT_EQ(messages[0].detail, "database is locked");
     EXPECT_EQ(messages[0].options, QStringList({"OK"}));
 
-    f.ui.fileAnswers.push_back(f.file("gone.db"));
-    EXPECT_TRUE(f.app.menuHandlers().FileOpen_Action());
-    messages = f.ui.askedOf("message");
+    mFixture.ui.fileAnswers.push_back(mFixture.file("gone.db"));
+    EXPECT_TRUE(mFixture.app.menuHandlers().FileOpen_Action());
+    messages = mFixture.ui.askedOf("message");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, "Error opening database gone.db\n\nunable to open database file");
-    EXPECT_EQ(f.ui.askedOf("open").at(0).title, "Select an sqlite database");
+    EXPECT_EQ(mFixture.ui.askedOf("open").at(0).title, "Select an sqlite database");
 
     // Open Path: the typed path opens the file.
-    const QString plain = f.file("typed.db");
+    const QString plain = mFixture.file("typed.db");
     ASSERT_TRUE(TestFiles::plain(plain));
-    f.ui.dialogAnswers.push_back([plain](QDialog* d) {
+    mFixture.ui.dialogAnswers.push_back([plain](QDialog* d) {
         auto* w = dynamic_cast<WOpenPath*>(d);
         if (!w) return int(QDialog::Rejected);
         w->TextField1->setText(plain);
         w->OKButton->click();
         return w->result();
     });
-    EXPECT_TRUE(f.app.menuHandlers().FileOpenPath_Action());
+    EXPECT_TRUE(mFixture.app.menuHandlers().FileOpenPath_Action());
     ASSERT_EQ(AppFixture::mainWindows().size(), 1);
     EXPECT_EQ(AppFixture::mainWindows()[0]->windowTitle(), "typed.db");
     // Cancelled: nothing more.
-    EXPECT_TRUE(f.app.menuHandlers().FileOpenPath_Action());
-    EXPECT_EQ(f.ui.askedOf("message").size(), 2u);
+    EXPECT_TRUE(mFixture.app.menuHandlers().FileOpenPath_Action());
+    EXPECT_EQ(mFixture.ui.askedOf("message").size(), 2u);
 }
 
 // A key prompt dismissed by the user is no failure: no road shows a box for it.
 TEST_F(OpenDatabase, ADismissedKeyPromptSaysNothingOnAnyRoad) {
-    const QString path = f.file("keyed.db");
+    const QString path = mFixture.file("keyed.db");
     ASSERT_TRUE(TestFiles::sqlcipher(path, "right", false, 4));
 
-    f.answerCancel();
-    f.app.Event_OpenDocument(path);  // the command line
+    mFixture.answerCancel();
+    mFixture.app.Event_OpenDocument(path);  // the command line
 
-    f.ui.fileAnswers.push_back(path);
-    f.answerCancel();
-    EXPECT_TRUE(f.app.menuHandlers().FileOpen_Action());
+    mFixture.ui.fileAnswers.push_back(path);
+    mFixture.answerCancel();
+    EXPECT_TRUE(mFixture.app.menuHandlers().FileOpen_Action());
 
-    f.ui.dialogAnswers.push_back([path](QDialog* d) {
+    mFixture.ui.dialogAnswers.push_back([path](QDialog* d) {
         auto* w = dynamic_cast<WOpenPath*>(d);
         if (!w) return int(QDialog::Rejected);
         w->TextField1->setText(path);
@@ -319,31 +319,31 @@ TEST_F(OpenDatabase, ADismissedKeyPromptSaysNothingOnAnyRoad) {
         return w->result();
     });
     // No answer queued for its key prompt: dismissed as by the close box.
-    EXPECT_TRUE(f.app.menuHandlers().FileOpenPath_Action());
+    EXPECT_TRUE(mFixture.app.menuHandlers().FileOpenPath_Action());
 
     RecentMenuItem recent(RecentMenuItem::kDatabase, path, "1");
-    f.answerCancel();
+    mFixture.answerCancel();
     EXPECT_TRUE(recent.Event_Action());
 
-    EXPECT_EQ(f.promptsAsked(), 4);
-    EXPECT_TRUE(f.ui.askedOf("message").empty());
+    EXPECT_EQ(mFixture.promptsAsked(), 4);
+    EXPECT_TRUE(mFixture.ui.askedOf("message").empty());
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
 }
 
 TEST_F(OpenDatabase, TheFullPathPreferenceTitlesWithThePath) {
-    const QString path = f.file("full.db");
+    const QString path = mFixture.file("full.db");
     ASSERT_TRUE(TestFiles::plain(path));
     Pref::Set("SHOW_FULLPATH", true);
     QString error;
-    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
+    ASSERT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Opened);
     EXPECT_EQ(AppFixture::mainWindows().value(0)->windowTitle(), path);
 }
 
 TEST_F(OpenDatabase, ClosingAMainWindowClosesItsConnectionAndLeavesTheWindowMenu) {
-    const QString path = f.file("close.db");
+    const QString path = mFixture.file("close.db");
     ASSERT_TRUE(TestFiles::plain(path));
     QString error;
-    ASSERT_EQ(f.app.OpenDatabase(path, error), OpenResult::Opened);
+    ASSERT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Opened);
     QPointer<DatabaseWindow> w = AppFixture::mainWindows().value(0);
     ASSERT_TRUE(w);
     EXPECT_EQ(WindowMenuManager::Count(), 1);
@@ -360,13 +360,13 @@ TEST_F(OpenDatabase, ClosingAMainWindowClosesItsConnectionAndLeavesTheWindowMenu
 }
 
 TEST_F(OpenDatabase, OneSQLCipherLevelOpensOnlyItsOwnFiles) {
-    const QString path = f.file("level2.db");
+    const QString path = mFixture.file("level2.db");
     ASSERT_TRUE(TestFiles::sqlcipher(path, "k", false, 2));
-    EXPECT_FALSE(f.app.OpenSQLCipherDatabase(path, "k", 4));
-    EXPECT_FALSE(f.app.OpenSQLCipherDatabase(path, "wrong", 2));
-    EXPECT_FALSE(f.app.OpenSQLCipherDatabaseDisabled(path, "k"));
+    EXPECT_FALSE(mFixture.app.OpenSQLCipherDatabase(path, "k", 4));
+    EXPECT_FALSE(mFixture.app.OpenSQLCipherDatabase(path, "wrong", 2));
+    EXPECT_FALSE(mFixture.app.OpenSQLCipherDatabaseDisabled(path, "k"));
     EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
-    EXPECT_TRUE(f.app.OpenSQLCipherDatabase(path, "k", 2));
+    EXPECT_TRUE(mFixture.app.OpenSQLCipherDatabase(path, "k", 2));
     ASSERT_TRUE(openedWindow());
     EXPECT_EQ(openedWindow()->mDetails, "SQLCipher 2");
 }

@@ -15,22 +15,22 @@ protected:
     void SetUp() override {
         AppHooks& h = AppHooks::instance();
         h.OpenDatabase = [this](const QString& file, QString& error) {
-            opened << file;
-            error = openError;
-            if (openCancelled) return OpenResult::Cancelled;
-            return openError.isEmpty() ? OpenResult::Opened : OpenResult::Failed;
+            mOpened << file;
+            error = mOpenError;
+            if (mOpenCancelled) return OpenResult::Cancelled;
+            return mOpenError.isEmpty() ? OpenResult::Opened : OpenResult::Failed;
         };
         h.ConnectingNimbra = [this](const QString& description) {
-            connected << description;
+            mConnected << description;
             return false;
         };
-        h.ShowError = [this](const QString& message, const QString& explanation) { errors << message + " / " + explanation; };
+        h.ShowError = [this](const QString& message, const QString& explanation) { mErrors << message + " / " + explanation; };
     }
     void TearDown() override { AppHooks::instance().reset(); }
 
-    QStringList opened, connected, errors;
-    QString openError;
-    bool openCancelled = false;
+    QStringList mOpened, mConnected, mErrors;
+    QString mOpenError;
+    bool mOpenCancelled = false;
 };
 
 }  // namespace
@@ -40,42 +40,42 @@ TEST_F(RecentMenuItemTest, AFileEntryOpensItsFile) {
     EXPECT_EQ(item.Type(), 1000);
     EXPECT_EQ(item.RowID(), "3");
     EXPECT_TRUE(item.Event_Action());
-    EXPECT_EQ(opened, QStringList({"/data/sales.db"}));
-    EXPECT_TRUE(connected.isEmpty());
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(mOpened, QStringList({"/data/sales.db"}));
+    EXPECT_TRUE(mConnected.isEmpty());
+    EXPECT_TRUE(mErrors.isEmpty());
 }
 
 TEST_F(RecentMenuItemTest, AFailedOpenNamesOnlyTheFileAndGivesTheRoutinesError) {
-    openError = "file is not a database";
+    mOpenError = "file is not a database";
     RecentMenuItem item(RecentMenuItem::kDatabase, "/data/sub/sales.db", "3");
     EXPECT_TRUE(item.Event_Action());
-    EXPECT_EQ(errors, QStringList({"Error while opening sales.db / file is not a database"}));
+    EXPECT_EQ(mErrors, QStringList({"Error while opening sales.db / file is not a database"}));
 }
 
 TEST_F(RecentMenuItemTest, ACancelledOpenShowsNothing) {
-    openCancelled = true;
+    mOpenCancelled = true;
     RecentMenuItem item(RecentMenuItem::kDatabase, "/data/sub/keyed.db", "3");
     EXPECT_TRUE(item.Event_Action());
-    EXPECT_EQ(opened, QStringList({"/data/sub/keyed.db"}));
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(mOpened, QStringList({"/data/sub/keyed.db"}));
+    EXPECT_TRUE(mErrors.isEmpty());
 }
 
 TEST_F(RecentMenuItemTest, AServerEntryConnectsWithItsDescriptionAndTouchesNoFile) {
     RecentMenuItem item(RecentMenuItem::kServer, "host|4430|ann||sales|0|30|7|", "9");
     EXPECT_TRUE(item.Event_Action());
-    EXPECT_EQ(connected, QStringList({"host|4430|ann||sales|0|30|7|"}));
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(errors.isEmpty());   // the connect routine reports its own failures
+    EXPECT_EQ(mConnected, QStringList({"host|4430|ann||sales|0|30|7|"}));
+    EXPECT_TRUE(mOpened.isEmpty());
+    EXPECT_TRUE(mErrors.isEmpty());   // the connect routine reports its own failures
 }
 
 TEST_F(RecentMenuItemTest, AnyOtherKindActsAsAFileAndAPathOfNoFormIsIgnored) {
     RecentMenuItem other(7, "/data/x.db", "1");
     other.Event_Action();
-    EXPECT_EQ(opened, QStringList({"/data/x.db"}));
+    EXPECT_EQ(mOpened, QStringList({"/data/x.db"}));
     RecentMenuItem relative(RecentMenuItem::kDatabase, "not/absolute.db", "2");
     EXPECT_TRUE(relative.Event_Action());
-    EXPECT_EQ(opened.size(), 1);
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(mOpened.size(), 1);
+    EXPECT_TRUE(mErrors.isEmpty());
 }
 
 TEST_F(RecentMenuItemTest, TheEntryIsAlwaysEnabledAndChosenThroughTheRouter) {
@@ -90,7 +90,7 @@ TEST_F(RecentMenuItemTest, TheEntryIsAlwaysEnabledAndChosenThroughTheRouter) {
     router.runEnablingPass(*bar, {});
     EXPECT_TRUE(entry->isEnabled());
     EXPECT_EQ(router.dispatch(*entry, {}), std::optional<bool>(true));
-    EXPECT_EQ(opened, QStringList({"/data/a.db"}));
+    EXPECT_EQ(mOpened, QStringList({"/data/a.db"}));
 }
 
 TEST_F(RecentMenuItemTest, WithoutAnOpenRoutineChoosingFailsLoudly) {

@@ -44,26 +44,26 @@ QStringList withoutClock(QStringList list) {
 class ServerSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        file = dir.file("served.sqlite");
-        SqliteTool::run(file, kScript);
+        mFile = mDir.file("served.sqlite");
+        SqliteTool::run(mFile, kScript);
         NimbraTestServer::Options o;
-        o.databases = {{"main", file}};
-        server = std::make_unique<NimbraTestServer>(o);
-        ASSERT_TRUE(server->start()) << server->errorString().toStdString();
-        server->aim(db, "main", 10);
-        ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+        o.databases = {{"main", mFile}};
+        mServer = std::make_unique<NimbraTestServer>(o);
+        ASSERT_TRUE(mServer->start()) << mServer->errorString().toStdString();
+        mServer->aim(mDb, "main", 10);
+        ASSERT_TRUE(mDb.Connect()) << mDb.ErrorMessage().toStdString();
         setForeignKeys(true);
     }
-    void TearDown() override { db.Close(); }
+    void TearDown() override { mDb.Close(); }
 
     void setForeignKeys(bool on) {
-        db.SQLExecute(on ? "PRAGMA foreign_keys = ON;" : "PRAGMA foreign_keys = OFF;");
-        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        mDb.SQLExecute(on ? "PRAGMA foreign_keys = ON;" : "PRAGMA foreign_keys = OFF;");
+        ASSERT_FALSE(mDb.Error()) << mDb.ErrorMessage().toStdString();
     }
     // Read through the server: every row, "|" between fields.
     QString read(const QString& sql) {
-        auto rs = db.SQLSelect(sql);
-        if (!rs) return QStringLiteral("<error> ") + db.ErrorMessage();
+        auto rs = mDb.SQLSelect(sql);
+        if (!rs) return QStringLiteral("<error> ") + mDb.ErrorMessage();
         QStringList lines;
         for (; !rs->AfterLastRow(); rs->MoveNext()) {
             QStringList fields;
@@ -75,7 +75,7 @@ protected:
     }
     // The same design made on the file directly, for comparing the lists.
     QStringList fileList(const QString& table, bool foreignKeys, const std::function<void(TableDesign&)>& edit) {
-        SQLite3Database local(file);
+        SQLite3Database local(mFile);
         EXPECT_TRUE(local.Connect());
         local.SQLExecute(foreignKeys ? "PRAGMA foreign_keys = ON;" : "PRAGMA foreign_keys = OFF;");
         TableDesign design(&local, table);
@@ -86,20 +86,20 @@ protected:
     void expectSettingsAsBefore(bool foreignKeys) {
         EXPECT_EQ(read("PRAGMA foreign_keys;"), foreignKeys ? "1" : "0");
         EXPECT_EQ(read("PRAGMA legacy_alter_table;"), "0");
-        EXPECT_TRUE(db.Commit());  // nothing left open on the server
-        EXPECT_FALSE(db.Error());
-        db.SQLExecute("ROLLBACK;");
-        EXPECT_TRUE(db.Error()) << "a transaction was left open";
+        EXPECT_TRUE(mDb.Commit());  // nothing left open on the server
+        EXPECT_FALSE(mDb.Error());
+        mDb.SQLExecute("ROLLBACK;");
+        EXPECT_TRUE(mDb.Error()) << "a transaction was left open";
     }
 
-    TestSupport::TempDir dir;
-    QString file;
-    std::unique_ptr<NimbraTestServer> server;
-    NimbraServer db;
+    TestSupport::TempDir mDir;
+    QString mFile;
+    std::unique_ptr<NimbraTestServer> mServer;
+    NimbraServer mDb;
 };
 
 TEST_F(ServerSave, InPlaceChangeAddsAndRenames) {
-    TableDesign design(&db, "p");
+    TableDesign design(&mDb, "p");
     ASSERT_EQ(design.rows.size(), 3);
     design.rows[design.addColumn()].name = "note";
     design.nameField = "goods";
@@ -107,7 +107,7 @@ TEST_F(ServerSave, InPlaceChangeAddsAndRenames) {
     const QStringList expected{"BEGIN TRANSACTION;", R"(ALTER TABLE "p" ADD "note" TEXT;)",
                                R"(ALTER TABLE "p" RENAME TO "goods";)", "COMMIT;"};
     EXPECT_EQ(design.mSQL, expected);
-    const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+    const TableSave::Outcome outcome = TableSave::Run(mDb, design.mSQL);
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
 
     EXPECT_EQ(read("SELECT rowid, b, extra, note FROM goods ORDER BY 1;"), "1|one|e|NULL\n2|two|e|NULL\n5|five|NULL|NULL");
@@ -127,7 +127,7 @@ TEST_F(ServerSave, RebuildKeepsRowsIndexChildrenAndView) {
         const QString rowsBefore = read("SELECT rowid, id, b, extra FROM p ORDER BY 1;");
         const QString type = foreignKeys ? "VARCHAR(20)" : "VARCHAR(30)";
         const auto edit = [&](TableDesign& d) { d.rows[rowNamed(d, "b")].type = type; };
-        TableDesign design(&db, "p");
+        TableDesign design(&mDb, "p");
         edit(design);
         design.BuildSQL();
 
@@ -143,7 +143,7 @@ TEST_F(ServerSave, RebuildKeepsRowsIndexChildrenAndView) {
         }
         EXPECT_EQ(withoutClock(design.mSQL), expected);
 
-        const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+        const TableSave::Outcome outcome = TableSave::Run(mDb, design.mSQL);
         ASSERT_TRUE(outcome.ok) << outcome.message.toStdString() << "\n" << design.mSQL.join("\n").toStdString();
 
         EXPECT_EQ(read("SELECT rowid, id, b, extra FROM p ORDER BY 1;"), rowsBefore);
@@ -161,10 +161,10 @@ TEST_F(ServerSave, RebuildKeepsRowsIndexChildrenAndView) {
 
 // Rowids travel through the server too when no INTEGER PRIMARY KEY carries them.
 TEST_F(ServerSave, RebuildKeepsRowids) {
-    TableDesign design(&db, "n");
+    TableDesign design(&mDb, "n");
     design.moveColumn(1, 0);
     design.BuildSQL();
-    const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+    const TableSave::Outcome outcome = TableSave::Run(mDb, design.mSQL);
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
     EXPECT_EQ(read("SELECT rowid, a, b FROM n ORDER BY 1;"), "10|1|x\n20|2|y");
     EXPECT_EQ(read("SELECT name FROM pragma_table_info('n');"), "b\na");
@@ -188,47 +188,47 @@ TEST_F(ServerSave, FailingRebuildLeavesTheTableAsItWas) {
          "NOT NULL"},
         {"index on a removed column", [](TableDesign& d) { d.removeColumn(rowNamed(d, "b")); }, "no such column"},
     };
-    const QString dumpBefore = SqliteTool::dump(file);
+    const QString dumpBefore = SqliteTool::dump(mFile);
     const QString schemaBefore = read("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name;");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TableDesign design(&db, "p");
+        TableDesign design(&mDb, "p");
         c.edit(design);
         design.BuildSQL();
-        const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+        const TableSave::Outcome outcome = TableSave::Run(mDb, design.mSQL);
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(outcome.message.contains(c.message)) << outcome.message.toStdString();
         EXPECT_EQ(read("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name;"), schemaBefore);
         EXPECT_EQ(read("SELECT rowid, id, b, extra FROM p ORDER BY 1;"), "1|1|one|e\n2|2|two|e\n5|5|five|NULL");
         EXPECT_EQ(read("SELECT count(*) FROM c;"), "3");
         expectSettingsAsBefore(true);
-        EXPECT_EQ(SqliteTool::dump(file), dumpBefore);
+        EXPECT_EQ(SqliteTool::dump(mFile), dumpBefore);
     }
 }
 
 // A BEGIN typed in the SQL panel: the save is refused before anything runs, so the
 // server's extra COMMIT does not commit the user's pending work and nothing rolls it back.
 TEST_F(ServerSave, OpenTransactionIsRefusedAndKept) {
-    const QString dumpBefore = SqliteTool::dump(file);
+    const QString dumpBefore = SqliteTool::dump(mFile);
     for (const bool rebuild : {true, false}) {
         SCOPED_TRACE(rebuild ? "rebuild" : "in place");
-        TableDesign design(&db, "p");
+        TableDesign design(&mDb, "p");
         if (rebuild) design.rows[rowNamed(design, "b")].type = "VARCHAR(9)";
         else design.rows[design.addColumn()].name = "note";
         design.BuildSQL();
-        db.SQLExecute("BEGIN; INSERT INTO c VALUES (9, 1, 'pending');");
-        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-        ASSERT_TRUE(db.InTransaction());
-        const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+        mDb.SQLExecute("BEGIN; INSERT INTO c VALUES (9, 1, 'pending');");
+        ASSERT_FALSE(mDb.Error()) << mDb.ErrorMessage().toStdString();
+        ASSERT_TRUE(mDb.InTransaction());
+        const TableSave::Outcome outcome = TableSave::Run(mDb, design.mSQL);
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.message, TableSave::OpenTransactionMessage());
-        EXPECT_TRUE(db.InTransaction());
+        EXPECT_TRUE(mDb.InTransaction());
         EXPECT_EQ(read("SELECT count(*) FROM c;"), "4");
         EXPECT_EQ(read("SELECT count(*) FROM pragma_table_info('p');"), "3");
-        db.SQLExecute("ROLLBACK;");
-        EXPECT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        mDb.SQLExecute("ROLLBACK;");
+        EXPECT_FALSE(mDb.Error()) << mDb.ErrorMessage().toStdString();
         expectSettingsAsBefore(true);
-        EXPECT_EQ(SqliteTool::dump(file), dumpBefore);
+        EXPECT_EQ(SqliteTool::dump(mFile), dumpBefore);
     }
 }
 

@@ -107,17 +107,17 @@ TEST(TableBuilder, FlagsSwitchOneFieldAndKeepTheOthers) {
 class AlterPlan : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = std::make_unique<SQLite3Database>(dir.file("plan.sqlite"));
-        ASSERT_TRUE(db->CreateDatabaseFile());
-        db->SQLExecute("CREATE TABLE items (id INTEGER, label TEXT DEFAULT 'yes'); CREATE INDEX items_label ON items(label);");
-        ASSERT_FALSE(db->Error());
+        mDb = std::make_unique<SQLite3Database>(mDir.file("plan.sqlite"));
+        ASSERT_TRUE(mDb->CreateDatabaseFile());
+        mDb->SQLExecute("CREATE TABLE items (id INTEGER, label TEXT DEFAULT 'yes'); CREATE INDEX items_label ON items(label);");
+        ASSERT_FALSE(mDb->Error());
     }
-    TestSupport::TempDir dir;
-    std::unique_ptr<SQLite3Database> db;
+    TestSupport::TempDir mDir;
+    std::unique_ptr<SQLite3Database> mDb;
 };
 
 TEST_F(AlterPlan, LoadsTheTableAndPlansNothingWhileUnchanged) {
-    TableDesign design(db.get(), "items");
+    TableDesign design(mDb.get(), "items");
     ASSERT_EQ(design.rows.size(), 2);
     EXPECT_EQ(design.rows[0].type, "INTEGER");
     EXPECT_EQ(design.rows[1].tag, 1);
@@ -127,7 +127,7 @@ TEST_F(AlterPlan, LoadsTheTableAndPlansNothingWhileUnchanged) {
 }
 
 TEST_F(AlterPlan, NewColumnsAtTheEndAndANewNameAreMadeInPlace) {
-    TableDesign design(db.get(), "items");
+    TableDesign design(mDb.get(), "items");
     design.rows[design.addColumn()].name = "note";
     EXPECT_EQ(design.BuildSQL(), R"(ALTER TABLE "items" ADD "note" TEXT;)");
     EXPECT_EQ(design.mSQL.size(), 1);
@@ -155,7 +155,7 @@ TEST_F(AlterPlan, EveryOtherChangeGoesTheCopyWay) {
         {"inserted above", [](TableDesign& d) { d.rows.move(d.addColumn(), 0); }},
     };
     for (const Case& c : cases) {
-        TableDesign design(db.get(), "items");
+        TableDesign design(mDb.get(), "items");
         c.edit(design);
         design.BuildSQL();
         EXPECT_TRUE(design.mSQL.contains("BEGIN TRANSACTION;")) << c.what;
@@ -164,7 +164,7 @@ TEST_F(AlterPlan, EveryOtherChangeGoesTheCopyWay) {
 }
 
 TEST_F(AlterPlan, ACaseOnlyRenameGoesThroughATemporaryName) {
-    TableDesign design(db.get(), "items");
+    TableDesign design(mDb.get(), "items");
     design.nameField = "Items";
     design.BuildSQL();
     ASSERT_EQ(design.mSQL.size(), 4);
@@ -185,8 +185,8 @@ QStringList normalised(const QStringList& list) {
 }
 
 TEST_F(AlterPlan, RebuildListKeepsIndexesAndRenamesColumnsAfterTheCopy) {
-    db->SQLExecute("PRAGMA foreign_keys = ON; CREATE TRIGGER items_t AFTER DELETE ON items BEGIN SELECT 1; END;");
-    TableDesign design(db.get(), "items");
+    mDb->SQLExecute("PRAGMA foreign_keys = ON; CREATE TRIGGER items_t AFTER DELETE ON items BEGIN SELECT 1; END;");
+    TableDesign design(mDb.get(), "items");
     design.rows[1].name = "title";
     design.rows.move(design.addColumn(), 0);
     const QString preview = design.BuildSQL();

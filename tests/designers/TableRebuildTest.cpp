@@ -158,80 +158,80 @@ INSTANTIATE_TEST_SUITE_P(Matrix, Rebuild,
 class FailedSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        file = dir.file("failed.sqlite");
-        SqliteTool::run(file, kShapes[0].script);
-        dumpBefore = SqliteTool::dump(file);
-        db.SetDatabaseFile(file);
-        ASSERT_TRUE(db.Connect());
-        db.SQLExecute("PRAGMA foreign_keys = ON;");
+        mFile = mDir.file("failed.sqlite");
+        SqliteTool::run(mFile, kShapes[0].script);
+        mDumpBefore = SqliteTool::dump(mFile);
+        mDb.SetDatabaseFile(mFile);
+        ASSERT_TRUE(mDb.Connect());
+        mDb.SQLExecute("PRAGMA foreign_keys = ON;");
     }
     void expectUnchanged() {
-        EXPECT_EQ(DatabaseExtensions::SQLString(db, "PRAGMA foreign_keys;"), "1");
-        EXPECT_EQ(DatabaseExtensions::SQLString(db, "PRAGMA legacy_alter_table;"), "0");
-        EXPECT_FALSE(db.InTransaction());
-        EXPECT_EQ(SqliteTool::dump(file), dumpBefore);
+        EXPECT_EQ(DatabaseExtensions::SQLString(mDb, "PRAGMA foreign_keys;"), "1");
+        EXPECT_EQ(DatabaseExtensions::SQLString(mDb, "PRAGMA legacy_alter_table;"), "0");
+        EXPECT_FALSE(mDb.InTransaction());
+        EXPECT_EQ(SqliteTool::dump(mFile), mDumpBefore);
     }
-    TestSupport::TempDir dir;
-    QString file;
-    QString dumpBefore;
-    SQLite3Database db;
+    TestSupport::TempDir mDir;
+    QString mFile;
+    QString mDumpBefore;
+    SQLite3Database mDb;
 };
 
 TEST_F(FailedSave, NotNullColumnWithoutDefaultOnRowsRollsBack) {
-    TableDesign design(&db, "p");
+    TableDesign design(&mDb, "p");
     const int added = design.addColumn();
     design.rows[added].setFlag(3, true);
     design.moveColumn(added, 0);
     design.BuildSQL();
-    const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+    const TableSave::Outcome outcome = TableSave::Run(mDb, design.mSQL);
     EXPECT_FALSE(outcome.ok);
     EXPECT_TRUE(outcome.message.contains("NOT NULL")) << outcome.message.toStdString();
     expectUnchanged();
 }
 
 TEST_F(FailedSave, IndexOnARemovedColumnFailsAfterTheDropAndRollsBack) {
-    TableDesign design(&db, "p");
+    TableDesign design(&mDb, "p");
     design.removeColumn(indexOfRow(design, "b"));
     design.BuildSQL();
-    const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+    const TableSave::Outcome outcome = TableSave::Run(mDb, design.mSQL);
     EXPECT_FALSE(outcome.ok);
     EXPECT_TRUE(outcome.message.contains("no such column")) << outcome.message.toStdString();
     expectUnchanged();
 }
 
 TEST_F(FailedSave, TableConstraintNamingARemovedColumnRollsBack) {
-    db.SQLExecute("CREATE TABLE k (a INT, b INT, CHECK (b > a)); INSERT INTO k VALUES (1, 2);");
-    dumpBefore = SqliteTool::dump(file);
-    TableDesign design(&db, "k");
+    mDb.SQLExecute("CREATE TABLE k (a INT, b INT, CHECK (b > a)); INSERT INTO k VALUES (1, 2);");
+    mDumpBefore = SqliteTool::dump(mFile);
+    TableDesign design(&mDb, "k");
     design.removeColumn(indexOfRow(design, "b"));
     design.BuildSQL();
-    const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+    const TableSave::Outcome outcome = TableSave::Run(mDb, design.mSQL);
     EXPECT_FALSE(outcome.ok);
     EXPECT_TRUE(outcome.message.contains("no such column")) << outcome.message.toStdString();
     expectUnchanged();
 }
 
 TEST_F(FailedSave, ChildRowsThatLoseTheirParentFailTheCheck) {
-    TableDesign design(&db, "c");
+    TableDesign design(&mDb, "c");
     // The children's key now points at a column whose values none of them match.
     design.rows[indexOfRow(design, "pid")].foreignKey = "p|b|||";
     design.BuildSQL();
-    const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+    const TableSave::Outcome outcome = TableSave::Run(mDb, design.mSQL);
     EXPECT_FALSE(outcome.ok);
     expectUnchanged();
 }
 
 TEST_F(FailedSave, OpenTransactionIsRefusedAndKept) {
-    TableDesign design(&db, "p");
+    TableDesign design(&mDb, "p");
     design.rows[indexOfRow(design, "b")].type = "VARCHAR(9)";
     design.BuildSQL();
-    db.SQLExecute("BEGIN; INSERT INTO c VALUES (9, 1, 'pending');");
-    const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+    mDb.SQLExecute("BEGIN; INSERT INTO c VALUES (9, 1, 'pending');");
+    const TableSave::Outcome outcome = TableSave::Run(mDb, design.mSQL);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.message, TableSave::OpenTransactionMessage());
-    EXPECT_TRUE(db.InTransaction());  // the user's work is not rolled back
-    EXPECT_EQ(DatabaseExtensions::SQLString(db, "SELECT count(*) FROM c;"), "4");
-    db.SQLExecute("ROLLBACK;");
+    EXPECT_TRUE(mDb.InTransaction());  // the user's work is not rolled back
+    EXPECT_EQ(DatabaseExtensions::SQLString(mDb, "SELECT count(*) FROM c;"), "4");
+    mDb.SQLExecute("ROLLBACK;");
     expectUnchanged();
 }
 

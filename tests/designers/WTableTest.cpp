@@ -22,20 +22,20 @@ namespace {
 class WTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = std::make_unique<SQLite3Database>(dir.file("designer.sqlite"));
-        ASSERT_TRUE(db->CreateDatabaseFile());
-        db->SQLExecute("CREATE TABLE t (a integer UNIQUE, b, c TEXT REFERENCES t(a) ON DELETE CASCADE);"
+        mDb = std::make_unique<SQLite3Database>(mDir.file("designer.sqlite"));
+        ASSERT_TRUE(mDb->CreateDatabaseFile());
+        mDb->SQLExecute("CREATE TABLE t (a integer UNIQUE, b, c TEXT REFERENCES t(a) ON DELETE CASCADE);"
                        "CREATE INDEX t_b ON t(b); INSERT INTO t VALUES (1, 'x', NULL), (2, 'y', 1);");
-        ASSERT_FALSE(db->Error());
+        ASSERT_FALSE(mDb->Error());
     }
-    QString sql(const QString& q) { return DatabaseExtensions::SQLString(*db, q); }
-    TestSupport::TempDir dir;
-    std::unique_ptr<SQLite3Database> db;
-    TestUiService ui;
+    QString sql(const QString& q) { return DatabaseExtensions::SQLString(*mDb, q); }
+    TestSupport::TempDir mDir;
+    std::unique_ptr<SQLite3Database> mDb;
+    TestUiService mUi;
 };
 
 TEST_F(WTableTest, CreateModeStartsEmptyAndCreatesTheTable) {
-    WTable w(db.get(), QString());
+    WTable w(mDb.get(), QString());
     EXPECT_EQ(w.windowTitle(), "Table Editor");
     EXPECT_EQ(w.SaveButton()->text(), "Create");
     EXPECT_FALSE(w.SaveButton()->isEnabled());
@@ -55,7 +55,7 @@ TEST_F(WTableTest, CreateModeStartsEmptyAndCreatesTheTable) {
 }
 
 TEST_F(WTableTest, AlterModeLoadsTheColumns) {
-    WTable w(db.get(), "t");
+    WTable w(mDb.get(), "t");
     EXPECT_EQ(w.windowTitle(), "Alter Table t");
     EXPECT_EQ(w.SaveButton()->text(), "Alter");
     ASSERT_EQ(w.TableListbox()->rowCount(), 3);
@@ -69,14 +69,14 @@ TEST_F(WTableTest, AlterModeLoadsTheColumns) {
 }
 
 TEST_F(WTableTest, TypeMenuChangesTheTypeAndSaveKeepsRowsAndIndex) {
-    WTable w(db.get(), "t");
+    WTable w(mDb.get(), "t");
     const int width = w.TableListbox()->columnWidth(1);
-    ui.popupAnswers.push_back("TEXT");
+    mUi.popupAnswers.push_back("TEXT");
     EXPECT_FALSE(w.TableListbox_CellClick(0, 1, width - 20, 10));  // the editable part of the cell
-    EXPECT_TRUE(ui.askedOf("popup").empty());
+    EXPECT_TRUE(mUi.askedOf("popup").empty());
     EXPECT_TRUE(w.TableListbox_CellClick(0, 1, width - 19, 10));   // the indicator
-    ASSERT_EQ(ui.askedOf("popup").size(), 1u);
-    EXPECT_EQ(ui.askedOf("popup")[0].options.size(), 15);
+    ASSERT_EQ(mUi.askedOf("popup").size(), 1u);
+    EXPECT_EQ(mUi.askedOf("popup")[0].options.size(), 15);
     EXPECT_EQ(w.TableListbox()->item(0, 1)->text(), "TEXT");
     EXPECT_TRUE(w.SaveButton()->isEnabled());
     EXPECT_TRUE(w.previewText().contains(R"(DROP TABLE "t";)"));
@@ -88,7 +88,7 @@ TEST_F(WTableTest, TypeMenuChangesTheTypeAndSaveKeepsRowsAndIndex) {
 }
 
 TEST_F(WTableTest, BadgesSwitchFlagsAndMissesAreSwallowed) {
-    WTable w(db.get(), "t");
+    WTable w(mDb.get(), "t");
     const struct {
         int x, y;
         bool consumed;
@@ -108,7 +108,7 @@ TEST_F(WTableTest, BadgesSwitchFlagsAndMissesAreSwallowed) {
 }
 
 TEST_F(WTableTest, PopOverUpdateWritesTheCellAndItsFlag) {
-    WTable w(db.get(), "t");
+    WTable w(mDb.get(), "t");
     w.DoClickConstraint(1, 6);
     EXPECT_TRUE(w.PopOverControlVisible);
     EXPECT_TRUE(w.TableListbox_CellClick(1, 2, 10, 10));  // swallowed while open
@@ -126,7 +126,7 @@ TEST_F(WTableTest, PopOverUpdateWritesTheCellAndItsFlag) {
 }
 
 TEST_F(WTableTest, FailedSaveShowsTheMessageAndStaysOpen) {
-    WTable w(db.get(), "t");
+    WTable w(mDb.get(), "t");
     w.TableActionBar_AddButtonPressed();
     w.DoClickConstraint(3, 3);            // NOT NULL without a default
     w.TableListbox()->selectRow(3);
@@ -134,14 +134,14 @@ TEST_F(WTableTest, FailedSaveShowsTheMessageAndStaysOpen) {
     ASSERT_EQ(w.design().rows[0].tag, -1);
     w.SaveButton_Action();
     EXPECT_FALSE(w.result);
-    ASSERT_EQ(ui.askedOf("message").size(), 1u);
-    EXPECT_TRUE(ui.askedOf("message")[0].text.contains("NOT NULL"));
+    ASSERT_EQ(mUi.askedOf("message").size(), 1u);
+    EXPECT_TRUE(mUi.askedOf("message")[0].text.contains("NOT NULL"));
     EXPECT_EQ(sql("SELECT count(*) FROM t;"), "2");
     EXPECT_TRUE(w.SaveButton()->isEnabled());
 }
 
 TEST_F(WTableTest, RemovingRecordsTheLoadedColumn) {
-    WTable w(db.get(), "t");
+    WTable w(mDb.get(), "t");
     w.TableListbox()->selectRow(2);
     w.TableActionBar_RemoveButtonPressed();
     EXPECT_EQ(w.design().mRemoved, QList<qint64>{2});
@@ -156,9 +156,9 @@ TEST_F(WTableTest, RemovingRecordsTheLoadedColumn) {
 namespace {
 
 TEST_F(WTableTest, UnreadableTableShowsTheErrorAndKeepsSaveDisabled) {
-    WTable w(db.get(), "nowhere");
-    ASSERT_EQ(ui.askedOf("message").size(), 1u);
-    EXPECT_EQ(ui.askedOf("message")[0].text, "Table Details Error");
+    WTable w(mDb.get(), "nowhere");
+    ASSERT_EQ(mUi.askedOf("message").size(), 1u);
+    EXPECT_EQ(mUi.askedOf("message")[0].text, "Table Details Error");
     EXPECT_EQ(w.TableNameField()->text(), "nowhere");
     w.TableActionBar_AddButtonPressed();
     EXPECT_FALSE(w.SaveButton()->isEnabled());
@@ -166,7 +166,7 @@ TEST_F(WTableTest, UnreadableTableShowsTheErrorAndKeepsSaveDisabled) {
 }
 
 TEST_F(WTableTest, CancelLeavesTheDatabaseAlone) {
-    WTable w(db.get(), "t");
+    WTable w(mDb.get(), "t");
     w.TableActionBar_AddButtonPressed();
     w.CancelButton_Action();
     EXPECT_FALSE(w.result);

@@ -59,31 +59,31 @@ Layout layoutOf(const FTDocument& doc) {
 class CodeFieldAppend : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        openField(field);
-        field.setSoftwrap(GetParam(), true);
-        field.ReadOnly = true;
+        openField(mField);
+        mField.setSoftwrap(GetParam(), true);
+        mField.ReadOnly = true;
     }
-    SimpleEditField field;
+    SimpleEditField mField;
 };
 
 TEST_P(CodeFieldAppend, AnAppendCostsItsOwnLinesHoweverLongTheField) {
-    for (int i = 0; i < 100; ++i) appendAtEnd(field, logLine(i));
-    const Placement small = costOf(field, [&] { appendAtEnd(field, logLine(100)); });
-    for (int i = 101; i < 2000; ++i) appendAtEnd(field, logLine(i));
-    ASSERT_EQ(field.getDoc()->getParagraphCount(), 2001);
-    const Placement large = costOf(field, [&] { appendAtEnd(field, logLine(2000)); });
+    for (int i = 0; i < 100; ++i) appendAtEnd(mField, logLine(i));
+    const Placement small = costOf(mField, [&] { appendAtEnd(mField, logLine(100)); });
+    for (int i = 101; i < 2000; ++i) appendAtEnd(mField, logLine(i));
+    ASSERT_EQ(mField.getDoc()->getParagraphCount(), 2001);
+    const Placement large = costOf(mField, [&] { appendAtEnd(mField, logLine(2000)); });
     EXPECT_LE(large.composed, 2);  // the line ended and the empty one after it
     EXPECT_EQ(large.composed, small.composed);
     EXPECT_LE(large.placed, 4);
     EXPECT_EQ(large.placed, small.placed);
     // The field holds every entry in order, the last one at the end.
-    EXPECT_EQ(field.getDoc()->getParagraph(2000)->getText(false), logLine(2000).chopped(1));
-    EXPECT_TRUE(field.getDoc()->getParagraph(2001)->getText(false).isEmpty());
+    EXPECT_EQ(mField.getDoc()->getParagraph(2000)->getText(false), logLine(2000).chopped(1));
+    EXPECT_TRUE(mField.getDoc()->getParagraph(2001)->getText(false).isEmpty());
 }
 
 TEST_P(CodeFieldAppend, ALineInTheMiddlePlacesFromItOnWhereAWholeLayoutWould) {
-    for (int i = 0; i < 300; ++i) appendAtEnd(field, logLine(i));
-    const auto doc = field.getDoc();
+    for (int i = 0; i < 300; ++i) appendAtEnd(mField, logLine(i));
+    const auto doc = mField.getDoc();
     const struct {
         FTInt paragraph;
         QString text;
@@ -97,13 +97,13 @@ TEST_P(CodeFieldAppend, ALineInTheMiddlePlacesFromItOnWhereAWholeLayoutWould) {
     for (const auto& c : cases) {
         const FTInt before = doc->getParagraphCount();
         doc->setInsertionPoint(c.paragraph, 0, true);
-        const Placement cost = costOf(field, [&] { field.insertText(c.text, false); });
+        const Placement cost = costOf(mField, [&] { mField.insertText(c.text, false); });
         // Placed again: from the start of the changed line's block of the page on.
         const FTInt blockStart = c.paragraph / FTPage::kBlockSize * FTPage::kBlockSize;
         EXPECT_LE(cost.placed, before + 4 - blockStart) << c.paragraph;
         const Layout placed = layoutOf(*doc);
         ASSERT_EQ(FTInt(placed.tops.size()), doc->getParagraphCount());
-        field.updateFull();  // every line laid out and placed again
+        mField.updateFull();  // every line laid out and placed again
         EXPECT_EQ(layoutOf(*doc), placed) << c.paragraph;
     }
 }

@@ -25,12 +25,12 @@ protected:
     static void SetUpTestSuite() { SQLiteReservedKeywords::Init(); }
     // As the SQL page sets its field up: soft wrap, a bar of its own, keywords offered.
     void SetUp() override {
-        field.resize(600, 200);
+        mField.resize(600, 200);
         FieldLook look;
         look.keywords = true;
-        FieldLooks::ApplyAndOpen(field, look);
+        FieldLooks::ApplyAndOpen(mField, look);
     }
-    FTDocument& doc() { return *field.getDoc(); }
+    FTDocument& doc() { return *mField.getDoc(); }
     // Whether the caret's line lies inside the shown part of the field.
     bool caretShown() {
         const auto part = doc().getInsertionPoint()->getCurrentProxyParagraph();
@@ -38,10 +38,10 @@ protected:
         const FTInt offset = doc().getInsertionOffset()->offset;
         const FTInt top = FTInt(part->getYPosition() + part->findLineHeightToOffset(offset, true, 1.0));
         const FTInt bottom = FTInt(part->getYPosition() + part->findLineHeightToOffset(offset, false, 1.0));
-        const FTInt shown = std::llabs(field.getYDisplayPosition());
-        return top >= shown && bottom <= shown + field.getDisplayHeight();
+        const FTInt shown = std::llabs(mField.getYDisplayPosition());
+        return top >= shown && bottom <= shown + mField.getDisplayHeight();
     }
-    SQLiteEditField field;
+    SQLiteEditField mField;
 };
 
 // count lines of SQL, LF-ended; the line at long (when given) much wider than the field.
@@ -65,7 +65,7 @@ std::shared_ptr<FTStyleRun> firstTextRun(const FTParagraph& p) {
 // again, which doubled the cost of a long paste. The lines wrap at the new width from
 // the runs' kept measures and colours.
 TEST_F(CodeFieldPaste, AWidthChangeWrapsTheLinesAgainWithoutMeasuringOrColouringThemAgain) {
-    field.setText(sqlLines(30, 10));
+    mField.setText(sqlLines(30, 10));
     const auto wrapped = doc().getParagraph(10);
     const FTInt linesBefore = wrapped->getLineCount();
     const auto run = firstTextRun(*doc().getParagraph(0));
@@ -73,40 +73,40 @@ TEST_F(CodeFieldPaste, AWidthChangeWrapsTheLinesAgainWithoutMeasuringOrColouring
     ASSERT_NE(run->unitWidth, FTStyleRun::kNoUnitWidth);
     run->unitWidth = 79;  // marks the kept width: a measure taken again differs from it
     const auto runsBefore = runsOf(doc(), 3);
-    field.coloredParagraphs = 0;
+    mField.coloredParagraphs = 0;
 
-    field.resizeDisplay(300, 200);
+    mField.resizeDisplay(300, 200);
     EXPECT_GT(wrapped->getLineCount(), linesBefore);
     EXPECT_EQ(run->unitWidth, 79u);
-    EXPECT_EQ(field.coloredParagraphs, 0);
+    EXPECT_EQ(mField.coloredParagraphs, 0);
     EXPECT_EQ(runsOf(doc(), 3), runsBefore);
-    EXPECT_EQ(field.text(), sqlLines(30, 10));
+    EXPECT_EQ(mField.text(), sqlLines(30, 10));
 }
 
 // Regression: a paste that brought the field's bar laid every line out twice: at the width
 // without the bar, then again at the width the bar left.
 TEST_F(CodeFieldPaste, APasteThatBringsTheBarLaysEachLineOutOnce) {
-    ASSERT_FALSE(field.isBarShown(field.getVScrollbar()));
+    ASSERT_FALSE(mField.isBarShown(mField.getVScrollbar()));
     QApplication::clipboard()->setText(sqlLines(300));
     const FTInt before = doc().composedParagraphCount;
-    field.editPasteAction();
-    EXPECT_TRUE(field.isBarShown(field.getVScrollbar()));
+    mField.editPasteAction();
+    EXPECT_TRUE(mField.isBarShown(mField.getVScrollbar()));
     EXPECT_LE(doc().composedParagraphCount - before, 300);
-    EXPECT_EQ(doc().getPageWidth(), double(field.getDisplayWidth()) / field.GetResolution());
+    EXPECT_EQ(doc().getPageWidth(), double(mField.getDisplayWidth()) / mField.GetResolution());
 }
 
 // Regression: after pasting 200 lines, and after redoing that paste, the view stayed at the
 // first line while the caret stood at the end of the text.
 TEST_F(CodeFieldPaste, TheViewFollowsTheCaretAfterAPasteAndARedo) {
     QApplication::clipboard()->setText(sqlLines(200));
-    field.editPasteAction();
+    mField.editPasteAction();
     EXPECT_EQ(doc().getInsertionOffset()->paragraph, 199);
-    EXPECT_NE(field.getYDisplayPosition(), 0);
+    EXPECT_NE(mField.getYDisplayPosition(), 0);
     EXPECT_TRUE(caretShown());
-    field.editUndoAction();
-    field.vScrollTo(0);
+    mField.editUndoAction();
+    mField.vScrollTo(0);
     EXPECT_TRUE(caretShown());
-    field.editRedoAction();
+    mField.editRedoAction();
     EXPECT_EQ(doc().getInsertionOffset()->paragraph, 199);
     EXPECT_TRUE(caretShown());
 }
@@ -158,10 +158,10 @@ TEST_F(CodeFieldPaste, RtfOrHtmlAlonePastTheLimitsIsRefusedAsTextIs) {
     TestUiService ui;
     for (const auto& c : cases) {
         for (const bool drop : {false, true}) {
-            field.setText(QStringLiteral("kept"));
+            mField.setText(QStringLiteral("kept"));
             const std::string name = std::string(c.name) + (drop ? " drop" : " paste");
-            expectInsertionRefused(field, ui, c.make, drop, QString::fromLatin1(c.why), name);
-            EXPECT_EQ(field.text(), QStringLiteral("kept")) << name;
+            expectInsertionRefused(mField, ui, c.make, drop, QString::fromLatin1(c.why), name);
+            EXPECT_EQ(mField.text(), QStringLiteral("kept")) << name;
         }
     }
 }

@@ -116,19 +116,19 @@ class VariedScriptField : public ::testing::TestWithParam<Row> {
 protected:
     static void SetUpTestSuite() { SQLiteReservedKeywords::Init(); }
     void SetUp() override {
-        openField(field);
-        field.setText(variedScript());
+        openField(mField);
+        mField.setText(variedScript());
     }
     // A line of -1 is the last line, an offset of -1 its line's end.
-    FTInt lineOf(FTInt line) { return line < 0 ? field.getDoc()->getParagraphCount() - 1 : line; }
+    FTInt lineOf(FTInt line) { return line < 0 ? mField.getDoc()->getParagraphCount() - 1 : line; }
     FTInt offsetOf(FTInt line, FTInt offset) {
-        return offset < 0 ? field.getDoc()->getParagraph(line)->getLength() : offset;
+        return offset < 0 ? mField.getDoc()->getParagraph(line)->getLength() : offset;
     }
     void selectRange(FTInt startPar, FTInt startOff, FTInt endPar, FTInt endOff) {
         const FTInt sp = lineOf(startPar), ep = lineOf(endPar);
-        field.selectSegment(sp, offsetOf(sp, startOff), ep, offsetOf(ep, endOff));
+        mField.selectSegment(sp, offsetOf(sp, startOff), ep, offsetOf(ep, endOff));
     }
-    SQLiteEditField field;
+    SQLiteEditField mField;
 };
 
 class CodeFieldTypeOver : public VariedScriptField<Case> {
@@ -139,12 +139,12 @@ protected:
 TEST_P(CodeFieldTypeOver, UndoRedoAndUndoAgainGiveBackTextColoursAndSelection) {
     const Case& c = GetParam();
     selectCase(c);
-    const Look before = lookOf(field);
+    const Look before = lookOf(mField);
     ASSERT_TRUE(before.selected);
-    for (const QString& key : c.keys) field.callKeyDown(key);
-    const Look typed = lookOf(field);
+    for (const QString& key : c.keys) mField.callKeyDown(key);
+    const Look typed = lookOf(mField);
     EXPECT_NE(typed.text, before.text);
-    auto* step = dynamic_cast<FTUndoTyping*>(field.getUndoManager()->peek(0).get());
+    auto* step = dynamic_cast<FTUndoTyping*>(mField.getUndoManager()->peek(0).get());
     ASSERT_TRUE(step);
     EXPECT_EQ(step->replaced.keepsParagraphs(), c.keepsLines);
 
@@ -154,17 +154,17 @@ TEST_P(CodeFieldTypeOver, UndoRedoAndUndoAgainGiveBackTextColoursAndSelection) {
     // redo colours them alike.
     std::vector<std::vector<RunView>> redoneRuns;
     for (int round = 0; round < 3; ++round) {
-        field.editUndoAction();
-        EXPECT_EQ(lookOf(field), expected) << "undo, round " << round;
-        field.editRedoAction();
-        const Look redone = lookOf(field);
+        mField.editUndoAction();
+        EXPECT_EQ(lookOf(mField), expected) << "undo, round " << round;
+        mField.editRedoAction();
+        const Look redone = lookOf(mField);
         EXPECT_EQ(redone.text, typed.text) << "redo, round " << round;
         EXPECT_FALSE(redone.selected);
         if (round == 0) redoneRuns = redone.runs;
         EXPECT_EQ(redone.runs, redoneRuns) << "redo, round " << round;
     }
-    field.editUndoAction();
-    EXPECT_EQ(lookOf(field), expected);
+    mField.editUndoAction();
+    EXPECT_EQ(lookOf(mField), expected);
 }
 
 const QString X = QStringLiteral("x");
@@ -339,62 +339,62 @@ protected:
     void placeCase(const PasteCase& c) {
         if (c.endPar != -2) return selectRange(c.startPar, c.startOff, c.endPar, c.endOff);
         const FTInt sp = lineOf(c.startPar), so = offsetOf(sp, c.startOff);
-        field.selectSegment(sp, so, sp, so);
-        field.getDoc()->deselectAll();
-        field.getDoc()->setInsertionPoint(field.getDoc()->newInsertionOffset(sp, so), false);
+        mField.selectSegment(sp, so, sp, so);
+        mField.getDoc()->deselectAll();
+        mField.getDoc()->setInsertionPoint(mField.getDoc()->newInsertionOffset(sp, so), false);
     }
 };
 
 TEST_P(CodeFieldPasteUndo, UndoAndRedoGiveBackTextColoursAndSelection) {
     const PasteCase& c = GetParam();
     placeCase(c);
-    const Look before = lookOf(field);
-    const auto caretBefore = field.getDoc()->getInsertionOffset();
+    const Look before = lookOf(mField);
+    const auto caretBefore = mField.getDoc()->getInsertionOffset();
     QApplication::clipboard()->setText(pasteText(c.text));
-    field.editPasteAction();
-    const Look pasted = lookOf(field);
-    const auto caretPasted = field.getDoc()->getInsertionOffset();
+    mField.editPasteAction();
+    const Look pasted = lookOf(mField);
+    const auto caretPasted = mField.getDoc()->getInsertionOffset();
     EXPECT_NE(pasted.text, before.text);
-    const auto step = lastPaste(field);
+    const auto step = lastPaste(mField);
     ASSERT_TRUE(step);
     // The replaced lines between the selection's ends, held while the paste stands.
     const FTInt replacedLines = c.keepsReplaced ? before.selEndPar - before.selStartPar - 1 : 0;
     const auto holdsReplaced = [&](int round) {
         EXPECT_EQ(step->selectedContent.keepsParagraphs(), c.keepsReplaced) << round;
         EXPECT_EQ(step->selectedContent.heldCount(), replacedLines) << round;
-        EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), replacedLines) << round;
+        EXPECT_EQ(mField.getUndoManager()->keptParagraphCount(), replacedLines) << round;
     };
     holdsReplaced(-1);
     // Lines that come back whole keep their colours: only a step's two ends are coloured
     // (each counted by both passes that may reach it), and empty lines, which cost nothing.
     const auto colouredBy = [&](auto&& action) {
-        field.coloredParagraphs = 0;
+        mField.coloredParagraphs = 0;
         action();
         FTInt empty = 0;
-        for (FTInt i = 0; i < field.getDoc()->getParagraphCount(); ++i) empty += field.getDoc()->getParagraph(i)->getLength() == 0;
-        return field.coloredParagraphs - empty;
+        for (FTInt i = 0; i < mField.getDoc()->getParagraphCount(); ++i) empty += mField.getDoc()->getParagraph(i)->getLength() == 0;
+        return mField.coloredParagraphs - empty;
     };
     for (int round = 0; round < 3; ++round) {
-        EXPECT_LE(colouredBy([&] { field.editUndoAction(); }), c.keepsReplaced ? 4 : 1000) << round;
-        EXPECT_EQ(lookOf(field), before) << "undo, round " << round;
+        EXPECT_LE(colouredBy([&] { mField.editUndoAction(); }), c.keepsReplaced ? 4 : 1000) << round;
+        EXPECT_EQ(lookOf(mField), before) << "undo, round " << round;
         EXPECT_EQ(step->keepsParagraphs, c.keepsLines) << round;
         EXPECT_EQ(step->selectedContent.heldCount(), 0) << round;
-        EXPECT_EQ(field.getUndoManager()->keptParagraphCount(), FTInt(step->insertedParagraphs.size()));
+        EXPECT_EQ(mField.getUndoManager()->keptParagraphCount(), FTInt(step->insertedParagraphs.size()));
         if (!before.selected) {
-            const auto caret = field.getDoc()->getInsertionOffset();
+            const auto caret = mField.getDoc()->getInsertionOffset();
             EXPECT_EQ(std::make_pair(caret->paragraph, caret->offset),
                       std::make_pair(caretBefore->paragraph, caretBefore->offset)) << round;
         }
-        EXPECT_LE(colouredBy([&] { field.editRedoAction(); }), c.keepsLines ? 4 : 1000) << round;
-        EXPECT_EQ(lookOf(field), pasted) << "redo, round " << round;
-        const auto caret = field.getDoc()->getInsertionOffset();
+        EXPECT_LE(colouredBy([&] { mField.editRedoAction(); }), c.keepsLines ? 4 : 1000) << round;
+        EXPECT_EQ(lookOf(mField), pasted) << "redo, round " << round;
+        const auto caret = mField.getDoc()->getInsertionOffset();
         EXPECT_EQ(std::make_pair(caret->paragraph, caret->offset),
                   std::make_pair(caretPasted->paragraph, caretPasted->offset)) << round;
         EXPECT_TRUE(step->insertedParagraphs.empty()) << round;
         holdsReplaced(round);
     }
-    field.editUndoAction();
-    EXPECT_EQ(lookOf(field), before);
+    mField.editUndoAction();
+    EXPECT_EQ(lookOf(mField), before);
 }
 
 constexpr FTInt kNone = -2;

@@ -31,34 +31,34 @@ protected:
         lines[1000] = QStringLiteral("wide ").repeated(40);
         // Two lines that, joined, are wider than the widest.
         lines[20] = lines[21] = QStringLiteral("half ").repeated(30);
-        field.Softwrap = false;
-        openField(field, 300, 100);
-        field.setText(lines.join(u'\n'));
-        field.update(true, true);
+        mField.Softwrap = false;
+        openField(mField, 300, 100);
+        mField.setText(lines.join(u'\n'));
+        mField.update(true, true);
     }
     // A step as the window runs it: the change, then the update that lays out its lines.
     FTInt widthsReadBy(const std::function<void()>& step) {
-        const FTInt before = field.widthsRead;
+        const FTInt before = mField.widthsRead;
         step();
-        field.update(true, true);
-        return field.widthsRead - before;
+        mField.update(true, true);
+        return mField.widthsRead - before;
     }
     void type(const QString& keys) {
-        for (const QChar c : keys) widthsReadBy([&] { field.callKeyDown(QString(c)); });
+        for (const QChar c : keys) widthsReadBy([&] { mField.callKeyDown(QString(c)); });
     }
 
-    SimpleEditField field;
+    SimpleEditField mField;
 };
 
 }  // namespace
 
 TEST_F(UnwrappedField, AKeystrokeReadsTheWidthsOfItsOwnLinesOnly) {
-    ASSERT_EQ(field.longestWidth, walkedWidth(field));
-    field.setInsertionPoint(10, 2, true);
+    ASSERT_EQ(mField.longestWidth, walkedWidth(mField));
+    mField.setInsertionPoint(10, 2, true);
     for (const QString& key : {QStringLiteral("a"), QStringLiteral("b"), kReturn, QStringLiteral("c")}) {
         SCOPED_TRACE(key.toStdString());
-        EXPECT_LE(widthsReadBy([&] { field.callKeyDown(key); }), 3) << "of 2,000 lines";
-        EXPECT_EQ(field.longestWidth, walkedWidth(field));
+        EXPECT_LE(widthsReadBy([&] { mField.callKeyDown(key); }), 3) << "of 2,000 lines";
+        EXPECT_EQ(mField.longestWidth, walkedWidth(mField));
     }
 }
 
@@ -72,45 +72,45 @@ TEST_F(UnwrappedField, ThePageFollowsEveryChangeAsAWalkOverAllLinesWould) {
     } steps[] = {
         {"a short line typed wider than the widest",
          [&] {
-             field.setInsertionPoint(10, 0, true);
+             mField.setInsertionPoint(10, 0, true);
              type(QStringLiteral("w").repeated(300));
          },
          false},
         {"the widest line deleted",
          [&] {
-             field.selectSegment(10, 0, 11, 0);
+             mField.selectSegment(10, 0, 11, 0);
              type(kBackspace);
          },
          true},
         {"undo of the key and the deletion",
          [&] {
-             field.editUndoAction();
-             field.editUndoAction();
+             mField.editUndoAction();
+             mField.editUndoAction();
          },
          false},
-        {"redo of the deletion", [&] { field.editRedoAction(); }, false},
+        {"redo of the deletion", [&] { mField.editRedoAction(); }, false},
         {"two lines joined by Backspace",
          [&] {
-             field.setInsertionPoint(20, 0, true);  // the second half line, one up since the deletion
+             mField.setInsertionPoint(20, 0, true);  // the second half line, one up since the deletion
              type(kBackspace);
-             field.setInsertionPoint(5, 0, true);
+             mField.setInsertionPoint(5, 0, true);
          },
          true},
-        {"a wider line pasted", [&] { field.insertText(QStringLiteral("q").repeated(700), false); }, false},
+        {"a wider line pasted", [&] { mField.insertText(QStringLiteral("q").repeated(700), false); }, false},
         {"everything deleted",
          [&] {
-             field.selectAll();
+             mField.selectAll();
              type(kBackspace);
          },
          true},
     };
-    FTInt last = field.longestWidth;
+    FTInt last = mField.longestWidth;
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
         widthsReadBy(s.step);
         if (s.keyAfter) type(QStringLiteral("z"));
-        EXPECT_EQ(field.longestWidth, walkedWidth(field));
-        EXPECT_NE(field.longestWidth, last) << "each step changes the widest line";
-        last = field.longestWidth;
+        EXPECT_EQ(mField.longestWidth, walkedWidth(mField));
+        EXPECT_NE(mField.longestWidth, last) << "each step changes the widest line";
+        last = mField.longestWidth;
     }
 }

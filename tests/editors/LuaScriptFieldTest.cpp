@@ -18,20 +18,20 @@ constexpr unsigned SRC = 0x000000, KW = 0x0000FF, STR = 0x6500FE, COM = 0x7F0000
 
 class LuaField : public ::testing::Test {
 protected:
-    void SetUp() override { openField(field); }
-    FTDocument& doc() { return *field.getDoc(); }
+    void SetUp() override { openField(mField); }
+    FTDocument& doc() { return *mField.getDoc(); }
     // The left margin of each line in indent levels.
     std::vector<int> levels() {
         std::vector<int> out;
         for (FTInt i = 0; i < doc().getParagraphCount(); ++i)
-            out.push_back(int(doc().getParagraph(i)->getLeftMargin() / field.Indent + 0.5));
+            out.push_back(int(doc().getParagraph(i)->getLeftMargin() / mField.Indent + 0.5));
         return out;
     }
     void type(const QString& text) {
-        for (const QChar c : text) field.callKeyDown(QString(c));
-        field.update(true, true);
+        for (const QChar c : text) mField.callKeyDown(QString(c));
+        mField.update(true, true);
     }
-    LuaScriptField field;
+    LuaScriptField mField;
 };
 
 TEST_F(LuaField, ColouringOfOneLine) {
@@ -47,13 +47,13 @@ TEST_F(LuaField, ColouringOfOneLine) {
         {"t[ [=[x]]y]=] ]", {{"t[ ", SRC}, {"[=[x]]y]=]", STR}, {" ]", SRC}}},
     };
     for (const auto& c : cases) {
-        field.setText(c.line);
+        mField.setText(c.line);
         EXPECT_EQ(runsOf(doc(), 0), c.runs) << c.line.toStdString();
     }
 }
 
 TEST_F(LuaField, LongStringsAndCommentsSpanLines) {
-    field.setText(QStringLiteral("a = [[one\ntwo]] b\n--[==[ c\nend ]] still\n]==] x = 1"));
+    mField.setText(QStringLiteral("a = [[one\ntwo]] b\n--[==[ c\nend ]] still\n]==] x = 1"));
     EXPECT_EQ(runsOf(doc(), 0), (std::vector<RunView>{{"a = ", SRC}, {"[[one", STR}}));
     EXPECT_EQ(runsOf(doc(), 1), (std::vector<RunView>{{"two]]", STR}, {" b", SRC}}));
     EXPECT_EQ(runsOf(doc(), 2), (std::vector<RunView>{{"--[==[ c", COM}}));
@@ -62,18 +62,18 @@ TEST_F(LuaField, LongStringsAndCommentsSpanLines) {
 }
 
 TEST_F(LuaField, OpeningACommentRecoloursTheLinesBelowAndTypingInsideRecoloursOne) {
-    field.setText(QStringLiteral("x = 1\ny = 2\nz = 3\nw = 4"));
-    field.setInsertionPoint(0, 0, true);
-    field.coloredParagraphs = 0;
+    mField.setText(QStringLiteral("x = 1\ny = 2\nz = 3\nw = 4"));
+    mField.setInsertionPoint(0, 0, true);
+    mField.coloredParagraphs = 0;
     type(QStringLiteral("--[["));
     EXPECT_EQ(runsOf(doc(), 3), (std::vector<RunView>{{"w = 4", COM}}));
     // Inside the comment a key changes no line's end state: one line is recoloured.
-    field.setInsertionPoint(1, 1, true);
-    field.coloredParagraphs = 0;
+    mField.setInsertionPoint(1, 1, true);
+    mField.coloredParagraphs = 0;
     type(QStringLiteral("q"));
-    EXPECT_EQ(field.coloredParagraphs, 1);
+    EXPECT_EQ(mField.coloredParagraphs, 1);
     // Closing it gives the lines below their colours back.
-    field.setInsertionPoint(1, 0, true);
+    mField.setInsertionPoint(1, 0, true);
     type(QStringLiteral("]]"));
     EXPECT_EQ(runsOf(doc(), 2), (std::vector<RunView>{{"z = ", SRC}, {"3", INT}}));
 }
@@ -104,67 +104,67 @@ TEST_F(LuaField, AutoIndentWhileTyping) {
         {"empty block", {"function f()", "end", "g()"}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
-        field.setText(QString());
+        mField.setText(QString());
         for (int i = 0; i < c.lines.size(); ++i) {
             if (i > 0) type(QStringLiteral("\r"));
             type(c.lines[i]);
         }
-        EXPECT_EQ(field.text(), c.lines.join(u'\n')) << c.name;  // no indentation in the text
+        EXPECT_EQ(mField.text(), c.lines.join(u'\n')) << c.name;  // no indentation in the text
         EXPECT_EQ(levels(), c.levels) << c.name;
     }
 }
 
 TEST_F(LuaField, SetTextIndentsByBlocks) {
-    field.setText(QStringLiteral("function f()\n  if a then\nb()\n  end\nend"));
+    mField.setText(QStringLiteral("function f()\n  if a then\nb()\n  end\nend"));
     EXPECT_EQ(levels(), (std::vector<int>{0, 1, 2, 1, 0}));
-    EXPECT_EQ(field.text(), QStringLiteral("function f()\n  if a then\nb()\n  end\nend"));
+    EXPECT_EQ(mField.text(), QStringLiteral("function f()\n  if a then\nb()\n  end\nend"));
 }
 
 TEST_F(LuaField, PasteTrimsOutsideLongStringsOnly) {
-    field.setText(QString());
-    field.insertText(QStringLiteral("  a = [[\n  kept\n]]\n  b = 1"), true);
-    EXPECT_EQ(field.text(), QStringLiteral("a = [[\n  kept\n]]\nb = 1"));
+    mField.setText(QString());
+    mField.insertText(QStringLiteral("  a = [[\n  kept\n]]\n  b = 1"), true);
+    EXPECT_EQ(mField.text(), QStringLiteral("a = [[\n  kept\n]]\nb = 1"));
 }
 
 TEST_F(LuaField, CompileErrorMarksTheReportedLine) {
     const QString script = QStringLiteral("x = 1\ny = (\nz = 3");
-    field.setText(script);
-    const QString message = Lua::compileError(field.text().toUtf8(), QStringLiteral("script"));
+    mField.setText(script);
+    const QString message = Lua::compileError(mField.text().toUtf8(), QStringLiteral("script"));
     ASSERT_FALSE(message.isEmpty());
     const FTInt line = LuaScriptField::errorLineOf(message);
     EXPECT_EQ(line, 3);
-    field.showErrorLine(line - 1);
-    EXPECT_EQ(doc().getParagraph(2)->getBackgroundColor(), field.Error);
-    field.showErrorLine(0);
-    EXPECT_NE(doc().getParagraph(2)->getBackgroundColor(), field.Error);
-    EXPECT_EQ(doc().getParagraph(0)->getBackgroundColor(), field.Error);
-    field.showErrorLine(-1);
-    EXPECT_NE(doc().getParagraph(0)->getBackgroundColor(), field.Error);
+    mField.showErrorLine(line - 1);
+    EXPECT_EQ(doc().getParagraph(2)->getBackgroundColor(), mField.Error);
+    mField.showErrorLine(0);
+    EXPECT_NE(doc().getParagraph(2)->getBackgroundColor(), mField.Error);
+    EXPECT_EQ(doc().getParagraph(0)->getBackgroundColor(), mField.Error);
+    mField.showErrorLine(-1);
+    EXPECT_NE(doc().getParagraph(0)->getBackgroundColor(), mField.Error);
     EXPECT_EQ(LuaScriptField::lookupErrorCode(3), QStringLiteral("Syntax error."));
     EXPECT_EQ(LuaScriptField::lookupErrorCode(36), QStringLiteral("Unknown error code."));
 }
 
 TEST_F(LuaField, GutterShowsRightAlignedNumbers) {
-    field.showLineNumbers(true, false);
-    EXPECT_GT(field.lineNumberWidth, 10);
-    const FTInt width = field.lineNumberWidth;
-    EXPECT_NEAR(doc().getLeftMargin(), width / 72.0 + field.EditViewMargin, 1e-9);
+    mField.showLineNumbers(true, false);
+    EXPECT_GT(mField.lineNumberWidth, 10);
+    const FTInt width = mField.lineNumberWidth;
+    EXPECT_NEAR(doc().getLeftMargin(), width / 72.0 + mField.EditViewMargin, 1e-9);
     QStringList lines;
     for (int i = 1; i <= 12; ++i) lines << QStringLiteral("x = %1").arg(i);
-    field.setText(lines.join(u'\n'));
-    field.update(true, true);
-    const QImage shot = field.grab().toImage();
+    mField.setText(lines.join(u'\n'));
+    mField.update(true, true);
+    const QImage shot = mField.grab().toImage();
     // The gutter's grey at its left, the separator at its right edge.
     EXPECT_EQ(QColor(shot.pixel(4, shot.height() - 4)), QColor(240, 240, 240));
-    field.showLineNumbers(false, false);
-    EXPECT_NEAR(doc().getLeftMargin(), field.EditViewMargin, 1e-9);
-    EXPECT_EQ(field.lineNumberWidth, 0);
+    mField.showLineNumbers(false, false);
+    EXPECT_NEAR(doc().getLeftMargin(), mField.EditViewMargin, 1e-9);
+    EXPECT_EQ(mField.lineNumberWidth, 0);
 }
 TEST_F(LuaField, FontOfTheWholeTextKeepsColoursIndentAndCaret) {
-    field.setText(QStringLiteral("function f()\nreturn 1\nend"));
-    field.setInsertionPoint(1, 3, true);
-    field.changeFontSizeAll(20);
-    EXPECT_EQ(field.DefaultFontSize(), 20);
+    mField.setText(QStringLiteral("function f()\nreturn 1\nend"));
+    mField.setInsertionPoint(1, 3, true);
+    mField.changeFontSizeAll(20);
+    EXPECT_EQ(mField.DefaultFontSize(), 20);
     for (FTInt i = 0; i < doc().getParagraphCount(); ++i)
         for (FTInt k = 0; k < doc().getParagraph(i)->getItemCount(); ++k)
             if (const auto run = std::dynamic_pointer_cast<FTStyleRun>(doc().getParagraph(i)->getItem(k))) {
@@ -174,21 +174,21 @@ TEST_F(LuaField, FontOfTheWholeTextKeepsColoursIndentAndCaret) {
     EXPECT_EQ(levels(), (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(doc().getInsertionOffset()->paragraph, 1);
     EXPECT_EQ(doc().getInsertionOffset()->offset, 3);
-    EXPECT_EQ(field.text(), QStringLiteral("function f()\nreturn 1\nend"));
+    EXPECT_EQ(mField.text(), QStringLiteral("function f()\nreturn 1\nend"));
 }
 
 TEST_F(LuaField, PrintedScriptShowsItsLineNumbers) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-    field.showLineNumbers(true, false);
+    mField.showLineNumbers(true, false);
     QStringList lines;
     for (int i = 1; i <= 12; ++i) lines << QStringLiteral("value_%1 = %1").arg(i);
-    field.setText(lines.join(u'\n'));
+    mField.setText(lines.join(u'\n'));
     TestSupport::TempDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.file(QStringLiteral("script.pdf")));
-    ASSERT_TRUE(field.print(printer));
+    ASSERT_TRUE(mField.print(printer));
     QProcess run;
     run.start(tool, {QStringLiteral("-layout"), dir.file(QStringLiteral("script.pdf")), QStringLiteral("-")});
     ASSERT_TRUE(run.waitForFinished(30000));

@@ -30,9 +30,9 @@ constexpr unsigned D = 0x000000, K = 0x0000FF, STAR = 0xFF0000, S = 0x6500FE, SQ
 class SqlField : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SQLiteReservedKeywords::Init(); }
-    void SetUp() override { openField(field); }
-    FTDocument& doc() { return *field.getDoc(); }
-    SQLiteEditField field;
+    void SetUp() override { openField(mField); }
+    FTDocument& doc() { return *mField.getDoc(); }
+    SQLiteEditField mField;
 };
 
 TEST_F(SqlField, ColouringTable) {
@@ -57,8 +57,8 @@ TEST_F(SqlField, ColouringTable) {
         {QString::fromUtf8("caf\u00e9select"), {{"", D}, {QString::fromUtf8("caf\u00e9select"), D}}},
     };
     for (const auto& c : cases) {
-        field.setText(c.line);
-        field.colorCodeLine(0);  // the engine's runs, before composition joins any
+        mField.setText(c.line);
+        mField.colorCodeLine(0);  // the engine's runs, before composition joins any
         EXPECT_EQ(runsOf(doc(), 0, true), c.runs) << c.line.toStdString();
     }
 }
@@ -80,18 +80,18 @@ TEST(SqlTokens, ScannerMatchesTheExpression) {
 }
 
 TEST_F(SqlField, OnlyDirtyLinesAreRecolouredAndRunsArePooled) {
-    field.setText(QStringLiteral("select 1;\nselect 2;\nselect 3;"));
-    field.coloredParagraphs = 0;
-    field.setInsertionPoint(1, 9, true);
-    field.callKeyDown(QStringLiteral("x"));
-    field.update(true, true);
-    EXPECT_EQ(field.coloredParagraphs, 1);
-    EXPECT_EQ(field.text(), QStringLiteral("select 1;\nselect 2;x\nselect 3;"));
+    mField.setText(QStringLiteral("select 1;\nselect 2;\nselect 3;"));
+    mField.coloredParagraphs = 0;
+    mField.setInsertionPoint(1, 9, true);
+    mField.callKeyDown(QStringLiteral("x"));
+    mField.update(true, true);
+    EXPECT_EQ(mField.coloredParagraphs, 1);
+    EXPECT_EQ(mField.text(), QStringLiteral("select 1;\nselect 2;x\nselect 3;"));
     // Typing more makes no new run objects: the pool serves them.
-    const size_t pooled = field.cache.size();
-    field.callKeyDown(QStringLiteral("y"));
-    field.update(true, true);
-    EXPECT_EQ(field.cache.size(), pooled);
+    const size_t pooled = mField.cache.size();
+    mField.callKeyDown(QStringLiteral("y"));
+    mField.update(true, true);
+    EXPECT_EQ(mField.cache.size(), pooled);
 }
 
 // Lines of the same tokens share the tokens' texts: typing into a token of one line
@@ -109,52 +109,52 @@ TEST_F(SqlField, TypingIntoATokenOtherLinesShareChangesOneLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         const QString all = c.line + QStringLiteral("\n") + c.line + QStringLiteral("\n") + c.line;
-        field.setText(all);
-        field.update(true, true);
+        mField.setText(all);
+        mField.update(true, true);
         const auto before = runsOf(doc(), 2);
-        field.setInsertionPoint(0, c.offset, true);
-        field.callKeyDown(c.typed);
-        field.update(true, true);
-        const QStringList lines = field.text().split(u'\n');
+        mField.setInsertionPoint(0, c.offset, true);
+        mField.callKeyDown(c.typed);
+        mField.update(true, true);
+        const QStringList lines = mField.text().split(u'\n');
         ASSERT_EQ(lines.size(), 3);
         EXPECT_NE(lines[0], c.line);
         EXPECT_EQ(lines[1], c.line);
         EXPECT_EQ(lines[2], c.line);
         EXPECT_EQ(runsOf(doc(), 1), before);
         EXPECT_EQ(runsOf(doc(), 2), before);
-        const QString typed = field.text();
-        field.editUndoAction();
-        field.update(true, true);
-        EXPECT_EQ(field.text(), all);
+        const QString typed = mField.text();
+        mField.editUndoAction();
+        mField.update(true, true);
+        EXPECT_EQ(mField.text(), all);
         EXPECT_EQ(runsOf(doc(), 0), before);
-        field.editRedoAction();
-        field.update(true, true);
-        EXPECT_EQ(field.text(), typed);
+        mField.editRedoAction();
+        mField.update(true, true);
+        EXPECT_EQ(mField.text(), typed);
         EXPECT_EQ(runsOf(doc(), 1), before);
     }
 }
 
 TEST_F(SqlField, NothingIsRecolouredWhileTextIsSelectedOrWhenSwitchedOff) {
-    field.setText(QStringLiteral("select"));
-    field.selectAll();
-    field.coloredParagraphs = 0;
-    field.getDoc()->setDirtyParagraph(0);
-    field.update(true, true);
-    EXPECT_EQ(field.coloredParagraphs, 0);
-    field.deselectAll();
-    field.DisableSyntaxHighlight = true;
-    field.setText(QStringLiteral("select x"));
+    mField.setText(QStringLiteral("select"));
+    mField.selectAll();
+    mField.coloredParagraphs = 0;
+    mField.getDoc()->setDirtyParagraph(0);
+    mField.update(true, true);
+    EXPECT_EQ(mField.coloredParagraphs, 0);
+    mField.deselectAll();
+    mField.DisableSyntaxHighlight = true;
+    mField.setText(QStringLiteral("select x"));
     EXPECT_EQ(runsOf(doc(), 0).size(), 1u);
     EXPECT_EQ(runsOf(doc(), 0)[0].second, D);
 }
 
 TEST_F(SqlField, TypedScriptRunsThroughTheAccessor) {
-    QTest::keyClicks(&field, QStringLiteral("-- note"));
-    QTest::keyClick(&field, Qt::Key_Return);
-    QTest::keyClicks(&field, QStringLiteral("SELECT 41+1;"));
-    field.update(true, true);
+    QTest::keyClicks(&mField, QStringLiteral("-- note"));
+    QTest::keyClick(&mField, Qt::Key_Return);
+    QTest::keyClicks(&mField, QStringLiteral("SELECT 41+1;"));
+    mField.update(true, true);
     EXPECT_EQ(runsOf(doc(), 0), (std::vector<RunView>{{"-- note", C}}));
-    const QString sql = field.text();
+    const QString sql = mField.text();
     EXPECT_EQ(sql, QStringLiteral("-- note\nSELECT 41+1;"));
     TestSupport::TempDir dir;
     SQLite3Database db(dir.file(QStringLiteral("t.db")));
@@ -166,12 +166,12 @@ TEST_F(SqlField, TypedScriptRunsThroughTheAccessor) {
 
 TEST_F(SqlField, SetTextKeepsTheTextAndPutsTheCaretAtTheEnd) {
     const QString value = QStringLiteral("  a\tb\n\tc  ");
-    field.setText(value);
-    EXPECT_EQ(field.text(), value);
+    mField.setText(value);
+    EXPECT_EQ(mField.text(), value);
     const auto caret = doc().getInsertionOffset();
     EXPECT_EQ(caret->paragraph, 1);
     EXPECT_EQ(caret->offset, 4);
-    EXPECT_FALSE(field.isUndoActionAvailable());
+    EXPECT_FALSE(mField.isUndoActionAvailable());
 }
 
 TEST_F(SqlField, TrimAllLines) {
@@ -183,12 +183,12 @@ TEST_F(SqlField, PasteTakesOnlyPlainText) {
     data->setText(QStringLiteral("select\n  x"));
     data->setHtml(QStringLiteral("<b>bold</b>"));
     QApplication::clipboard()->setMimeData(data);
-    field.editPasteAction();
-    EXPECT_EQ(field.text(), QStringLiteral("select\n  x"));
+    mField.editPasteAction();
+    EXPECT_EQ(mField.text(), QStringLiteral("select\n  x"));
     EXPECT_EQ(runsOf(doc(), 0), (std::vector<RunView>{{"select", K}}));
     QApplication::clipboard()->clear();
-    field.editPasteAction();  // nothing to paste: handled, nothing inserted
-    EXPECT_EQ(field.text(), QStringLiteral("select\n  x"));
+    mField.editPasteAction();  // nothing to paste: handled, nothing inserted
+    EXPECT_EQ(mField.text(), QStringLiteral("select\n  x"));
 }
 
 // Regression: a clipboard another program filled with RTF alone, or HTML alone, pasted
@@ -201,14 +201,14 @@ TEST_F(SqlField, AClipboardWithoutTextPastesTheTextOfItsRtfOrHtml) {
          "select 3;\n-- caf\u00e9"},
     };
     for (const auto& c : cases) {
-        field.setText(QString());
+        mField.setText(QString());
         auto* data = new QMimeData;
         data->setData(QString::fromLatin1(c.type), c.bytes);
         ASSERT_FALSE(data->hasText()) << c.type;
         QApplication::clipboard()->setMimeData(data);
-        EXPECT_TRUE(field.isPasteActionAvailable()) << c.type;
-        field.editPasteAction();
-        EXPECT_EQ(field.text(), QString::fromUtf8(c.text)) << c.type;
+        EXPECT_TRUE(mField.isPasteActionAvailable()) << c.type;
+        mField.editPasteAction();
+        EXPECT_EQ(mField.text(), QString::fromUtf8(c.text)) << c.type;
     }
 }
 
@@ -226,96 +226,96 @@ TEST_F(SqlField, ADroppedOrPastedRtfFileKeepsItsWindowsCharacters) {
     const QString expected = QStringLiteral("\u201cCaf\u00e9\u201d \u20ac 5");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    field.setText(QString());
-    EXPECT_TRUE(field.callDropObject(data, nullptr, 5, 5));
-    EXPECT_EQ(field.text(), expected);
+    mField.setText(QString());
+    EXPECT_TRUE(mField.callDropObject(data, nullptr, 5, 5));
+    EXPECT_EQ(mField.text(), expected);
 
-    field.setText(QString());
+    mField.setText(QString());
     auto* pasted = new QMimeData;
     pasted->setUrls({QUrl::fromLocalFile(path)});
     QApplication::clipboard()->setMimeData(pasted);
-    field.FormattedText::insertMimeData(*pasted);
-    EXPECT_EQ(field.text(), expected);
+    mField.FormattedText::insertMimeData(*pasted);
+    EXPECT_EQ(mField.text(), expected);
 }
 
 // Regression: copying 10,000 lines put megabytes of XML and RTF of the colouring on the
 // clipboard besides the text. A code field copies and cuts its text alone.
 TEST_F(SqlField, CopyPutsOnlyTheTextOnTheClipboard) {
-    field.setText(QStringLiteral("select 1;\nselect 'two';"));
-    field.selectAll();
-    field.editCopyAction();
+    mField.setText(QStringLiteral("select 1;\nselect 'two';"));
+    mField.selectAll();
+    mField.editCopyAction();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->formats(), QStringList{QStringLiteral("text/plain")});
     EXPECT_EQ(data->text(), QStringLiteral("select 1;\nselect 'two';"));
-    field.editCutAction();
+    mField.editCutAction();
     EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
-    EXPECT_TRUE(field.isEmpty());
+    EXPECT_TRUE(mField.isEmpty());
 }
 
 // Regression: a paste over 10,000 lines kept the XML of both ranges in its undo step. In a
 // code field every step keeps text; undo and redo bring the lines back coloured, also
 // while they stand selected.
 TEST_F(SqlField, UndoStepsKeepTextAndTheirLinesComeBackColoured) {
-    field.setText(QStringLiteral("select 1;\n-- old"));
+    mField.setText(QStringLiteral("select 1;\n-- old"));
     QApplication::clipboard()->setText(QStringLiteral("delete from t;\nselect 'x';"));
-    field.selectAll();
-    field.editPasteAction();
-    EXPECT_EQ(field.text(), QStringLiteral("delete from t;\nselect 'x';"));
-    auto* paste = dynamic_cast<FTUndoPaste*>(field.getUndoManager()->peek(1).get());
-    if (!paste) paste = dynamic_cast<FTUndoPaste*>(field.getUndoManager()->peek(0).get());
+    mField.selectAll();
+    mField.editPasteAction();
+    EXPECT_EQ(mField.text(), QStringLiteral("delete from t;\nselect 'x';"));
+    auto* paste = dynamic_cast<FTUndoPaste*>(mField.getUndoManager()->peek(1).get());
+    if (!paste) paste = dynamic_cast<FTUndoPaste*>(mField.getUndoManager()->peek(0).get());
     ASSERT_TRUE(paste);
     EXPECT_TRUE(paste->selectedContent.text().isPlain());
     EXPECT_EQ(paste->selectedContent.text().text(), QStringLiteral("select 1;\r-- old"));
     EXPECT_TRUE(paste->newContent.isPlain());
     EXPECT_EQ(paste->newContent.text(), QStringLiteral("delete from t;\rselect 'x';"));
 
-    field.editUndoAction();
-    EXPECT_EQ(field.text(), QStringLiteral("select 1;\n-- old"));
+    mField.editUndoAction();
+    EXPECT_EQ(mField.text(), QStringLiteral("select 1;\n-- old"));
     EXPECT_TRUE(doc().isSelected());
     EXPECT_EQ(runsOf(doc(), 0), (std::vector<RunView>{{"select", K}, {" ", D}, {"1", N}, {";", D}}));
     EXPECT_EQ(runsOf(doc(), 1), (std::vector<RunView>{{"-- old", C}}));
-    field.editRedoAction();
-    EXPECT_EQ(field.text(), QStringLiteral("delete from t;\nselect 'x';"));
+    mField.editRedoAction();
+    EXPECT_EQ(mField.text(), QStringLiteral("delete from t;\nselect 'x';"));
     EXPECT_EQ(runsOf(doc(), 1), (std::vector<RunView>{{"select", K}, {" ", D}, {"'x'", SQ}, {";", D}}));
 
     // Typing over everything: one step, whose undo brings the lines back, selected.
-    field.selectAll();
-    field.callKeyDown(QStringLiteral("x"));
-    EXPECT_EQ(field.text(), QStringLiteral("x"));
-    EXPECT_EQ(field.getUndoManager()->getUndoName(), QStringLiteral("Typing"));
-    field.editUndoAction();
-    EXPECT_EQ(field.text(), QStringLiteral("delete from t;\nselect 'x';"));
+    mField.selectAll();
+    mField.callKeyDown(QStringLiteral("x"));
+    EXPECT_EQ(mField.text(), QStringLiteral("x"));
+    EXPECT_EQ(mField.getUndoManager()->getUndoName(), QStringLiteral("Typing"));
+    mField.editUndoAction();
+    EXPECT_EQ(mField.text(), QStringLiteral("delete from t;\nselect 'x';"));
     EXPECT_TRUE(doc().isSelected());
     EXPECT_EQ(runsOf(doc(), 0), (std::vector<RunView>{{"delete", K}, {" ", D}, {"from", K}, {" t;", D}}));
-    field.editUndoAction();
-    EXPECT_EQ(field.text(), QStringLiteral("select 1;\n-- old"));
+    mField.editUndoAction();
+    EXPECT_EQ(mField.text(), QStringLiteral("select 1;\n-- old"));
 }
 
 TEST_F(SqlField, SoftWrapSwitchesTheViewMode) {
-    EXPECT_TRUE(field.isSingleViewMode());
-    field.coloredParagraphs = 0;
-    field.setSoftwrap(false, false);  // same setting: nothing
-    EXPECT_EQ(field.coloredParagraphs, 0);
-    field.setSoftwrap(true, false);
-    EXPECT_TRUE(field.isEditViewMode());
-    EXPECT_FALSE(field.HScrollbarAutoHide);
-    EXPECT_GT(field.coloredParagraphs, 0);
+    EXPECT_TRUE(mField.isSingleViewMode());
+    mField.coloredParagraphs = 0;
+    mField.setSoftwrap(false, false);  // same setting: nothing
+    EXPECT_EQ(mField.coloredParagraphs, 0);
+    mField.setSoftwrap(true, false);
+    EXPECT_TRUE(mField.isEditViewMode());
+    EXPECT_FALSE(mField.HScrollbarAutoHide);
+    EXPECT_GT(mField.coloredParagraphs, 0);
 }
 
 TEST_F(SqlField, FindWidthFollowsTheWidestLineWithoutSoftWrap) {
-    field.setText(QString(400, u'w'));
+    mField.setText(QString(400, u'w'));
     const double wide = doc().getPageWidth();
-    EXPECT_GT(wide, field.width() / 72.0);
-    field.setText(QStringLiteral("w"));
+    EXPECT_GT(wide, mField.width() / 72.0);
+    mField.setText(QStringLiteral("w"));
     EXPECT_LT(doc().getPageWidth(), wide);
 }
 
 TEST_F(SqlField, EmptyAndSelectAll) {
-    EXPECT_TRUE(field.isEmpty());
-    field.setText(QStringLiteral("x"));
-    EXPECT_FALSE(field.isEmpty());
-    EXPECT_TRUE(field.EditSelectAll_Action());
+    EXPECT_TRUE(mField.isEmpty());
+    mField.setText(QStringLiteral("x"));
+    EXPECT_FALSE(mField.isEmpty());
+    EXPECT_TRUE(mField.EditSelectAll_Action());
     EXPECT_TRUE(doc().isSelected());
 }
 
@@ -394,7 +394,7 @@ TEST_F(SqlField, AKeyInALongLineKeepsTheRunsAndLinesAwayFromIt) {
         QString key;
         double at;
     };
-    field.setSoftwrap(true, true);  // as the SQL page's field
+    mField.setSoftwrap(true, true);  // as the SQL page's field
     const Case cases[] = {
         {"a letter inside a name", QStringLiteral("x"), 0.5},
         {"a quote that opens a string", QStringLiteral("'"), 0.5},
@@ -404,20 +404,20 @@ TEST_F(SqlField, AKeyInALongLineKeepsTheRunsAndLinesAwayFromIt) {
     };
     for (const QString& line : {ascii, mixed})
     for (const Case& c : cases) {
-        field.setText(line);
+        mField.setText(line);
         const auto p = doc().getParagraph(0);
         const std::vector<std::shared_ptr<FTObject>> runsBefore(p->items.begin(), p->items.end());
         const auto linesBefore = p->lines();
         ASSERT_GT(linesBefore.size(), 50u);
         const FTInt length = doc().getParagraph(0)->getLength();
-        field.setInsertionPoint(0, doc().getParagraph(0)->previousCaretOffset(FTInt(double(length) * c.at) + 1), true);
-        field.callKeyDown(c.key);
-        field.update(true, true);
+        mField.setInsertionPoint(0, doc().getParagraph(0)->previousCaretOffset(FTInt(double(length) * c.at) + 1), true);
+        mField.callKeyDown(c.key);
+        mField.update(true, true);
         // As a fresh field colours and lays out the same text.
         SQLiteEditField fresh;
         openField(fresh);
         fresh.setSoftwrap(true, true);
-        fresh.setText(field.text());
+        fresh.setText(mField.text());
         EXPECT_EQ(runsOf(doc(), 0), runsOf(*fresh.getDoc(), 0)) << c.name;
         const auto p2 = fresh.getDoc()->getParagraph(0);
         ASSERT_EQ(p->getLineCount(), p2->getLineCount()) << c.name;
@@ -478,10 +478,10 @@ TEST_F(SqlField, KeysAllOverALongLineColourItAsAFreshFieldWould) {
                             QStringLiteral(" "), QStringLiteral("("), QStringLiteral("#"),
                             QStringLiteral("\u540d"), QStringLiteral("\u0645"), QString(QChar(8)),
                             QString(QChar(8)), QStringLiteral("\U0001F600")};
-    field.setSoftwrap(true, true);
-    field.setText(line);
-    field.getUndoManager()->clear();
-    field.getUndoManager()->setStackLimit(-1);
+    mField.setSoftwrap(true, true);
+    mField.setText(line);
+    mField.getUndoManager()->clear();
+    mField.getUndoManager()->setStackLimit(-1);
     std::uint32_t seed = 7;
     const auto random = [&seed](FTInt below) {
         seed = seed * 1103515245u + 12345u;
@@ -495,21 +495,21 @@ TEST_F(SqlField, KeysAllOverALongLineColourItAsAFreshFieldWould) {
         const FTInt length = p->getLength();
         const FTInt at = p->previousCaretOffset(std::min<FTInt>(length, random(length) + 1));
         // The caret put there as a click puts it, which closes the undo step.
-        field.setInsertionPoint(0, at, true);
-        field.getUndoManager()->startNewInsertion(doc().getInsertionPoint()->getOffset());
+        mField.setInsertionPoint(0, at, true);
+        mField.getUndoManager()->startNewInsertion(doc().getInsertionPoint()->getOffset());
         // The emoji last: the line is then coloured whole (its QChars are no longer its
         // characters).
-        field.callKeyDown(keys[random(step < 140 ? 15 : 16)]);
+        mField.callKeyDown(keys[random(step < 140 ? 15 : 16)]);
         if (random(4) == 0) continue;  // a second key before the update
-        field.update(true, true);
-        fresh.setText(field.text());
+        mField.update(true, true);
+        fresh.setText(mField.text());
         const auto got = placedRuns(doc()), wanted = placedRuns(*fresh.getDoc());
         ASSERT_EQ(got, wanted) << "step " << step << ", first difference at run " << firstDifference(got, wanted);
     }
-    while (field.getUndoManager()->isUndoable()) field.editUndoAction();
-    field.setInsertionPoint(0, 0, false);
-    field.update(true, true);
-    EXPECT_EQ(field.text(), line);
+    while (mField.getUndoManager()->isUndoable()) mField.editUndoAction();
+    mField.setInsertionPoint(0, 0, false);
+    mField.update(true, true);
+    EXPECT_EQ(mField.text(), line);
     fresh.setText(line);
     EXPECT_EQ(placedRuns(doc()), placedRuns(*fresh.getDoc()));
 }
@@ -546,20 +546,20 @@ TEST_F(SqlField, KeysThatReachFarAlongALongLineColourItAsAFreshFieldWould) {
         {"letters after digits", &plain, 0.5, u',', QStringLiteral("ab")},
         {"a point between digits", &plain, 0.5, u',', QStringLiteral("7.7")},
     };
-    field.setSoftwrap(true, true);
+    mField.setSoftwrap(true, true);
     SQLiteEditField fresh;
     openField(fresh);
     fresh.setSoftwrap(true, true);
     for (const Case& c : cases) {
-        field.setText(*c.line);
+        mField.setText(*c.line);
         const FTInt length = doc().getParagraph(0)->getLength();
         FTInt at = FTInt(double(length) * c.at);
         while (at < length && c.line->at(at) != QChar(c.before)) ++at;
-        field.setInsertionPoint(0, at, true);
+        mField.setInsertionPoint(0, at, true);
         for (const QChar key : c.keys) {
-            field.callKeyDown(QString(key));
-            field.update(true, true);
-            fresh.setText(field.text());
+            mField.callKeyDown(QString(key));
+            mField.update(true, true);
+            fresh.setText(mField.text());
             const auto got = placedRuns(doc()), wanted = placedRuns(*fresh.getDoc());
             ASSERT_EQ(got, wanted) << c.name << ", first difference at run " << firstDifference(got, wanted);
         }
@@ -568,15 +568,15 @@ TEST_F(SqlField, KeysThatReachFarAlongALongLineColourItAsAFreshFieldWould) {
 
 TEST_F(SqlField, APastePastTheLimitIsRefusedWithAMessage) {
     TestUiService ui;
-    field.setText(QStringLiteral("select 1;"));
+    mField.setText(QStringLiteral("select 1;"));
     for (const QString& text : {QString(FormattedText::kMaxInsertCharacters + 1, u'a'),
                                 QString(FormattedText::kMaxInsertParagraphs + 1, u'\n')}) {
         ui.asked.clear();
         auto* data = new QMimeData;
         data->setText(text);
         QApplication::clipboard()->setMimeData(data);
-        field.editPasteAction();
-        EXPECT_EQ(field.text(), QStringLiteral("select 1;"));
+        mField.editPasteAction();
+        EXPECT_EQ(mField.text(), QStringLiteral("select 1;"));
         ASSERT_EQ(ui.askedOf(QStringLiteral("message")).size(), 1u);
         EXPECT_EQ(ui.asked[0].title, QStringLiteral("Paste"));
     }

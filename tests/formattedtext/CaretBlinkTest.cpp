@@ -18,15 +18,15 @@ protected:
         open(1);
         setTexts({QStringLiteral("Line one"), QStringLiteral("Line two")});
     }
-    bool caretShown() const { return doc->getInsertionPoint()->getCaretState(); }
+    bool caretShown() const { return mDoc->getInsertionPoint()->getCaretState(); }
 };
 
 }  // namespace
 
 TEST_F(CaretBlink, TwoPeriodsShownThenOneEach) {
-    auto& timer = *control->insertionPointTimer;
+    auto& timer = *mControl->insertionPointTimer;
     EXPECT_EQ(timer.period(), 333);
-    control->setFocusState(true);
+    mControl->setFocusState(true);
     timer.start();
     std::vector<bool> seen{caretShown()};
     for (int tick = 0; tick < 4; ++tick) {
@@ -36,7 +36,7 @@ TEST_F(CaretBlink, TwoPeriodsShownThenOneEach) {
     // Shown by the start and by the first tick: 666 ms, then 333 ms each.
     EXPECT_EQ(seen, (std::vector<bool>{true, true, false, true, false}));
     // A blink only asks for a deferred redraw.
-    EXPECT_TRUE(control->updateFlag);
+    EXPECT_TRUE(mControl->updateFlag);
     timer.stop();
     EXPECT_FALSE(caretShown());
     EXPECT_FALSE(timer.state);
@@ -48,67 +48,67 @@ TEST_F(CaretBlink, IgnoredWhereTheCaretMustNotBlink) {
         std::function<void()> arrange;
     };
     const Case cases[] = {
-        {"without the focus", [&] { control->setFocusState(false); }},
-        {"read-only", [&] { control->ReadOnly = true; }},
-        {"with a selection", [&] { doc->setSelectionRange(at(0, 0), at(0, 4)); }},
-        {"while dragging", [&] { control->inMouseDrag = true; }},
+        {"without the focus", [&] { mControl->setFocusState(false); }},
+        {"read-only", [&] { mControl->ReadOnly = true; }},
+        {"with a selection", [&] { mDoc->setSelectionRange(at(0, 0), at(0, 4)); }},
+        {"while dragging", [&] { mControl->inMouseDrag = true; }},
     };
     for (const Case& c : cases) {
-        control->setFocusState(true);
-        control->ReadOnly = false;
-        control->inMouseDrag = false;
-        doc->setSelectionRange();
-        doc->blinkCaret(false);
+        mControl->setFocusState(true);
+        mControl->ReadOnly = false;
+        mControl->inMouseDrag = false;
+        mDoc->setSelectionRange();
+        mDoc->blinkCaret(false);
         c.arrange();
-        control->updateFlag = false;
-        control->insertionPointTimer->state = true;
-        control->insertionPointTimer->Event_Action();
+        mControl->updateFlag = false;
+        mControl->insertionPointTimer->state = true;
+        mControl->insertionPointTimer->Event_Action();
         EXPECT_FALSE(caretShown()) << c.name;
-        EXPECT_FALSE(control->updateFlag) << c.name;
-        EXPECT_FALSE(control->insertionPointTimer->state) << c.name;  // the timer goes on
+        EXPECT_FALSE(mControl->updateFlag) << c.name;
+        EXPECT_FALSE(mControl->insertionPointTimer->state) << c.name;  // the timer goes on
     }
 }
 
 TEST_F(CaretBlink, FocusRunsBothTimers) {
-    control->callGotFocus();
-    EXPECT_TRUE(control->getFocusState());
-    EXPECT_TRUE(control->insertionPointTimer->isRunning());
-    EXPECT_TRUE(control->updateTimer->isRunning());
+    mControl->callGotFocus();
+    EXPECT_TRUE(mControl->getFocusState());
+    EXPECT_TRUE(mControl->insertionPointTimer->isRunning());
+    EXPECT_TRUE(mControl->updateTimer->isRunning());
     EXPECT_TRUE(caretShown());
-    control->callLostFocus();
-    EXPECT_FALSE(control->getFocusState());
-    EXPECT_FALSE(control->insertionPointTimer->isRunning());
-    EXPECT_FALSE(control->updateTimer->isRunning());
+    mControl->callLostFocus();
+    EXPECT_FALSE(mControl->getFocusState());
+    EXPECT_FALSE(mControl->insertionPointTimer->isRunning());
+    EXPECT_FALSE(mControl->updateTimer->isRunning());
     EXPECT_FALSE(caretShown());
     // Without the focus a request to redraw waits for a direct update.
-    control->update();
-    EXPECT_TRUE(control->updateFlag);
+    mControl->update();
+    EXPECT_TRUE(mControl->updateFlag);
 }
 
 TEST_F(CaretBlink, ThePointerHidesOverTheControlWhileTyping) {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QPoint inside = control->mapToGlobal(QPoint(50, 50));
-    const QPoint outside = control->mapToGlobal(QPoint(-30, 50));
+    mWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mWindow));
+    const QPoint inside = mControl->mapToGlobal(QPoint(50, 50));
+    const QPoint outside = mControl->mapToGlobal(QPoint(-30, 50));
     QCursor::setPos(inside);
     if (QCursor::pos() != inside) GTEST_SKIP() << "the platform does not move the pointer";
-    control->setVisibleCursorState(false);
-    EXPECT_FALSE(control->cursorVisible);
-    EXPECT_EQ(control->cursor().shape(), Qt::BlankCursor);
-    control->setVisibleCursorState(true);
-    EXPECT_TRUE(control->cursorVisible);
-    EXPECT_EQ(control->cursor().shape(), Qt::ArrowCursor);
+    mControl->setVisibleCursorState(false);
+    EXPECT_FALSE(mControl->cursorVisible);
+    EXPECT_EQ(mControl->cursor().shape(), Qt::BlankCursor);
+    mControl->setVisibleCursorState(true);
+    EXPECT_TRUE(mControl->cursorVisible);
+    EXPECT_EQ(mControl->cursor().shape(), Qt::ArrowCursor);
     // Outside the control the pointer stays.
     QCursor::setPos(outside);
-    control->setVisibleCursorState(false);
-    EXPECT_TRUE(control->cursorVisible);
-    EXPECT_NE(control->cursor().shape(), Qt::BlankCursor);
+    mControl->setVisibleCursorState(false);
+    EXPECT_TRUE(mControl->cursorVisible);
+    EXPECT_NE(mControl->cursor().shape(), Qt::BlankCursor);
     // Read-only: nothing hidden, but the request is recorded.
     QCursor::setPos(inside);
-    control->ReadOnly = true;
-    control->setVisibleCursorState(false);
-    EXPECT_FALSE(control->cursorVisible);
-    EXPECT_NE(control->cursor().shape(), Qt::BlankCursor);
+    mControl->ReadOnly = true;
+    mControl->setVisibleCursorState(false);
+    EXPECT_FALSE(mControl->cursorVisible);
+    EXPECT_NE(mControl->cursor().shape(), Qt::BlankCursor);
 }
 
 namespace {
@@ -116,16 +116,16 @@ namespace {
 // The regions Qt is asked to repaint on a widget.
 class PaintRecorder : public QObject {
 public:
-    explicit PaintRecorder(QWidget* w) : widget(w) { w->installEventFilter(this); }
-    ~PaintRecorder() override { widget->removeEventFilter(this); }
+    explicit PaintRecorder(QWidget* w) : mWidget(w) { w->installEventFilter(this); }
+    ~PaintRecorder() override { mWidget->removeEventFilter(this); }
     QRegion painted;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == widget && e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        if (o == mWidget && e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
         return false;
     }
 
 private:
-    QWidget* widget;
+    QWidget* mWidget;
 };
 
 }  // namespace
@@ -170,7 +170,7 @@ void blinksInPlace(QWidget& window, FormattedText* control, FTDocument& doc) {
     control->callLostFocus();
 }
 
-TEST_F(CaretBlink, ABlinkRepaintsOnlyTheCaretsRectangle) { blinksInPlace(window, control, *doc); }
+TEST_F(CaretBlink, ABlinkRepaintsOnlyTheCaretsRectangle) { blinksInPlace(mWindow, mControl, *mDoc); }
 
 namespace {
 
@@ -185,38 +185,38 @@ protected:
 
 }  // namespace
 
-TEST_F(CaretBlinkInEditView, ABlinkRepaintsOnlyTheCaretsRectangle) { blinksInPlace(window, control, *doc); }
+TEST_F(CaretBlinkInEditView, ABlinkRepaintsOnlyTheCaretsRectangle) { blinksInPlace(mWindow, mControl, *mDoc); }
 
 // With the caret outside the display a blink changes no pixel: nothing is drawn or repainted.
 TEST_F(CaretBlinkInEditView, ABlinkOutsideTheDisplayDrawsNothing) {
     QStringList many;
     for (int i = 0; i < 200; ++i) many << QStringLiteral("Line %1").arg(i);
     setTexts(many);
-    doc->setInsertionPoint(199, 3, true);  // far below the display, which shows the top
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    control->callGotFocus();
-    control->updateDraw();
+    mDoc->setInsertionPoint(199, 3, true);  // far below the display, which shows the top
+    mWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mWindow));
+    mControl->callGotFocus();
+    mControl->updateDraw();
     QApplication::processEvents();
-    const FTInt drawn = doc->linesDrawnCount;
-    PaintRecorder recorder(control);
+    const FTInt drawn = mDoc->linesDrawnCount;
+    PaintRecorder recorder(mControl);
     for (int tick = 0; tick < 4; ++tick) {
-        control->insertionPointTimer->Event_Action();
-        control->updateDraw();
+        mControl->insertionPointTimer->Event_Action();
+        mControl->updateDraw();
         QApplication::processEvents();
     }
-    EXPECT_EQ(doc->linesDrawnCount, drawn);
+    EXPECT_EQ(mDoc->linesDrawnCount, drawn);
     EXPECT_TRUE(recorder.painted.isEmpty());
     // Moved into view, it blinks where it stands.
-    doc->setInsertionPoint(1, 2, true);
-    control->update();
-    control->updateDraw();
+    mDoc->setInsertionPoint(1, 2, true);
+    mControl->update();
+    mControl->updateDraw();
     QApplication::processEvents();
-    PaintRecorder after(control);
-    control->insertionPointTimer->Event_Action();
-    control->updateDraw();
+    PaintRecorder after(mControl);
+    mControl->insertionPointTimer->Event_Action();
+    mControl->updateDraw();
     QApplication::processEvents();
     EXPECT_FALSE(after.painted.isEmpty());
     EXPECT_LE(after.painted.boundingRect().width(), 8);
-    control->callLostFocus();
+    mControl->callLostFocus();
 }

@@ -10,29 +10,29 @@ class CaseAndLinks : public DocFixture {
 protected:
     void SetUp() override {
         DocFixture::SetUp();
-        control.TextChanged = [this](FormattedText&) { ++textChanged; };
+        mControl.TextChanged = [this](FormattedText&) { ++mTextChanged; };
     }
-    QString text(FTInt p = 0) const { return doc->getParagraph(p)->getText(false); }
+    QString text(FTInt p = 0) const { return mDoc->getParagraph(p)->getText(false); }
     // The runs of paragraph p with length, as "text" or "*text" for bold ones.
     QStringList runs(FTInt p = 0) const {
         QStringList out;
-        for (const auto& item : doc->getParagraph(p)->items)
+        for (const auto& item : mDoc->getParagraph(p)->items)
             if (const auto* r = dynamic_cast<const FTStyleRun*>(item.get()); r && r->length > 0)
                 out << (r->bold ? QStringLiteral("*") : QString()) + r->text;
         return out;
     }
     std::shared_ptr<FTStyleRun> runAt(FTInt p, FTInt offset) {
-        const auto para = doc->getParagraph(p);
+        const auto para = mDoc->getParagraph(p);
         para->updatePositions(false);
         return std::dynamic_pointer_cast<FTStyleRun>(para->getItem(para->findItem(offset, false)));
     }
     QStringList undoNames() {
         QStringList out;
-        for (const auto& item : control.getUndoManager()->undoStack)
+        for (const auto& item : mControl.getUndoManager()->undoStack)
             if (item->isUndoable()) out << item->getUndoName();  // past the empty typing steps
         return out;
     }
-    int textChanged = 0;
+    int mTextChanged = 0;
 };
 
 }  // namespace
@@ -41,44 +41,44 @@ protected:
 
 TEST_F(CaseAndLinks, UpperCaseKeepsTheRunsAttributes) {
     setText(QStringLiteral("bold italic"));
-    doc->changeBoldStyle(at(0, 0), at(0, 4), true);
-    doc->changeItalicStyle(at(0, 4), at(0, 11), true);
+    mDoc->changeBoldStyle(at(0, 0), at(0, 4), true);
+    mDoc->changeItalicStyle(at(0, 4), at(0, 11), true);
     select(0, 0, 0, 11);
-    control.changeToUpperCase();
+    mControl.changeToUpperCase();
     EXPECT_EQ(text(), QStringLiteral("BOLD ITALIC"));
     EXPECT_TRUE(runAt(0, 2)->bold);
     EXPECT_TRUE(runAt(0, 8)->italic);
     EXPECT_FALSE(runAt(0, 8)->bold);
     EXPECT_EQ(undoNames(), QStringList{"Upper Case"});
-    control.changeToLowerCase();
+    mControl.changeToLowerCase();
     EXPECT_EQ(text(), QStringLiteral("bold italic"));
 }
 
 TEST_F(CaseAndLinks, TitleCaseLooksAtTheCharacterBeforeTheRange) {
     setText(QStringLiteral("hello world"));
     select(0, 1, 0, 11);
-    control.changeToTitleCase();
+    mControl.changeToTitleCase();
     EXPECT_EQ(text(), QStringLiteral("hello World"));
 
     // Runs "ab", "cd" and "ef", title case from "c" to the end: the split at the range's
     // start leaves an empty run in front, so "c" gets no prefix; later runs get none either.
     setText(QStringLiteral("abcdef"));
-    doc->changeBoldStyle(at(0, 2), at(0, 4), true);
-    doc->changeToTitleCase(at(0, 2), at(0, 6));
+    mDoc->changeBoldStyle(at(0, 2), at(0, 4), true);
+    mDoc->changeToTitleCase(at(0, 2), at(0, 6));
     EXPECT_EQ(text(), QStringLiteral("abCdEf"));
     // Inside one run the character before the range decides.
     setText(QStringLiteral("abcd"));
-    doc->changeToTitleCase(at(0, 2), at(0, 4));
+    mDoc->changeToTitleCase(at(0, 2), at(0, 4));
     EXPECT_EQ(text(), QStringLiteral("abcd"));
 
     // Whole paragraphs: every run converts as if it began a word.
     setText(QStringLiteral("x\ranother\ry"));
-    doc->changeBoldStyle(at(1, 3), at(1, 7), true);
-    doc->changeToTitleCase(at(0, 0), at(2, 1));
+    mDoc->changeBoldStyle(at(1, 3), at(1, 7), true);
+    mDoc->changeToTitleCase(at(0, 0), at(2, 1));
     EXPECT_EQ(runs(1), (QStringList{"Ano", "*Ther"}));
 
     setText(QStringLiteral("a\tbc"));  // a run right after a tab begins with a capital
-    doc->changeToTitleCase(at(0, 1), at(0, 4));
+    mDoc->changeToTitleCase(at(0, 1), at(0, 4));
     EXPECT_EQ(text(), QStringLiteral("a\tBc"));
 }
 
@@ -102,46 +102,46 @@ TEST_F(CaseAndLinks, ConversionsThatChangeTheLength) {
         setText(c.before + QStringLiteral(" tail"));
         const FTInt n = CodePoints::length(c.before);
         select(0, 0, 0, n);
-        (control.*c.command)();
+        (mControl.*c.command)();
         const FTInt grown = CodePoints::length(c.after) - n;
         EXPECT_EQ(text(), c.after + QStringLiteral(" tail"));
-        EXPECT_EQ(doc->getParagraph(0)->getLength(), n + grown + 5);
+        EXPECT_EQ(mDoc->getParagraph(0)->getLength(), n + grown + 5);
         EXPECT_EQ(selection(), (Sel{0, 0, 0, n + grown})) << c.before.toStdString();
-        const auto record = std::dynamic_pointer_cast<FTUndoContent>(control.getUndoManager()->undoStack.back());
+        const auto record = std::dynamic_pointer_cast<FTUndoContent>(mControl.getUndoManager()->undoStack.back());
         ASSERT_TRUE(record);
         EXPECT_EQ(record->endPosition->offset, n + grown);  // the record covers the new text
-        const auto p = doc->getParagraph(0);
+        const auto p = mDoc->getParagraph(0);
         p->updatePositions(false);
         EXPECT_EQ(p->items.back()->getEndPosition(), p->getLength());
     }
     // The word at the caret: the next word is untouched.
     setText(QStringLiteral("maße zwei"));
     moveCaret(0, 1);
-    control.changeToUpperCase();
+    mControl.changeToUpperCase();
     EXPECT_EQ(text(), QStringLiteral("MASSE zwei"));
 }
 
 TEST_F(CaseAndLinks, CaseWithoutAWordChangesNothing) {
     setText(QStringLiteral("word "));
     moveCaret(0, 5);
-    control.changeToUpperCase();
+    mControl.changeToUpperCase();
     EXPECT_EQ(text(), QStringLiteral("word "));
     EXPECT_TRUE(undoNames().isEmpty());
-    EXPECT_EQ(textChanged, 0);
-    EXPECT_FALSE(control.getCurrentStyleBinding());
+    EXPECT_EQ(mTextChanged, 0);
+    EXPECT_FALSE(mControl.getCurrentStyleBinding());
     moveCaret(0, 2);
-    control.changeToUpperCase();
+    mControl.changeToUpperCase();
     EXPECT_EQ(text(), QStringLiteral("WORD "));
-    EXPECT_EQ(textChanged, 1);
-    control.changeToUpperCase();  // already upper case
-    EXPECT_EQ(textChanged, 1);
+    EXPECT_EQ(mTextChanged, 1);
+    mControl.changeToUpperCase();  // already upper case
+    EXPECT_EQ(mTextChanged, 1);
     EXPECT_EQ(undoNames(), (QStringList{"Upper Case", "Upper Case"}));
 }
 
 TEST_F(CaseAndLinks, SeveralParagraphsAndTheSelectionAfterwards) {
     setText(QStringLiteral("abc\rdef\rghi"));
     select(0, 1, 2, 2);
-    control.changeToUpperCase();
+    mControl.changeToUpperCase();
     EXPECT_EQ(text(0), QStringLiteral("aBC"));
     EXPECT_EQ(text(1), QStringLiteral("DEF"));
     EXPECT_EQ(text(2), QStringLiteral("GHi"));
@@ -153,26 +153,26 @@ TEST_F(CaseAndLinks, SeveralParagraphsAndTheSelectionAfterwards) {
 TEST_F(CaseAndLinks, LinkingTheSelection) {
     setText(QStringLiteral("see the docs\there"));
     select(0, 8, 0, 13);  // "docs" and the tab
-    control.changeHyperLink(QStringLiteral("https://example.org"), true);
+    mControl.changeHyperLink(QStringLiteral("https://example.org"), true);
     EXPECT_TRUE(runAt(0, 9)->isHyperlink());
     EXPECT_FALSE(runAt(0, 8)->isHyperlink());
     EXPECT_FALSE(runAt(0, 14)->isHyperlink());
-    const auto p = doc->getParagraph(0);
+    const auto p = mDoc->getParagraph(0);
     const auto t = p->getItem(p->findItem(13, false));
     ASSERT_TRUE(std::dynamic_pointer_cast<FTTab>(t));
     EXPECT_EQ(t->extras().HyperLink, QStringLiteral("https://example.org"));
     EXPECT_TRUE(t->extras().inNewWindow);
     EXPECT_EQ(undoNames(), QStringList{"hyperlink"});
-    EXPECT_EQ(textChanged, 0);
+    EXPECT_EQ(mTextChanged, 0);
 
     bool newWindow = false;
-    EXPECT_EQ(control.selectionHyperLink(newWindow), QStringLiteral("https://example.org"));
+    EXPECT_EQ(mControl.selectionHyperLink(newWindow), QStringLiteral("https://example.org"));
     EXPECT_TRUE(newWindow);
     select(0, 4, 0, 12);  // begins with unlinked text
-    EXPECT_EQ(control.selectionHyperLink(newWindow), QString());
+    EXPECT_EQ(mControl.selectionHyperLink(newWindow), QString());
     Color n, r, v, d;
     bool un = false, ur = false, uv = false, ud = false;
-    EXPECT_TRUE(control.selectionHyperLinkColor(n, r, v, d, un, ur, uv, ud));
+    EXPECT_TRUE(mControl.selectionHyperLinkColor(n, r, v, d, un, ur, uv, ud));
     EXPECT_EQ(n, Color(0, 0, 255));
     EXPECT_EQ(d, Color(0xC0, 0xC0, 0xC0));
     EXPECT_TRUE(un && ur && uv && ud);
@@ -180,23 +180,23 @@ TEST_F(CaseAndLinks, LinkingTheSelection) {
 
 TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
     setText(QStringLiteral("go here now and there"));
-    doc->changeHyperLink(at(0, 3), at(0, 11), QStringLiteral("a"), false);
-    doc->changeBoldStyle(at(0, 5), at(0, 11), true);  // one link over two runs
-    doc->changeHyperLink(at(0, 16), at(0, 21), QStringLiteral("b"), false);
+    mDoc->changeHyperLink(at(0, 3), at(0, 11), QStringLiteral("a"), false);
+    mDoc->changeBoldStyle(at(0, 5), at(0, 11), true);  // one link over two runs
+    mDoc->changeHyperLink(at(0, 16), at(0, 21), QStringLiteral("b"), false);
     caret(0, 4);
-    control.changeHyperLink(QStringLiteral("c"), true);  // re-targets the whole link
+    mControl.changeHyperLink(QStringLiteral("c"), true);  // re-targets the whole link
     EXPECT_EQ(runAt(0, 4)->extras().HyperLink, QStringLiteral("c"));
     EXPECT_EQ(runAt(0, 10)->extras().HyperLink, QStringLiteral("c"));
     EXPECT_EQ(runAt(0, 18)->extras().HyperLink, QStringLiteral("b"));
     caret(0, 14);  // inside "and": no link at or next to the caret
-    control.changeHyperLink(QStringLiteral("x"), false);
-    control.removeHyperLink();
+    mControl.changeHyperLink(QStringLiteral("x"), false);
+    mControl.removeHyperLink();
     EXPECT_EQ(undoNames(), QStringList{"hyperlink"});
 
     // Recolouring and removal ignore a selection covering both links.
     select(0, 0, 0, 21);
-    doc->getInsertionPoint()->setInsertionPoint(FTInt(0), FTInt(18), false, false);
-    control.changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), false,
+    mDoc->getInsertionPoint()->setInsertionPoint(FTInt(0), FTInt(18), false, false);
+    mControl.changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), false,
                                  true, true, false);
     const auto b = runAt(0, 18);
     EXPECT_TRUE(b->extras().useCustomHyperLinkColor);
@@ -204,31 +204,31 @@ TEST_F(CaseAndLinks, TheLinkAroundTheCaret) {
     EXPECT_TRUE(b->extras().noHyperlinkUlNormal && b->extras().noHyperlinkUlDisabled);
     EXPECT_FALSE(b->extras().noHyperlinkUlRollover);
     EXPECT_FALSE(runAt(0, 4)->extras().useCustomHyperLinkColor);
-    EXPECT_EQ(control.getUndoManager()->getUndoName(), QStringLiteral("hyperlinkcolor"));
+    EXPECT_EQ(mControl.getUndoManager()->getUndoName(), QStringLiteral("hyperlinkcolor"));
 
-    control.removeHyperLink();
+    mControl.removeHyperLink();
     // The unlinked text joins its plain neighbour when the paragraph is tidied.
     const auto gone = runAt(0, 18);
     EXPECT_FALSE(gone->isHyperlink());
     EXPECT_EQ(gone, runAt(0, 14));
     EXPECT_FALSE(gone->extras().useCustomHyperLinkColor || gone->extras().noHyperlinkUlNormal);
     EXPECT_EQ(runAt(0, 4)->extras().HyperLink, QStringLiteral("c"));
-    EXPECT_EQ(textChanged, 0);
+    EXPECT_EQ(mTextChanged, 0);
 }
 
 // One link over a paragraph end is one link for the commands at the caret.
 TEST_F(CaseAndLinks, ALinkAcrossParagraphs) {
     setText(QStringLiteral("one two\rthree four"));
     select(0, 4, 1, 5);
-    control.changeHyperLink(QStringLiteral("u"), true);
+    mControl.changeHyperLink(QStringLiteral("u"), true);
     caret(1, 2);
-    control.changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true,
+    mControl.changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true,
                                  true, true);
     EXPECT_TRUE(runAt(0, 5)->extras().useCustomHyperLinkColor);
     EXPECT_TRUE(runAt(1, 5)->extras().useCustomHyperLinkColor);
     EXPECT_FALSE(runAt(1, 6)->isHyperlink());
-    control.defaultHyperLinkColor = Color(9, 9, 9);
-    control.removeHyperLink();
+    mControl.defaultHyperLinkColor = Color(9, 9, 9);
+    mControl.removeHyperLink();
     EXPECT_FALSE(runAt(0, 5)->isHyperlink());
     // "three" leads its paragraph, so tidying keeps its own attributes.
     const auto r = runAt(1, 5);
@@ -248,12 +248,12 @@ TEST_F(CaseAndLinks, LinkColoursFollowTheStoredOnes) {
     EXPECT_FALSE(item->extras().useCustomHyperLinkColor);
     EXPECT_TRUE(item->extras().noHyperlinkUlVisited);
     // ...while the control's defaults differ in the disabled colour and switch them on.
-    item->changeHyperLinkColor(control.defaultHyperLinkColor, control.defaultHyperLinkColorRollover,
-                               control.defaultHyperLinkColorVisited, control.defaultHyperLinkColorDisabled,
+    item->changeHyperLinkColor(mControl.defaultHyperLinkColor, mControl.defaultHyperLinkColorRollover,
+                               mControl.defaultHyperLinkColorVisited, mControl.defaultHyperLinkColorDisabled,
                                true, true, true, true);
     EXPECT_TRUE(item->extras().useCustomHyperLinkColor);
     // Removing a link gives back the control's default colours.
-    control.defaultHyperLinkColor = Color(9, 9, 9);
+    mControl.defaultHyperLinkColor = Color(9, 9, 9);
     item->changeHyperLink(QStringLiteral("a"), false);
     item->changeHyperLinkColor(Color(1, 1, 1), Color(2, 2, 2), Color(3, 3, 3), Color(4, 4, 4), true, true,
                                true, true);
@@ -265,28 +265,28 @@ TEST_F(CaseAndLinks, LinkColoursFollowTheStoredOnes) {
 TEST_F(CaseAndLinks, LinkedPicturesAreNoRunsForTheQueries) {
     auto pic = picture();
     pic->changeHyperLink(QStringLiteral("p"), false);
-    auto p = doc->getParagraph(0);
+    auto p = mDoc->getParagraph(0);
     p->items.clear();
     p->addObjectFast(pic);
     p->updatePositions(true);
     select(0, 0, 0, 1);
     bool newWindow = true;
-    EXPECT_EQ(control.selectionHyperLink(newWindow), QString());
+    EXPECT_EQ(mControl.selectionHyperLink(newWindow), QString());
     Color n, r, v, d;
     bool un, ur, uv, ud;
-    EXPECT_FALSE(control.selectionHyperLinkColor(n, r, v, d, un, ur, uv, ud));
+    EXPECT_FALSE(mControl.selectionHyperLinkColor(n, r, v, d, un, ur, uv, ud));
 }
 
 TEST_F(CaseAndLinks, ReadOnlyLinksStay) {
     setText(QStringLiteral("word"));
-    doc->changeHyperLink(at(0, 0), at(0, 4), QStringLiteral("a"), false);
+    mDoc->changeHyperLink(at(0, 0), at(0, 4), QStringLiteral("a"), false);
     caret(0, 2);
-    control.ReadOnly = true;
-    control.changeHyperLink(QStringLiteral("b"), false);
-    control.removeHyperLink();
+    mControl.ReadOnly = true;
+    mControl.changeHyperLink(QStringLiteral("b"), false);
+    mControl.removeHyperLink();
     EXPECT_EQ(runAt(0, 2)->extras().HyperLink, QStringLiteral("a"));
     EXPECT_TRUE(undoNames().isEmpty());
     bool newWindow = true;
-    EXPECT_EQ(control.selectionHyperLink(newWindow), QStringLiteral("a"));
+    EXPECT_EQ(mControl.selectionHyperLink(newWindow), QStringLiteral("a"));
     EXPECT_FALSE(newWindow);
 }

@@ -17,8 +17,8 @@ protected:
     void openWith(FTInt mode, const QStringList& texts) {
         open(mode, 0.1);
         setTexts(texts);
-        control->setFocusState(true);
-        control->update(true, true);
+        mControl->setFocusState(true);
+        mControl->update(true, true);
     }
     // The typed text takes the style of the text it is typed into, so every line stays mono.
     static QStringList mixed(int n) {
@@ -35,13 +35,13 @@ protected:
         }
         return out;
     }
-    void tick() { control->updateTimer->Event_Action(); }
+    void tick() { mControl->updateTimer->Event_Action(); }
     // The display as the changes left it, against a whole drawing of the same state.
     void expectAsAWholeDrawing(const char* step) {
-        const QImage shown = control->getDisplayPicture().copy();
-        const QRect caret = control->caretRect;
-        control->draw();
-        const QImage& whole = control->getDisplayPicture();
+        const QImage shown = mControl->getDisplayPicture().copy();
+        const QRect caret = mControl->caretRect;
+        mControl->draw();
+        const QImage& whole = mControl->getDisplayPicture();
         ASSERT_EQ(shown.size(), whole.size()) << step;
         int differing = 0;
         QPoint firstDifference(-1, -1);
@@ -49,18 +49,18 @@ protected:
             for (int x = 0; x < whole.width(); ++x)
                 if (shown.pixel(x, y) != whole.pixel(x, y) && differing++ == 0) firstDifference = QPoint(x, y);
         EXPECT_EQ(differing, 0) << step << ": first at " << firstDifference.x() << ", " << firstDifference.y();
-        EXPECT_EQ(caret, control->caretRect) << step;  // a blink puts the caret's pixels where they are
+        EXPECT_EQ(caret, mControl->caretRect) << step;  // a blink puts the caret's pixels where they are
     }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QTest::keyClick(control, k, m);
+        QTest::keyClick(mControl, k, m);
         tick();
     }
     // Keys for plain letters, the text-input protocol for others (as an input method does).
     void type(const QString& text) {
         bool plain = true;
         for (const QChar c : text) plain = plain && c.unicode() >= 32 && c.unicode() < 127;
-        if (plain) QTest::keyClicks(control, text);
-        else control->insertInputText(text, nullptr);
+        if (plain) QTest::keyClicks(mControl, text);
+        else mControl->insertInputText(text, nullptr);
         tick();
     }
 };
@@ -76,9 +76,9 @@ TEST_F(ChangedLinesDraw, EveryChangeLeavesTheDisplayAsAWholeDrawing) {
     for (const FTInt mode : {FTInt(1), FTInt(2)}) {
         SCOPED_TRACE(mode == 1 ? "normal view" : "edit view");
         openWith(mode, mixed(90));
-        vBar->setValue(11 * 20 + 5);  // a line cut at the top and one at the bottom
-        doc->setInsertionPoint(24, 3, false);
-        control->update(false, true);
+        mVBar->setValue(11 * 20 + 5);  // a line cut at the top and one at the bottom
+        mDoc->setInsertionPoint(24, 3, false);
+        mControl->update(false, true);
         const std::vector<Step> steps = {
             {"a character typed", [&] { type(QStringLiteral("x")); }},
             {"characters typed until the paragraph wraps", [&] { for (int i = 0; i < 6; ++i) type(QString(9, u'k')); }},
@@ -88,43 +88,43 @@ TEST_F(ChangedLinesDraw, EveryChangeLeavesTheDisplayAsAWholeDrawing) {
             {"the caret moved down into a wrapped paragraph", [&] { key(Qt::Key_Down); key(Qt::Key_Down); }},
             {"a character typed in a wrapped paragraph", [&] { type(QStringLiteral("y")); }},
             {"the caret moved up", [&] { key(Qt::Key_Up); }},
-            {"typed in Arabic text", [&] { doc->setInsertionPoint(27, 2, false); control->update(); tick(); type(QStringLiteral("z")); }},
-            {"typed in Chinese text", [&] { doc->setInsertionPoint(28, 2, false); control->update(); tick(); type(QStringLiteral("中")); }},
+            {"typed in Arabic text", [&] { mDoc->setInsertionPoint(27, 2, false); mControl->update(); tick(); type(QStringLiteral("z")); }},
+            {"typed in Chinese text", [&] { mDoc->setInsertionPoint(28, 2, false); mControl->update(); tick(); type(QStringLiteral("中")); }},
             {"a Return", [&] { key(Qt::Key_Return); }},
             {"a backspace joining two paragraphs", [&] { key(Qt::Key_Backspace); }},
             {"a selection", [&] { key(Qt::Key_Right, Qt::ShiftModifier); key(Qt::Key_Right, Qt::ShiftModifier); }},
             {"typing over the selection", [&] { type(QStringLiteral("q")); }},
             {"a wheel turn, then a character", [&] {
-                 control->mouseWheelScroll(hBar, vBar, 0, 2, 4);
+                 mControl->mouseWheelScroll(mHBar, mVBar, 0, 2, 4);
                  type(QStringLiteral("w"));
              }},
             {"typed in the line cut at the top", [&] {
-                 control->vScrollTo(11 * 26 + 6);
-                 doc->setInsertionPoint(26, 1, false);
-                 doc->insertString(QStringLiteral("t"));
-                 control->updateFlag = true;
+                 mControl->vScrollTo(11 * 26 + 6);
+                 mDoc->setInsertionPoint(26, 1, false);
+                 mDoc->insertString(QStringLiteral("t"));
+                 mControl->updateFlag = true;
                  tick();
              }},
             {"typed above the display", [&] {
-                 doc->setInsertionPoint(2, 1, false);
-                 doc->insertString(QStringLiteral("a"));
-                 control->updateFlag = true;
+                 mDoc->setInsertionPoint(2, 1, false);
+                 mDoc->insertString(QStringLiteral("a"));
+                 mControl->updateFlag = true;
                  tick();
              }},
             {"a caret blink", [&] {
-                 doc->setInsertionPoint(30, 2, false);
-                 control->update();
+                 mDoc->setInsertionPoint(30, 2, false);
+                 mControl->update();
                  tick();
-                 control->insertionPointTimer->Event_Action();
+                 mControl->insertionPointTimer->Event_Action();
                  tick();
              }},
             {"the invisibles shown, then a character", [&] {
-                 control->ShowInvisibles = control->ShowPilcrows = true;
+                 mControl->ShowInvisibles = mControl->ShowPilcrows = true;
                  type(QStringLiteral("v"));
              }},
             {"a paragraph grown at the display's bottom", [&] {
-                 doc->setInsertionPoint(40, 0, false);
-                 control->update();
+                 mDoc->setInsertionPoint(40, 0, false);
+                 mControl->update();
                  tick();
                  for (int i = 0; i < 4; ++i) type(QString(12, u'm'));
              }},
@@ -133,35 +133,35 @@ TEST_F(ChangedLinesDraw, EveryChangeLeavesTheDisplayAsAWholeDrawing) {
             s.act();
             expectAsAWholeDrawing(s.name);
         }
-        control->ShowInvisibles = control->ShowPilcrows = false;
+        mControl->ShowInvisibles = mControl->ShowPilcrows = false;
     }
 }
 
 // Regression: every keystroke drew every line of the display again.
 TEST_F(ChangedLinesDraw, AKeystrokeDrawsItsParagraphAndTheLinesAroundIt) {
     openWith(2, numbered(100));
-    control->vScrollTo(11 * 40);
-    doc->setInsertionPoint(45, 2, false);
-    control->update(false, true);
-    const FTInt visible = control->getDisplayHeight() / 11;
+    mControl->vScrollTo(11 * 40);
+    mDoc->setInsertionPoint(45, 2, false);
+    mControl->update(false, true);
+    const FTInt visible = mControl->getDisplayHeight() / 11;
     ASSERT_GT(visible, 12);
-    FTInt drawn = doc->linesDrawnCount;
+    FTInt drawn = mDoc->linesDrawnCount;
     type(QStringLiteral("x"));
     // The line, and those within the ink's reach above and below it.
-    EXPECT_LE(doc->linesDrawnCount - drawn, 5);
-    EXPECT_GT(doc->linesDrawnCount - drawn, 0);
+    EXPECT_LE(mDoc->linesDrawnCount - drawn, 5);
+    EXPECT_GT(mDoc->linesDrawnCount - drawn, 0);
     expectAsAWholeDrawing("a character");
     // A paragraph that grows a line moves every line below it: those are drawn, the ones
     // above are not.
-    const auto paragraph = doc->getParagraph(45);
+    const auto paragraph = mDoc->getParagraph(45);
     while (paragraph->getLineCount() == 1) {
         ASSERT_LT(paragraph->getLength(), 100);
-        drawn = doc->linesDrawnCount;
+        drawn = mDoc->linesDrawnCount;
         type(QStringLiteral("k"));
     }
     const FTInt above = 45 - 40;
-    EXPECT_LE(doc->linesDrawnCount - drawn, visible + 2 - above + 1);
-    EXPECT_GE(doc->linesDrawnCount - drawn, visible - above);
+    EXPECT_LE(mDoc->linesDrawnCount - drawn, visible + 2 - above + 1);
+    EXPECT_GE(mDoc->linesDrawnCount - drawn, visible - above);
     expectAsAWholeDrawing("a line more");
 }
 
@@ -169,46 +169,46 @@ TEST_F(ChangedLinesDraw, AKeystrokeDrawsItsParagraphAndTheLinesAroundIt) {
 // page was one short and every keystroke put all the paragraphs after it on the page again.
 TEST_F(ChangedLinesDraw, AKeystrokeReplacesItsParagraphOnThePageInPlace) {
     openWith(1, numbered(300));
-    doc->setInsertionPoint(150, 2, false);
-    control->update(false, true);
-    FTInt placed = doc->placedProxyCount;
+    mDoc->setInsertionPoint(150, 2, false);
+    mControl->update(false, true);
+    FTInt placed = mDoc->placedProxyCount;
     type(QStringLiteral("x"));
-    EXPECT_EQ(doc->placedProxyCount - placed, 1);
-    EXPECT_EQ(doc->getPage(0)->getParagraphCount(), doc->getParagraphCount());
+    EXPECT_EQ(mDoc->placedProxyCount - placed, 1);
+    EXPECT_EQ(mDoc->getPage(0)->getParagraphCount(), mDoc->getParagraphCount());
     // A paragraph that grows a line: it and the ones below are placed again (from the start
     // of its block of the page's position table), not the ones above.
-    const auto paragraph = doc->getParagraph(150);
+    const auto paragraph = mDoc->getParagraph(150);
     while (paragraph->getLineCount() == 1) {
         ASSERT_LT(paragraph->getLength(), 100);
-        placed = doc->placedProxyCount;
+        placed = mDoc->placedProxyCount;
         type(QStringLiteral("k"));
     }
-    EXPECT_LE(doc->placedProxyCount - placed, 300 - 150 + FTPage::kBlockSize);
-    EXPECT_EQ(doc->getPage(0)->getParagraphCount(), doc->getParagraphCount());
+    EXPECT_LE(mDoc->placedProxyCount - placed, 300 - 150 + FTPage::kBlockSize);
+    EXPECT_EQ(mDoc->getPage(0)->getParagraphCount(), mDoc->getParagraphCount());
     // Each paragraph stands right below the one above it.
-    const auto page = doc->getPage(0);
+    const auto page = mDoc->getPage(0);
     for (FTInt i = 1; i < page->getParagraphCount(); ++i)
         ASSERT_EQ(page->findParagraphPosition(i),
                   page->findParagraphPosition(i - 1) + page->getParagraph(i - 1)->getHeight(i - 1 != 0, 1.0))
             << i;
     for (FTInt i = 0; i < page->getParagraphCount(); ++i)
-        ASSERT_EQ(page->getParagraph(i)->getParent(), doc->getParagraph(i)) << i;
+        ASSERT_EQ(page->getParagraph(i)->getParent(), mDoc->getParagraph(i)) << i;
 }
 
 // A paragraph of thousands of wrapped lines, typed into with the display in its middle:
 // only the lines in view are drawn, and they are what a whole drawing shows.
 TEST_F(ChangedLinesDraw, TypingInAHugeParagraphDrawsTheLinesInView) {
     openWith(2, {QStringLiteral("Before"), QString(20000, u'x') + QStringLiteral(" end"), QStringLiteral("After")});
-    const FTInt lines = doc->getParagraph(1)->getLineCount();
+    const FTInt lines = mDoc->getParagraph(1)->getLineCount();
     ASSERT_GT(lines, 300);
-    control->vScrollTo(11 * (lines / 2));
-    doc->setInsertionPoint(1, 45 * (lines / 2) + 3, false);
-    control->update(false, true);
-    const FTInt visible = control->getDisplayHeight() / 11 + 2;
+    mControl->vScrollTo(11 * (lines / 2));
+    mDoc->setInsertionPoint(1, 45 * (lines / 2) + 3, false);
+    mControl->update(false, true);
+    const FTInt visible = mControl->getDisplayHeight() / 11 + 2;
     for (const QString& text : {QStringLiteral("a"), QStringLiteral("b\u0000c"), QStringLiteral("ع")}) {
-        const FTInt drawn = doc->linesDrawnCount;
+        const FTInt drawn = mDoc->linesDrawnCount;
         type(text);
-        EXPECT_LE(doc->linesDrawnCount - drawn, visible);
+        EXPECT_LE(mDoc->linesDrawnCount - drawn, visible);
         expectAsAWholeDrawing(qPrintable(QStringLiteral("typed in the middle: ") + text));
     }
 }

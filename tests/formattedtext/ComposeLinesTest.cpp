@@ -51,7 +51,7 @@ TEST_F(Compose, BreaksByAlignment) {
         setTextWidth(c.widthInChars * kCharWidth);
         setTexts({c.text});
         para(0)->setAlignment(c.alignment);
-        doc->compose();
+        mDoc->compose();
         EXPECT_EQ(lineTexts(0), c.lines) << c.text.toStdString() << " alignment " << c.alignment;
         // Lines cover the paragraph without gap: each starts where the previous ended.
         FTInt next = 1;
@@ -77,7 +77,7 @@ TEST_F(Compose, LineTypesAndTheEmptyParagraph) {
     // The first and last lines carry the paragraph's spacing.
     para(3)->setBeforeSpace(0.25);
     para(3)->setAfterSpace(0.5);
-    doc->compose();
+    mDoc->compose();
     EXPECT_DOUBLE_EQ(para(3)->getLine(0)->getBeforeSpace(), 0.25);
     EXPECT_DOUBLE_EQ(para(3)->getLine(1)->getBeforeSpace(), 0.0);
     EXPECT_DOUBLE_EQ(para(3)->getLine(2)->getAfterSpace(), 0.5);
@@ -107,9 +107,9 @@ TEST_F(Compose, SingleLineViewKeepsOneLine) {
     setTextWidth(5 * kCharWidth);
     setTexts({QStringLiteral("aaaa bbbb cccc")});
     ASSERT_EQ(para(0)->getLineCount(), 3);
-    control.Mode = 3;
+    mControl.Mode = 3;
     para(0)->makeDirty();
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(lineTexts(0), (QStringList{QStringLiteral("aaaa bbbb cccc")}));
     EXPECT_EQ(lineTypes(0), (std::vector<FTInt>{4}));
 }
@@ -117,18 +117,18 @@ TEST_F(Compose, SingleLineViewKeepsOneLine) {
 TEST_F(Compose, NoWidthStillLaysOutEveryCharacter) {
     // Margins leaving no room (or less than none): lines of one character, never none.
     for (const double textWidth : {0.0, -30.0}) {
-        doc->setPageSize(2.0, 11.0);
-        doc->setMargins(1.0 - textWidth / 144.0, 1.0 - textWidth / 144.0, 1.0, 1.0);
+        mDoc->setPageSize(2.0, 11.0);
+        mDoc->setMargins(1.0 - textWidth / 144.0, 1.0 - textWidth / 144.0, 1.0, 1.0);
         setTexts({QStringLiteral("abc"), QString()});
         EXPECT_EQ(lineTexts(0), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
         EXPECT_EQ(para(1)->getLineCount(), 1);
     }
     // A first-line indent wider than the text: the first line still takes a character.
-    doc->setMargins(1.0, 1.0, 1.0, 1.0);
+    mDoc->setMargins(1.0, 1.0, 1.0, 1.0);
     setTextWidth(60);
     setTexts({QStringLiteral("abcdefghij")});
     para(0)->setFirstIndent(2.0);
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(lineTexts(0), (QStringList{QStringLiteral("a"), QStringLiteral("bcdefghij")}));
 }
 
@@ -140,11 +140,11 @@ TEST_F(Compose, AnInsertionKeepsTheLinesBeforeTheEditedOne) {
     ASSERT_EQ(para(0)->getLineCount(), 5);
     const auto before = para(0)->lines();
     const auto insertAt = [&](FTInt offset) {
-        doc->setInsertionPoint(0, offset, false);
-        doc->insertString(QStringLiteral("x"));
+        mDoc->setInsertionPoint(0, offset, false);
+        mDoc->insertString(QStringLiteral("x"));
     };
     insertAt(16);  // in line 3
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(para(0)->getLine(0), before[0]);
     EXPECT_EQ(para(0)->getLine(1), before[1]);
     EXPECT_NE(para(0)->getLine(2), before[2]);
@@ -154,7 +154,7 @@ TEST_F(Compose, AnInsertionKeepsTheLinesBeforeTheEditedOne) {
     // In the second line every line is new.
     const auto second = para(0)->lines();
     insertAt(6);
-    doc->compose();
+    mDoc->compose();
     for (size_t i = 0; i < second.size(); ++i) EXPECT_NE(para(0)->getLine(FTInt(i)), second[i]);
 
     // Two changes before a composition: the lines are all laid out again, so an earlier
@@ -162,7 +162,7 @@ TEST_F(Compose, AnInsertionKeepsTheLinesBeforeTheEditedOne) {
     const auto third = para(0)->lines();
     insertAt(1);
     insertAt(20);
-    doc->compose();
+    mDoc->compose();
     EXPECT_NE(para(0)->getLine(0), third[0]);
     EXPECT_EQ(lineTexts(0).join(QString()), QStringLiteral("axaaa bxbbb cccc dxdxdd eeee"));
 }
@@ -203,8 +203,8 @@ TEST_F(Compose, LinesHoldTheParagraphsOwnRunsTakenWholeAndCopiesOfParts) {
     // Lines of three characters cut the runs: the lines hold copies of the parts, and the
     // paragraph's runs keep their whole texts.
     setTextWidth(3 * kCharWidth);
-    doc->markAllParagraphsDirty();
-    doc->compose();
+    mDoc->markAllParagraphsDirty();
+    mDoc->compose();
     ASSERT_GT(p->getLineCount(), 5);
     for (const auto& line : p->lines())
         for (const auto& item : line->items)
@@ -247,9 +247,9 @@ TEST_F(Compose, KeptLinesHoldTheRunsTheParagraphHoldsNow) {
     ASSERT_EQ(p->getLineCount(), 5);
     const auto before = p->lines();
     // A key in the fourth line: the last line is kept, still holding the paragraph's run.
-    doc->setInsertionPoint(0, 16, false);
-    doc->insertString(QStringLiteral("x"));
-    doc->compose();
+    mDoc->setInsertionPoint(0, 16, false);
+    mDoc->insertString(QStringLiteral("x"));
+    mDoc->compose();
     EXPECT_EQ(p->getLine(p->getLineCount() - 1), before[4]);
     EXPECT_TRUE(holdsOwn(*p->getLine(p->getLineCount() - 1), 0, *p, p->getItemCount() - 1));
     // The last run exchanged behind the hint's back for one of another look: a key in the
@@ -260,9 +260,9 @@ TEST_F(Compose, KeptLinesHoldTheRunsTheParagraphHoldsNow) {
     other->setParagraph(p);
     p->items[size_t(last)] = other;
     p->updatePositions(true);
-    doc->setInsertionPoint(0, 1, false);
-    doc->insertString(QStringLiteral("y"));
-    doc->compose();
+    mDoc->setInsertionPoint(0, 1, false);
+    mDoc->insertString(QStringLiteral("y"));
+    mDoc->compose();
     const auto end = p->getLine(p->getLineCount() - 1);
     ASSERT_EQ(end->getItemCount(), 1);
     EXPECT_EQ(end->getItem(0), std::static_pointer_cast<FTObject>(other));
@@ -310,7 +310,7 @@ TEST_F(Compose, FindingTheLineOfAnOffset) {
     EXPECT_TRUE(para(0)->hasLineId(para(0)->getLine(0)->getId()));
     EXPECT_FALSE(para(0)->hasLineId(para(0)->getLine(1)->getId()));
 
-    auto bare = FTParagraph::create(&control, 5, 0);
+    auto bare = FTParagraph::create(&mControl, 5, 0);
     bare->editLines().clear();
     FTInt line = -1, inLine = -1;
     bare->findLine(0, 3, false, line, inLine);
@@ -339,9 +339,9 @@ TEST_F(Compose, CaretPlaceFollowsAlignmentAndIndent) {
     for (const auto& c : cases) {
         para(0)->pa.edit().alignment = c.alignment;
         para(0)->pa.edit().firstIndent = c.indent;
-        doc->setInsertionPoint(0, c.offset, false);
+        mDoc->setInsertionPoint(0, c.offset, false);
         double x = 0, y = 0, ascent = 0, descent = 0;
-        para(0)->getInsertionPoint(0, *doc->getInsertionPoint(), x, y, ascent, descent);
+        para(0)->getInsertionPoint(0, *mDoc->getInsertionPoint(), x, y, ascent, descent);
         EXPECT_DOUBLE_EQ(x, c.x) << c.alignment << " " << c.offset;
         EXPECT_EQ(ascent, kMonoAscent);
         EXPECT_EQ(descent, kMonoHeight - kMonoAscent);
@@ -363,7 +363,7 @@ TEST_F(Compose, DumpOfTheLines) {
 
 TEST_F(Compose, LineRecordMeasures) {
     auto p = paragraphOf({});
-    FTLine line(&control, p, 3, 1.5);
+    FTLine line(&mControl, p, 3, 1.5);
     EXPECT_EQ(line.getItemCount(), 1);
     EXPECT_EQ(line.getLength(), 0);
     EXPECT_EQ(line.getLineType(), 2);
@@ -397,7 +397,7 @@ TEST_F(Compose, LineRecordMeasures) {
 TEST_F(Compose, PicturesGetADescent) {
     auto p = paragraphOf({});
     auto a = picture(10, 40), b = picture(10, 100);
-    FTLine line(&control, p, 1, 1.0);
+    FTLine line(&mControl, p, 1, 1.0);
     line.addObject(a);
     line.addObject(b);
     line.computeDecent();
@@ -412,7 +412,7 @@ TEST_F(Compose, PicturesGetADescent) {
 TEST_F(Compose, TrimKeepsMarksOffEdgeSpaces) {
     auto p = paragraphOf({});
     const auto trimmed = [&](std::vector<std::shared_ptr<FTObject>> items) {
-        auto line = std::make_shared<FTLine>(&control, p, 4, 1.0);
+        auto line = std::make_shared<FTLine>(&mControl, p, 4, 1.0);
         for (const auto& item : items) line->addObject(item);
         line->trim();
         return line;
@@ -447,16 +447,16 @@ TEST_F(Compose, TrimKeepsMarksOffEdgeSpaces) {
 
 TEST_F(Compose, LineTextAndEmptiness) {
     auto p = paragraphOf({});
-    FTLine line(&control, p, 1, 1.0);
+    FTLine line(&mControl, p, 1, 1.0);
     EXPECT_TRUE(line.isEmpty(true));
     line.addObject(mono(QStringLiteral("   ")));
     EXPECT_TRUE(line.isEmpty(false));
     EXPECT_FALSE(line.isEmpty(true));
-    FTLine mixed(&control, p, 1, 1.0);
+    FTLine mixed(&mControl, p, 1, 1.0);
     mixed.addObject(mono(QStringLiteral("a")));
     mixed.addObject(tab());
     mixed.addObject(picture());
-    mixed.addObject(std::make_shared<FTMarker>(&control, 1));
+    mixed.addObject(std::make_shared<FTMarker>(&mControl, 1));
     mixed.addObject(mono(QStringLiteral("b")));
     EXPECT_EQ(mixed.getText(), QStringLiteral("a\t  b"));
     EXPECT_TRUE(mixed.hasTabs());

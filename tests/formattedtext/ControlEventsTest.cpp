@@ -31,43 +31,43 @@ class Events : public DocFixture {
 protected:
     void SetUp() override {
         DocFixture::SetUp();
-        control.Mode = 1;
-        control.AllowPictures = true;
-        control.resizeDisplay(500, 300);
-        control.getUndoManager()->clear();
+        mControl.Mode = 1;
+        mControl.AllowPictures = true;
+        mControl.resizeDisplay(500, 300);
+        mControl.getUndoManager()->clear();
     }
-    FTUndoManager& history() { return *control.getUndoManager(); }
+    FTUndoManager& history() { return *mControl.getUndoManager(); }
     // Where the picture was last drawn, in display coordinates.
     QPoint pictureCorner(const std::shared_ptr<FTPicture>& picture) {
-        control.update(true, true);
+        mControl.update(true, true);
         std::shared_ptr<FTPage> page;
         FTInt px = 0, py = 0;
-        EXPECT_TRUE(control.findPictureCoordinates(picture, page, px, py));
+        EXPECT_TRUE(mControl.findPictureCoordinates(picture, page, px, py));
         FTInt dx = 0, dy = 0;
-        control.convertPageToDisplayCoordinates(page ? page->getAbsolutePage() : 0, px, py, dx, dy);
+        mControl.convertPageToDisplayCoordinates(page ? page->getAbsolutePage() : 0, px, py, dx, dy);
         return QPoint(int(dx), int(dy));
     }
     // "ab", a 100 x 50 picture, "cd" in one paragraph; the picture.
     std::shared_ptr<FTPicture> textWithPicture() {
         setText(QStringLiteral("ab"));
-        control.insertPicture(solidImage(100, 50));
-        doc->insertString(QStringLiteral("cd"));
-        doc->compose();
+        mControl.insertPicture(solidImage(100, 50));
+        mDoc->insertString(QStringLiteral("cd"));
+        mDoc->compose();
         history().clear();
-        return doc->getPictureAtOffset(*at(0, 3));
+        return mDoc->getPictureAtOffset(*at(0, 3));
     }
     void click(QPoint p) {
-        control.callMouseDown(p.x(), p.y());
-        control.callMouseUp(p.x(), p.y());
+        mControl.callMouseDown(p.x(), p.y());
+        mControl.callMouseUp(p.x(), p.y());
     }
     // A point inside the line at the place (p, o).
     QPoint pointAt(FTInt p, FTInt o) {
-        doc->setSelectionRange();
+        mDoc->setSelectionRange();
         moveCaret(p, o);
-        control.setFocusState(true);
-        doc->getInsertionPoint()->setCaretState(true);
-        control.update(true, true);
-        return QPoint(int(control.caretLeft + control.xDisplayAlignmentOffset), int(control.caretTop + 4));
+        mControl.setFocusState(true);
+        mDoc->getInsertionPoint()->setCaretState(true);
+        mControl.update(true, true);
+        return QPoint(int(mControl.caretLeft + mControl.xDisplayAlignmentOffset), int(mControl.caretTop + 4));
     }
 };
 
@@ -176,27 +176,27 @@ TEST_F(Events, APictureWithUndoIsOnePasteStep) {
     setText(QStringLiteral("ab"));
     history().clear();
     int changed = 0;
-    control.TextChanged = [&](FormattedText&) { ++changed; };
-    control.insertPictureWithUndo(solidImage(20, 10));
-    EXPECT_EQ(doc->getParagraph(0)->getLength(), 3);
+    mControl.TextChanged = [&](FormattedText&) { ++changed; };
+    mControl.insertPictureWithUndo(solidImage(20, 10));
+    EXPECT_EQ(mDoc->getParagraph(0)->getLength(), 3);
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Paste"));
     EXPECT_EQ(changed, 2);
-    control.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ab")});
-    control.ReadOnly = true;
-    control.insertPictureWithUndo(solidImage(20, 10));
-    EXPECT_EQ(doc->getParagraph(0)->getLength(), 2);
+    mControl.ReadOnly = true;
+    mControl.insertPictureWithUndo(solidImage(20, 10));
+    EXPECT_EQ(mDoc->getParagraph(0)->getLength(), 2);
 }
 
 TEST_F(Events, APageBreakReplacesTheSelectionAndUndoesWhole) {
     setText(QStringLiteral("abcdef"));
     history().clear();
-    control.selectSegment(0, 2, 0, 4);
+    mControl.selectSegment(0, 2, 0, 4);
     EXPECT_EQ(selection(), (Sel{0, 2, 0, 4}));
-    control.insertPageBreak();
+    mControl.insertPageBreak();
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Page Break"));
     EXPECT_FALSE(texts().join(QString()).contains(QStringLiteral("cd")));
-    control.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("abcdef")});
 }
 
@@ -208,34 +208,34 @@ public:
 TEST_F(Events, ACustomObjectIsRecordedUnderItsCallersName) {
     setText(QStringLiteral("xy"));
     history().clear();
-    control.selectSegment(0, 1, 0, 2);
-    auto knob = FTCustom::create<Knob>(&control, 20, 10, true);
-    control.insertCustomObject(knob, QStringLiteral("Insert Knob"));
+    mControl.selectSegment(0, 1, 0, 2);
+    auto knob = FTCustom::create<Knob>(&mControl, 20, 10, true);
+    mControl.insertCustomObject(knob, QStringLiteral("Insert Knob"));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Insert Knob"));
-    EXPECT_EQ(doc->getParagraph(0)->getLength(), 2);
-    EXPECT_EQ(doc->getPictureAtOffset(*at(0, 2)), knob);
-    control.editUndoAction();
+    EXPECT_EQ(mDoc->getParagraph(0)->getLength(), 2);
+    EXPECT_EQ(mDoc->getPictureAtOffset(*at(0, 2)), knob);
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("xy")});
-    control.insertObject(nullptr);  // nothing
+    mControl.insertObject(nullptr);  // nothing
     EXPECT_EQ(texts(), QStringList{QStringLiteral("xy")});
 }
 
 TEST_F(Events, DeleteAllAndEmptyingTheDocumentClearTheTypingStyle) {
     setText(QStringLiteral("one "));
     moveCaret(0, 4);
-    control.changeBoldStyle();
-    ASSERT_TRUE(control.getCurrentStyleBinding());
-    control.deleteAll();
-    EXPECT_FALSE(control.getCurrentStyleBinding());
+    mControl.changeBoldStyle();
+    ASSERT_TRUE(mControl.getCurrentStyleBinding());
+    mControl.deleteAll();
+    EXPECT_FALSE(mControl.getCurrentStyleBinding());
 
     setText(QStringLiteral("two"));
     moveCaret(0, 3);
-    control.changeItalicStyle();
-    ASSERT_TRUE(control.getCurrentStyleBinding());
-    control.selectAll();
-    QTest::keyClick(&control, Qt::Key_Delete);
+    mControl.changeItalicStyle();
+    ASSERT_TRUE(mControl.getCurrentStyleBinding());
+    mControl.selectAll();
+    QTest::keyClick(&mControl, Qt::Key_Delete);
     EXPECT_EQ(texts(), QStringList{QString()});
-    EXPECT_FALSE(control.getCurrentStyleBinding());
+    EXPECT_FALSE(mControl.getCurrentStyleBinding());
 }
 
 // ---- pictures under the mouse ---------------------------------------------------------------
@@ -245,36 +245,36 @@ TEST_F(Events, AHandleResizesThePictureAsOneUndoStep) {
     ScopedClock scoped(clock);
     const auto picture = textWithPicture();
     ASSERT_TRUE(picture);
-    control.setFocusState(true);
+    mControl.setFocusState(true);
     const QPoint corner = pictureCorner(picture);
     click(corner + QPoint(40, 20));  // the body: resize mode
-    EXPECT_TRUE(doc->isInResizeMode());
-    EXPECT_EQ(doc->getResizePicture(), picture);
+    EXPECT_TRUE(mDoc->isInResizeMode());
+    EXPECT_EQ(mDoc->getResizePicture(), picture);
     int changed = 0;
-    control.TextChanged = [&](FormattedText&) { ++changed; };
+    mControl.TextChanged = [&](FormattedText&) { ++changed; };
 
     // A press on the corner handle released where it was: no step, handles drawn again.
     clock.advance(2000);
     const QPoint handle = corner + QPoint(97, 47);
-    control.callMouseDown(handle.x(), handle.y());
-    EXPECT_EQ(doc->getResizeHandle(), 8);
-    EXPECT_EQ(control.cursor().shape(), Qt::SizeFDiagCursor);
-    control.callMouseUp(handle.x(), handle.y());
+    mControl.callMouseDown(handle.x(), handle.y());
+    EXPECT_EQ(mDoc->getResizeHandle(), 8);
+    EXPECT_EQ(mControl.cursor().shape(), Qt::SizeFDiagCursor);
+    mControl.callMouseUp(handle.x(), handle.y());
     EXPECT_FALSE(history().isUndoable());
     EXPECT_EQ(changed, 1);
 
     clock.advance(2000);
-    control.callMouseDown(handle.x(), handle.y());
-    control.callMouseDrag(handle.x() + 20, handle.y() + 5);
-    control.callMouseDrag(handle.x() + 40, handle.y() + 10);
-    EXPECT_EQ(control.cursor().shape(), Qt::SizeFDiagCursor) << "the handle's pointer stays while dragging";
-    control.callMouseUp(handle.x() + 40, handle.y() + 10);
+    mControl.callMouseDown(handle.x(), handle.y());
+    mControl.callMouseDrag(handle.x() + 20, handle.y() + 5);
+    mControl.callMouseDrag(handle.x() + 40, handle.y() + 10);
+    EXPECT_EQ(mControl.cursor().shape(), Qt::SizeFDiagCursor) << "the handle's pointer stays while dragging";
+    mControl.callMouseUp(handle.x() + 40, handle.y() + 10);
     const FTInt width = FTUtilities::toInt(picture->getWidth(1.0, 0.0));
     EXPECT_GT(width, 100);
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Image Resize"));
     EXPECT_EQ(history().undoStack.size(), 1u);
-    control.editUndoAction();
-    const auto restored = doc->getPictureAtOffset(*at(0, 3));
+    mControl.editUndoAction();
+    const auto restored = mDoc->getPictureAtOffset(*at(0, 3));
     ASSERT_TRUE(restored);
     EXPECT_EQ(FTUtilities::toInt(restored->getWidth(1.0, 0.0)), 100);
     EXPECT_EQ(FTUtilities::toInt(restored->getHeight(1.0)), 50);
@@ -282,102 +282,102 @@ TEST_F(Events, AHandleResizesThePictureAsOneUndoStep) {
 
 TEST_F(Events, AReadOnlyControlNeverTargetsAPicture) {
     const auto picture = textWithPicture();
-    control.ReadOnly = true;
+    mControl.ReadOnly = true;
     click(pictureCorner(picture) + QPoint(40, 20));
-    EXPECT_FALSE(doc->isInResizeMode());
-    EXPECT_FALSE(control.targetResizePicture);
+    EXPECT_FALSE(mDoc->isInResizeMode());
+    EXPECT_FALSE(mControl.targetResizePicture);
 }
 
 TEST_F(Events, ThePointerFollowsWhatIsUnderIt) {
     setText(QStringLiteral("plain link"));
-    control.selectSegment(0, 6, 0, 10);
-    control.changeHyperLink(QStringLiteral("https://example.org"), false);
-    doc->compose();
+    mControl.selectSegment(0, 6, 0, 10);
+    mControl.changeHyperLink(QStringLiteral("https://example.org"), false);
+    mDoc->compose();
     const QPoint text = pointAt(0, 2), link = pointAt(0, 8);
-    control.setFocusState(false);
-    control.setCursor(Qt::WaitCursor);
-    control.setMousePointer(text.x(), text.y());
-    EXPECT_EQ(control.cursor().shape(), Qt::WaitCursor) << "without the focus the pointer stays";
-    control.setFocusState(true);
-    control.setMousePointer(text.x(), text.y());
-    EXPECT_EQ(control.cursor().shape(), Qt::IBeamCursor);
-    control.setMousePointer(link.x(), link.y());
-    EXPECT_EQ(control.cursor().shape(), Qt::PointingHandCursor);
+    mControl.setFocusState(false);
+    mControl.setCursor(Qt::WaitCursor);
+    mControl.setMousePointer(text.x(), text.y());
+    EXPECT_EQ(mControl.cursor().shape(), Qt::WaitCursor) << "without the focus the pointer stays";
+    mControl.setFocusState(true);
+    mControl.setMousePointer(text.x(), text.y());
+    EXPECT_EQ(mControl.cursor().shape(), Qt::IBeamCursor);
+    mControl.setMousePointer(link.x(), link.y());
+    EXPECT_EQ(mControl.cursor().shape(), Qt::PointingHandCursor);
     FTScrollbar bar(Qt::Vertical);
-    control.GetVerticalScrollbar = [&] { return &bar; };
-    control.open();
-    control.show();
-    control.setFocusState(true);
-    control.setMousePointer(control.width() - 3, 10);
-    EXPECT_EQ(control.cursor().shape(), Qt::ArrowCursor) << "the standard pointer over the bar";
+    mControl.GetVerticalScrollbar = [&] { return &bar; };
+    mControl.open();
+    mControl.show();
+    mControl.setFocusState(true);
+    mControl.setMousePointer(mControl.width() - 3, 10);
+    EXPECT_EQ(mControl.cursor().shape(), Qt::ArrowCursor) << "the standard pointer over the bar";
 }
 
 TEST_F(Events, APictureDraggedByItsBodyMovesWithUndo) {
     ManualClock clock;
     ScopedClock scoped(clock);
     const auto picture = textWithPicture();
-    control.useTestDragItems = true;
+    mControl.useTestDragItems = true;
     const QPoint body = pictureCorner(picture) + QPoint(30, 20);
     // The press puts the picture into resize mode; a drag step within 250 ms of it is
     // too early to drag it.
-    control.callMouseDown(body.x(), body.y());
-    ASSERT_TRUE(doc->isInResizeMode());
+    mControl.callMouseDown(body.x(), body.y());
+    ASSERT_TRUE(mDoc->isInResizeMode());
     clock.advance(100);
-    control.callMouseDrag(body.x() + 10, body.y());
-    EXPECT_FALSE(control.testDragItem);
+    mControl.callMouseDrag(body.x() + 10, body.y());
+    EXPECT_FALSE(mControl.testDragItem);
     clock.advance(300);
-    control.callMouseDrag(body.x() + 30, body.y());
-    ASSERT_TRUE(control.testDragItem);
-    EXPECT_TRUE(control.testDragItem->hasImage());
-    EXPECT_TRUE(control.testDragItem->hasFormat(FormattedText::kXmlMime));
-    control.callMouseUp(body.x() + 30, body.y());
-    const auto data = std::move(control.testDragItem);
+    mControl.callMouseDrag(body.x() + 30, body.y());
+    ASSERT_TRUE(mControl.testDragItem);
+    EXPECT_TRUE(mControl.testDragItem->hasImage());
+    EXPECT_TRUE(mControl.testDragItem->hasFormat(FormattedText::kXmlMime));
+    mControl.callMouseUp(body.x() + 30, body.y());
+    const auto data = std::move(mControl.testDragItem);
     // Dropped right before itself: nothing moves.
-    control.handleMovePicture(at(0, 3), at(0, 2));
-    control.handleMovePicture(at(0, 3), at(0, 3));
-    EXPECT_EQ(doc->getPictureAtOffset(*at(0, 3)), picture);
+    mControl.handleMovePicture(at(0, 3), at(0, 2));
+    mControl.handleMovePicture(at(0, 3), at(0, 3));
+    EXPECT_EQ(mDoc->getPictureAtOffset(*at(0, 3)), picture);
     EXPECT_FALSE(history().isUndoable());
     // Dropped at the paragraph's end (the caret is drawn, and measured, outside resize mode).
-    doc->deselectResizePictures();
+    mDoc->deselectResizePictures();
     const QPoint end = pointAt(0, 5);
-    control.draggedPictureEnd = at(0, 3);
-    EXPECT_TRUE(control.callDropObject(*data, &control, end.x() + 2, end.y()));
-    EXPECT_EQ(doc->getParagraph(0)->getText(false), QStringLiteral("abcd "));  // the picture reads as a blank
-    EXPECT_TRUE(doc->getPictureAtOffset(*at(0, 5)));
+    mControl.draggedPictureEnd = at(0, 3);
+    EXPECT_TRUE(mControl.callDropObject(*data, &mControl, end.x() + 2, end.y()));
+    EXPECT_EQ(mDoc->getParagraph(0)->getText(false), QStringLiteral("abcd "));  // the picture reads as a blank
+    EXPECT_TRUE(mDoc->getPictureAtOffset(*at(0, 5)));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Move"));
-    control.editUndoAction();
-    EXPECT_TRUE(doc->getPictureAtOffset(*at(0, 3)));
+    mControl.editUndoAction();
+    EXPECT_TRUE(mDoc->getPictureAtOffset(*at(0, 3)));
 
     // Without DragAndDrop the body drag does nothing.
-    control.DragAndDrop = false;
+    mControl.DragAndDrop = false;
     clock.advance(5000);
-    const QPoint again = pictureCorner(doc->getPictureAtOffset(*at(0, 3))) + QPoint(30, 20);
+    const QPoint again = pictureCorner(mDoc->getPictureAtOffset(*at(0, 3))) + QPoint(30, 20);
     click(again);
     clock.advance(5000);
-    control.callMouseDown(again.x(), again.y());
+    mControl.callMouseDown(again.x(), again.y());
     clock.advance(400);
-    control.callMouseDrag(again.x() + 30, again.y());
-    EXPECT_FALSE(control.testDragItem);
-    control.callMouseUp(again.x() + 30, again.y());
+    mControl.callMouseDrag(again.x() + 30, again.y());
+    EXPECT_FALSE(mControl.testDragItem);
+    mControl.callMouseUp(again.x() + 30, again.y());
 }
 
 // ---- drag selection, drops and moves --------------------------------------------------------
 
 TEST_F(Events, DraggingBelowTheViewScrollsIt) {
     FTScrollbar bar(Qt::Vertical);
-    control.GetVerticalScrollbar = [&] { return &bar; };
-    control.open();
+    mControl.GetVerticalScrollbar = [&] { return &bar; };
+    mControl.open();
     QStringList lines;
     for (int i = 0; i < 80; ++i) lines << QStringLiteral("line %1").arg(i);
-    doc->insertString(lines.join(QLatin1Char('\r')));
-    doc->setInsertionPoint(0, 0, true);
-    control.updateFull();
+    mDoc->insertString(lines.join(QLatin1Char('\r')));
+    mDoc->setInsertionPoint(0, 0, true);
+    mControl.updateFull();
     const QPoint start = pointAt(0, 1);
-    control.callMouseDown(start.x(), start.y());
-    control.callMouseDrag(start.x(), int(control.getDisplayHeight()) + 40);
-    EXPECT_LT(control.yDisplayPosition, 0) << "the view followed the pointer down";
-    EXPECT_TRUE(doc->isSelected());
-    control.callMouseUp(start.x(), int(control.getDisplayHeight()) + 40);
+    mControl.callMouseDown(start.x(), start.y());
+    mControl.callMouseDrag(start.x(), int(mControl.getDisplayHeight()) + 40);
+    EXPECT_LT(mControl.yDisplayPosition, 0) << "the view followed the pointer down";
+    EXPECT_TRUE(mDoc->isSelected());
+    mControl.callMouseUp(start.x(), int(mControl.getDisplayHeight()) + 40);
 }
 
 TEST_F(Events, MovingContentAcrossParagraphs) {
@@ -399,10 +399,10 @@ TEST_F(Events, MovingContentAcrossParagraphs) {
     for (const Case& row : cases) {
         setText(QStringLiteral("aabb\rccc\rfff\rhhh"));
         history().clear();
-        control.handleMoveContent(at(row.source[0], row.source[1]), at(row.source[2], row.source[3]),
+        mControl.handleMoveContent(at(row.source[0], row.source[1]), at(row.source[2], row.source[3]),
                                   at(row.drop.first, row.drop.second));
         EXPECT_EQ(texts(), row.after) << row.after.join(QLatin1Char('|')).toStdString();
-        control.editUndoAction();
+        mControl.editUndoAction();
         EXPECT_EQ(texts(), (QStringList{"aabb", "ccc", "fff", "hhh"})) << row.after.join(QLatin1Char('|')).toStdString();
     }
 }
@@ -421,38 +421,38 @@ TEST_F(Events, DroppedFilesGoInOrToTheOwner) {
     setText(QStringLiteral("ab"));
     history().clear();
     QStringList owner;
-    control.DropFolderItem = [&](const QString& path, const std::shared_ptr<FTInsertionOffset>& p) {
+    mControl.DropFolderItem = [&](const QString& path, const std::shared_ptr<FTInsertionOffset>& p) {
         owner << QStringLiteral("%1@%2").arg(QFileInfo(path).fileName()).arg(p->offset);
     };
     const QPoint end = pointAt(0, 2);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(archive)});
-    EXPECT_TRUE(control.callDropObject(data, nullptr, end.x() + 2, end.y()));
+    EXPECT_TRUE(mControl.callDropObject(data, nullptr, end.x() + 2, end.y()));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("abhello")});
     EXPECT_EQ(owner, QStringList{QStringLiteral("pack.zip@2")});
     // One step per dropped item.
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Drop"));
-    control.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Drop"));
-    control.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ab")});
     EXPECT_TRUE(ui.asked.empty());
 }
 
 TEST_F(Events, DragEnterAndExitReachTheOwner) {
     QStringList seen;
-    control.DragEnter = [&](const QMimeData& data, Qt::DropAction) {
+    mControl.DragEnter = [&](const QMimeData& data, Qt::DropAction) {
         seen << QStringLiteral("enter ") + data.text();
         return true;
     };
-    control.DragExit = [&] { seen << QStringLiteral("exit"); };
+    mControl.DragExit = [&] { seen << QStringLiteral("exit"); };
     QMimeData data;
     data.setText(QStringLiteral("x"));
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&control, &enter);
+    QApplication::sendEvent(&mControl, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDragLeaveEvent leave;
-    QApplication::sendEvent(&control, &leave);
+    QApplication::sendEvent(&mControl, &leave);
     EXPECT_EQ(seen, (QStringList{"enter x", "exit"}));
 }
 
@@ -465,9 +465,9 @@ TEST_F(Events, TheEditMenuFollowsTheFocusedControlThroughTheRouter) {
     bar.append(edit);
     for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
         edit->append(std::make_shared<MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name)));
-    control.addEditMenuHandlers(router);
+    mControl.addEditMenuHandlers(router);
     QWidget window;
-    const CommandRouter::Context focused{&window, {&control}}, elsewhere{&window, {}};
+    const CommandRouter::Context focused{&window, {&mControl}}, elsewhere{&window, {}};
     const auto enabled = [&](const char16_t* name) { return bar.lookup(name)->isEnabled(); };
     QApplication::clipboard()->clear();
 
@@ -509,26 +509,26 @@ TEST_F(Events, TheContextualMenuKeepsTheCaretAndReachesTheOwner) {
     const QPoint far = pointAt(0, 9);
     moveCaret(0, 1);
     QStringList seen;
-    control.ConstructContextualMenu = [&](MenuItem* base, FTInt x, FTInt y) {
-        seen << QStringLiteral("build %1").arg(doc->getInsertionOffset()->offset);
+    mControl.ConstructContextualMenu = [&](MenuItem* base, FTInt x, FTInt y) {
+        seen << QStringLiteral("build %1").arg(mDoc->getInsertionOffset()->offset);
         base->append(std::make_shared<MenuItem>(QStringLiteral("Shout"), QStringLiteral("Shout")));
         return x >= 0 && y >= 0;
     };
-    control.ContextualMenuAction = [&](MenuItem* item) {
-        seen << item->name() + QStringLiteral(" at %1").arg(doc->getInsertionOffset()->offset);
+    mControl.ContextualMenuAction = [&](MenuItem* item) {
+        seen << item->name() + QStringLiteral(" at %1").arg(mDoc->getInsertionOffset()->offset);
         return true;
     };
     ui.popupAnswers.push_back(QStringLiteral("Shout"));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, far + QPoint(1, 1), control.mapToGlobal(far));
-    QApplication::sendEvent(&control, &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, far + QPoint(1, 1), mControl.mapToGlobal(far));
+    QApplication::sendEvent(&mControl, &event);
     EXPECT_EQ(seen, (QStringList{"build 1", "Shout at 1"}));
     EXPECT_EQ(caretAt(), (At{0, 1}));
-    EXPECT_FALSE(control.inMouseDownEvent);
+    EXPECT_FALSE(mControl.inMouseDownEvent);
 
     // Without an owner handler no menu shows.
-    control.ConstructContextualMenu = nullptr;
+    mControl.ConstructContextualMenu = nullptr;
     ui.asked.clear();
-    QApplication::sendEvent(&control, &event);
+    QApplication::sendEvent(&mControl, &event);
     EXPECT_TRUE(ui.asked.empty());
 }
 
@@ -538,29 +538,29 @@ TEST_F(Events, TheContextualMenuKeepsTheCaretAndReachesTheOwner) {
 // leaving the field kept it open; and a later drawing (an undo) showed it again. Each
 // of these closes it now, and only Tab opens it again.
 TEST_F(Events, TheCompletionPopUpClosesAndStaysClosed) {
-    control.AutoComplete = true;
+    mControl.AutoComplete = true;
     QStringList words{QStringLiteral("select"), QStringLiteral("selection"), QStringLiteral("set")};
-    control.setAutoCompleteOptions(words);
-    control.show();
+    mControl.setAutoCompleteOptions(words);
+    mControl.show();
     setText(QStringLiteral("x se"));
     QLineEdit elsewhere;
     elsewhere.show();
     const auto open = [&] {
         moveCaret(0, 4);
-        control.setFocus();
-        control.setFocusState(true);
-        QTest::keyClick(&control, Qt::Key_Tab);
-        control.update(true, true);
-        return control.isAutoCompleteOpen() && control.autoCompleteWindow() && control.autoCompleteWindow()->isVisible();
+        mControl.setFocus();
+        mControl.setFocusState(true);
+        QTest::keyClick(&mControl, Qt::Key_Tab);
+        mControl.update(true, true);
+        return mControl.isAutoCompleteOpen() && mControl.autoCompleteWindow() && mControl.autoCompleteWindow()->isVisible();
     };
     struct Case {
         const char* how;
         std::function<void()> close;
     };
     const Case cases[] = {
-        {"Escape at the field", [&] { QTest::keyClick(&control, Qt::Key_Escape); }},
-        {"Escape at the list", [&] { QTest::keyClick(control.autoCompleteWindow()->list(), Qt::Key_Escape); }},
-        {"a click in the text", [&] { QTest::mouseClick(&control, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150)); }},
+        {"Escape at the field", [&] { QTest::keyClick(&mControl, Qt::Key_Escape); }},
+        {"Escape at the list", [&] { QTest::keyClick(mControl.autoCompleteWindow()->list(), Qt::Key_Escape); }},
+        {"a click in the text", [&] { QTest::mouseClick(&mControl, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150)); }},
         // A press on a widget that takes no focus: the keyboard stays where it was.
         {"a click elsewhere", [&] {
              QWidget plain;
@@ -571,51 +571,51 @@ TEST_F(Events, TheCompletionPopUpClosesAndStaysClosed) {
         {"the focus leaving", [&] {
              elsewhere.setFocus();
              QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-             QApplication::sendEvent(&control, &out);
+             QApplication::sendEvent(&mControl, &out);
          }},
         {"the caret leaving the word", [&] { moveCaret(0, 1); }},
-        {"undo", [&] { control.editUndoAction(); }},
+        {"undo", [&] { mControl.editUndoAction(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         ASSERT_TRUE(open());
         c.close();
-        EXPECT_FALSE(control.isAutoCompleteOpen());
+        EXPECT_FALSE(mControl.isAutoCompleteOpen());
         // Drawing the caret again, and undo and redo, never bring it back.
-        control.setFocusState(true);
-        control.update(true, true);
-        control.editUndoAction();
-        control.editRedoAction();
-        control.update(true, true);
-        EXPECT_FALSE(control.isAutoCompleteOpen());
-        EXPECT_FALSE(control.autoCompleteWindow() && control.autoCompleteWindow()->isVisible());
+        mControl.setFocusState(true);
+        mControl.update(true, true);
+        mControl.editUndoAction();
+        mControl.editRedoAction();
+        mControl.update(true, true);
+        EXPECT_FALSE(mControl.isAutoCompleteOpen());
+        EXPECT_FALSE(mControl.autoCompleteWindow() && mControl.autoCompleteWindow()->isVisible());
         setText(QStringLiteral("x se"));
     }
 }
 
 TEST_F(Events, TheCompletionPopUpSitsBelowTheCaretAndTakesAClick) {
-    control.AutoComplete = true;
+    mControl.AutoComplete = true;
     QStringList words{QStringLiteral("select"), QStringLiteral("selection"), QStringLiteral("set")};
-    control.setAutoCompleteOptions(words);
-    control.show();
+    mControl.setAutoCompleteOptions(words);
+    mControl.show();
     setText(QStringLiteral("x se"));
     moveCaret(0, 4);
-    control.setFocusState(true);
+    mControl.setFocusState(true);
     history().clear();
-    QTest::keyClick(&control, Qt::Key_Tab);
-    ASSERT_TRUE(control.isAutoCompleteOpen());
-    FTAutoCompleteWindow* popup = control.autoCompleteWindow();
+    QTest::keyClick(&mControl, Qt::Key_Tab);
+    ASSERT_TRUE(mControl.isAutoCompleteOpen());
+    FTAutoCompleteWindow* popup = mControl.autoCompleteWindow();
     ASSERT_TRUE(popup);
-    control.update(true, true);
+    mControl.update(true, true);
     // Beside the caret's top: 10 pixels to the right of it.
-    EXPECT_EQ(popup->pos(), control.mapToGlobal(QPoint(int(control.caretLeft) + 10, int(control.caretTop))));
+    EXPECT_EQ(popup->pos(), mControl.mapToGlobal(QPoint(int(mControl.caretLeft) + 10, int(mControl.caretTop))));
     EXPECT_TRUE(popup->isVisible());
     auto* list = popup->findChild<QListWidget*>();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 3);
     const QRect row = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-    EXPECT_FALSE(control.isAutoCompleteOpen());
+    EXPECT_FALSE(mControl.isAutoCompleteOpen());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("x selection")});
     EXPECT_TRUE(history().isUndoable());
 }

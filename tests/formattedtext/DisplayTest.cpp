@@ -13,15 +13,15 @@ namespace {
 
 class DisplaySurface : public ViewFixture {
 protected:
-    int drawn = 0;
+    int mDrawn = 0;
     void SetUp() override {
         ViewFixture::SetUp();
-        control->PreDisplayDraw = [this](FTGraphics&) { ++drawn; };
+        mControl->PreDisplayDraw = [this](FTGraphics&) { ++mDrawn; };
     }
     QImage painted() {
-        QImage img(control->size(), QImage::Format_ARGB32_Premultiplied);
+        QImage img(mControl->size(), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::black);
-        control->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        mControl->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         return img;
     }
 };
@@ -42,90 +42,90 @@ TEST_F(DisplaySurface, ThePictureFillsTheControlLessBorderAndShownBars) {
                           Case{"no bars", 300, 200, false, false, 298, 198},
                           Case{"no width", 0, 200, false, false, 1, 198},
                           Case{"no size", 0, 0, false, false, 1, 1}}) {
-        control->showHorizontalScrollbar(c.hShown);
-        control->showVerticalScrollbar(c.vShown);
-        control->QWidget::resize(c.width, c.height);
-        control->resize();
-        EXPECT_EQ(control->getDisplayWidth(), c.displayWidth) << c.name;
-        EXPECT_EQ(control->getDisplayHeight(), c.displayHeight) << c.name;
+        mControl->showHorizontalScrollbar(c.hShown);
+        mControl->showVerticalScrollbar(c.vShown);
+        mControl->QWidget::resize(c.width, c.height);
+        mControl->resize();
+        EXPECT_EQ(mControl->getDisplayWidth(), c.displayWidth) << c.name;
+        EXPECT_EQ(mControl->getDisplayHeight(), c.displayHeight) << c.name;
     }
 }
 
 TEST_F(DisplaySurface, APictureOfTheRightSizeIsKept) {
     open(1);
-    const uchar* pixels = control->displayPicture.constBits();
-    control->resize();
-    control->adjustDisplayPicture();
-    EXPECT_EQ(control->displayPicture.constBits(), pixels);
-    control->QWidget::resize(320, 200);
-    control->resize();
-    EXPECT_EQ(control->getDisplayWidth(), 302);
+    const uchar* pixels = mControl->displayPicture.constBits();
+    mControl->resize();
+    mControl->adjustDisplayPicture();
+    EXPECT_EQ(mControl->displayPicture.constBits(), pixels);
+    mControl->QWidget::resize(320, 200);
+    mControl->resize();
+    EXPECT_EQ(mControl->getDisplayWidth(), 302);
 }
 
 TEST_F(DisplaySurface, PaintShowsThePictureInsideTheBorderAndTheCorner) {
     open(1);
     setTexts({QStringLiteral("x")});
     bool painted = false;
-    control->Paint = [&](FTGraphics&) { painted = true; };
+    mControl->Paint = [&](FTGraphics&) { painted = true; };
     const QImage img = this->painted();
     EXPECT_TRUE(painted);
-    EXPECT_EQ(px(img, 0, 0), control->BorderColor);
-    EXPECT_EQ(px(img, 299, 100), control->BorderColor);
-    EXPECT_EQ(px(img, 150, 199), control->BorderColor);
+    EXPECT_EQ(px(img, 0, 0), mControl->BorderColor);
+    EXPECT_EQ(px(img, 299, 100), mControl->BorderColor);
+    EXPECT_EQ(px(img, 150, 199), mControl->BorderColor);
     EXPECT_EQ(px(img, 1, 1), Colors::White);  // the display picture, white in normal view
     // The square between the bars is white: from the end of each bar to the edges.
-    const int cornerX = hBar->x() + hBar->width(), cornerY = vBar->y() + vBar->height();
+    const int cornerX = mHBar->x() + mHBar->width(), cornerY = mVBar->y() + mVBar->height();
     EXPECT_EQ(cornerX, 283);
     EXPECT_EQ(cornerY, 183);
     EXPECT_EQ(px(img, 290, 190), Colors::White);
-    control->DrawControlBorder = false;
-    EXPECT_NE(px(this->painted(), 0, 0), control->BorderColor);
+    mControl->DrawControlBorder = false;
+    EXPECT_NE(px(this->painted(), 0, 0), mControl->BorderColor);
 }
 
 TEST_F(DisplaySurface, TheDeferredPathDrawsOnceAtTheTimersTick) {
     open(1);
     setTexts(numbered(3));
-    ASSERT_TRUE(control->updateTimer);
-    EXPECT_EQ(control->updateTimer->period(), 55);
-    EXPECT_FALSE(control->updateTimer->isRunning());  // made stopped
-    const FTInt composed = doc->composedParagraphCount;
-    drawn = 0;
-    control->update();
-    control->update();
-    EXPECT_TRUE(control->updateFlag);
-    EXPECT_EQ(drawn, 0);
-    control->updateTimer->Event_Action();
-    EXPECT_EQ(drawn, 1);
-    EXPECT_FALSE(control->updateFlag);
-    EXPECT_EQ(doc->composedParagraphCount, composed);  // nothing dirty: nothing composed
-    control->updateTimer->Event_Action();
-    EXPECT_EQ(drawn, 1);  // nothing pending
+    ASSERT_TRUE(mControl->updateTimer);
+    EXPECT_EQ(mControl->updateTimer->period(), 55);
+    EXPECT_FALSE(mControl->updateTimer->isRunning());  // made stopped
+    const FTInt composed = mDoc->composedParagraphCount;
+    mDrawn = 0;
+    mControl->update();
+    mControl->update();
+    EXPECT_TRUE(mControl->updateFlag);
+    EXPECT_EQ(mDrawn, 0);
+    mControl->updateTimer->Event_Action();
+    EXPECT_EQ(mDrawn, 1);
+    EXPECT_FALSE(mControl->updateFlag);
+    EXPECT_EQ(mDoc->composedParagraphCount, composed);  // nothing dirty: nothing composed
+    mControl->updateTimer->Event_Action();
+    EXPECT_EQ(mDrawn, 1);  // nothing pending
     // A typed character: one paragraph composed at the tick; the caret request consumed.
-    doc->setInsertionPoint(1, 2, false);
-    doc->insertString(QStringLiteral("z"));
-    control->updateFlag = control->scrollToCaretFlag = true;
-    control->updateDraw();
-    EXPECT_EQ(doc->composedParagraphCount, composed + 1);
-    EXPECT_FALSE(control->scrollToCaretFlag);
-    EXPECT_EQ(drawn, 2);
+    mDoc->setInsertionPoint(1, 2, false);
+    mDoc->insertString(QStringLiteral("z"));
+    mControl->updateFlag = mControl->scrollToCaretFlag = true;
+    mControl->updateDraw();
+    EXPECT_EQ(mDoc->composedParagraphCount, composed + 1);
+    EXPECT_FALSE(mControl->scrollToCaretFlag);
+    EXPECT_EQ(mDrawn, 2);
     // Starting and stopping the timer update at once.
-    control->updateTimer->start();
-    EXPECT_TRUE(control->updateTimer->isRunning());
-    EXPECT_EQ(drawn, 3);
-    control->updateTimer->stop();
-    EXPECT_FALSE(control->updateTimer->isRunning());
-    EXPECT_EQ(drawn, 4);
+    mControl->updateTimer->start();
+    EXPECT_TRUE(mControl->updateTimer->isRunning());
+    EXPECT_EQ(mDrawn, 3);
+    mControl->updateTimer->stop();
+    EXPECT_FALSE(mControl->updateTimer->isRunning());
+    EXPECT_EQ(mDrawn, 4);
 }
 
 TEST_F(DisplaySurface, TheUpdateTimerSleepsWhileNothingWaits) {
     open(1);
     setTexts(numbered(3));
-    auto& timer = *control->updateTimer;
+    auto& timer = *mControl->updateTimer;
     timer.start();
     ASSERT_TRUE(timer.isRunning());
     // A tick that finds nothing to do puts it to sleep; it stays on for the focus.
     timer.Event_Action();
-    EXPECT_FALSE(control->hasPendingDraw());
+    EXPECT_FALSE(mControl->hasPendingDraw());
     EXPECT_FALSE(timer.isTicking());
     EXPECT_TRUE(timer.isRunning());
     // Every kind of waiting work wakes it, and the tick that does the work sleeps again.
@@ -134,30 +134,30 @@ TEST_F(DisplaySurface, TheUpdateTimerSleepsWhileNothingWaits) {
         std::function<void()> ask;
     };
     const std::vector<Case> cases = {
-        {"a redraw", [&] { control->update(); }},
-        {"a typed character", [&] { control->callKeyDown(QStringLiteral("q")); }},
-        {"a caret move", [&] { control->callKeyDown(QString(QChar(0x1C))); }},
-        {"a backspace", [&] { control->callKeyDown(QString(QChar(8))); }},
+        {"a redraw", [&] { mControl->update(); }},
+        {"a typed character", [&] { mControl->callKeyDown(QStringLiteral("q")); }},
+        {"a caret move", [&] { mControl->callKeyDown(QString(QChar(0x1C))); }},
+        {"a backspace", [&] { mControl->callKeyDown(QString(QChar(8))); }},
     };
-    control->callGotFocus();
+    mControl->callGotFocus();
     timer.Event_Action();
     for (const Case& c : cases) {
         ASSERT_FALSE(timer.isTicking()) << c.name;
         c.ask();
-        EXPECT_TRUE(control->hasPendingDraw()) << c.name;
+        EXPECT_TRUE(mControl->hasPendingDraw()) << c.name;
         EXPECT_TRUE(timer.isTicking()) << c.name;
         timer.Event_Action();
-        EXPECT_FALSE(control->hasPendingDraw()) << c.name;
+        EXPECT_FALSE(mControl->hasPendingDraw()) << c.name;
         EXPECT_FALSE(timer.isTicking()) << c.name;
     }
     // A blink where the last drawing kept the caret's pixels is put in at once: it wakes
     // nothing.
-    control->blinkCaret(false);
-    EXPECT_FALSE(control->hasPendingDraw());
+    mControl->blinkCaret(false);
+    EXPECT_FALSE(mControl->hasPendingDraw());
     EXPECT_FALSE(timer.isTicking());
     // Without the focus nothing wakes it.
-    control->callLostFocus();
-    control->update();
+    mControl->callLostFocus();
+    mControl->update();
     EXPECT_FALSE(timer.isTicking());
     EXPECT_FALSE(timer.isRunning());
 }
@@ -165,43 +165,43 @@ TEST_F(DisplaySurface, TheUpdateTimerSleepsWhileNothingWaits) {
 TEST_F(DisplaySurface, HeldBackUpdatesDoNothingButKeepTheMarks) {
     open(1);
     setTexts(numbered(3));
-    drawn = 0;
-    const bool before = control->setInhibitUpdates(true);
+    mDrawn = 0;
+    const bool before = mControl->setInhibitUpdates(true);
     EXPECT_FALSE(before);
-    control->update();
-    EXPECT_FALSE(control->updateFlag);
-    control->updateFlag = true;
-    control->update();
-    EXPECT_TRUE(control->updateFlag);  // left as it was
-    control->draw();
-    control->updateFull();
-    control->updateDraw();
-    control->update(true, true);
-    EXPECT_EQ(drawn, 0);
-    control->updatePages(true, true);
-    EXPECT_TRUE(doc->allPagesDirty);
-    control->updatePartial(0, 0);
-    EXPECT_TRUE(doc->hasDirtyParagraphs());
-    EXPECT_TRUE(control->setInhibitUpdates(before));
-    control->update(true, true);
-    EXPECT_EQ(drawn, 1);
-    EXPECT_FALSE(doc->hasDirtyParagraphs());
+    mControl->update();
+    EXPECT_FALSE(mControl->updateFlag);
+    mControl->updateFlag = true;
+    mControl->update();
+    EXPECT_TRUE(mControl->updateFlag);  // left as it was
+    mControl->draw();
+    mControl->updateFull();
+    mControl->updateDraw();
+    mControl->update(true, true);
+    EXPECT_EQ(mDrawn, 0);
+    mControl->updatePages(true, true);
+    EXPECT_TRUE(mDoc->allPagesDirty);
+    mControl->updatePartial(0, 0);
+    EXPECT_TRUE(mDoc->hasDirtyParagraphs());
+    EXPECT_TRUE(mControl->setInhibitUpdates(before));
+    mControl->update(true, true);
+    EXPECT_EQ(mDrawn, 1);
+    EXPECT_FALSE(mDoc->hasDirtyParagraphs());
 }
 
 TEST_F(DisplaySurface, UpdateWithoutComposingOrDrawingStillRepaints) {
     open(1);
     setTexts(numbered(2));
-    drawn = 0;
-    control->updateFlag = true;
-    control->update(false, false);
-    EXPECT_EQ(drawn, 0);
-    EXPECT_FALSE(control->updateFlag);
+    mDrawn = 0;
+    mControl->updateFlag = true;
+    mControl->update(false, false);
+    EXPECT_EQ(mDrawn, 0);
+    EXPECT_FALSE(mControl->updateFlag);
     // A new paragraph re-paginates at the next update, even one that composes nothing.
-    doc->addNewParagraph();
-    doc->allPagesDirty = false;
-    control->update(false, true);
-    EXPECT_TRUE(doc->allPagesDirty);
-    EXPECT_EQ(control->lastParagraphCount, 2);
+    mDoc->addNewParagraph();
+    mDoc->allPagesDirty = false;
+    mControl->update(false, true);
+    EXPECT_TRUE(mDoc->allPagesDirty);
+    EXPECT_EQ(mControl->lastParagraphCount, 2);
 }
 
 TEST_F(DisplaySurface, TheFirstDrawIsAMoveAndTheDeskIsPaintedAfterMoves) {
@@ -212,37 +212,37 @@ TEST_F(DisplaySurface, TheFirstDrawIsAMoveAndTheDeskIsPaintedAfterMoves) {
     EXPECT_EQ(fresh.BorderColor, Color(160, 160, 160));
     EXPECT_EQ(fresh.MarginGuideColor, Color(202, 202, 202));
 
-    control->setGeometry(10, 20, 800, 400);
+    mControl->setGeometry(10, 20, 800, 400);
     open(0);
     setTexts(numbered(80));
-    control->hasMoved = false;
-    control->draw();  // positions as last drawn: not a move
-    EXPECT_EQ(control->lastYDisplayPosition, 0);
+    mControl->hasMoved = false;
+    mControl->draw();  // positions as last drawn: not a move
+    EXPECT_EQ(mControl->lastYDisplayPosition, 0);
     // Right of the page (612 wide plus its shadow) lies the desk.
-    EXPECT_EQ(px(control->displayPicture, 700, 100), Color(160, 173, 205));
-    control->displayPicture.fill(Qt::red);
-    control->draw();
-    EXPECT_EQ(px(control->displayPicture, 700, 100), Color(255, 0, 0));  // unmoved: not filled
-    control->vScrollTo(30);
-    EXPECT_EQ(control->yDisplayPosition, -30);
-    EXPECT_EQ(px(control->displayPicture, 700, 100), Color(160, 173, 205));
-    EXPECT_FALSE(control->hasMoved);
+    EXPECT_EQ(px(mControl->displayPicture, 700, 100), Color(160, 173, 205));
+    mControl->displayPicture.fill(Qt::red);
+    mControl->draw();
+    EXPECT_EQ(px(mControl->displayPicture, 700, 100), Color(255, 0, 0));  // unmoved: not filled
+    mControl->vScrollTo(30);
+    EXPECT_EQ(mControl->yDisplayPosition, -30);
+    EXPECT_EQ(px(mControl->displayPicture, 700, 100), Color(160, 173, 205));
+    EXPECT_FALSE(mControl->hasMoved);
     // Other views fill white.
-    control->setNormalViewMode();
-    EXPECT_EQ(px(control->displayPicture, 700, 100), Colors::White);
+    mControl->setNormalViewMode();
+    EXPECT_EQ(px(mControl->displayPicture, 700, 100), Colors::White);
 }
 
 TEST_F(DisplaySurface, DisplayEventsBracketTheDocumentsDrawing) {
     open(1);
     setTexts({QStringLiteral("x")});
     std::vector<QString> order;
-    control->PreDisplayDraw = [&](FTGraphics&) { order.push_back(QStringLiteral("pre")); };
-    control->PrePageDraw = [&](FTGraphics&, FTPage&, bool, double) { order.push_back(QStringLiteral("page")); };
-    control->PostDisplayDraw = [&](FTGraphics& g) {
+    mControl->PreDisplayDraw = [&](FTGraphics&) { order.push_back(QStringLiteral("pre")); };
+    mControl->PrePageDraw = [&](FTGraphics&, FTPage&, bool, double) { order.push_back(QStringLiteral("page")); };
+    mControl->PostDisplayDraw = [&](FTGraphics& g) {
         order.push_back(QStringLiteral("post"));
-        EXPECT_EQ(g.width(), control->getDisplayWidth());
+        EXPECT_EQ(g.width(), mControl->getDisplayWidth());
     };
-    control->draw();
+    mControl->draw();
     EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("pre"), QStringLiteral("page"), QStringLiteral("post")}));
 }
 
@@ -254,40 +254,40 @@ TEST_F(DisplaySurface, DisplayEventsBracketTheDocumentsDrawing) {
 TEST_F(DisplaySurface, OnlyTheLinesOfTheDisplayAreDrawn) {
     open(2, 0.1);
     setTexts({QStringLiteral("Before"), QString(20000, u'x') + QStringLiteral(" end"), QStringLiteral("After")});
-    const FTInt lines = doc->getParagraph(1)->getLineCount();
+    const FTInt lines = mDoc->getParagraph(1)->getLineCount();
     ASSERT_GT(lines, 300);
-    const FTInt visible = control->getDisplayHeight() / 11 + 3;
+    const FTInt visible = mControl->getDisplayHeight() / 11 + 3;
     for (const FTInt y : {FTInt(0), FTInt(-1100), FTInt(-11 * (lines / 2)), FTInt(-11 * lines)}) {
         SCOPED_TRACE(y);
-        control->yDisplayPosition = y;
-        const FTInt before = doc->linesDrawnCount;
-        control->update(false, true);
-        EXPECT_LE(doc->linesDrawnCount - before, visible);
-        EXPECT_GT(doc->linesDrawnCount - before, 0);
+        mControl->yDisplayPosition = y;
+        const FTInt before = mDoc->linesDrawnCount;
+        mControl->update(false, true);
+        EXPECT_LE(mDoc->linesDrawnCount - before, visible);
+        EXPECT_GT(mDoc->linesDrawnCount - before, 0);
     }
     // The lines keep their places: a click on the display's first line finds it.
-    control->yDisplayPosition = -1100;
-    control->update(false, true);
+    mControl->yDisplayPosition = -1100;
+    mControl->update(false, true);
     FTInt page = 0, x = 0, py = 0;
-    control->convertDisplayToPageCoordinates(20, 5, page, x, py);
-    const auto hit = doc->getPage(0)->findParagraph(x, py, 1.0, true);
+    mControl->convertDisplayToPageCoordinates(20, 5, page, x, py);
+    const auto hit = mDoc->getPage(0)->findParagraph(x, py, 1.0, true);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->getParent()->getAbsoluteIndex(), 1);
 }
 
 TEST_F(DisplaySurface, TheDiagnosticsReport) {
-    EXPECT_EQ(control->getOptimizationData(),
+    EXPECT_EQ(mControl->getOptimizationData(),
               QStringLiteral("Key strokes = 0 Total time = 0.000000000 Average Time = 0.000000000\n"
                              "Updates = 0 Total time = 0.000000000 Average Time = 0.000000000\n"));
-    control->keyStrokesTotal = 4;
-    control->keyTimeTotal = 2000;
-    control->updateCallsTotal = 2;
-    control->updateTimeTotal = 3000000;
-    EXPECT_EQ(control->getOptimizationData(),
+    mControl->keyStrokesTotal = 4;
+    mControl->keyTimeTotal = 2000;
+    mControl->updateCallsTotal = 2;
+    mControl->updateTimeTotal = 3000000;
+    EXPECT_EQ(mControl->getOptimizationData(),
               QStringLiteral("Key strokes = 4 Total time = 0.002000000 Average Time = 0.000500000\n"
                              "Updates = 2 Total time = 3.000000000 Average Time = 1.500000000\n"));
-    control->clearKeyStrokeTiming();
-    EXPECT_EQ(control->keyStrokesTotal, 0);
-    EXPECT_EQ(control->keyTimeTotal, 0.0);
-    EXPECT_EQ(control->updateCallsTotal, 2);
+    mControl->clearKeyStrokeTiming();
+    EXPECT_EQ(mControl->keyStrokesTotal, 0);
+    EXPECT_EQ(mControl->keyTimeTotal, 0.0);
+    EXPECT_EQ(mControl->updateCallsTotal, 2);
 }

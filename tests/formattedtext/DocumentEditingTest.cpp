@@ -18,23 +18,23 @@ using Editing = DocFixture;
 
 TEST_F(Editing, TypingSplittingJoiningSelectingAndDeleting) {
     // Typing a paragraph of mixed text: the emoji counts one character.
-    doc->insertString(QStringLiteral("Hi ") + kGrin + QStringLiteral(" there"));
+    mDoc->insertString(QStringLiteral("Hi ") + kGrin + QStringLiteral(" there"));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Hi ") + kGrin + QStringLiteral(" there")});
     EXPECT_EQ(caretAt(), At(0, 10));
-    EXPECT_EQ(doc->getLength(), 10);
-    doc->insertString(QStringLiteral("!"));
+    EXPECT_EQ(mDoc->getLength(), 10);
+    mDoc->insertString(QStringLiteral("!"));
     EXPECT_EQ(caretAt(), At(0, 11));
 
     // Enter right after the emoji splits the paragraph; the caret starts the new one.
     moveCaret(0, 4);
-    doc->insertString(QStringLiteral("\r"));
+    mDoc->insertString(QStringLiteral("\r"));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("Hi ") + kGrin, QStringLiteral(" there!")}));
     EXPECT_EQ(caretAt(), At(1, 0));
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
 
     // Backspace at the start of the second paragraph joins them again.
     std::shared_ptr<FTParagraph> removed;
-    EXPECT_TRUE(doc->deleteCharacter(false, removed));
+    EXPECT_TRUE(mDoc->deleteCharacter(false, removed));
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->getLength(), 0);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Hi ") + kGrin + QStringLiteral(" there!")});
@@ -42,30 +42,30 @@ TEST_F(Editing, TypingSplittingJoiningSelectingAndDeleting) {
 
     // More paragraphs typed at the end in one go.
     moveCaret(0, 11);
-    doc->insertString(QStringLiteral("\r\nSecond line\nThird ") + kParty);
+    mDoc->insertString(QStringLiteral("\r\nSecond line\nThird ") + kParty);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("Hi ") + kGrin + QStringLiteral(" there!"),
                                     QStringLiteral("Second line"), QStringLiteral("Third ") + kParty}));
     EXPECT_EQ(caretAt(), At(2, 7));
-    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_EQ(doc->getParagraph(i)->getAbsoluteIndex(), i);
+    for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) EXPECT_EQ(mDoc->getParagraph(i)->getAbsoluteIndex(), i);
 
     // A selection across the three paragraphs.
-    doc->selectSegment(0, 3, 2, 6);
-    EXPECT_TRUE(doc->isSelected());
+    mDoc->selectSegment(0, 3, 2, 6);
+    EXPECT_TRUE(mDoc->isSelected());
     EXPECT_EQ(selection(), (Sel{0, 3, 2, 6}));
-    EXPECT_EQ(doc->getSelectionLength(), 8 + 11 + 6);
-    EXPECT_EQ(doc->getSelectedParagraphs().size(), 3u);
-    EXPECT_EQ(doc->getText(doc->newInsertionOffset(0, 3), doc->newInsertionOffset(2, 6)),
+    EXPECT_EQ(mDoc->getSelectionLength(), 8 + 11 + 6);
+    EXPECT_EQ(mDoc->getSelectedParagraphs().size(), 3u);
+    EXPECT_EQ(mDoc->getText(mDoc->newInsertionOffset(0, 3), mDoc->newInsertionOffset(2, 6)),
               kGrin + QStringLiteral(" there!\rSecond line\rThird "));
 
-    doc->deleteSelected();
+    mDoc->deleteSelected();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Hi ") + kParty});
     EXPECT_EQ(caretAt(), At(0, 3));
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
 
     // Typing goes on at the caret; Delete takes the whole emoji.
-    doc->insertString(QStringLiteral("x"));
+    mDoc->insertString(QStringLiteral("x"));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Hi x") + kParty});
-    EXPECT_FALSE(doc->deleteCharacter(true, removed));
+    EXPECT_FALSE(mDoc->deleteCharacter(true, removed));
     EXPECT_FALSE(removed);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Hi x")});
     EXPECT_EQ(caretAt(), At(0, 4));
@@ -94,50 +94,50 @@ TEST_F(Editing, TypedTextIsCutAtParagraphBreaksAndTabs) {
     };
     for (const auto& c : cases) {
         setText(QString());
-        doc->insertString(c.typed);
+        mDoc->insertString(c.typed);
         EXPECT_EQ(texts(), c.paragraphs) << c.typed.toStdString();
         EXPECT_EQ(caretAt(), c.caret) << c.typed.toStdString();
     }
 }
 
 TEST_F(Editing, EmptyTextChangesNothing) {
-    control.SpellCheckWhileTyping = true;
+    mControl.SpellCheckWhileTyping = true;
     setText(QStringLiteral("abc"));
-    doc->getParagraph(0)->spellingDirty = false;
-    doc->dirtyIndexes.insert(0);
-    doc->insertString(QString());
+    mDoc->getParagraph(0)->spellingDirty = false;
+    mDoc->dirtyIndexes.insert(0);
+    mDoc->insertString(QString());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("abc")});
-    EXPECT_FALSE(doc->getParagraph(0)->isSpellingDirty());
-    doc->insertString(QStringLiteral("d"));
-    EXPECT_TRUE(doc->getParagraph(0)->isSpellingDirty());
+    EXPECT_FALSE(mDoc->getParagraph(0)->isSpellingDirty());
+    mDoc->insertString(QStringLiteral("d"));
+    EXPECT_TRUE(mDoc->getParagraph(0)->isSpellingDirty());
 }
 
 TEST_F(Editing, EnterKeepsAPageBreakOnTheFirstHalfOnly) {
     setText(QStringLiteral("abcd"));
-    doc->getParagraph(0)->setPageBreak(true);
+    mDoc->getParagraph(0)->setPageBreak(true);
     moveCaret(0, 2);
-    doc->insertString(QStringLiteral("\r\n"), std::make_shared<FTCharacterStyle>(&control, QStringLiteral("s")));
+    mDoc->insertString(QStringLiteral("\r\n"), std::make_shared<FTCharacterStyle>(&mControl, QStringLiteral("s")));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
-    EXPECT_TRUE(doc->getParagraph(0)->getPageBreak());
-    EXPECT_FALSE(doc->getParagraph(1)->getPageBreak());
-    EXPECT_EQ(doc->getParagraph(1)->getItemCount(), 1);  // no style placed for a lone break
+    EXPECT_TRUE(mDoc->getParagraph(0)->getPageBreak());
+    EXPECT_FALSE(mDoc->getParagraph(1)->getPageBreak());
+    EXPECT_EQ(mDoc->getParagraph(1)->getItemCount(), 1);  // no style placed for a lone break
 }
 
 TEST_F(Editing, TypingOverASelectionOfThreeParagraphs) {
     setText(QStringLiteral("one\rtwo\rthree\rfour"));
-    doc->selectSegment(0, 1, 2, 2);
-    doc->insertString(QStringLiteral("X\rY"));
+    mDoc->selectSegment(0, 1, 2, 2);
+    mDoc->insertString(QStringLiteral("X\rY"));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("oX"), QStringLiteral("Yree"), QStringLiteral("four")}));
     EXPECT_EQ(caretAt(), At(1, 1));
 }
 
 TEST_F(Editing, StyledTextTakesTheStyleAtTheCaret) {
     setText(QStringLiteral("plain"));
-    auto bold = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("bold"));
+    auto bold = std::make_shared<FTCharacterStyle>(&mControl, QStringLiteral("bold"));
     bold->setBold(true);
     moveCaret(0, 2);
-    doc->insertString(QStringLiteral("B"), bold);
-    const auto p = doc->getParagraph(0);
+    mDoc->insertString(QStringLiteral("B"), bold);
+    const auto p = mDoc->getParagraph(0);
     EXPECT_EQ(p->getText(false), QStringLiteral("plBain"));
     bool found = false;
     for (const auto& item : p->items) {
@@ -153,29 +153,29 @@ TEST_F(Editing, StyledTextTakesTheStyleAtTheCaret) {
 
 TEST_F(Editing, DeletingCharactersAndJoining) {
     setText(QStringLiteral("abc\rde"));
-    doc->getParagraph(0)->setAlignment(2);
-    doc->getParagraph(1)->setAlignment(3);
+    mDoc->getParagraph(0)->setAlignment(2);
+    mDoc->getParagraph(1)->setAlignment(3);
     std::shared_ptr<FTParagraph> removed;
 
     // Delete at the end of a paragraph joins the next one into it.
     moveCaret(0, 3);
-    EXPECT_TRUE(doc->deleteCharacter(true, removed));
+    EXPECT_TRUE(mDoc->deleteCharacter(true, removed));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("abcde")});
     EXPECT_EQ(caretAt(), At(0, 3));
-    EXPECT_EQ(doc->getParagraph(0)->getAlignment(), 2);
+    EXPECT_EQ(mDoc->getParagraph(0)->getAlignment(), 2);
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->getAlignment(), 3);
     EXPECT_EQ(removed->getAbsoluteIndex(), -1);
 
     // Backspace inside a paragraph, and the no-ops at the document's two ends.
     moveCaret(0, 2);
-    EXPECT_FALSE(doc->deleteCharacter(false, removed));
+    EXPECT_FALSE(mDoc->deleteCharacter(false, removed));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("acde")});
     EXPECT_EQ(caretAt(), At(0, 1));
     moveCaret(0, 0);
-    EXPECT_FALSE(doc->deleteCharacter(false, removed));
+    EXPECT_FALSE(mDoc->deleteCharacter(false, removed));
     moveCaret(0, 4);
-    EXPECT_FALSE(doc->deleteCharacter(true, removed));
+    EXPECT_FALSE(mDoc->deleteCharacter(true, removed));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("acde")});
 }
 
@@ -198,10 +198,10 @@ TEST_F(Editing, DeletingSegments) {
     };
     for (const auto& c : cases) {
         setText(c.text);
-        doc->deleteSegment(doc->newInsertionOffset(c.range[0], c.range[1]),
-                           doc->newInsertionOffset(c.range[2], c.range[3]));
+        mDoc->deleteSegment(mDoc->newInsertionOffset(c.range[0], c.range[1]),
+                           mDoc->newInsertionOffset(c.range[2], c.range[3]));
         EXPECT_EQ(texts(), c.after) << c.text.toStdString();
-        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_EQ(doc->getParagraph(i)->getAbsoluteIndex(), i);
+        for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) EXPECT_EQ(mDoc->getParagraph(i)->getAbsoluteIndex(), i);
     }
 }
 
@@ -226,8 +226,8 @@ TEST_F(Editing, ARangeOutOfOneParagraphKeepsTheItemsAroundIt) {
         {"from the start", 0, 4, QStringLiteral("two\tthree four"), {"two", "three ", "four"}},
     };
     for (const Case& c : cases) {
-        doc->deleteAll();
-        const auto p = doc->getParagraph(0);
+        mDoc->deleteAll();
+        const auto p = mDoc->getParagraph(0);
         auto bold = run(QStringLiteral("two"));
         bold->bold = true;
         auto italic = run(QStringLiteral("four"));
@@ -238,9 +238,9 @@ TEST_F(Editing, ARangeOutOfOneParagraphKeepsTheItemsAroundIt) {
             p->addObjectFast(item);
         p->updatePositions(true);
         p->makeDirty();
-        doc->compose();
+        mDoc->compose();
         const auto before = p->items;
-        doc->deleteSegment(at(0, c.first), at(0, c.last));
+        mDoc->deleteSegment(at(0, c.first), at(0, c.last));
         EXPECT_EQ(p->getText(true).replace(QChar(0), u'\t'), c.after) << c.name;
         // Every item that lies wholly outside the range is still there, itself, and a run
         // keeps what composition measured of it.
@@ -253,7 +253,7 @@ TEST_F(Editing, ARangeOutOfOneParagraphKeepsTheItemsAroundIt) {
                 EXPECT_TRUE(r->hasMeasures()) << c.name << ": " << r->text.toStdString();
             }
         }
-        doc->compose();
+        mDoc->compose();
         std::vector<QString> runs;
         for (const auto& item : p->items)
             if (const auto* r = dynamic_cast<const FTStyleRun*>(item.get())) runs.push_back(r->text);
@@ -264,30 +264,30 @@ TEST_F(Editing, ARangeOutOfOneParagraphKeepsTheItemsAroundIt) {
 
 TEST_F(Editing, DeleteAllLeavesOneEmptyParagraph) {
     setText(QStringLiteral("a\rb\rc"));
-    doc->selectAll();
-    doc->deleteAll();
+    mDoc->selectAll();
+    mDoc->deleteAll();
     EXPECT_EQ(texts(), QStringList{QString()});
-    EXPECT_EQ(doc->pages.size(), 1u);
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_EQ(mDoc->pages.size(), 1u);
+    EXPECT_FALSE(mDoc->isSelected());
     EXPECT_EQ(caretAt(), At(0, 0));
-    EXPECT_TRUE(doc->getInsertionPoint()->getBias());
+    EXPECT_TRUE(mDoc->getInsertionPoint()->getBias());
 }
 
 TEST_F(Editing, TabsPageBreaksAndObjects) {
     setText(QStringLiteral("abcd"));
-    doc->insertTabCharacter(doc->newInsertionOffset(0, 2));
+    mDoc->insertTabCharacter(mDoc->newInsertionOffset(0, 2));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ab\tcd")});
     EXPECT_EQ(caretAt(), At(0, 3));
 
-    doc->insertPageBreak(doc->newInsertionOffset(0, 3));
+    mDoc->insertPageBreak(mDoc->newInsertionOffset(0, 3));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("ab\t"), QStringLiteral("cd")}));
-    EXPECT_TRUE(doc->getParagraph(1)->getPageBreak());
+    EXPECT_TRUE(mDoc->getParagraph(1)->getPageBreak());
     EXPECT_EQ(caretAt(), At(1, 0));
 
-    doc->insertObject(std::make_shared<FTTab>(&control, true));
+    mDoc->insertObject(std::make_shared<FTTab>(&mControl, true));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("ab\t"), QStringLiteral("\tcd")}));
     EXPECT_EQ(caretAt(), At(1, 1));
-    doc->insertObject(nullptr);
+    mDoc->insertObject(nullptr);
     EXPECT_EQ(caretAt(), At(1, 1));
 }
 
@@ -295,36 +295,36 @@ TEST_F(Editing, PicturesAdvanceTheCaretByWhatWentIn) {
     setText(QStringLiteral("ab"));
     moveCaret(0, 1);
     const QImage image = solidImage(20, 10);
-    doc->insertPicture(image);
-    EXPECT_EQ(doc->getParagraph(0)->getText(true), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    mDoc->insertPicture(image);
+    EXPECT_EQ(mDoc->getParagraph(0)->getText(true), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
     EXPECT_EQ(caretAt(), At(0, 2));
-    control.AllowPictures = false;
-    doc->insertPicture(image);
+    mControl.AllowPictures = false;
+    mDoc->insertPicture(image);
     EXPECT_EQ(caretAt(), At(0, 2));  // nothing went in, so the caret stays
-    EXPECT_EQ(doc->getParagraph(0)->getLength(), 3);
+    EXPECT_EQ(mDoc->getParagraph(0)->getLength(), 3);
 }
 
 // ---- segments -------------------------------------------------------------------------------------
 
 TEST_F(Editing, SegmentsCopyRanges) {
     setText(QStringLiteral("zero\rone\rtwo\rthree\rfour"));
-    doc->getParagraph(2)->setAlignment(3);
-    const auto at = [&](FTInt p, FTInt o) { return doc->newInsertionOffset(p, o); };
-    EXPECT_EQ(doc->getSegment(at(1, 1), at(1, 1))->getNumberOfParagraphs(), 0);
-    EXPECT_EQ(doc->getSegment(at(2, 1), at(1, 1))->getNumberOfParagraphs(), 0);
+    mDoc->getParagraph(2)->setAlignment(3);
+    const auto at = [&](FTInt p, FTInt o) { return mDoc->newInsertionOffset(p, o); };
+    EXPECT_EQ(mDoc->getSegment(at(1, 1), at(1, 1))->getNumberOfParagraphs(), 0);
+    EXPECT_EQ(mDoc->getSegment(at(2, 1), at(1, 1))->getNumberOfParagraphs(), 0);
 
-    auto inside = doc->getSegment(at(2, 1), at(2, 3));
+    auto inside = mDoc->getSegment(at(2, 1), at(2, 3));
     ASSERT_EQ(inside->getNumberOfParagraphs(), 1);
     EXPECT_EQ(inside->getParagraph(0)->getText(false), QStringLiteral("wo"));
     EXPECT_EQ(inside->getParagraph(0)->getAlignment(), 3);
 
-    auto boundary = doc->getSegment(at(2, 3), at(3, 0));
+    auto boundary = mDoc->getSegment(at(2, 3), at(3, 0));
     ASSERT_EQ(boundary->getNumberOfParagraphs(), 2);
     EXPECT_EQ(boundary->getParagraph(0)->getLength(), 0);
     EXPECT_EQ(boundary->getParagraph(0)->getAlignment(), 3);
     EXPECT_EQ(boundary->getParagraph(1)->getLength(), 0);
 
-    auto wide = doc->getSegment(at(1, 1), at(4, 2));
+    auto wide = mDoc->getSegment(at(1, 1), at(4, 2));
     ASSERT_EQ(wide->getNumberOfParagraphs(), 4);
     QStringList copied;
     for (FTInt i = 0; i < 4; ++i) copied << wide->getParagraph(i)->getText(false);
@@ -336,46 +336,46 @@ TEST_F(Editing, SegmentsCopyRanges) {
 
 TEST_F(Editing, SegmentsGoInAtTheCaretAsCopies) {
     setText(QStringLiteral("abc\rdef"));
-    doc->getParagraph(1)->setAlignment(2);
-    auto segment = doc->getSegment(doc->newInsertionOffset(0, 1), doc->newInsertionOffset(1, 2));
+    mDoc->getParagraph(1)->setAlignment(2);
+    auto segment = mDoc->getSegment(mDoc->newInsertionOffset(0, 1), mDoc->newInsertionOffset(1, 2));
     const auto segmentRun = segment->getParagraph(0)->getItem(0);
 
     // One paragraph: its text at the caret, the caret's paragraph keeps its attributes.
-    auto one = doc->getSegment(doc->newInsertionOffset(0, 0), doc->newInsertionOffset(0, 2));
+    auto one = mDoc->getSegment(mDoc->newInsertionOffset(0, 0), mDoc->newInsertionOffset(0, 2));
     moveCaret(1, 1);
-    doc->insertSegment(*one);
+    mDoc->insertSegment(*one);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("abc"), QStringLiteral("dabef")}));
-    EXPECT_EQ(doc->getParagraph(1)->getAlignment(), 2);
+    EXPECT_EQ(mDoc->getParagraph(1)->getAlignment(), 2);
     EXPECT_EQ(caretAt(), At(1, 3));
 
     // Several paragraphs merge with the two halves of the caret's paragraph.
-    doc->insertSegment(*segment);
+    mDoc->insertSegment(*segment);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("abc"), QStringLiteral("dabbc"), QStringLiteral("deef")}));
     EXPECT_EQ(caretAt(), At(2, 2));
     // The caller's segment is left as it was, and the document holds copies.
     EXPECT_EQ(segment->getParagraph(0)->getText(false), QStringLiteral("bc"));
     EXPECT_EQ(segment->getParagraph(0)->getItem(0), segmentRun);
-    for (const auto& p : doc->paragraphs)
+    for (const auto& p : mDoc->paragraphs)
         for (const auto& item : p->items) EXPECT_NE(item, segmentRun);
 
     // A selection is replaced; an empty segment only deletes it.
-    doc->selectSegment(0, 0, 0, 3);
-    doc->insertSegment(*one);
-    EXPECT_EQ(doc->getParagraph(0)->getText(false), QStringLiteral("ab"));
-    doc->selectSegment(0, 0, 0, 1);
-    doc->insertSegment(FTSegment());
-    EXPECT_EQ(doc->getParagraph(0)->getText(false), QStringLiteral("b"));
+    mDoc->selectSegment(0, 0, 0, 3);
+    mDoc->insertSegment(*one);
+    EXPECT_EQ(mDoc->getParagraph(0)->getText(false), QStringLiteral("ab"));
+    mDoc->selectSegment(0, 0, 0, 1);
+    mDoc->insertSegment(FTSegment());
+    EXPECT_EQ(mDoc->getParagraph(0)->getText(false), QStringLiteral("b"));
 }
 
 TEST_F(Editing, SelectingSegments) {
     setText(QStringLiteral("abc\rdef"));
-    doc->selectSegment(doc->newInsertionOffset(1, 2), doc->newInsertionOffset(0, 1));
+    mDoc->selectSegment(mDoc->newInsertionOffset(1, 2), mDoc->newInsertionOffset(0, 1));
     EXPECT_EQ(selection(), (Sel{0, 1, 1, 2}));
-    auto unset = doc->newInsertionOffset(0, 0);
+    auto unset = mDoc->newInsertionOffset(0, 0);
     unset->clear();
-    doc->selectSegment(unset, doc->newInsertionOffset(1, 1));
+    mDoc->selectSegment(unset, mDoc->newInsertionOffset(1, 1));
     EXPECT_EQ(selection(), (Sel{0, 1, 1, 2}));
-    control.InhibitSelections = true;
-    doc->selectSegment(0, 0, 0, 2);
+    mControl.InhibitSelections = true;
+    mDoc->selectSegment(0, 0, 0, 2);
     EXPECT_EQ(selection(), (Sel{0, 1, 1, 2}));
 }

@@ -10,124 +10,124 @@ namespace {
 class ParagraphList : public FTFixture {
 protected:
     std::shared_ptr<FTParagraph> paragraph(const QString& text) {
-        auto p = doc->addNewParagraph();
+        auto p = mDoc->addNewParagraph();
         if (!text.isEmpty()) p->addText(text, -1);
         return p;
     }
     QStringList texts() const {
         QStringList out;
-        for (const auto& p : doc->paragraphs) out << p->getText(false);
+        for (const auto& p : mDoc->paragraphs) out << p->getText(false);
         return out;
     }
     void expectIndexesInOrder() {
-        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_EQ(doc->getParagraph(i)->getAbsoluteIndex(), i);
+        for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) EXPECT_EQ(mDoc->getParagraph(i)->getAbsoluteIndex(), i);
     }
 };
 
 }  // namespace
 
 TEST_F(ParagraphList, AFreshDocument) {
-    EXPECT_EQ(doc->getParagraphCount(), 0);
-    EXPECT_TRUE(doc->pages.empty());
-    EXPECT_EQ(doc->anchor, FTDocument::AnchorTag::none);
-    EXPECT_FALSE(doc->selectStart->isSet());
-    EXPECT_FALSE(doc->selectEnd->isSet());
-    EXPECT_FALSE(doc->isSelected());
-    EXPECT_EQ(doc->pageBackgroundColor, Colors::White);
-    EXPECT_FALSE(doc->spellCheckTimer->isRunning());
+    EXPECT_EQ(mDoc->getParagraphCount(), 0);
+    EXPECT_TRUE(mDoc->pages.empty());
+    EXPECT_EQ(mDoc->anchor, FTDocument::AnchorTag::none);
+    EXPECT_FALSE(mDoc->selectStart->isSet());
+    EXPECT_FALSE(mDoc->selectEnd->isSet());
+    EXPECT_FALSE(mDoc->isSelected());
+    EXPECT_EQ(mDoc->pageBackgroundColor, Colors::White);
+    EXPECT_FALSE(mDoc->spellCheckTimer->isRunning());
 
-    doc->computeBorderColors(Color(0x80, 0x80, 0x80));
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(doc->borderColors[i].red, 16 * (i + 1));
+    mDoc->computeBorderColors(Color(0x80, 0x80, 0x80));
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(mDoc->borderColors[i].red, 16 * (i + 1));
 
     // On an empty list every question has an answer.
-    EXPECT_EQ(doc->getParagraph(0), nullptr);
-    EXPECT_EQ(doc->getLength(), 0);
-    EXPECT_EQ(doc->getLineCount(), 0);
-    EXPECT_FALSE(doc->hasContent());
-    EXPECT_NO_THROW(doc->checkFirstParagraph());
-    EXPECT_EQ(doc->addNewParagraph()->getAbsoluteIndex(), 0);
+    EXPECT_EQ(mDoc->getParagraph(0), nullptr);
+    EXPECT_EQ(mDoc->getLength(), 0);
+    EXPECT_EQ(mDoc->getLineCount(), 0);
+    EXPECT_FALSE(mDoc->hasContent());
+    EXPECT_NO_THROW(mDoc->checkFirstParagraph());
+    EXPECT_EQ(mDoc->addNewParagraph()->getAbsoluteIndex(), 0);
 
-    control.setDoubleDensity(true);
-    EXPECT_DOUBLE_EQ(FTDocument::create(&control, Colors::White)->getResolution(), 144.0);
+    mControl.setDoubleDensity(true);
+    EXPECT_DOUBLE_EQ(FTDocument::create(&mControl, Colors::White)->getResolution(), 144.0);
 }
 
 TEST_F(ParagraphList, ComparingAndMovingDocuments) {
     paragraph(QStringLiteral("abc"));
-    EXPECT_EQ(doc->compare(doc.get()), 0);
-    EXPECT_EQ(doc->compare(nullptr), -1);
+    EXPECT_EQ(mDoc->compare(mDoc.get()), 0);
+    EXPECT_EQ(mDoc->compare(nullptr), -1);
     FormattedText other;
     auto copy = other.getDoc();
     copy->addNewParagraph()->addText(QStringLiteral("ABC"), -1);
-    EXPECT_EQ(doc->compare(copy.get()), 0);
+    EXPECT_EQ(mDoc->compare(copy.get()), 0);
     copy->addNewParagraph();
-    EXPECT_EQ(doc->compare(copy.get()), -1);
-    doc->setParentControl(&other);
-    EXPECT_EQ(doc->getControl(), &other);
-    EXPECT_EQ(doc->getParagraph(0)->getControl(), &control);
-    doc->setParentControl(&control);
-    EXPECT_TRUE(doc->dump().contains(QStringLiteral("Paragraph index: 0")));
-    EXPECT_THROW(doc->audit(), OutOfBoundsException);  // not composed: no proxies
+    EXPECT_EQ(mDoc->compare(copy.get()), -1);
+    mDoc->setParentControl(&other);
+    EXPECT_EQ(mDoc->getControl(), &other);
+    EXPECT_EQ(mDoc->getParagraph(0)->getControl(), &mControl);
+    mDoc->setParentControl(&mControl);
+    EXPECT_TRUE(mDoc->dump().contains(QStringLiteral("Paragraph index: 0")));
+    EXPECT_THROW(mDoc->audit(), OutOfBoundsException);  // not composed: no proxies
 }
 
 TEST_F(ParagraphList, NeighboursAndSums) {
     paragraph(QStringLiteral("abc"));
     paragraph(QString());
     auto last = paragraph(QStringLiteral("defg"));
-    EXPECT_EQ(doc->getPreviousParagraph(0), nullptr);
-    EXPECT_EQ(doc->getNextParagraph(2), nullptr);
-    EXPECT_EQ(doc->getNextParagraph(1), last);
-    EXPECT_EQ(doc->getParagraphStart(2), 3);
-    EXPECT_EQ(doc->getParagraphStart(last), 3);
-    EXPECT_EQ(doc->getLength(), 7);
-    EXPECT_EQ(doc->findParagraphIndex(last->getId()), 2);
-    EXPECT_EQ(doc->findParagraphOffset(last->getId()), 3);
-    EXPECT_EQ(doc->findParagraphOffset(-5), -1);
-    auto stranger = FTParagraph::create(&control, -1, 0);
-    EXPECT_EQ(doc->getParagraphStart(stranger), 7);
-    EXPECT_THROW(doc->getParagraphStart(9), OutOfBoundsException);
-    EXPECT_THROW(doc->getParagraphStart(std::shared_ptr<FTParagraph>()), NilObjectException);
-    EXPECT_EQ(doc->getNextAbsoluteIndex(), 3);
+    EXPECT_EQ(mDoc->getPreviousParagraph(0), nullptr);
+    EXPECT_EQ(mDoc->getNextParagraph(2), nullptr);
+    EXPECT_EQ(mDoc->getNextParagraph(1), last);
+    EXPECT_EQ(mDoc->getParagraphStart(2), 3);
+    EXPECT_EQ(mDoc->getParagraphStart(last), 3);
+    EXPECT_EQ(mDoc->getLength(), 7);
+    EXPECT_EQ(mDoc->findParagraphIndex(last->getId()), 2);
+    EXPECT_EQ(mDoc->findParagraphOffset(last->getId()), 3);
+    EXPECT_EQ(mDoc->findParagraphOffset(-5), -1);
+    auto stranger = FTParagraph::create(&mControl, -1, 0);
+    EXPECT_EQ(mDoc->getParagraphStart(stranger), 7);
+    EXPECT_THROW(mDoc->getParagraphStart(9), OutOfBoundsException);
+    EXPECT_THROW(mDoc->getParagraphStart(std::shared_ptr<FTParagraph>()), NilObjectException);
+    EXPECT_EQ(mDoc->getNextAbsoluteIndex(), 3);
 }
 
 TEST_F(ParagraphList, AnyParagraphWithContentCounts) {
     paragraph(QString());
     paragraph(QStringLiteral("text"));
-    EXPECT_TRUE(doc->hasContent());
-    doc->getParagraph(1)->deleteSegment(1, 4);
-    EXPECT_FALSE(doc->hasContent());
+    EXPECT_TRUE(mDoc->hasContent());
+    mDoc->getParagraph(1)->deleteSegment(1, 4);
+    EXPECT_FALSE(mDoc->hasContent());
 }
 
 TEST_F(ParagraphList, SplittingAParagraph) {
     auto hello = paragraph(QStringLiteral("Hello"));
     paragraph(QStringLiteral("after"));
     hello->setAlignment(2);
-    auto second = doc->insertNewParagraph(hello, 2);
+    auto second = mDoc->insertNewParagraph(hello, 2);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("He"), QStringLiteral("llo"), QStringLiteral("after")}));
     EXPECT_EQ(second->getAbsoluteIndex(), 1);
     EXPECT_EQ(second->getAlignment(), 2);
-    EXPECT_EQ(doc->getInsertionOffset()->paragraph, 1);
-    EXPECT_EQ(doc->getInsertionOffset()->offset, 0);
+    EXPECT_EQ(mDoc->getInsertionOffset()->paragraph, 1);
+    EXPECT_EQ(mDoc->getInsertionOffset()->offset, 0);
     expectIndexesInOrder();
 
-    auto bold = doc->addNewParagraph();
+    auto bold = mDoc->addNewParagraph();
     bold->clearItems(-1);
     auto r = run(QStringLiteral("Hello"));
     r->bold = true;
     bold->addObject(r);
-    auto tail = doc->insertNewParagraph(bold, 5);
+    auto tail = mDoc->insertNewParagraph(bold, 5);
     EXPECT_EQ(bold->getText(false), QStringLiteral("Hello"));
     ASSERT_EQ(tail->getItemCount(), 1);
     EXPECT_EQ(tail->getLength(), 0);
     EXPECT_TRUE(dynamic_cast<FTStyleRun&>(*tail->getItem(0)).bold);
 
     auto tabbed = paragraph(QStringLiteral("x"));
-    tabbed->addObject(std::make_shared<FTTab>(&control, true));
-    auto afterTab = doc->insertNewParagraph(tabbed, 2);
+    tabbed->addObject(std::make_shared<FTTab>(&mControl, true));
+    auto afterTab = mDoc->insertNewParagraph(tabbed, 2);
     ASSERT_EQ(afterTab->getItemCount(), 1);
     EXPECT_NE(dynamic_cast<FTStyleRun*>(afterTab->getItem(0).get()), nullptr);
 
-    EXPECT_EQ(doc->insertNewParagraph(doc->newInsertionOffset(99, 0)), nullptr);
-    EXPECT_THROW(doc->insertNewParagraph(std::shared_ptr<FTParagraph>(), 0), NilObjectException);
+    EXPECT_EQ(mDoc->insertNewParagraph(mDoc->newInsertionOffset(99, 0)), nullptr);
+    EXPECT_THROW(mDoc->insertNewParagraph(std::shared_ptr<FTParagraph>(), 0), NilObjectException);
 }
 
 TEST_F(ParagraphList, JoiningKeepsTheFirstParagraphsAttributes) {
@@ -137,48 +137,48 @@ TEST_F(ParagraphList, JoiningKeepsTheFirstParagraphsAttributes) {
     first->setAlignment(3);
     first->setLeftMargin(0.5);
     second->setAlignment(2);
-    doc->combineParagraphs(0);
+    mDoc->combineParagraphs(0);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("one two"), QStringLiteral("three")}));
     EXPECT_EQ(first->getAlignment(), 3);
     EXPECT_DOUBLE_EQ(first->getLeftMargin(), 0.5);
     expectIndexesInOrder();
-    doc->combineParagraphs(1);
-    EXPECT_EQ(doc->getParagraphCount(), 2);
-    EXPECT_THROW(doc->combineParagraphs(-1), OutOfBoundsException);
+    mDoc->combineParagraphs(1);
+    EXPECT_EQ(mDoc->getParagraphCount(), 2);
+    EXPECT_THROW(mDoc->combineParagraphs(-1), OutOfBoundsException);
 }
 
 TEST_F(ParagraphList, InsertingAndRemoving) {
     paragraph(QStringLiteral("a"));
     auto b = paragraph(QStringLiteral("b"));
-    auto copy = doc->insertParagraph(b, 0);
+    auto copy = mDoc->insertParagraph(b, 0);
     EXPECT_EQ(copy->getAbsoluteIndex(), -1);
-    EXPECT_EQ(doc->getParagraph(1)->getAbsoluteIndex(), 0);  // stale until renumbered
-    doc->updateParagraphIndexes(0);
+    EXPECT_EQ(mDoc->getParagraph(1)->getAbsoluteIndex(), 0);  // stale until renumbered
+    mDoc->updateParagraphIndexes(0);
     expectIndexesInOrder();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}));
 
-    doc->deleteParagraph(-7);
-    EXPECT_EQ(doc->getParagraphCount(), 3);
-    doc->deleteParagraph(copy->getId());
+    mDoc->deleteParagraph(-7);
+    EXPECT_EQ(mDoc->getParagraphCount(), 3);
+    mDoc->deleteParagraph(copy->getId());
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     expectIndexesInOrder();
-    EXPECT_THROW(doc->removeParagraph(2), OutOfBoundsException);
-    EXPECT_THROW(doc->updateParagraphIndexes(-1), OutOfBoundsException);
+    EXPECT_THROW(mDoc->removeParagraph(2), OutOfBoundsException);
+    EXPECT_THROW(mDoc->updateParagraphIndexes(-1), OutOfBoundsException);
 
-    auto front = doc->insertNewParagraph();
-    EXPECT_EQ(doc->getParagraph(0), front);
+    auto front = mDoc->insertNewParagraph();
+    EXPECT_EQ(mDoc->getParagraph(0), front);
     expectIndexesInOrder();
-    doc->clearParagraphs();
-    EXPECT_EQ(doc->getParagraphCount(), 0);
+    mDoc->clearParagraphs();
+    EXPECT_EQ(mDoc->getParagraphCount(), 0);
 }
 
 TEST_F(ParagraphList, AFirstParagraphWithAPageBreakGetsOneInFront) {
     auto p = paragraph(QStringLiteral("text"));
     paragraph(QStringLiteral("more"));
     p->setPageBreak(true);
-    doc->compose();
-    ASSERT_EQ(doc->getParagraphCount(), 3);
-    EXPECT_EQ(doc->getParagraph(0)->getLength(), 0);
-    EXPECT_EQ(doc->getParagraph(1), p);
-    EXPECT_EQ(doc->getLineCount(), 3);
+    mDoc->compose();
+    ASSERT_EQ(mDoc->getParagraphCount(), 3);
+    EXPECT_EQ(mDoc->getParagraph(0)->getLength(), 0);
+    EXPECT_EQ(mDoc->getParagraph(1), p);
+    EXPECT_EQ(mDoc->getLineCount(), 3);
 }

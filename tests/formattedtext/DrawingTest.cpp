@@ -65,15 +65,15 @@ TEST_F(Drawing, ALineRecordsWhereItWent) {
     EXPECT_EQ(line->getBottom(), 10 + h);
     line->draw(nullptr, g, false, 36, 0, 100, 20, 72, 540, 2, false, 1.0, false, false);
     EXPECT_EQ(line->getXPos(), 100);  // centred: the proxy placed it already
-    control.yDisplayPosition = -500;
+    mControl.yDisplayPosition = -500;
     line->draw(nullptr, g, false, 0, 0, 100, 20, 72, 540, 1, false, 1.0, false, false);
     EXPECT_EQ(line->getTop(), 520);  // document coordinates outside page view
-    control.Mode = 0;
+    mControl.Mode = 0;
     line->draw(nullptr, g, false, 0, 0, 100, 20, 72, 540, 1, false, 1.0, false, false);
     EXPECT_EQ(line->getTop(), 20);
     // The owner sees every line before it draws.
     int seen = 0;
-    control.DrawLine = [&](FTParagraphProxy*, FTLine& l, FTGraphics&, bool, FTInt indent, FTInt, double x, double,
+    mControl.DrawLine = [&](FTParagraphProxy*, FTLine& l, FTGraphics&, bool, FTInt indent, FTInt, double x, double,
                            FTInt, FTInt, FTInt, bool, double) {
         EXPECT_EQ(&l, line.get());
         EXPECT_EQ(indent, 36);
@@ -95,14 +95,14 @@ TEST_F(Drawing, TheParagraphMark) {
         }
         return inkIn(img, 10 + 12, 0, 20, 40);  // right of the two characters
     };
-    control.ShowPilcrows = true;
+    mControl.ShowPilcrows = true;
     EXPECT_FALSE(markInk(false, false, false));  // invisibles off: only a selected mark shows
     EXPECT_TRUE(markInk(true, false, false));
-    control.ShowInvisibles = true;
+    mControl.ShowInvisibles = true;
     EXPECT_TRUE(markInk(false, false, false));
     EXPECT_FALSE(markInk(false, true, false));  // the document's last paragraph has none
     EXPECT_FALSE(markInk(true, false, true));   // nor has print
-    control.ShowPilcrows = false;
+    mControl.ShowPilcrows = false;
     EXPECT_TRUE(markInk(true, false, false));  // a selected mark still shows as a fill
     line->setLineType(2, 0, 0);
     EXPECT_FALSE(markInk(true, false, false));  // a middle line never has one
@@ -130,7 +130,7 @@ TEST_F(Drawing, HitTestsOfADrawnLine) {
     EXPECT_FALSE(middle->isPointInLine(middle->getXPos(), 15, false));
     // The only line of a paragraph whose mark alone is selected counts as selected.
     setTexts({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    doc->setSelectionRange(0, 1, 1, 0);
+    mDoc->setSelectionRange(0, 1, 1, 0);
     EXPECT_TRUE(para(0)->getLine(0)->isLineSelected());
     EXPECT_FALSE(para(1)->getLine(0)->isLineSelected());
 }
@@ -157,24 +157,24 @@ TEST_F(Drawing, ProxiesPlaceLinesByAlignment) {
     for (const auto& c : cases) {
         para(0)->pa.edit().alignment = c.alignment;
         para(0)->pa.edit().firstIndent = c.indent;
-        control.draw();
+        mControl.draw();
         EXPECT_EQ(para(0)->getLine(0)->getXPos(), c.x) << c.alignment << " " << c.indent;
         // The hit test places the line the same way.
         const FTInt y = para(0)->getLine(0)->getTop() + 2;
-        EXPECT_EQ(doc->findInsertionOffset(c.x + 13, y)->offset, 2) << c.alignment;
+        EXPECT_EQ(mDoc->findInsertionOffset(c.x + 13, y)->offset, 2) << c.alignment;
     }
-    EXPECT_TRUE(inkIn(control.displayPicture, 72, 72, 24, kMonoHeight));
+    EXPECT_TRUE(inkIn(mControl.displayPicture, 72, 72, 24, kMonoHeight));
 
     // A centred line wider than the column starts at its left edge.
     setTexts({QStringLiteral("aaaa") + QString(40, QLatin1Char(' '))});
     para(0)->pa.edit().alignment = 2;
-    control.draw();
+    mControl.draw();
     EXPECT_EQ(para(0)->getLine(0)->getXPos(), 72);
 }
 
 TEST_F(Drawing, CentredParagraphSplitOverPages) {
     // Drawing and hit testing agree on the first line of a later page's part.
-    control.Mode = 0;
+    mControl.Mode = 0;
     setTextWidth(5 * kCharWidth);
     QString text;
     for (int i = 0; i < 70; ++i) text += QStringLiteral("bbbb ");
@@ -182,14 +182,14 @@ TEST_F(Drawing, CentredParagraphSplitOverPages) {
     auto p = para(0);
     p->setAlignment(2);
     p->setFirstIndent(0.25);
-    doc->compose();
+    mDoc->compose();
     ASSERT_GE(p->getProxyItemCount(), 2);
     drawAll(700, 2000);
     const auto second = p->getProxyItem(1);
     const auto line = p->getLine(second->getLineStart());
     const FTInt pitch = 792 + 10;
     EXPECT_EQ(line->getXPos(), 72 + FTUtilities::toInt((30.0 - 30.0) / 2));  // no indent on a middle line
-    const auto hit = doc->findInsertionOffset(line->getXPos() + 3 * 6 + 1, pitch + line->getTop() + 2);
+    const auto hit = mDoc->findInsertionOffset(line->getXPos() + 3 * 6 + 1, pitch + line->getTop() + 2);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->offset, line->getParagraphOffset() - 1 + 3);
     EXPECT_EQ(p->getLine(0)->getXPos(), 72 + 18);  // the first line keeps its indent
@@ -200,28 +200,28 @@ TEST_F(Drawing, BackgroundOfAParagraph) {
     para(1)->setBackgroundColor(Color(200, 230, 255));
     drawAll();
     const auto line = para(1)->getLine(0);
-    EXPECT_EQ(px(control.displayPicture, 72 + 200, line->getTop() + 3), Color(200, 230, 255));
-    EXPECT_EQ(px(control.displayPicture, 72 + 200, para(0)->getLine(0)->getTop() + 3), Colors::White);
+    EXPECT_EQ(px(mControl.displayPicture, 72 + 200, line->getTop() + 3), Color(200, 230, 255));
+    EXPECT_EQ(px(mControl.displayPicture, 72 + 200, para(0)->getLine(0)->getTop() + 3), Colors::White);
 }
 
 TEST_F(Drawing, TheCaret) {
     setTexts({QStringLiteral("abcd"), QStringLiteral("a") + QString(100, QLatin1Char(' '))});
-    control.setFocusState(true);
-    doc->getInsertionPoint()->setCaretState(true);
-    doc->setInsertionPoint(0, 2, false);
+    mControl.setFocusState(true);
+    mDoc->getInsertionPoint()->setCaretState(true);
+    mDoc->setInsertionPoint(0, 2, false);
     drawAll();
-    EXPECT_EQ(control.caretLeft, 72 + 1 + 12 - 1);
-    EXPECT_EQ(control.caretTop, 72);
-    EXPECT_EQ(px(control.displayPicture, 84, 72 + 4), control.CaretColor);
+    EXPECT_EQ(mControl.caretLeft, 72 + 1 + 12 - 1);
+    EXPECT_EQ(mControl.caretTop, 72);
+    EXPECT_EQ(px(mControl.displayPicture, 84, 72 + 4), mControl.CaretColor);
     // Beyond the right edge the caret stays one pixel inside it.
-    doc->setInsertionPoint(1, 101, false);
-    control.draw();
-    EXPECT_EQ(control.caretLeft, 540 - 1);
+    mDoc->setInsertionPoint(1, 101, false);
+    mControl.draw();
+    EXPECT_EQ(mControl.caretLeft, 540 - 1);
     // No caret without the focus, with a selection, or read-only.
-    control.caretLeft = -1;
-    control.setFocusState(false);
-    control.draw();
-    EXPECT_EQ(control.caretLeft, -1);
+    mControl.caretLeft = -1;
+    mControl.setFocusState(false);
+    mControl.draw();
+    EXPECT_EQ(mControl.caretLeft, -1);
 }
 
 TEST(DrawingCompletion, HintAndWindowAtTheLineEnd) {
@@ -255,43 +255,43 @@ TEST(DrawingCompletion, HintAndWindowAtTheLineEnd) {
 // ---- pages and the document -------------------------------------------------------------------------
 
 TEST_F(Drawing, PageFramesAndEvents) {
-    control.Mode = 0;
+    mControl.Mode = 0;
     setTexts({QStringLiteral("x")});
-    control.resizeDisplay(640, 820);
+    mControl.resizeDisplay(640, 820);
     std::vector<std::tuple<FTInt, bool, double>> events;
-    control.PrePageDraw = [&](FTGraphics&, FTPage& page, bool printing, double scale) {
+    mControl.PrePageDraw = [&](FTGraphics&, FTPage& page, bool printing, double scale) {
         events.emplace_back(page.getAbsolutePage(), printing, scale);
     };
-    control.PostPageDraw = control.PrePageDraw;
-    control.hasMoved = true;
-    control.draw();
+    mControl.PostPageDraw = mControl.PrePageDraw;
+    mControl.hasMoved = true;
+    mControl.draw();
     EXPECT_EQ(events.size(), 2u);
     // The shadow: seven steps along the right and bottom edges, darkest first.
-    const Color edge = px(control.displayPicture, 614, 400);
+    const Color edge = px(mControl.displayPicture, 614, 400);
     EXPECT_NE(edge, Colors::White);
     bool shade = false;  // shades of the desk colour
-    for (FTInt i = 0; i < 7; ++i) shade = shade || edge == doc->getPageBorderColor(i);
+    for (FTInt i = 0; i < 7; ++i) shade = shade || edge == mDoc->getPageBorderColor(i);
     EXPECT_TRUE(shade);
-    EXPECT_EQ(px(control.displayPicture, 630, 400), control.BackgroundColor);
+    EXPECT_EQ(px(mControl.displayPicture, 630, 400), mControl.BackgroundColor);
     // Unmoved, the frame is not drawn again.
-    control.displayPicture.fill(Qt::white);
-    control.draw();
-    EXPECT_EQ(px(control.displayPicture, 614, 400), Colors::White);
-    EXPECT_TRUE(inkIn(control.displayPicture, 72, 72, 12, kMonoHeight));  // the page itself is
+    mControl.displayPicture.fill(Qt::white);
+    mControl.draw();
+    EXPECT_EQ(px(mControl.displayPicture, 614, 400), Colors::White);
+    EXPECT_TRUE(inkIn(mControl.displayPicture, 72, 72, 12, kMonoHeight));  // the page itself is
 }
 
 TEST_F(Drawing, MarginGuides) {
     setTexts({QStringLiteral("x")});
-    control.resizeDisplay(600, 600);
-    control.ShowMarginGuides = true;
-    const Color guide = control.MarginGuideColor;
-    doc->normalViewPageHeight = 70.0;  // 5040 pixels
+    mControl.resizeDisplay(600, 600);
+    mControl.ShowMarginGuides = true;
+    const Color guide = mControl.MarginGuideColor;
+    mDoc->normalViewPageHeight = 70.0;  // 5040 pixels
     const auto drawAt = [&](FTInt y) {
-        auto g = control.getDisplay();
-        doc->pages.front()->drawNormalViewMode(*g, *doc, 0, y, nullptr);
+        auto g = mControl.getDisplay();
+        mDoc->pages.front()->drawNormalViewMode(*g, *mDoc, 0, y, nullptr);
     };
     drawAt(-122);  // the guide's top at -50: both horizontal edges lie outside
-    const QImage& clip = doc->getClippingPage();
+    const QImage& clip = mDoc->getClippingPage();
     EXPECT_EQ(px(clip, 70, 0), guide);
     EXPECT_EQ(px(clip, 70, 599), guide);
     EXPECT_NE(px(clip, 300, 0), guide);
@@ -302,12 +302,12 @@ TEST_F(Drawing, MarginGuides) {
 }
 
 TEST_F(Drawing, WhichPagesAreDrawn) {
-    control.Mode = 0;
+    mControl.Mode = 0;
     setParagraphs({{block(468, 600)}, {block(468, 600)}, {block(468, 600)}, {block(468, 600)}});
-    ASSERT_EQ(doc->getNumberOfPages(), 4);
-    control.resizeDisplay(700, 500);
+    ASSERT_EQ(mDoc->getNumberOfPages(), 4);
+    mControl.resizeDisplay(700, 500);
     std::vector<FTInt> drawn;
-    control.PrePageDraw = [&](FTGraphics&, FTPage& page, bool, double) { drawn.push_back(page.getAbsolutePage()); };
+    mControl.PrePageDraw = [&](FTGraphics&, FTPage& page, bool, double) { drawn.push_back(page.getAbsolutePage()); };
     struct Case {
         FTInt y, height;
         std::vector<FTInt> pages;
@@ -316,15 +316,15 @@ TEST_F(Drawing, WhichPagesAreDrawn) {
     for (const Case& c : {Case{-1700, 500, {2}, -96}, Case{-1700, 900, {2, 3}, -96}, Case{0, 500, {0}, 0},
                           Case{-5000, 500, {}, -5000 % 802}}) {
         drawn.clear();
-        auto g = control.getDisplay();
-        doc->draw(*g, 0, c.y, c.height);
+        auto g = mControl.getDisplay();
+        mDoc->draw(*g, 0, c.y, c.height);
         EXPECT_EQ(drawn, c.pages) << c.y;
-        EXPECT_EQ(control.firstPageTop, c.top);
+        EXPECT_EQ(mControl.firstPageTop, c.top);
     }
 }
 
 TEST_F(Drawing, ClippingPageSizes) {
-    control.resizeDisplay(800, 600);
+    mControl.resizeDisplay(800, 600);
     struct Case {
         FTInt mode;
         double zoom;
@@ -333,39 +333,39 @@ TEST_F(Drawing, ClippingPageSizes) {
     // Page view: one page at the drawing scale (never below 1; shrunk when copied).
     for (const Case& c : {Case{0, 0.5, 612, 792}, Case{0, 2.0, 1224, 1584}, Case{1, 0.5, 1600, 1200},
                           Case{1, 1.0, 800, 600}, Case{1, 3.0, 800, 600}}) {
-        control.Mode = c.mode;
-        control.setScale(c.zoom, false);
-        doc->adjustClippingPage();
-        EXPECT_EQ(doc->getClippingPage().size(), QSize(c.width, c.height)) << c.mode << " " << c.zoom;
+        mControl.Mode = c.mode;
+        mControl.setScale(c.zoom, false);
+        mDoc->adjustClippingPage();
+        EXPECT_EQ(mDoc->getClippingPage().size(), QSize(c.width, c.height)) << c.mode << " " << c.zoom;
     }
-    const qint64 key = doc->getClippingPage().cacheKey();
-    doc->adjustClippingPage();
-    EXPECT_EQ(doc->getClippingPage().cacheKey(), key);  // unchanged size: the same picture
-    control.Mode = 0;
-    control.setScale(1.0, false);
-    doc->setPageSize(8.5, 0);
-    EXPECT_EQ(doc->getClippingPage().height(), 1);
-    doc->setPageSize(1e12, 1e12);  // bounded
-    EXPECT_LE(doc->getClippingPage().width(), FTUtilities::kMaxPictureSide);
-    control.setScale(1e6, false);
-    EXPECT_DOUBLE_EQ(control.getScale(), FormattedText::kMaxScale);
+    const qint64 key = mDoc->getClippingPage().cacheKey();
+    mDoc->adjustClippingPage();
+    EXPECT_EQ(mDoc->getClippingPage().cacheKey(), key);  // unchanged size: the same picture
+    mControl.Mode = 0;
+    mControl.setScale(1.0, false);
+    mDoc->setPageSize(8.5, 0);
+    EXPECT_EQ(mDoc->getClippingPage().height(), 1);
+    mDoc->setPageSize(1e12, 1e12);  // bounded
+    EXPECT_LE(mDoc->getClippingPage().width(), FTUtilities::kMaxPictureSide);
+    mControl.setScale(1e6, false);
+    EXPECT_DOUBLE_EQ(mControl.getScale(), FormattedText::kMaxScale);
 }
 
 TEST_F(Drawing, BorderColourRamp) {
-    doc->computeBorderColors(Color(200, 100, 40));
+    mDoc->computeBorderColors(Color(200, 100, 40));
     const Color expected[] = {{25, 12, 5},   {50, 25, 10},  {75, 37, 15}, {100, 50, 20},
                               {125, 62, 25}, {150, 75, 30}, {175, 87, 35}};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(doc->getPageBorderColor(i), expected[i]) << i;
-    doc->computeBorderColors(Colors::White);
-    EXPECT_EQ(doc->getPageBorderColor(0), Color(31, 31, 31));
-    EXPECT_EQ(doc->getPageBorderColor(6), Color(223, 223, 223));
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(mDoc->getPageBorderColor(i), expected[i]) << i;
+    mDoc->computeBorderColors(Colors::White);
+    EXPECT_EQ(mDoc->getPageBorderColor(0), Color(31, 31, 31));
+    EXPECT_EQ(mDoc->getPageBorderColor(6), Color(223, 223, 223));
 }
 
 TEST_F(Drawing, ARenderedPage) {
-    control.Mode = 0;
-    control.ShowMarginGuides = true;
-    control.ShowInvisibles = true;
-    control.ShowPilcrows = true;
+    mControl.Mode = 0;
+    mControl.ShowMarginGuides = true;
+    mControl.ShowInvisibles = true;
+    mControl.ShowPilcrows = true;
     auto title = run(QStringLiteral("Styled text on a page"));
     title->setFontSize(24);
     title->bold = true;
@@ -379,9 +379,9 @@ TEST_F(Drawing, ARenderedPage) {
     para(1)->setBackgroundColor(Color(235, 245, 255));
     para(2)->setAlignment(2);
     para(3)->setAlignment(3);
-    doc->compose();
+    mDoc->compose();
     drawAll(640, 820);
-    const QImage& img = control.displayPicture;
+    const QImage& img = mControl.displayPicture;
     if (const QByteArray out = qgetenv("TABLORIA_FT_PAGE_PNG"); !out.isEmpty()) img.save(QString::fromLocal8Bit(out));
     // The title is centred: its ink is balanced around the text column's middle (306).
     const auto title0 = para(0)->getLine(0);

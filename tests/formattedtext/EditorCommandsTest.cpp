@@ -10,12 +10,12 @@ class EditorCommands : public DocFixture {
 protected:
     void SetUp() override {
         DocFixture::SetUp();
-        control.TextChanged = [this](FormattedText& sender) {
-            EXPECT_EQ(&sender, &control);
-            ++textChanged;
+        mControl.TextChanged = [this](FormattedText& sender) {
+            EXPECT_EQ(&sender, &mControl);
+            ++mTextChanged;
         };
     }
-    FTUndoManager& history() { return *control.getUndoManager(); }
+    FTUndoManager& history() { return *mControl.getUndoManager(); }
     QStringList undoNames() {
         QStringList out;
         for (const auto& item : history().undoStack)
@@ -25,159 +25,159 @@ protected:
     // Per character of paragraph p, whether it is bold.
     QString boldMap(FTInt p = 0) const {
         QString out;
-        for (const auto& item : doc->getParagraph(p)->items)
+        for (const auto& item : mDoc->getParagraph(p)->items)
             if (const auto* r = dynamic_cast<const FTStyleRun*>(item.get()))
                 out += QString(r->length, r->bold ? QLatin1Char('B') : QLatin1Char('.'));
         return out;
     }
     std::shared_ptr<FTStyleRun> runAt(FTInt p, FTInt offset) {
-        const auto para = doc->getParagraph(p);
+        const auto para = mDoc->getParagraph(p);
         para->updatePositions(false);
         return std::dynamic_pointer_cast<FTStyleRun>(para->getItem(para->findItem(offset, false)));
     }
-    int textChanged = 0;
+    int mTextChanged = 0;
 };
 
 }  // namespace
 
 TEST_F(EditorCommands, BoldTogglesOverASelection) {
     setText(QStringLiteral("abcd\refgh"));
-    doc->changeBoldStyle(at(0, 0), at(0, 2), true);
+    mDoc->changeBoldStyle(at(0, 0), at(0, 2), true);
     select(0, 1, 1, 2);
-    control.changeBoldStyle();  // bold in part: bold throughout
+    mControl.changeBoldStyle();  // bold in part: bold throughout
     EXPECT_EQ(boldMap(0), QStringLiteral("BBBB"));
     EXPECT_EQ(boldMap(1), QStringLiteral("BB.."));
-    control.changeBoldStyle();  // bold throughout: bold nowhere
+    mControl.changeBoldStyle();  // bold throughout: bold nowhere
     EXPECT_EQ(boldMap(0), QStringLiteral("B..."));
     EXPECT_EQ(boldMap(1), QStringLiteral("...."));
     EXPECT_EQ(undoNames(), (QStringList{"Bold", "Bold"}));
-    EXPECT_EQ(textChanged, 2);
+    EXPECT_EQ(mTextChanged, 2);
     EXPECT_EQ(selection(), (Sel{0, 1, 1, 2}));
 }
 
 TEST_F(EditorCommands, TheWordAtTheCaret) {
     setText(QStringLiteral("one mixed two"));
     moveCaret(0, 6);
-    control.changeItalicStyle();
+    mControl.changeItalicStyle();
     EXPECT_TRUE(runAt(0, 5)->italic);
     EXPECT_TRUE(runAt(0, 9)->italic);
     EXPECT_FALSE(runAt(0, 10)->italic);
     EXPECT_FALSE(runAt(0, 4)->italic);
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
     EXPECT_EQ(caretAt(), At(0, 6));
     EXPECT_EQ(undoNames(), QStringList{"Italic"});
-    EXPECT_FALSE(control.getCurrentStyleBinding());
-    EXPECT_EQ(textChanged, 1);
+    EXPECT_FALSE(mControl.getCurrentStyleBinding());
+    EXPECT_EQ(mTextChanged, 1);
 }
 
 TEST_F(EditorCommands, OutsideAWordTheTypingStyleChanges) {
     setText(QStringLiteral("one, two"));
     for (const FTInt offset : {FTInt(0), FTInt(4), FTInt(8)}) {
         moveCaret(0, offset);
-        control.setStyleBinding(nullptr);
-        textChanged = 0;
-        control.changeUnderlineStyle();
-        ASSERT_TRUE(control.getCurrentStyleBinding()) << offset;
-        EXPECT_TRUE(control.getCurrentStyleBinding()->getUnderline());
-        EXPECT_EQ(textChanged, 1);
+        mControl.setStyleBinding(nullptr);
+        mTextChanged = 0;
+        mControl.changeUnderlineStyle();
+        ASSERT_TRUE(mControl.getCurrentStyleBinding()) << offset;
+        EXPECT_TRUE(mControl.getCurrentStyleBinding()->getUnderline());
+        EXPECT_EQ(mTextChanged, 1);
     }
     EXPECT_TRUE(undoNames().isEmpty());
     moveCaret(0, 4);
-    control.setStyleBinding(nullptr);
-    control.changeSuperscript();
-    control.changeSubscript();  // from superscript straight to subscript
-    EXPECT_EQ(control.getCurrentStyleBinding()->getScriptLevel(), -1);
-    control.changePlainStyle();
-    EXPECT_EQ(control.getCurrentStyleBinding()->getScriptLevel(), 0);
+    mControl.setStyleBinding(nullptr);
+    mControl.changeSuperscript();
+    mControl.changeSubscript();  // from superscript straight to subscript
+    EXPECT_EQ(mControl.getCurrentStyleBinding()->getScriptLevel(), -1);
+    mControl.changePlainStyle();
+    EXPECT_EQ(mControl.getCurrentStyleBinding()->getScriptLevel(), 0);
 }
 
 // Nothing changes: no TextChanged for the owner.
 TEST_F(EditorCommands, TextChangedOnlyWhenSomethingChanged) {
     setText(QStringLiteral("one two"));
     select(0, 0, 0, 3);
-    control.changeTextColor(Colors::Black);  // already black
-    EXPECT_EQ(textChanged, 0);
+    mControl.changeTextColor(Colors::Black);  // already black
+    EXPECT_EQ(mTextChanged, 0);
     EXPECT_EQ(undoNames(), QStringList{"Text Color"});
-    control.changeTextColor(Color(255, 0, 0));
-    EXPECT_EQ(textChanged, 1);
+    mControl.changeTextColor(Color(255, 0, 0));
+    EXPECT_EQ(mTextChanged, 1);
     caret(0, 3);  // no word: opacity and shadow have nothing to change
-    control.changeOpacity(50);
-    control.changeShadow(true, Colors::Black, 1, 1, 1, 0);
-    EXPECT_EQ(textChanged, 1);
-    EXPECT_TRUE(control.getCurrentStyleBinding());  // made all the same
-    control.changeFont(control.getCurrentStyleBinding()->getFontName());
-    EXPECT_EQ(textChanged, 1);
-    control.changeCharacterStyle(0);  // the typing style's number is 0 already
-    EXPECT_EQ(textChanged, 1);
-    control.changeCharacterStyle(5);
-    EXPECT_EQ(textChanged, 2);
-    EXPECT_EQ(control.getCurrentStyleBinding()->getId(), 5);
+    mControl.changeOpacity(50);
+    mControl.changeShadow(true, Colors::Black, 1, 1, 1, 0);
+    EXPECT_EQ(mTextChanged, 1);
+    EXPECT_TRUE(mControl.getCurrentStyleBinding());  // made all the same
+    mControl.changeFont(mControl.getCurrentStyleBinding()->getFontName());
+    EXPECT_EQ(mTextChanged, 1);
+    mControl.changeCharacterStyle(0);  // the typing style's number is 0 already
+    EXPECT_EQ(mTextChanged, 1);
+    mControl.changeCharacterStyle(5);
+    EXPECT_EQ(mTextChanged, 2);
+    EXPECT_EQ(mControl.getCurrentStyleBinding()->getId(), 5);
 }
 
 TEST_F(EditorCommands, SizesAndTheirRecords) {
     setText(QStringLiteral("word"));
     moveCaret(0, 2);
-    control.changeSize(20);
+    mControl.changeSize(20);
     EXPECT_EQ(runAt(0, 2)->fontSize(), 20);
-    control.makeFontBigger();
-    control.makeFontSmaller();
-    control.makeFontSmaller();
+    mControl.makeFontBigger();
+    mControl.makeFontSmaller();
+    mControl.makeFontSmaller();
     EXPECT_EQ(runAt(0, 2)->fontSize(), 19);
     EXPECT_EQ(undoNames(), (QStringList{"Size", "Size", "Size", "Size"}));
-    EXPECT_EQ(textChanged, 1);  // the size steps never raise it
-    control.changeSize(5000);
+    EXPECT_EQ(mTextChanged, 1);  // the size steps never raise it
+    mControl.changeSize(5000);
     EXPECT_EQ(runAt(0, 2)->fontSize(), 1000);
     moveCaret(0, 4);
-    control.changeSize(5000);
-    EXPECT_EQ(control.getCurrentStyleBinding()->getFontSize(), 1000);
-    control.changeSize(0);  // no size of its own: the control's default
-    EXPECT_EQ(control.getCurrentStyleBinding()->getFontSize(), 12);
-    control.setDefaultFontSize(5000);
-    EXPECT_EQ(control.DefaultFontSize(), 1000);
+    mControl.changeSize(5000);
+    EXPECT_EQ(mControl.getCurrentStyleBinding()->getFontSize(), 1000);
+    mControl.changeSize(0);  // no size of its own: the control's default
+    EXPECT_EQ(mControl.getCurrentStyleBinding()->getFontSize(), 12);
+    mControl.setDefaultFontSize(5000);
+    EXPECT_EQ(mControl.DefaultFontSize(), 1000);
 }
 
 TEST_F(EditorCommands, ColoursMarksAndTheirRemoval) {
     setText(QStringLiteral("word"));
     moveCaret(0, 1);
-    control.changeBackgroundColor(Color(1, 2, 3));
-    control.changeMark(Color(4, 5, 6));
-    control.changeOpacity(30);
-    control.changeShadow(true, Color(7, 7, 7), 2, 3, 0.4, 60);
+    mControl.changeBackgroundColor(Color(1, 2, 3));
+    mControl.changeMark(Color(4, 5, 6));
+    mControl.changeOpacity(30);
+    mControl.changeShadow(true, Color(7, 7, 7), 2, 3, 0.4, 60);
     auto r = runAt(0, 1);
     EXPECT_TRUE(r->useBackgroundColor() && r->marked && r->extras().hasShadow);
     EXPECT_EQ(r->colorOpacity(), 30);
-    control.changeBackgroundColor();
-    control.changeMark();
+    mControl.changeBackgroundColor();
+    mControl.changeMark();
     r = runAt(0, 1);
     EXPECT_FALSE(r->useBackgroundColor() || r->marked);
     EXPECT_EQ(undoNames(),
               (QStringList{"Background Color", "Mark", "opacity", "Shadow", "Background Color", "Mark"}));
 
     moveCaret(0, 4);
-    control.setStyleBinding(nullptr);
-    control.changeMark(Color(1, 1, 1));
-    control.changeMark();
+    mControl.setStyleBinding(nullptr);
+    mControl.changeMark(Color(1, 1, 1));
+    mControl.changeMark();
     bool on = true;
-    EXPECT_TRUE(control.getCurrentStyleBinding()->isMarkDefined(on));
+    EXPECT_TRUE(mControl.getCurrentStyleBinding()->isMarkDefined(on));
     EXPECT_FALSE(on);
-    control.changeBackgroundColor(Color(1, 1, 1));
-    control.changeBackgroundColor();
-    EXPECT_FALSE(control.getCurrentStyleBinding()->isBackgroundColorDefined());
+    mControl.changeBackgroundColor(Color(1, 1, 1));
+    mControl.changeBackgroundColor();
+    EXPECT_FALSE(mControl.getCurrentStyleBinding()->isBackgroundColorDefined());
 }
 
 TEST_F(EditorCommands, ReadOnlyDoesNothing) {
     setText(QStringLiteral("word"));
     select(0, 0, 0, 4);
-    control.ReadOnly = true;
-    control.changeBoldStyle();
-    control.changeFont(QStringLiteral("DejaVu Sans"));
-    control.changeCharacterStyle(3);
-    control.changeToUpperCase();
+    mControl.ReadOnly = true;
+    mControl.changeBoldStyle();
+    mControl.changeFont(QStringLiteral("DejaVu Sans"));
+    mControl.changeCharacterStyle(3);
+    mControl.changeToUpperCase();
     EXPECT_EQ(boldMap(), QStringLiteral("...."));
-    EXPECT_EQ(doc->getParagraph(0)->getText(false), QStringLiteral("word"));
+    EXPECT_EQ(mDoc->getParagraph(0)->getText(false), QStringLiteral("word"));
     EXPECT_TRUE(undoNames().isEmpty());
-    EXPECT_EQ(textChanged, 0);
-    EXPECT_FALSE(doc->selectionBold(true));  // queries still answer
+    EXPECT_EQ(mTextChanged, 0);
+    EXPECT_FALSE(mDoc->selectionBold(true));  // queries still answer
 }
 
 TEST_F(EditorCommands, FontNames) {
@@ -194,28 +194,28 @@ TEST_F(EditorCommands, FontNames) {
 
     setText(QStringLiteral("word "));
     select(0, 0, 0, 4);
-    control.changeFont(QStringLiteral("System"));
+    mControl.changeFont(QStringLiteral("System"));
     EXPECT_EQ(runAt(0, 2)->font(), QStringLiteral("Arial"));
     caret(0, 5);
-    control.changeFont(QStringLiteral("System"));  // the typing style keeps it as given
-    EXPECT_EQ(control.getCurrentStyleBinding()->getFontName(), QStringLiteral("System"));
+    mControl.changeFont(QStringLiteral("System"));  // the typing style keeps it as given
+    EXPECT_EQ(mControl.getCurrentStyleBinding()->getFontName(), QStringLiteral("System"));
 }
 
 TEST_F(EditorCommands, NamedCharacterStyles) {
-    auto quote = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("Quote"));
+    auto quote = std::make_shared<FTCharacterStyle>(&mControl, QStringLiteral("Quote"));
     quote->setItalic(true);
     quote->setFontSize(18);
     quote->setBackgroundColor(Color(250, 250, 200));
-    doc->addCharacterStyle(quote);
+    mDoc->addCharacterStyle(quote);
     setText(QStringLiteral("a quoted word"));
-    doc->changeBoldStyle(at(0, 2), at(0, 8), true);
+    mDoc->changeBoldStyle(at(0, 2), at(0, 8), true);
     select(0, 2, 0, 8);
-    control.changeCharacterStyle(quote->getId());
+    mControl.changeCharacterStyle(quote->getId());
     auto r = runAt(0, 4);
     EXPECT_TRUE(r->italic && r->bold);
     EXPECT_EQ(r->fontSize(), 18);
     EXPECT_EQ(r->getCharacterStyle(), quote->getId());
-    control.changeCharacterStyle(0);  // the saved look comes back; the background stays
+    mControl.changeCharacterStyle(0);  // the saved look comes back; the background stays
     r = runAt(0, 4);
     EXPECT_FALSE(r->italic);
     EXPECT_TRUE(r->bold);
@@ -224,22 +224,22 @@ TEST_F(EditorCommands, NamedCharacterStyles) {
     EXPECT_TRUE(r->useBackgroundColor());
     EXPECT_EQ(undoNames(), (QStringList{"Character Style", "Character Style"}));
 
-    control.changeCharacterStyle(777);  // unregistered: recorded, nothing else changes
+    mControl.changeCharacterStyle(777);  // unregistered: recorded, nothing else changes
     EXPECT_EQ(runAt(0, 4)->getCharacterStyle(), 777);
     EXPECT_FALSE(runAt(0, 4)->italic);
 
     caret(0, 0);
-    control.changeCharacterStyle(0);  // plain text that never had a style
+    mControl.changeCharacterStyle(0);  // plain text that never had a style
     EXPECT_EQ(runAt(0, 1)->getCharacterStyle(), 0);
 
     // A style's attributes without naming it; the selection is not applied again.
-    auto boldOnly = std::make_shared<FTCharacterStyle>(&control);
+    auto boldOnly = std::make_shared<FTCharacterStyle>(&mControl);
     boldOnly->setBold(true);
-    doc->changeTextColor(at(0, 9), at(0, 13), Color(200, 0, 0));
+    mDoc->changeTextColor(at(0, 9), at(0, 13), Color(200, 0, 0));
     select(0, 9, 0, 13);
     int selectionChanges = 0;
-    control.SelectionChanged = [&] { ++selectionChanges; };
-    doc->updateWithStyle(at(0, 9), at(0, 13), boldOnly);
+    mControl.SelectionChanged = [&] { ++selectionChanges; };
+    mDoc->updateWithStyle(at(0, 9), at(0, 13), boldOnly);
     EXPECT_TRUE(runAt(0, 11)->bold);
     EXPECT_EQ(runAt(0, 11)->textColor, Color(200, 0, 0));  // not defined by the style: kept
     EXPECT_EQ(runAt(0, 11)->getCharacterStyle(), 0);
@@ -248,36 +248,36 @@ TEST_F(EditorCommands, NamedCharacterStyles) {
 
 TEST_F(EditorCommands, WithoutADocumentOrHistory) {
     setText(QStringLiteral("word"));
-    control.setDoc(nullptr);
-    EXPECT_THROW(control.changeFont(QStringLiteral("x")), NilObjectException);
-    EXPECT_THROW(control.changeBoldStyle(), NilObjectException);
+    mControl.setDoc(nullptr);
+    EXPECT_THROW(mControl.changeFont(QStringLiteral("x")), NilObjectException);
+    EXPECT_THROW(mControl.changeBoldStyle(), NilObjectException);
 }
 
 // A marker holds no position: the word at the caret is still counted in positions.
 TEST_F(EditorCommands, TheWordAtTheCaretBesideAMarker) {
     setText(QStringLiteral("abcd ef"));
-    const auto p = doc->getParagraph(0);
-    p->insertObject(0, std::make_shared<FTMarker>(&control, 1), false);
+    const auto p = mDoc->getParagraph(0);
+    p->insertObject(0, std::make_shared<FTMarker>(&mControl, 1), false);
     p->makeDirty();
     moveCaret(0, 2);
-    control.changeBoldStyle();
+    mControl.changeBoldStyle();
     EXPECT_EQ(boldMap(), QStringLiteral("BBBB..."));
     EXPECT_EQ(undoNames(), QStringList{"Bold"});
     // The character after a position is read by position too.
-    EXPECT_EQ(doc->getCharacter(*doc->newInsertionOffset(0, 0)), QStringLiteral("a"));
-    EXPECT_EQ(doc->getCharacter(*doc->newInsertionOffset(0, 4)), QStringLiteral(" "));
-    EXPECT_EQ(doc->getCharacter(*doc->newInsertionOffset(0, 7)), QString());
+    EXPECT_EQ(mDoc->getCharacter(*mDoc->newInsertionOffset(0, 0)), QStringLiteral("a"));
+    EXPECT_EQ(mDoc->getCharacter(*mDoc->newInsertionOffset(0, 4)), QStringLiteral(" "));
+    EXPECT_EQ(mDoc->getCharacter(*mDoc->newInsertionOffset(0, 7)), QString());
 }
 
 TEST_F(EditorCommands, APictureBeingResizedIsTheRange) {
     setText(QStringLiteral("ab"));
     moveCaret(0, 1);
-    doc->insertPicture(solidImage(10, 10));
-    doc->compose();
-    const auto p = doc->getParagraph(0);
+    mDoc->insertPicture(solidImage(10, 10));
+    mDoc->compose();
+    const auto p = mDoc->getParagraph(0);
     const auto pic = std::static_pointer_cast<FTPicture>(p->getItem(1));
-    doc->setResizePicture(pic, p);
-    control.changeBackgroundColor(Color(1, 2, 3));
+    mDoc->setResizePicture(pic, p);
+    mControl.changeBackgroundColor(Color(1, 2, 3));
     EXPECT_TRUE(pic->useBackgroundColor());
     EXPECT_FALSE(runAt(0, 1)->useBackgroundColor());
     EXPECT_FALSE(runAt(0, 3)->useBackgroundColor());

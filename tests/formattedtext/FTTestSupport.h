@@ -50,27 +50,27 @@ protected:
     // The model's tests run on a control in normal view that takes pictures (a new
     // control's own defaults are page view without pictures).
     FTFixture() {
-        control.Mode = 1;
-        control.AllowPictures = true;
+        mControl.Mode = 1;
+        mControl.AllowPictures = true;
     }
-    FormattedText control;
-    std::shared_ptr<FTDocument> doc = control.getDoc();
+    FormattedText mControl;
+    std::shared_ptr<FTDocument> mDoc = mControl.getDoc();
 
     // A paragraph at the end of the document holding the items given, numbered.
     std::shared_ptr<FTParagraph> paragraphOf(std::initializer_list<std::shared_ptr<FTObject>> items) {
-        auto p = doc->addNewParagraph();
+        auto p = mDoc->addNewParagraph();
         p->items.clear();
         for (const auto& item : items) p->addObjectFast(item);
         p->updatePositions(true);
         return p;
     }
     std::shared_ptr<FTStyleRun> run(const QString& text) {
-        return std::make_shared<FTStyleRun>(&control, text, true, -1);
+        return std::make_shared<FTStyleRun>(&mControl, text, true, -1);
     }
-    std::shared_ptr<FTTab> tab() { return std::make_shared<FTTab>(&control, true); }
+    std::shared_ptr<FTTab> tab() { return std::make_shared<FTTab>(&mControl, true); }
     // A picture item of one colour.
     std::shared_ptr<FTPicture> picture(int width = 10, int height = 10) {
-        return std::make_shared<FTPicture>(&control, solidImage(width, height), true, false);
+        return std::make_shared<FTPicture>(&mControl, solidImage(width, height), true, false);
     }
     static QImage solidImage(int width, int height) {
         QImage img(width, height, QImage::Format_ARGB32);
@@ -78,12 +78,12 @@ protected:
         return img;
     }
     std::shared_ptr<FTInsertionOffset> at(FTInt paragraph, FTInt offset) {
-        return std::make_shared<FTInsertionOffset>(doc, paragraph, offset, false);
+        return std::make_shared<FTInsertionOffset>(mDoc, paragraph, offset, false);
     }
-    void select(FTInt p1, FTInt o1, FTInt p2, FTInt o2) { doc->setSelectionRange(at(p1, o1), at(p2, o2)); }
+    void select(FTInt p1, FTInt o1, FTInt p2, FTInt o2) { mDoc->setSelectionRange(at(p1, o1), at(p2, o2)); }
     void caret(FTInt p, FTInt o) {
-        doc->setSelectionRange();
-        doc->getInsertionPoint()->setInsertionPoint(p, o, false, false);
+        mDoc->setSelectionRange();
+        mDoc->getInsertionPoint()->setInsertionPoint(p, o, false, false);
     }
 };
 
@@ -91,29 +91,29 @@ protected:
 // the start. Text goes in as the control would send it, through insertString.
 class DocFixture : public FTFixture {
 protected:
-    void SetUp() override { doc->deleteAll(); }
+    void SetUp() override { mDoc->deleteAll(); }
 
     // Replaces the whole content and composes, leaving the caret at the document's end.
     void setText(const QString& text) {
-        doc->deleteAll();
-        doc->insertString(text);
-        doc->compose();
+        mDoc->deleteAll();
+        mDoc->insertString(text);
+        mDoc->compose();
     }
     QStringList texts() const {
         QStringList out;
-        for (const auto& p : doc->paragraphs) out << p->getText(false);
+        for (const auto& p : mDoc->paragraphs) out << p->getText(false);
         return out;
     }
     // The caret as (paragraph, offset).
     std::pair<FTInt, FTInt> caretAt() const {
-        const auto c = doc->getInsertionOffset();
+        const auto c = mDoc->getInsertionOffset();
         return {c->paragraph, c->offset};
     }
-    void moveCaret(FTInt p, FTInt o) { doc->setInsertionPoint(p, o, true); }
+    void moveCaret(FTInt p, FTInt o) { mDoc->setInsertionPoint(p, o, true); }
     // The selection as (start paragraph, start offset, end paragraph, end offset).
     std::array<FTInt, 4> selection() const {
         std::shared_ptr<FTInsertionOffset> s, e;
-        doc->getSelectionRange(s, e);
+        mDoc->getSelectionRange(s, e);
         return {s->paragraph, s->offset, e->paragraph, e->offset};
     }
 };

@@ -7,7 +7,7 @@
 #include "formattedtext/FTTab.h"
 
 TEST_F(FTFixture, GalleryOfInlineItems) {
-    control.ShowInvisibles = true;
+    mControl.ShowInvisibles = true;
     struct Entry { QString label; std::function<void(FTStyleRun&)> style; };
     const std::vector<Entry> entries = {
         {QStringLiteral("Plain text é ü 😀 e\u0301"), [](FTStyleRun&) {}},
@@ -29,13 +29,13 @@ TEST_F(FTFixture, GalleryOfInlineItems) {
         r->drawForeground(g, 0, 10, y, 0, 410, 0, 0, false, 1.0);
         y += 26;
     }
-    auto tab = std::make_shared<FTTab>(&control, true);
+    auto tab = std::make_shared<FTTab>(&mControl, true);
     tab->setTabPosition(1.0);
     tab->underline = true;
     tab->drawForeground(g, 0, 10, y, 10, 410, 0, 0, false, 1.0);
     QImage pic(90, 50, QImage::Format_ARGB32);
     pic.fill(QColor(60, 140, 90));
-    auto picture = std::make_shared<FTPicture>(&control, pic, true, false);
+    auto picture = std::make_shared<FTPicture>(&mControl, pic, true, false);
     picture->setResizeMode(true);
     picture->drawForeground(g, 0, 120, y + 60, 0, 410, 0, 0, false, 1.0);
     g.painter().end();

@@ -27,25 +27,25 @@ using HighDensity = ViewFixture;
 }  // namespace
 
 TEST_F(HighDensity, TheTextKeepsItsSizeAndClicksFindItsCharacters) {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const double ratio = control->devicePixelRatioF();
+    mWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mWindow));
+    const double ratio = mControl->devicePixelRatioF();
     if (ratio < 2.0) GTEST_SKIP() << "not a high-density screen";
     open(1);
     setTexts({QStringLiteral("WWWWWW")});
-    EXPECT_FALSE(control->isDoubleDensity());
-    EXPECT_DOUBLE_EQ(control->GetResolution(), 72.0);
-    EXPECT_EQ(control->getDisplayWidth(), 282);
-    EXPECT_EQ(control->displayPicture.width(), int(282 * ratio));
-    EXPECT_DOUBLE_EQ(control->displayPicture.devicePixelRatio(), ratio);
-    EXPECT_DOUBLE_EQ(doc->getClippingPage().devicePixelRatio(), ratio);
+    EXPECT_FALSE(mControl->isDoubleDensity());
+    EXPECT_DOUBLE_EQ(mControl->GetResolution(), 72.0);
+    EXPECT_EQ(mControl->getDisplayWidth(), 282);
+    EXPECT_EQ(mControl->displayPicture.width(), int(282 * ratio));
+    EXPECT_DOUBLE_EQ(mControl->displayPicture.devicePixelRatio(), ratio);
+    EXPECT_DOUBLE_EQ(mDoc->getClippingPage().devicePixelRatio(), ratio);
     // Six characters of 6 units from the 1-inch margin: 72..108 logical, twice in pixels.
     const int top = int((72 + 2) * ratio), bottom = int((72 + 9) * ratio);
-    const auto [first, last] = inkColumns(control->displayPicture, top, bottom);
+    const auto [first, last] = inkColumns(mControl->displayPicture, top, bottom);
     EXPECT_NEAR(first / ratio, 72.0, 1.5);
     EXPECT_NEAR((last + 1) / ratio, 108.0, 1.5);
     // A point in logical pixels lands on the character under it: the fourth W.
-    const auto hit = doc->findInsertionOffset(72 + 3 * 6 + 2, 72 + 5);
+    const auto hit = mDoc->findInsertionOffset(72 + 3 * 6 + 2, 72 + 5);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->offset, 3);
 }

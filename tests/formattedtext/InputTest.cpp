@@ -30,23 +30,23 @@ class InputFixture : public DocFixture {
 protected:
     void SetUp() override {
         DocFixture::SetUp();
-        control.getUndoManager()->clear();
+        mControl.getUndoManager()->clear();
     }
-    void keys(const QString& text) { QTest::keyClicks(&control, text); }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&control, k, m); }
-    FTUndoManager& history() { return *control.getUndoManager(); }
+    void keys(const QString& text) { QTest::keyClicks(&mControl, text); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&mControl, k, m); }
+    FTUndoManager& history() { return *mControl.getUndoManager(); }
     // A point inside the line at the place (p, o), from where the caret is drawn there.
     QPoint pointAt(FTInt p, FTInt o) {
-        const bool selected = doc->isSelected();
+        const bool selected = mDoc->isSelected();
         std::shared_ptr<FTInsertionOffset> s, e;
-        if (selected) doc->getSelectionRange(s, e);
-        doc->setSelectionRange();
+        if (selected) mDoc->getSelectionRange(s, e);
+        mDoc->setSelectionRange();
         moveCaret(p, o);
-        control.setFocusState(true);
-        doc->getInsertionPoint()->setCaretState(true);
-        control.update(true, true);
-        const QPoint at(int(control.caretLeft + control.xDisplayAlignmentOffset), int(control.caretTop + 4));
-        if (selected) doc->setSelectionRange(s, e);
+        mControl.setFocusState(true);
+        mDoc->getInsertionPoint()->setCaretState(true);
+        mControl.update(true, true);
+        const QPoint at(int(mControl.caretLeft + mControl.xDisplayAlignmentOffset), int(mControl.caretTop + 4));
+        if (selected) mDoc->setSelectionRange(s, e);
         return at;
     }
 };
@@ -73,26 +73,26 @@ TEST_F(InputFixture, TypingOverASelectionIsOneUndoStep) {
     EXPECT_EQ(texts(), QStringList{QStringLiteral("hXYo")});
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("hello")});
-    EXPECT_TRUE(doc->isSelected());
+    EXPECT_TRUE(mDoc->isSelected());
     EXPECT_FALSE(history().isUndoable());
 }
 
 TEST_F(InputFixture, SwallowedAndLeftKeys) {
     setText(QStringLiteral("ab"));
-    EXPECT_TRUE(control.callKeyDown(QString(QChar(27))));
-    EXPECT_TRUE(control.callKeyDown(QString(QChar(1))));
-    control.ReadOnly = true;
-    EXPECT_TRUE(control.callKeyDown(QStringLiteral("z")));
-    control.ReadOnly = false;
-    control.inMouseDownEvent = true;
-    EXPECT_TRUE(control.callKeyDown(QStringLiteral("z")));
-    control.inMouseDownEvent = false;
+    EXPECT_TRUE(mControl.callKeyDown(QString(QChar(27))));
+    EXPECT_TRUE(mControl.callKeyDown(QString(QChar(1))));
+    mControl.ReadOnly = true;
+    EXPECT_TRUE(mControl.callKeyDown(QStringLiteral("z")));
+    mControl.ReadOnly = false;
+    mControl.inMouseDownEvent = true;
+    EXPECT_TRUE(mControl.callKeyDown(QStringLiteral("z")));
+    mControl.inMouseDownEvent = false;
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ab")});
-    EXPECT_FALSE(control.inhibitUpdates);
+    EXPECT_FALSE(mControl.inhibitUpdates);
 }
 
 TEST_F(InputFixture, KeyPressMayChangeTheKey) {
-    control.KeyPress = [](QString& k) { k = k.toUpper(); };
+    mControl.KeyPress = [](QString& k) { k = k.toUpper(); };
     keys(QStringLiteral("ab"));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("AB")});
 }
@@ -104,10 +104,40 @@ TEST_F(InputFixture, ArrowsAndShiftArrows) {
     key(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(selection(), (Sel{0, 8, 0, 10}));
     key(Qt::Key_Right);
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
     EXPECT_EQ(caretAt(), (At{0, 10}));
     key(Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(caretAt(), (At{0, 6}));
+}
+
+// Shift with Control and Left or Right grows the selection a word at a time from either
+// end, and shrinks it again from the end the caret is at.
+TEST_F(InputFixture, WordExtensionTable) {
+    struct Case {
+        FTInt caret;
+        std::vector<Qt::Key> keys;
+        Sel expected;
+    };
+    const std::vector<Case> cases = {
+        {9, {Qt::Key_Right}, Sel{0, 9, 0, 13}},
+        {9, {Qt::Key_Right, Qt::Key_Right}, Sel{0, 9, 0, 18}},
+        {9, {Qt::Key_Left}, Sel{0, 8, 0, 9}},
+        {9, {Qt::Key_Left, Qt::Key_Left}, Sel{0, 4, 0, 9}},
+        // Turning back after one word: the selection goes to the word before (after) the start.
+        {9, {Qt::Key_Right, Qt::Key_Left}, Sel{0, 8, 0, 9}},
+        {9, {Qt::Key_Left, Qt::Key_Right}, Sel{0, 9, 0, 13}},
+        {9, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}, Sel{0, 9, 0, 13}},
+        {9, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right}, Sel{0, 8, 0, 9}},
+        // At the text's ends nothing is selected.
+        {0, {Qt::Key_Left}, Sel{0, 0, 0, 0}},
+        {18, {Qt::Key_Right}, Sel{0, 18, 0, 18}},
+    };
+    for (const Case& c : cases) {
+        setText(QStringLiteral("one two three four"));
+        moveCaret(0, c.caret);
+        for (const Qt::Key k : c.keys) key(k, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(selection(), c.expected) << "caret " << c.caret << ", keys " << c.keys.size();
+    }
 }
 
 TEST_F(InputFixture, WordDeletionTable) {
@@ -147,36 +177,36 @@ TEST_F(InputFixture, WordDeletionTable) {
 TEST_F(InputFixture, BackspaceBindsTheRemovedCharactersStyle) {
     setText(QStringLiteral("ab"));
     select(0, 1, 0, 2);
-    control.changeBoldStyle();
-    doc->setSelectionRange();
+    mControl.changeBoldStyle();
+    mDoc->setSelectionRange();
     moveCaret(0, 2);
     key(Qt::Key_Backspace);
     keys(QStringLiteral("x"));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ax")});
     select(0, 1, 0, 2);
-    EXPECT_TRUE(control.selectionBold(false));
+    EXPECT_TRUE(mControl.selectionBold(false));
     // An arrow drops the typing style.
-    doc->setSelectionRange();
+    mDoc->setSelectionRange();
     moveCaret(0, 2);
     key(Qt::Key_Backspace);
     key(Qt::Key_Left);
-    EXPECT_EQ(control.styleBinding, nullptr);
+    EXPECT_EQ(mControl.styleBinding, nullptr);
 }
 
 TEST_F(InputFixture, FlatOffsets) {
     setText(QStringLiteral("ab\rcd"));
-    EXPECT_EQ(control.callTextLength(), 5);
+    EXPECT_EQ(mControl.callTextLength(), 5);
     const std::vector<std::tuple<FTInt, FTInt, FTInt, bool>> table = {
         {3, 1, 0, false}, {2, 1, 0, false}, {9, 1, 2, false}, {-4, 0, 0, true}};
     for (const auto& [flat, p, o, bias] : table) {
-        const auto at = control.positionAtFlatOffset(flat);
+        const auto at = mControl.positionAtFlatOffset(flat);
         EXPECT_EQ(at->paragraph, p) << flat;
         EXPECT_EQ(at->offset, o) << flat;
         EXPECT_EQ(at->bias, bias) << flat;
     }
-    EXPECT_EQ(control.flatOffsetOf(this->at(1, 1)), 4);
+    EXPECT_EQ(mControl.flatOffsetOf(this->at(1, 1)), 4);
     moveCaret(0, 1);
-    const auto range = control.Event_SelectedRange();
+    const auto range = mControl.Event_SelectedRange();
     EXPECT_EQ(range.Location, 2);
     EXPECT_EQ(range.Length, 1);
 }
@@ -185,28 +215,28 @@ TEST_F(InputFixture, PreeditIsReplacedAndCommitted) {
     keys(QStringLiteral("x"));
     for (const QString& preedit : {QStringLiteral("k"), QStringLiteral("ka")}) {
         QInputMethodEvent e(preedit, {});
-        QApplication::sendEvent(&control, &e);
+        QApplication::sendEvent(&mControl, &e);
     }
     EXPECT_EQ(texts(), QStringList{QStringLiteral("xka")});
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("か"));
-    QApplication::sendEvent(&control, &commit);
+    QApplication::sendEvent(&mControl, &commit);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("xか")});
-    EXPECT_FALSE(control.incompleteText.has_value());
+    EXPECT_FALSE(mControl.incompleteText.has_value());
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NE(texts(), QStringList{QStringLiteral("xか")});
 }
 
 TEST_F(InputFixture, DoCommandOwnerFirstAndUnknownSelectors) {
     setText(QStringLiteral("ab"));
-    control.DoCommand = [](const QString& s) { return s == QStringLiteral("deleteBackward:"); };
-    EXPECT_TRUE(control.Event_DoCommand(QStringLiteral("deleteBackward:")));
+    mControl.DoCommand = [](const QString& s) { return s == QStringLiteral("deleteBackward:"); };
+    EXPECT_TRUE(mControl.Event_DoCommand(QStringLiteral("deleteBackward:")));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ab")});
-    EXPECT_FALSE(control.Event_DoCommand(QStringLiteral("noSuchThing:")));
-    EXPECT_FALSE(control.inhibitUpdates);
-    EXPECT_TRUE(control.Event_DoCommand(QStringLiteral("pageDown:")));
-    EXPECT_FALSE(control.scrollToCaretFlag);
-    EXPECT_TRUE(control.Event_DoCommand(QStringLiteral("insertTab:")));
+    EXPECT_FALSE(mControl.Event_DoCommand(QStringLiteral("noSuchThing:")));
+    EXPECT_FALSE(mControl.inhibitUpdates);
+    EXPECT_TRUE(mControl.Event_DoCommand(QStringLiteral("pageDown:")));
+    EXPECT_FALSE(mControl.scrollToCaretFlag);
+    EXPECT_TRUE(mControl.Event_DoCommand(QStringLiteral("insertTab:")));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ab\t")});
 }
 
@@ -249,8 +279,8 @@ TEST_F(InputFixture, ASelectionOfNothingLeavesTheClipboardAsItWas) {
          kept},
         {"empty field, Select All and the Copy command", QString(),
          [&] {
-             control.selectAll();
-             control.editCopyAction();
+             mControl.selectAll();
+             mControl.editCopyAction();
          },
          kept},
         {"an empty paragraph selected", QStringLiteral("a\r\rb"),
@@ -285,30 +315,30 @@ TEST_F(InputFixture, ASelectionOfNothingLeavesTheClipboardAsItWas) {
 
 TEST_F(InputFixture, PastedOwnFormKeepsBoldAndUndoes) {
     setText(QStringLiteral("bold"));
-    doc->selectAll();
-    control.changeBoldStyle();
-    control.editCopyAction();
-    control.deleteAll();
-    control.editPasteAction();
+    mDoc->selectAll();
+    mControl.changeBoldStyle();
+    mControl.editCopyAction();
+    mControl.deleteAll();
+    mControl.editPasteAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("bold")});
-    doc->selectAll();
-    EXPECT_TRUE(control.selectionBold(false));
+    mDoc->selectAll();
+    EXPECT_TRUE(mControl.selectionBold(false));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Paste"));
-    control.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), QStringList{QString()});
 }
 
 TEST_F(InputFixture, CutAndClearRecordTheirNames) {
     setText(QStringLiteral("abc"));
     select(0, 0, 0, 1);
-    control.editCutAction();
+    mControl.editCutAction();
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Cut"));
     select(0, 0, 0, 1);
-    control.editClearAction();
+    mControl.editClearAction();
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Clear"));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("c")});
-    control.editUndoAction();
-    control.editUndoAction();
+    mControl.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("abc")});
 }
 
@@ -333,78 +363,78 @@ TEST_F(InputFixture, PastedFileReferencesThatAreNotPlainFilesAreRefused) {
         auto* data = new QMimeData;
         data->setUrls({QUrl::fromLocalFile(path)});
         QApplication::clipboard()->setMimeData(data);
-        control.editPasteAction();
+        mControl.editPasteAction();
         EXPECT_EQ(texts(), QStringList{QString()}) << path.toStdString();
     }
     EXPECT_EQ(ui.asked.size(), 2u);
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(small)});
     QApplication::clipboard()->setMimeData(data);
-    control.editPasteAction();
+    mControl.editPasteAction();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("hi"), QStringLiteral("there")}));
 }
 
 TEST_F(InputFixture, DoubleAndTripleClicksSelectWordAndParagraph) {
     ManualClock clock;
     ScopedClock scoped(clock);
-    control.resizeDisplay(400, 300);
+    mControl.resizeDisplay(400, 300);
     setText(QStringLiteral("hello world"));
     moveCaret(0, 2);
-    control.setFocusState(true);
-    doc->getInsertionPoint()->setCaretState(true);
-    control.update(true, true);
-    const FTInt x = control.caretLeft + control.xDisplayAlignmentOffset + 1, y = control.caretTop + 4;
-    control.callMouseDown(x, y);
-    control.callMouseUp(x, y);
-    EXPECT_FALSE(doc->isSelected());
+    mControl.setFocusState(true);
+    mDoc->getInsertionPoint()->setCaretState(true);
+    mControl.update(true, true);
+    const FTInt x = mControl.caretLeft + mControl.xDisplayAlignmentOffset + 1, y = mControl.caretTop + 4;
+    mControl.callMouseDown(x, y);
+    mControl.callMouseUp(x, y);
+    EXPECT_FALSE(mDoc->isSelected());
     clock.advance(100);
-    control.callMouseDown(x, y);
-    control.callMouseUp(x, y);
+    mControl.callMouseDown(x, y);
+    mControl.callMouseUp(x, y);
     EXPECT_EQ(selection(), (Sel{0, 0, 0, 5}));
     clock.advance(100);
-    control.callMouseDown(x, y);
-    control.callMouseUp(x, y);
+    mControl.callMouseDown(x, y);
+    mControl.callMouseUp(x, y);
     EXPECT_EQ(selection(), (Sel{0, 0, 0, 12}));
-    EXPECT_FALSE(control.inMouseDownEvent);
+    EXPECT_FALSE(mControl.inMouseDownEvent);
     // Too late for a series: the press places the caret only.
     clock.advance(5000);
-    control.callMouseDown(x, y);
-    control.callMouseUp(x, y);
-    EXPECT_FALSE(doc->isSelected());
+    mControl.callMouseDown(x, y);
+    mControl.callMouseUp(x, y);
+    EXPECT_FALSE(mDoc->isSelected());
 }
 
 TEST_F(InputFixture, OwnDragMovesAndAForgedOriginIsAForeignDrop) {
-    control.resizeDisplay(400, 300);
+    mControl.resizeDisplay(400, 300);
     setText(QStringLiteral("one two three"));
     history().clear();
     const QPoint end = pointAt(0, 13);
     select(0, 0, 0, 4);
-    auto data = control.handleContentDrag(0, 0, true);
+    auto data = mControl.handleContentDrag(0, 0, true);
     ASSERT_TRUE(data);
-    EXPECT_TRUE(control.callDropObject(*data, &control, end.x() + 2, end.y()));
+    EXPECT_TRUE(mControl.callDropObject(*data, &mControl, end.x() + 2, end.y()));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("two threeone ")});
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Move"));
-    control.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("one two three")});
 
     // The same data from no source of ours: a copy goes in, nothing moves.
     select(0, 0, 0, 4);
-    EXPECT_TRUE(control.callDropObject(*data, nullptr, end.x() + 2, end.y()));
+    EXPECT_TRUE(mControl.callDropObject(*data, nullptr, end.x() + 2, end.y()));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("one two threeone ")});
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Drop"));
 }
 
 TEST_F(InputFixture, ADropOnTheOwnSelectionChangesNothing) {
-    control.resizeDisplay(400, 300);
+    mControl.resizeDisplay(400, 300);
     setText(QStringLiteral("one two"));
     const QPoint inside = pointAt(0, 1);
     select(0, 0, 0, 3);
-    auto data = control.handleContentDrag(0, 0, true);
-    control.callDropObject(*data, &control, inside.x(), inside.y());
+    auto data = mControl.handleContentDrag(0, 0, true);
+    mControl.callDropObject(*data, &mControl, inside.x(), inside.y());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("one two")});
     EXPECT_EQ(selection(), (Sel{0, 0, 0, 3}));
-    control.ReadOnly = true;
-    EXPECT_FALSE(control.callDropObject(*data, nullptr, inside.x(), inside.y()));
+    mControl.ReadOnly = true;
+    EXPECT_FALSE(mControl.callDropObject(*data, nullptr, inside.x(), inside.y()));
 }
 
 }  // namespace
@@ -413,11 +443,11 @@ namespace {
 
 class MenuFixture : public InputFixture {
 protected:
-    MenuBar bar;
+    MenuBar mBar;
     void SetUp() override {
         InputFixture::SetUp();
         auto edit = std::make_shared<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
-        bar.append(edit);
+        mBar.append(edit);
         for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear"}) {
             auto item = std::make_shared<MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name));
             item->setAutoEnable(true);
@@ -425,31 +455,31 @@ protected:
             edit->append(item);
         }
     }
-    bool enabled(const char16_t* name) { return bar.lookup(name)->isEnabled(); }
+    bool enabled(const char16_t* name) { return mBar.lookup(name)->isEnabled(); }
 };
 
 TEST_F(MenuFixture, EnablesAndNamesTheEditItems) {
-    control.setEditMenuAutoEnable(bar, false);
-    EXPECT_FALSE(bar.lookup(u"EditCut")->autoEnable());
-    control.callEnableMenuItems(bar);
-    EXPECT_EQ(bar.lookup(u"EditUndo")->caption(), QStringLiteral("&Undo"));
+    mControl.setEditMenuAutoEnable(mBar, false);
+    EXPECT_FALSE(mBar.lookup(u"EditCut")->autoEnable());
+    mControl.callEnableMenuItems(mBar);
+    EXPECT_EQ(mBar.lookup(u"EditUndo")->caption(), QStringLiteral("&Undo"));
     EXPECT_FALSE(enabled(u"EditUndo"));
     keys(QStringLiteral("ab"));
     select(0, 0, 0, 1);
-    control.callEnableMenuItems(bar);
-    EXPECT_EQ(bar.lookup(u"EditUndo")->caption(), QStringLiteral("&Undo Typing"));
+    mControl.callEnableMenuItems(mBar);
+    EXPECT_EQ(mBar.lookup(u"EditUndo")->caption(), QStringLiteral("&Undo Typing"));
     EXPECT_TRUE(enabled(u"EditUndo"));
     EXPECT_TRUE(enabled(u"EditCut"));
     EXPECT_TRUE(enabled(u"EditCopy"));
     EXPECT_TRUE(enabled(u"EditClear"));
-    for (const char16_t* n : {u"EditCut", u"EditCopy", u"EditClear"}) bar.lookup(n)->setEnabled(false);
-    control.ReadOnly = true;
-    control.callEnableMenuItems(bar);
+    for (const char16_t* n : {u"EditCut", u"EditCopy", u"EditClear"}) mBar.lookup(n)->setEnabled(false);
+    mControl.ReadOnly = true;
+    mControl.callEnableMenuItems(mBar);
     EXPECT_FALSE(enabled(u"EditCut"));
     EXPECT_TRUE(enabled(u"EditCopy"));
     EXPECT_FALSE(enabled(u"EditClear"));
-    control.setEditMenuAutoEnable(bar, true);
-    EXPECT_TRUE(bar.lookup(u"EditCut")->autoEnable());
+    mControl.setEditMenuAutoEnable(mBar, true);
+    EXPECT_TRUE(mBar.lookup(u"EditCut")->autoEnable());
 }
 
 }  // namespace
@@ -457,32 +487,32 @@ TEST_F(MenuFixture, EnablesAndNamesTheEditItems) {
 namespace {
 
 TEST_F(InputFixture, AutoCompleteThroughTab) {
-    control.AutoComplete = true;
+    mControl.AutoComplete = true;
     QStringList words{QStringLiteral("SELECT"), QStringLiteral("select_all"), QStringLiteral("from"),
                       QStringLiteral("Selection")};
-    control.setAutoCompleteOptions(words);
+    mControl.setAutoCompleteOptions(words);
     EXPECT_EQ(words.front(), QStringLiteral("from"));
     EXPECT_EQ(FormattedText::prefixBinarySearch(words, QStringLiteral("sel")), 1);
     EXPECT_EQ(FormattedText::prefixBinarySearch(words, QStringLiteral("zz")), -1);
 
     keys(QStringLiteral("a.fr"));
-    EXPECT_EQ(control.getAutoCompletePrefix(QStringLiteral("\\w"), QStringLiteral(".")), QStringLiteral("a.fr"));
+    EXPECT_EQ(mControl.getAutoCompletePrefix(QStringLiteral("\\w"), QStringLiteral(".")), QStringLiteral("a.fr"));
     setText(QStringLiteral("x fr"));
     history().clear();
     key(Qt::Key_Tab);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("x from")});
-    control.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("x fr")});
 
     // Several options: the pop-up, Return takes the selected row in the prefix's case.
     setText(QStringLiteral("SEL"));
     key(Qt::Key_Tab);
-    ASSERT_TRUE(control.isAutoCompleteOpen());
-    EXPECT_EQ(control.autoCompleteWindow()->list()->count(), 3);
-    control.autoCompleteWindow()->handleKey(Qt::Key_Down, QString());
-    control.autoCompleteWindow()->handleKey(Qt::Key_Down, QString());
-    control.autoCompleteWindow()->handleKey(Qt::Key_Return, QString());
-    EXPECT_FALSE(control.isAutoCompleteOpen());
+    ASSERT_TRUE(mControl.isAutoCompleteOpen());
+    EXPECT_EQ(mControl.autoCompleteWindow()->list()->count(), 3);
+    mControl.autoCompleteWindow()->handleKey(Qt::Key_Down, QString());
+    mControl.autoCompleteWindow()->handleKey(Qt::Key_Down, QString());
+    mControl.autoCompleteWindow()->handleKey(Qt::Key_Return, QString());
+    EXPECT_FALSE(mControl.isAutoCompleteOpen());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("SELECTION")});
 
     // Nothing to complete: a tab, taken back by undo.
@@ -490,7 +520,7 @@ TEST_F(InputFixture, AutoCompleteThroughTab) {
     history().clear();
     key(Qt::Key_Tab);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("x \t")});
-    control.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("x ")});
 }
 
@@ -499,17 +529,17 @@ TEST_F(InputFixture, AutoCompleteThroughTab) {
 namespace {
 
 TEST_F(InputFixture, MovingAWordWithItsParagraphEndDownAndBack) {
-    control.resizeDisplay(400, 300);
+    mControl.resizeDisplay(400, 300);
     setText(QStringLiteral("hello world\rsecond line"));
     history().clear();
     select(0, 6, 0, 12);
-    control.handleMoveContent(at(0, 6), at(0, 12), at(1, 11));
+    mControl.handleMoveContent(at(0, 6), at(0, 12), at(1, 11));
     const QStringList moved = texts();
     // The paragraph's end stays where it was; only the word moves.
     EXPECT_EQ(moved, (QStringList{QStringLiteral("hello "), QStringLiteral("second lineworld")}));
-    control.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("hello world"), QStringLiteral("second line")}));
-    control.editRedoAction();
+    mControl.editRedoAction();
     EXPECT_EQ(texts(), moved);
 }
 
@@ -521,13 +551,13 @@ TEST_F(InputFixture, LiveSpellCheckMarksTheWordTheCaretLeft) {
     setText(QStringLiteral("helo good"));
     const QStringList wrong{QStringLiteral("helo")};
     QStringList asked;
-    control.SpellCheckWord = [&](const QString& w) {
+    mControl.SpellCheckWord = [&](const QString& w) {
         asked << w;
         return wrong.contains(w);
     };
     const auto marked = [&] {
         QStringList out;
-        for (const auto& item : doc->getParagraph(0)->items)
+        for (const auto& item : mDoc->getParagraph(0)->items)
             if (const auto* run = dynamic_cast<const FTStyleRun*>(item.get()); run && run->misspelled)
                 out << run->getText(false);
         return out;
@@ -536,7 +566,7 @@ TEST_F(InputFixture, LiveSpellCheckMarksTheWordTheCaretLeft) {
     key(Qt::Key_Right);
     key(Qt::Key_Right);
     EXPECT_TRUE(asked.isEmpty());  // off
-    control.SpellCheckWhileTyping = true;
+    mControl.SpellCheckWhileTyping = true;
     key(Qt::Key_Right);  // 4 to 5: the caret left "helo"
     EXPECT_EQ(asked, QStringList{QStringLiteral("helo")});
     EXPECT_EQ(marked(), QStringList{QStringLiteral("helo")});
@@ -551,20 +581,20 @@ namespace {
 TEST_F(InputFixture, SearchAndReplaceAll) {
     setText(QStringLiteral("abxy"));
     std::shared_ptr<FTInsertionOffset> s, e;
-    ASSERT_TRUE(control.search(QStringLiteral("xy"), nullptr, nullptr, s, e));
+    ASSERT_TRUE(mControl.search(QStringLiteral("xy"), nullptr, nullptr, s, e));
     EXPECT_EQ(std::make_pair(s->offset, e->offset), std::make_pair(FTInt(2), FTInt(4)));
-    EXPECT_FALSE(control.search(QStringLiteral("xy"), nullptr, at(0, 3), s, e));
+    EXPECT_FALSE(mControl.search(QStringLiteral("xy"), nullptr, at(0, 3), s, e));
     EXPECT_EQ(s, nullptr);
-    EXPECT_FALSE(control.search(QString(), nullptr, nullptr, s, e));
+    EXPECT_FALSE(mControl.search(QString(), nullptr, nullptr, s, e));
 
     setText(QStringLiteral("aba\rxa"));
     history().clear();
-    control.replaceAll(QStringLiteral("a"), QStringLiteral("aa"), nullptr, nullptr);
+    mControl.replaceAll(QStringLiteral("a"), QStringLiteral("aa"), nullptr, nullptr);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("aabaa"), QStringLiteral("xaa")}));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Replace All"));
-    control.editUndoAction();
+    mControl.editUndoAction();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("aba"), QStringLiteral("xa")}));
-    control.replaceAll(QString(), QStringLiteral("z"), nullptr, nullptr);
+    mControl.replaceAll(QString(), QStringLiteral("z"), nullptr, nullptr);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("aba"), QStringLiteral("xa")}));
 }
 
@@ -578,13 +608,13 @@ TEST_F(InputFixture, RedoLeavesThePastedTextUnselectedWithTheCaretAfterIt) {
     history().clear();
     moveCaret(0, 5);
     QApplication::clipboard()->setText(QStringLiteral(" beta\ngamma"));
-    control.editPasteAction();
+    mControl.editPasteAction();
     const At afterPaste = caretAt();
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("alpha")});
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
     EXPECT_EQ(caretAt(), afterPaste);
     keys(QStringLiteral("!"));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("alpha beta"), QStringLiteral("gamma!")}));
@@ -617,7 +647,7 @@ TEST_F(InputFixture, HomeAndEndMoveTheCaretAsOnThisPlatform) {
         key(c.key, c.modifiers);
         const std::string what = QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString();
         EXPECT_EQ(caretAt(), c.caret) << what;
-        EXPECT_EQ(doc->isSelected(), c.selection.has_value()) << what;
+        EXPECT_EQ(mDoc->isSelected(), c.selection.has_value()) << what;
         if (c.selection) {
             EXPECT_EQ(selection(), *c.selection) << what;
         }
@@ -629,7 +659,7 @@ TEST_F(InputFixture, HomeAndEndMoveTheCaretAsOnThisPlatform) {
     key(Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(selection(), (Sel{1, 0, 1, 3}));
     key(Qt::Key_End);
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
     EXPECT_EQ(caretAt(), (At{1, 11}));
     // Typing after End goes at the line's end.
     keys(QStringLiteral("!"));
@@ -643,8 +673,8 @@ TEST_F(InputFixture, AClipboardWithOnlyHtmlPastesItsText) {
     data->setHtml(QStringLiteral("<p>Hello <b>world</b> &amp; all</p><p>next<img src=\"none.png\"></p>"));
     ASSERT_FALSE(data->hasText());
     QApplication::clipboard()->setMimeData(data);
-    EXPECT_TRUE(control.isPasteActionAvailable());
-    control.editPasteAction();
+    EXPECT_TRUE(mControl.isPasteActionAvailable());
+    mControl.editPasteAction();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("Hello world & all"), QStringLiteral("next")}));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Paste"));
 }
@@ -652,7 +682,7 @@ TEST_F(InputFixture, AClipboardWithOnlyHtmlPastesItsText) {
 // Regression: an RTF file pasted or dropped lost its windows-1252 characters 0x80-0x9F
 // (decoded, then squeezed into Latin-1 for the RTF reader).
 TEST_F(InputFixture, APastedOrDroppedRtfFileKeepsItsWindowsCharacters) {
-    control.resizeDisplay(400, 300);
+    mControl.resizeDisplay(400, 300);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("quote.rtf"));
     const QString bomPath = dir.filePath(QStringLiteral("bom.txt"));
@@ -666,14 +696,14 @@ TEST_F(InputFixture, APastedOrDroppedRtfFileKeepsItsWindowsCharacters) {
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(path)});
     QApplication::clipboard()->setMimeData(data);
-    control.editPasteAction();
+    mControl.editPasteAction();
     EXPECT_EQ(texts(), QStringList{expected});
 
     setText(QString());
     QMimeData dropped;
     dropped.setUrls({QUrl::fromLocalFile(path)});
     const QPoint at = pointAt(0, 0);
-    EXPECT_TRUE(control.callDropObject(dropped, nullptr, at.x() + 2, at.y()));
+    EXPECT_TRUE(mControl.callDropObject(dropped, nullptr, at.x() + 2, at.y()));
     EXPECT_EQ(texts(), QStringList{expected});
 
     // A text file that is RTF after a byte-order mark is read as RTF.
@@ -681,7 +711,7 @@ TEST_F(InputFixture, APastedOrDroppedRtfFileKeepsItsWindowsCharacters) {
     auto* bom = new QMimeData;
     bom->setUrls({QUrl::fromLocalFile(bomPath)});
     QApplication::clipboard()->setMimeData(bom);
-    control.editPasteAction();
+    mControl.editPasteAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("\u201cx\u201d")});
 }
 
@@ -695,28 +725,28 @@ TEST_F(InputFixture, DragSelectionRules) {
     ManualClock clock;
     ScopedClock scoped(clock);
     KeyStateTracker::instance();  // watching Shift before the first press
-    control.resizeDisplay(600, 300);
+    mControl.resizeDisplay(600, 300);
     setText(QStringLiteral("hello big world\rsecond line"));
-    control.useTestDragItems = true;
+    mControl.useTestDragItems = true;
     // Where each place is drawn, read before anything is pressed.
     std::map<At, QPoint> points;
     for (const At& a : std::vector<At>{{0, 0}, {0, 2}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 12}, {1, 3}}) {
         points[a] = pointAt(a.first, a.second);
-        const auto found = doc->findInsertionOffset(points[a].x(), points[a].y());
+        const auto found = mDoc->findInsertionOffset(points[a].x(), points[a].y());
         ASSERT_TRUE(found);
         ASSERT_EQ(At(found->paragraph, found->offset), a);
     }
-    const auto press = [&](At a) { control.callMouseDown(points[a].x(), points[a].y()); };
-    const auto drag = [&](At a, int dx = 0) { control.callMouseDrag(points[a].x() + dx, points[a].y()); };
-    const auto release = [&](At a, int dx = 0) { control.callMouseUp(points[a].x() + dx, points[a].y()); };
+    const auto press = [&](At a) { mControl.callMouseDown(points[a].x(), points[a].y()); };
+    const auto drag = [&](At a, int dx = 0) { mControl.callMouseDrag(points[a].x() + dx, points[a].y()); };
+    const auto release = [&](At a, int dx = 0) { mControl.callMouseUp(points[a].x() + dx, points[a].y()); };
     const auto click = [&](At a) {
         press(a);
         release(a);
     };
     const auto shiftClick = [&](At a) {
-        QTest::keyPress(&control, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyPress(&mControl, Qt::Key_Shift, Qt::ShiftModifier);
         click(a);
-        QTest::keyRelease(&control, Qt::Key_Shift, Qt::NoModifier);
+        QTest::keyRelease(&mControl, Qt::Key_Shift, Qt::NoModifier);
     };
     const auto doubleClick = [&](At a) {
         click(a);
@@ -793,9 +823,9 @@ TEST_F(InputFixture, DragSelectionRules) {
              click({0, 8});
              shiftClick({0, 2});
              clock.advance(3000);
-             QTest::keyPress(&control, Qt::Key_Shift, Qt::ShiftModifier);
+             QTest::keyPress(&mControl, Qt::Key_Shift, Qt::ShiftModifier);
              press({0, 0});
-             QTest::keyRelease(&control, Qt::Key_Shift, Qt::NoModifier);
+             QTest::keyRelease(&mControl, Qt::Key_Shift, Qt::NoModifier);
              drag({0, 5});
          },
          Sel{0, 5, 0, 8}},
@@ -803,19 +833,19 @@ TEST_F(InputFixture, DragSelectionRules) {
     };
     for (const Case& c : cases) {
         clock.advance(5000);
-        doc->setSelectionRange();
+        mDoc->setSelectionRange();
         moveCaret(0, 0);
-        control.testDragItem.reset();
+        mControl.testDragItem.reset();
         c.act();
-        control.callMouseUp(0, 0);
+        mControl.callMouseUp(0, 0);
         if (c.selection) {
-            EXPECT_TRUE(doc->isSelected()) << c.name;
-            if (doc->isSelected()) {
+            EXPECT_TRUE(mDoc->isSelected()) << c.name;
+            if (mDoc->isSelected()) {
                 EXPECT_EQ(selection(), *c.selection) << c.name;
             }
         } else {
-            EXPECT_FALSE(doc->isSelected()) << c.name;
+            EXPECT_FALSE(mDoc->isSelected()) << c.name;
         }
-        EXPECT_EQ(control.testDragItem != nullptr, c.draggedOut) << c.name;
+        EXPECT_EQ(mControl.testDragItem != nullptr, c.draggedOut) << c.name;
     }
 }

@@ -19,16 +19,16 @@ class InsertLimits : public DocFixture {
 protected:
     void SetUp() override {
         DocFixture::SetUp();
-        control.resizeDisplay(600, 400);
+        mControl.resizeDisplay(600, 400);
         setText(QStringLiteral("kept"));
     }
     // The refusals the control said, as (title, explanation).
     std::vector<std::pair<QString, QString>> refusals() const {
         std::vector<std::pair<QString, QString>> out;
-        for (const auto& q : ui.askedOf(QStringLiteral("message"))) out.emplace_back(q.title, q.detail);
+        for (const auto& q : mUi.askedOf(QStringLiteral("message"))) out.emplace_back(q.title, q.detail);
         return out;
     }
-    TestUiService ui;
+    TestUiService mUi;
 };
 
 QString lines(qsizetype count, const QString& line = QStringLiteral("x")) {
@@ -124,7 +124,7 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
     for (const Case& c : cases) {
         for (const bool drop : {false, true}) {
             const std::string name = std::string(c.name) + (drop ? " drop" : " paste");
-            expectInsertionRefused(control, ui, c.make, drop, c.why, name);
+            expectInsertionRefused(mControl, mUi, c.make, drop, c.why, name);
             EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
         }
     }
@@ -150,15 +150,15 @@ TEST_F(InsertLimits, TheLineLimitRefusesWhatTheMessageSays) {
         {"100,001 lines, each with its LF", lines(max + 1), false},
     };
     int taken = 0;
-    control.PasteAction = [&] {
+    mControl.PasteAction = [&] {
         ++taken;
         return true;
     };
     for (const auto& c : cases) {
-        ui.asked.clear();
+        mUi.asked.clear();
         taken = 0;
         QApplication::clipboard()->setMimeData(textData(c.text));
-        control.editPasteAction();
+        mControl.editPasteAction();
         EXPECT_EQ(taken, c.accepted ? 1 : 0) << c.name;
         const auto said = refusals();
         if (c.accepted) {
@@ -185,13 +185,13 @@ TEST_F(InsertLimits, LargeRealWorkStillGoesIn) {
          10000},
     };
     for (const Case& c : cases) {
-        ui.asked.clear();
-        doc->deleteAll();
+        mUi.asked.clear();
+        mDoc->deleteAll();
         QApplication::clipboard()->setMimeData(textData(c.text));
-        control.editPasteAction();
-        EXPECT_TRUE(ui.asked.empty()) << c.name;
-        EXPECT_EQ(doc->getParagraphCount(), c.paragraphs) << c.name;
-        EXPECT_EQ(doc->getParagraph(0)->getLength(), c.text.section(u'\n', 0, 0).size()) << c.name;
+        mControl.editPasteAction();
+        EXPECT_TRUE(mUi.asked.empty()) << c.name;
+        EXPECT_EQ(mDoc->getParagraphCount(), c.paragraphs) << c.name;
+        EXPECT_EQ(mDoc->getParagraph(0)->getLength(), c.text.section(u'\n', 0, 0).size()) << c.name;
     }
 }
 
@@ -215,11 +215,11 @@ TEST_F(InsertLimits, HtmlOfOrdinaryNestingGoesIn) {
         {"siblings", QStringLiteral("<div><span>f</span></div>").repeated(2000), QStringLiteral("f")},
     };
     for (const auto& c : cases) {
-        ui.asked.clear();
-        doc->deleteAll();
+        mUi.asked.clear();
+        mDoc->deleteAll();
         QApplication::clipboard()->setMimeData(htmlData(c.html));
-        control.editPasteAction();
-        EXPECT_TRUE(ui.asked.empty()) << c.name;
+        mControl.editPasteAction();
+        EXPECT_TRUE(mUi.asked.empty()) << c.name;
         EXPECT_TRUE(texts().join(u'\n').contains(c.part)) << c.name;
     }
 }
@@ -235,7 +235,7 @@ TEST_F(InsertLimits, TextFilesOfTooManyLinesAreRefused) {
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(path)});
     QApplication::clipboard()->setMimeData(data);
-    control.editPasteAction();
+    mControl.editPasteAction();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")});
     const auto said = refusals();
     ASSERT_EQ(said.size(), 1u);

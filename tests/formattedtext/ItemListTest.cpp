@@ -32,7 +32,7 @@ void expectSameItems(const FTItemList& list, const ItemVector& expected, const c
 
 TEST_F(FTFixture, ItemListChangesAsAVectorDoes) {
     ItemVector pool;
-    for (int i = 0; i < 6; ++i) pool.push_back(std::make_shared<FTObject>(&control, true));
+    for (int i = 0; i < 6; ++i) pool.push_back(std::make_shared<FTObject>(&mControl, true));
     const std::vector<ItemListCase> cases = {
         {"one in place", [](FTItemList& l, ItemVector& v, const ItemVector& p) { l.push_back(p[0]); v.push_back(p[0]); }},
         {"second moves to the heap", [](FTItemList& l, ItemVector& v, const ItemVector& p) {
@@ -110,7 +110,7 @@ TEST_F(FTFixture, ItemListChangesAsAVectorDoes) {
 
 TEST_F(FTFixture, ItemListMatchesAVectorUnderRandomChanges) {
     ItemVector pool;
-    for (int i = 0; i < 8; ++i) pool.push_back(std::make_shared<FTObject>(&control, true));
+    for (int i = 0; i < 8; ++i) pool.push_back(std::make_shared<FTObject>(&mControl, true));
     std::mt19937 random(49);
     {
         FTItemList list;
@@ -151,7 +151,7 @@ TEST_F(FTFixture, ItemListMatchesAVectorUnderRandomChanges) {
 TEST_F(FTFixture, OnlyPicturesRememberWhereTheyWereDrawn) {
     QImage canvasImage(200, 100, QImage::Format_ARGB32);
     FTGraphics g(canvasImage);
-    FTStyleRun run(&control, QStringLiteral("word"), true, -1);
+    FTStyleRun run(&mControl, QStringLiteral("word"), true, -1);
     run.drawForeground(g, 2, 30, 40, 0, 200, 0, 0, false, 1.0);
     FTInt page = 0, x = 0, y = 0;
     run.getLastDrawnCoordinates(page, x, y);
@@ -160,7 +160,7 @@ TEST_F(FTFixture, OnlyPicturesRememberWhereTheyWereDrawn) {
 
     QImage image(10, 10, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    FTPicture picture(&control, image, true, false);
+    FTPicture picture(&mControl, image, true, false);
     picture.drawForeground(g, 2, 30, 40, 0, 200, 0, 0, false, 1.0);
     picture.getLastDrawnCoordinates(page, x, y);
     EXPECT_EQ((std::array<FTInt, 3>{page, x, y}), (std::array<FTInt, 3>{2, 30, 40}));
@@ -173,7 +173,7 @@ TEST_F(FTFixture, OnlyPicturesRememberWhereTheyWereDrawn) {
 // Font names are numbered once for the program: equal names share a number, each run
 // keeps its own after another run changes font, and a run's saved named style stays its own.
 TEST_F(FTFixture, RunsSharingAFontNameStayApartWhenOneChanges) {
-    FTStyleRun a(&control, QStringLiteral("a"), true, -1), b(&control, QStringLiteral("b"), true, -1);
+    FTStyleRun a(&mControl, QStringLiteral("a"), true, -1), b(&mControl, QStringLiteral("b"), true, -1);
     a.setFont(QStringLiteral("Courier New"));
     b.setFont(QStringLiteral("Courier New"));
     EXPECT_TRUE(a.mfont == b.mfont);
@@ -210,7 +210,7 @@ TEST_F(FTFixture, PackedRunFieldsReadBackAndCopyAsSet) {
         {"lowered, everything", -1, true, true, true, true, true, 100.0},
     };
     for (const auto& c : cases) {
-        FTStyleRun run(&control, QStringLiteral("x"), true, -1);
+        FTStyleRun run(&mControl, QStringLiteral("x"), true, -1);
         run.scriptLevel = c.script;
         run.bold = c.bold;
         run.italic = c.italic;

@@ -20,11 +20,11 @@ protected:
             auto r = mono(QString(1 + (i * 7) % 9, QChar(u'a' + i % 26)) + u' ');
             if (i % 2) r->textColor = Color(0xCC, 0, 0);
             items.push_back(r);
-            if (tabs && i % 7 == 3) items.push_back(std::make_shared<FTTab>(&control, true));
+            if (tabs && i % 7 == 3) items.push_back(std::make_shared<FTTab>(&mControl, true));
         }
         setParagraphs({items});
         para(0)->setAlignment(alignment);
-        doc->compose();
+        mDoc->compose();
     }
     // Each line as (offset, text, item positions).
     struct LineView {
@@ -46,7 +46,7 @@ protected:
     std::vector<LineView> wholeLayout() {
         para(0)->makeDirty();
         para(0)->makeDirty();  // a second change: nothing kept
-        doc->compose();
+        mDoc->compose();
         return lineViews();
     }
 };
@@ -90,9 +90,9 @@ TEST_F(KeystrokeLayout, AKeystrokeLaysOutOnlyTheLinesAroundIt) {
         longParagraph(2000, c.alignment, c.tabs);
         const auto before = para(0)->lines();
         const FTInt length = para(0)->getLength();
-        doc->setInsertionPoint(0, FTInt(double(length) * c.at) + 1, true);
-        c.key(*doc);
-        doc->compose();
+        mDoc->setInsertionPoint(0, FTInt(double(length) * c.at) + 1, true);
+        c.key(*mDoc);
+        mDoc->compose();
         const auto after = para(0)->lines();
         const auto views = lineViews();
         // The same lines as the whole paragraph laid out again.
@@ -108,11 +108,11 @@ TEST_F(KeystrokeLayout, AKeystrokeLaysOutOnlyTheLinesAroundIt) {
 TEST_F(KeystrokeLayout, TwoChangesBeforeALayoutStillLayOutEverythingBetween) {
     longParagraph(400);
     const FTInt length = para(0)->getLength();
-    doc->setInsertionPoint(0, 30, true);
-    doc->insertString(QStringLiteral("abc"));
-    doc->setInsertionPoint(0, length - 30, true);
-    doc->insertString(QStringLiteral("defghijklmnop"));
-    doc->compose();
+    mDoc->setInsertionPoint(0, 30, true);
+    mDoc->insertString(QStringLiteral("abc"));
+    mDoc->setInsertionPoint(0, length - 30, true);
+    mDoc->insertString(QStringLiteral("defghijklmnop"));
+    mDoc->compose();
     const auto views = lineViews();
     EXPECT_EQ(views, wholeLayout());
 }
@@ -153,8 +153,8 @@ std::pair<FTInt, FTInt> plainFindRunItem(const FTParagraph& p, FTInt position) {
 
 TEST_F(KeystrokeLayout, LookupsByPositionAnswerAsAPlainSearch) {
     const auto empty = [&] { return mono(QString()); };
-    const auto marker = [&] { return std::make_shared<FTMarker>(&control, true); };
-    const auto tab = [&] { return std::make_shared<FTTab>(&control, true); };
+    const auto marker = [&] { return std::make_shared<FTMarker>(&mControl, true); };
+    const auto tab = [&] { return std::make_shared<FTTab>(&mControl, true); };
     const std::vector<std::vector<std::shared_ptr<FTObject>>> paragraphs = {
         {empty()},
         {mono(QStringLiteral("abc"))},
@@ -242,13 +242,13 @@ TEST_F(KeystrokeLayout, EditsInALongParagraphLeaveTheItemsAsAWholeTidyingWould) 
             switch (random(4)) {
             case 0:
             case 1:
-                doc->setInsertionPoint(0, at, true);
-                doc->insertString(texts[random(6)]);
+                mDoc->setInsertionPoint(0, at, true);
+                mDoc->insertString(texts[random(6)]);
                 break;
             case 2: {
-                doc->setInsertionPoint(0, std::max<FTInt>(at, 1), true);
+                mDoc->setInsertionPoint(0, std::max<FTInt>(at, 1), true);
                 std::shared_ptr<FTParagraph> removed;
-                doc->deleteCharacter(random(2) == 0, removed);
+                mDoc->deleteCharacter(random(2) == 0, removed);
                 break;
             }
             default: {
@@ -269,7 +269,7 @@ TEST_F(KeystrokeLayout, EditsInALongParagraphLeaveTheItemsAsAWholeTidyingWould) 
             }
         }
         if (random(3) == 0) continue;  // more edits before the next layout
-        doc->compose();
+        mDoc->compose();
         // The same items tidied whole.
         const auto copy = p->clone();
         copy->optimizeParagraph();

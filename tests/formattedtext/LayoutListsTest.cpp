@@ -45,12 +45,12 @@ protected:
     // The shapes of a fresh document holding the same texts and spacing, composed once.
     std::vector<Shape> freshShapes() {
         FormattedText other;
-        other.Mode = control.Mode;
+        other.Mode = mControl.Mode;
         const auto fresh = other.getDoc();
-        fresh->setPageSize(doc->getPageWidth(), doc->getPageHeight());
+        fresh->setPageSize(mDoc->getPageWidth(), mDoc->getPageHeight());
         fresh->deleteAll();
         fresh->clearParagraphs();
-        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) {
+        for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) {
             auto r = std::make_shared<FTStyleRun>(&other, para(i)->getText(false), true, -1);
             r->setFont(QStringLiteral("Liberation Mono"));
             r->setFontSize(10);
@@ -68,10 +68,10 @@ protected:
     // A run of its own colour, which no neighbour joins.
     std::shared_ptr<FTStyleRun> colored(const QString& text) {
         auto r = mono(text);
-        r->textColor = Color(0, 0, FTInt(40 + 50 * ++colours));
+        r->textColor = Color(0, 0, FTInt(40 + 50 * ++mColours));
         return r;
     }
-    FTInt colours = 0;
+    FTInt mColours = 0;
 };
 
 }  // namespace
@@ -81,19 +81,19 @@ TEST_F(LayoutLists, AParagraphGrowsFromOneLineToSeveralAndBackAsAFreshLayoutHasI
     setTexts({QStringLiteral("aaaa"), QStringLiteral("bb")});
     para(0)->setBeforeSpace(0.25);
     para(0)->setAfterSpace(0.5);
-    doc->compose();
+    mDoc->compose();
     struct Step {
         const char* name;
         std::function<void()> edit;
         std::vector<FTInt> lineCounts;
     };
     const auto typeAt = [&](FTInt p, FTInt o, const QString& text) {
-        doc->setInsertionPoint(p, o, false);
-        doc->insertString(text);
+        mDoc->setInsertionPoint(p, o, false);
+        mDoc->insertString(text);
     };
     const auto removeRange = [&](FTInt p, FTInt from, FTInt to) {
         select(p, from, p, to);
-        doc->deleteSelected();
+        mDoc->deleteSelected();
     };
     const Step steps[] = {
         {"one line", [] {}, {1, 1}},
@@ -109,18 +109,18 @@ TEST_F(LayoutLists, AParagraphGrowsFromOneLineToSeveralAndBackAsAFreshLayoutHasI
         {"spacing given to several lines", [&] { para(0)->setAfterSpace(0.75); }, {3, 1}},
         {"split into two paragraphs", [&] { typeAt(0, 5, QStringLiteral("\r")); }, {1, 2, 1}},
         {"joined again", [&] {
-             doc->setInsertionPoint(1, 0, false);
+             mDoc->setInsertionPoint(1, 0, false);
              std::shared_ptr<FTParagraph> joined;
-             doc->deleteCharacter(false, joined);
+             mDoc->deleteCharacter(false, joined);
          }, {3, 1}},
     };
     for (const auto& step : steps) {
         step.edit();
-        doc->compose();
+        mDoc->compose();
         std::vector<FTInt> counts;
-        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) counts.push_back(para(i)->getLineCount());
+        for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) counts.push_back(para(i)->getLineCount());
         EXPECT_EQ(counts, step.lineCounts) << step.name;
-        const auto now = shapesOf(*doc);
+        const auto now = shapesOf(*mDoc);
         const auto fresh = freshShapes();
         ASSERT_EQ(now.size(), fresh.size()) << step.name;
         for (size_t i = 0; i < now.size(); ++i) {
@@ -133,7 +133,7 @@ TEST_F(LayoutLists, AParagraphGrowsFromOneLineToSeveralAndBackAsAFreshLayoutHasI
 }
 
 TEST_F(LayoutLists, AParagraphMovesBetweenOneProxyAndSeveralAcrossPages) {
-    control.Mode = 0;
+    mControl.Mode = 0;
     const auto tall = [&](FTInt count) {
         std::vector<std::shared_ptr<FTObject>> items;
         for (FTInt i = 0; i < count; ++i) items.push_back(block(468, 200));
@@ -150,19 +150,19 @@ TEST_F(LayoutLists, AParagraphMovesBetweenOneProxyAndSeveralAcrossPages) {
     // Two more lines: the last of them goes over to the next page.
     for (const auto& item : tall(2)) para(1)->addObject(item);
     para(1)->makeDirty();
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(proxiesOf(1), (P{{0, 0, 1}, {1, 2, 2}}));
     EXPECT_EQ(proxiesOf(2), (P{{1, 0, 0}}));
-    for (FTInt n = 0; n < doc->getNumberOfPages(); ++n)
-        for (FTInt j = 0; j < doc->getPage(n)->getParagraphCount(); ++j)
-            EXPECT_EQ(doc->getPage(n)->getParagraph(j)->getPage(), n);
+    for (FTInt n = 0; n < mDoc->getNumberOfPages(); ++n)
+        for (FTInt j = 0; j < mDoc->getPage(n)->getParagraphCount(); ++j)
+            EXPECT_EQ(mDoc->getPage(n)->getParagraph(j)->getPage(), n);
     // Back to one line: one proxy on the first page, the next paragraph after it.
     para(1)->clearItems(0);
     para(1)->makeDirty();
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(proxiesOf(1), (P{{0, 0, 0}}));
     EXPECT_EQ(proxiesOf(2), (P{{0, 0, 0}}));
-    EXPECT_EQ(doc->getNumberOfPages(), 1);
+    EXPECT_EQ(mDoc->getNumberOfPages(), 1);
     EXPECT_EQ(para(1)->getProxyItem(0)->getHeight(false, 1.0), 200);
 }
 
@@ -196,7 +196,7 @@ TEST_F(LayoutLists, AProxyCachesTheHeightItAnswers) {
     setTextWidth(5 * kCharWidth);
     setTexts({QStringLiteral("aaaa bbbb cccc")});
     para(0)->setBeforeSpace(0.5);
-    doc->compose();
+    mDoc->compose();
     const auto proxy = para(0)->getProxyItem(0);
     const FTInt without = proxy->getHeight(false, 1.0), with = proxy->getHeight(true, 1.0);
     EXPECT_EQ(without, 3 * kMonoHeight);
@@ -219,21 +219,21 @@ TEST_F(LayoutLists, CompositionGivesAShortItemListBackItsSpareRoom) {
     std::vector<std::shared_ptr<FTObject>> lead{mono(QString())};
     p->replaceItems(0, 0, std::move(lead));
     ASSERT_EQ(p->getItemCount(), 4);
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(p->getItemCount(), 3);
     EXPECT_EQ(p->items.capacityLeft(), 0u);
     EXPECT_EQ(p->getText(false), QStringLiteral("aaaa"));
     // Down to one item: it goes back in place.
     p->clearItems(0);
     p->makeDirty();
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(p->getItemCount(), 1);
     EXPECT_EQ(p->items.capacityLeft(), 0u);
 }
 
 TEST_F(FTFixture, InlineListShrinksAndReservesExactly) {
     std::vector<std::shared_ptr<FTObject>> pool;
-    for (int i = 0; i < 5; ++i) pool.push_back(std::make_shared<FTObject>(&control, true));
+    for (int i = 0; i < 5; ++i) pool.push_back(std::make_shared<FTObject>(&mControl, true));
     {
         FTItemList list;
         list.reserve(5);
@@ -261,9 +261,9 @@ TEST_F(FTFixture, InlineListShrinksAndReservesExactly) {
     for (const auto& item : pool) EXPECT_EQ(item.use_count(), 1) << "an item is still held";
     // The same list holds a paragraph's lines.
     FTInlineList<std::shared_ptr<FTLine>> lines;
-    auto p = FTParagraph::create(&control, 0, 0);
-    lines.push_back(std::make_shared<FTLine>(&control, p, 1, 1.0));
-    lines.push_back(std::make_shared<FTLine>(&control, p, 2, 1.0));
+    auto p = FTParagraph::create(&mControl, 0, 0);
+    lines.push_back(std::make_shared<FTLine>(&mControl, p, 1, 1.0));
+    lines.push_back(std::make_shared<FTLine>(&mControl, p, 2, 1.0));
     lines.resize(1);
     lines.shrink_to_fit();
     EXPECT_EQ(lines.size(), 1u);

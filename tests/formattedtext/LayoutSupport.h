@@ -17,7 +17,7 @@ constexpr int kMonoAscent = 8;
 
 class LayoutFixture : public FTFixture {
 protected:
-    void SetUp() override { doc->deleteAll(); }
+    void SetUp() override { mDoc->deleteAll(); }
 
     // A run of text in the fixture's font.
     std::shared_ptr<FTStyleRun> mono(const QString& text) {
@@ -27,13 +27,13 @@ protected:
         return r;
     }
     // The document's text width (the wrap width of paragraphs without margins), points.
-    void setTextWidth(double points) { doc->setPageSize(2.0 + points / 72.0, doc->getPageHeight()); }
+    void setTextWidth(double points) { mDoc->setPageSize(2.0 + points / 72.0, mDoc->getPageHeight()); }
     // Replaces the content with paragraphs holding the items given, and composes.
     void setParagraphs(const std::vector<std::vector<std::shared_ptr<FTObject>>>& content) {
-        doc->deleteAll();
-        doc->clearParagraphs();
+        mDoc->deleteAll();
+        mDoc->clearParagraphs();
         for (const auto& items : content) {
-            auto p = doc->addNewParagraph();
+            auto p = mDoc->addNewParagraph();
             // Heights here are those of the lines alone: no space after the paragraph.
             p->setAfterSpace(0.0);
             p->items.clear();
@@ -41,7 +41,7 @@ protected:
             p->updatePositions(true);
             p->makeDirty();
         }
-        doc->compose();
+        mDoc->compose();
     }
     // One paragraph of mono text per entry.
     void setTexts(const QStringList& texts) {
@@ -49,7 +49,7 @@ protected:
         for (const auto& t : texts) content.push_back({mono(t)});
         setParagraphs(content);
     }
-    std::shared_ptr<FTParagraph> para(FTInt index) const { return doc->getParagraph(index); }
+    std::shared_ptr<FTParagraph> para(FTInt index) const { return mDoc->getParagraph(index); }
     QStringList lineTexts(FTInt paragraph) const {
         QStringList out;
         for (const auto& line : para(paragraph)->lines()) out << line->getText();
@@ -62,12 +62,12 @@ protected:
     }
     // Draws the document into a display of the given size.
     void drawAll(int width = 700, int height = 900) {
-        control.resizeDisplay(width, height);
-        control.update(true, true);
+        mControl.resizeDisplay(width, height);
+        mControl.update(true, true);
     }
     // An item of fixed metrics, one character long.
     std::shared_ptr<FixedItem> block(double width, double height) {
-        return std::make_shared<FixedItem>(&control, width, height * 0.8, height);
+        return std::make_shared<FixedItem>(&mControl, width, height * 0.8, height);
     }
     // Items as wide as the default text (468 points), so each makes a line of its height.
     std::vector<std::shared_ptr<FTObject>> linesOf(const std::vector<double>& heights) {

@@ -19,30 +19,30 @@ class Lines : public DocFixture {
 protected:
     void SetUp() override {
         DocFixture::SetUp();
-        control.resizeDisplay(700, 900);
+        mControl.resizeDisplay(700, 900);
     }
     void setText(const QString& text) {
         DocFixture::setText(text);
-        control.draw();
+        mControl.draw();
     }
     // Lays paragraph p out in lines of the given lengths, places the pages again and draws.
     void wrap(FTInt p, std::vector<FTInt> lengths) {
-        doc->getParagraph(p)->layoutLines(lengths);
-        doc->compose();
-        control.draw();
+        mDoc->getParagraph(p)->layoutLines(lengths);
+        mDoc->compose();
+        mControl.draw();
     }
-    std::shared_ptr<FTLine> line(FTInt p, FTInt l) { return doc->getParagraph(p)->getLine(l); }
+    std::shared_ptr<FTLine> line(FTInt p, FTInt l) { return mDoc->getParagraph(p)->getLine(l); }
     // The left edge of text and the top of paragraph p's line l, in the control's pixels.
     FTInt left() const { return 72; }
     FTInt top(FTInt p, FTInt l = 0) { return line(p, l)->getTop(); }
     FTInt prefix(FTInt p, FTInt l, FTInt k) { return FTUtilities::toInt(line(p, l)->getOffsetWidth(k, 1.0)); }
     std::tuple<FTInt, FTInt, bool> caret() const {
-        const auto c = doc->getInsertionOffset();
+        const auto c = mDoc->getInsertionOffset();
         return {c->paragraph, c->offset, c->bias};
     }
-    FTInt column() { return FTUtilities::toInt(doc->getInsertionPoint()->getCaretOffset(false)); }
-    void down() { doc->moveInsertionPointByLine(1, column(), control.getDisplayScale()); }
-    void up() { doc->moveInsertionPointByLine(-1, column(), control.getDisplayScale()); }
+    FTInt column() { return FTUtilities::toInt(mDoc->getInsertionPoint()->getCaretOffset(false)); }
+    void down() { mDoc->moveInsertionPointByLine(1, column(), mControl.getDisplayScale()); }
+    void up() { mDoc->moveInsertionPointByLine(-1, column(), mControl.getDisplayScale()); }
 };
 
 using Caret = std::tuple<FTInt, FTInt, bool>;
@@ -54,20 +54,20 @@ using Caret = std::tuple<FTInt, FTInt, bool>;
 TEST_F(Lines, PointsOverText) {
     setText(QStringLiteral("abcdef\rghij"));
     const FTInt y = top(0) + 2;
-    auto at = doc->findInsertionOffset(left() + prefix(0, 0, 3), y);
+    auto at = mDoc->findInsertionOffset(left() + prefix(0, 0, 3), y);
     ASSERT_TRUE(at);
     EXPECT_EQ(at->offset, 3);
     // At the midpoint of a character the caret goes after it; one pixel before, before it.
     const FTInt d = prefix(0, 0, 4) - prefix(0, 0, 3);
     const double mid = prefix(0, 0, 3) + d / 2.0;
-    EXPECT_EQ(doc->findInsertionOffset(left() + FTInt(std::ceil(mid)), y)->offset, 4);
-    EXPECT_EQ(doc->findInsertionOffset(left() + FTInt(std::ceil(mid)) - 1, y)->offset, 3);
+    EXPECT_EQ(mDoc->findInsertionOffset(left() + FTInt(std::ceil(mid)), y)->offset, 4);
+    EXPECT_EQ(mDoc->findInsertionOffset(left() + FTInt(std::ceil(mid)) - 1, y)->offset, 3);
     // Left of the line: its start, leaning forward; right of the last line: length + 1.
-    auto leftOf = doc->findInsertionOffset(10, y);
+    auto leftOf = mDoc->findInsertionOffset(10, y);
     EXPECT_EQ(leftOf->offset, 0);
     EXPECT_TRUE(leftOf->bias);
-    EXPECT_EQ(doc->findInsertionOffset(left() + 400, y)->offset, 7);
-    auto second = doc->findCharacterOffset(left() + prefix(1, 0, 2), top(1) + 2);
+    EXPECT_EQ(mDoc->findInsertionOffset(left() + 400, y)->offset, 7);
+    auto second = mDoc->findCharacterOffset(left() + prefix(1, 0, 2), top(1) + 2);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->paragraph, 1);
     EXPECT_EQ(second->offset, 2);
@@ -75,30 +75,30 @@ TEST_F(Lines, PointsOverText) {
 
 TEST_F(Lines, PointsOffText) {
     setText(QStringLiteral("abcdef\rghij"));
-    auto above = doc->findInsertionOffset(left(), 10);
+    auto above = mDoc->findInsertionOffset(left(), 10);
     ASSERT_TRUE(above);
     EXPECT_EQ(above->paragraph, 0);
     EXPECT_EQ(above->offset, 0);
-    auto below = doc->findInsertionOffset(left(), 700);
+    auto below = mDoc->findInsertionOffset(left(), 700);
     ASSERT_TRUE(below);
     EXPECT_EQ(below->paragraph, 1);
     EXPECT_EQ(below->offset, 4);
-    EXPECT_FALSE(doc->findCharacterOffset(left(), 10));
-    EXPECT_FALSE(doc->findXYOffset(left(), 700));
-    EXPECT_FALSE(doc->findXYOffset(700, top(0) + 2));  // right of the page's width
-    EXPECT_TRUE(doc->findXYOffset(612, top(0) + 2));    // exactly on it passes
+    EXPECT_FALSE(mDoc->findCharacterOffset(left(), 10));
+    EXPECT_FALSE(mDoc->findXYOffset(left(), 700));
+    EXPECT_FALSE(mDoc->findXYOffset(700, top(0) + 2));  // right of the page's width
+    EXPECT_TRUE(mDoc->findXYOffset(612, top(0) + 2));    // exactly on it passes
 
     // A gap between two paragraphs' proxies is the one place with no position at all.
-    auto second = doc->getParagraph(1)->getProxyItem(0);
+    auto second = mDoc->getParagraph(1)->getProxyItem(0);
     second->yPos += 40;
     const FTInt gap = top(0) + FTInt(line(0, 0)->height) + 20;
-    EXPECT_FALSE(doc->findInsertionOffset(left(), gap));
-    EXPECT_FALSE(doc->findCharacterOffset(left(), gap));
+    EXPECT_FALSE(mDoc->findInsertionOffset(left(), gap));
+    EXPECT_FALSE(mDoc->findCharacterOffset(left(), gap));
     bool bias = true;
     moveCaret(1, 2);
-    EXPECT_FALSE(doc->findInsertionPoint(left(), gap, bias));
+    EXPECT_FALSE(mDoc->findInsertionPoint(left(), gap, bias));
     EXPECT_EQ(caretAt(), At(1, 2));
-    EXPECT_TRUE(doc->findInsertionPoint(10, top(0) + 2, bias));
+    EXPECT_TRUE(mDoc->findInsertionPoint(10, top(0) + 2, bias));
     EXPECT_TRUE(bias);
     EXPECT_EQ(caretAt(), At(0, 0));
 }
@@ -106,25 +106,25 @@ TEST_F(Lines, PointsOffText) {
 TEST_F(Lines, WrappedLines) {
     setText(QStringLiteral("abcdefghij"));
     wrap(0, {4, 3, 3});
-    const auto p = doc->getParagraph(0);
+    const auto p = mDoc->getParagraph(0);
     // Right of a middle line: that line's end, leaning back.
-    auto end = doc->findInsertionOffset(left() + 300, top(0, 1) + 2);
+    auto end = mDoc->findInsertionOffset(left() + 300, top(0, 1) + 2);
     EXPECT_EQ(end->offset, 7);
     EXPECT_FALSE(end->bias);
-    auto startOfSecond = doc->findInsertionOffset(5, top(0, 1) + 2);
+    auto startOfSecond = mDoc->findInsertionOffset(5, top(0, 1) + 2);
     EXPECT_EQ(startOfSecond->offset, 4);
     EXPECT_TRUE(startOfSecond->bias);
 
-    EXPECT_EQ(doc->findLineOffset(p, 0, -1, 1.0), 0);
-    EXPECT_EQ(doc->findLineOffset(p, 0, 3, 1.0), 11);
-    EXPECT_EQ(doc->findLineOffset(p, 999, 2, 1.0), 11);  // beyond the last line's width
-    EXPECT_EQ(doc->findLineOffset(p, 999, 1, 1.0), 7);   // a middle line's end
+    EXPECT_EQ(mDoc->findLineOffset(p, 0, -1, 1.0), 0);
+    EXPECT_EQ(mDoc->findLineOffset(p, 0, 3, 1.0), 11);
+    EXPECT_EQ(mDoc->findLineOffset(p, 999, 2, 1.0), 11);  // beyond the last line's width
+    EXPECT_EQ(mDoc->findLineOffset(p, 999, 1, 1.0), 7);   // a middle line's end
 
-    EXPECT_TRUE(doc->isOffsetBetweenLines(*doc->newInsertionOffset(0, 4)));
-    EXPECT_FALSE(doc->isOffsetBetweenLines(*doc->newInsertionOffset(0, 5)));
-    EXPECT_FALSE(doc->isOffsetBetweenLines(*doc->newInsertionOffset(0, 10)));
+    EXPECT_TRUE(mDoc->isOffsetBetweenLines(*mDoc->newInsertionOffset(0, 4)));
+    EXPECT_FALSE(mDoc->isOffsetBetweenLines(*mDoc->newInsertionOffset(0, 5)));
+    EXPECT_FALSE(mDoc->isOffsetBetweenLines(*mDoc->newInsertionOffset(0, 10)));
     setText(QString());
-    EXPECT_TRUE(doc->isOffsetBetweenLines(*doc->newInsertionOffset(0, 0)));
+    EXPECT_TRUE(mDoc->isOffsetBetweenLines(*mDoc->newInsertionOffset(0, 0)));
 }
 
 TEST_F(Lines, SelectionLines) {
@@ -132,52 +132,52 @@ TEST_F(Lines, SelectionLines) {
     wrap(0, {5, 5});
     FTInt sp = -1, sl = -1, ep = -1, el = -1;
     moveCaret(0, 7);
-    doc->findSelectionLines(sp, sl, ep, el);
+    mDoc->findSelectionLines(sp, sl, ep, el);
     EXPECT_EQ((std::array<FTInt, 4>{sp, sl, ep, el}), (std::array<FTInt, 4>{0, 1, 0, 1}));
-    doc->setSelectionRange(0, 6, 5, 0);
-    doc->findSelectionLines(sp, sl, ep, el);
+    mDoc->setSelectionRange(0, 6, 5, 0);
+    mDoc->findSelectionLines(sp, sl, ep, el);
     EXPECT_EQ((std::array<FTInt, 4>{sp, sl, ep, el}), (std::array<FTInt, 4>{0, 1, 4, 0}));
-    doc->setSelectionRange(0, 0, 0, 0);
-    doc->findSelectionLines(sp, sl, ep, el);
+    mDoc->setSelectionRange(0, 0, 0, 0);
+    mDoc->findSelectionLines(sp, sl, ep, el);
     EXPECT_EQ(ep, 0);
     EXPECT_EQ(el, 0);
 }
 
 TEST_F(Lines, CharactersAndItemsAtPositions) {
     setText(QStringLiteral("abcd"));
-    auto before = doc->getObjectAtOffset(*doc->newInsertionOffset(0, 2));
+    auto before = mDoc->getObjectAtOffset(*mDoc->newInsertionOffset(0, 2));
     ASSERT_TRUE(before);
     EXPECT_EQ(before->getText(false), QStringLiteral("b"));
-    EXPECT_EQ(doc->getCharacter(*doc->newInsertionOffset(0, 2)), QStringLiteral("c"));
-    EXPECT_EQ(doc->getCharacter(*doc->newInsertionOffset(0, 4)), QString());
+    EXPECT_EQ(mDoc->getCharacter(*mDoc->newInsertionOffset(0, 2)), QStringLiteral("c"));
+    EXPECT_EQ(mDoc->getCharacter(*mDoc->newInsertionOffset(0, 4)), QString());
     dynamic_cast<FTStyleRun&>(*before).setText(QStringLiteral("zz"), -1);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("abcd")});
-    auto first = doc->getObjectAtOffset(*doc->newInsertionOffset(0, 0));
+    auto first = mDoc->getObjectAtOffset(*mDoc->newInsertionOffset(0, 0));
     EXPECT_EQ(first->getLength(), 0);
-    EXPECT_FALSE(doc->getObjectAtOffset(*doc->newInsertionOffset(5, 0)));
-    EXPECT_FALSE(doc->getPictureAtOffset(*doc->newInsertionOffset(0, 2)));
+    EXPECT_FALSE(mDoc->getObjectAtOffset(*mDoc->newInsertionOffset(5, 0)));
+    EXPECT_FALSE(mDoc->getPictureAtOffset(*mDoc->newInsertionOffset(0, 2)));
 
     setText(QStringLiteral("0123456789\r\r0123456"));
-    EXPECT_EQ(doc->insertionPointToOffset(2, 3), 13);
-    EXPECT_EQ(doc->insertionPointToOffset(2, 99), 17);
-    EXPECT_EQ(doc->insertionPointToOffset(3, 0), 17);
-    EXPECT_EQ(doc->insertionPointToOffset(-1, 4), 0);
+    EXPECT_EQ(mDoc->insertionPointToOffset(2, 3), 13);
+    EXPECT_EQ(mDoc->insertionPointToOffset(2, 99), 17);
+    EXPECT_EQ(mDoc->insertionPointToOffset(3, 0), 17);
+    EXPECT_EQ(mDoc->insertionPointToOffset(-1, 4), 0);
 }
 
 TEST_F(Lines, StartParagraphOfAPage) {
-    for (int i = 0; i < 20; ++i) doc->insertString(QStringLiteral("p\r"));
-    doc->compose();
+    for (int i = 0; i < 20; ++i) mDoc->insertString(QStringLiteral("p\r"));
+    mDoc->compose();
     // Paragraphs 0-11 on page 0, paragraph 11 goes on on page 1 with 12-15, then page 2.
     const auto placeOn = [&](FTInt index, std::vector<FTInt> onPages) {
-        auto p = doc->getParagraph(index);
+        auto p = mDoc->getParagraph(index);
         p->editProxies().clear();
-        for (FTInt page : onPages) p->editProxies().push_back(std::make_shared<FTParagraphProxy>(&control, p, page, 0, 0, 0.0));
+        for (FTInt page : onPages) p->editProxies().push_back(std::make_shared<FTParagraphProxy>(&mControl, p, page, 0, 0, 0.0));
     };
-    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) placeOn(i, {i <= 11 ? 0 : i < 16 ? 1 : 2});
+    for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) placeOn(i, {i <= 11 ? 0 : i < 16 ? 1 : 2});
     placeOn(11, {0, 1});
-    EXPECT_EQ(doc->findStartParagraph(0), 0);
-    EXPECT_EQ(doc->findStartParagraph(1), 10);
-    EXPECT_EQ(doc->findStartParagraph(2), 15);
+    EXPECT_EQ(mDoc->findStartParagraph(0), 0);
+    EXPECT_EQ(mDoc->findStartParagraph(1), 10);
+    EXPECT_EQ(mDoc->findStartParagraph(2), 15);
 }
 
 // ---- moving the caret -----------------------------------------------------------------------------
@@ -186,13 +186,13 @@ TEST_F(Lines, CharacterStepsOntoASoftBreak) {
     setText(QStringLiteral("abcdefghij"));
     wrap(0, {5, 5});
     moveCaret(0, 4);
-    doc->moveInsertionPoint(1, true);
+    mDoc->moveInsertionPoint(1, true);
     EXPECT_EQ(caret(), (Caret{0, 5, true}));
     moveCaret(0, 6);
-    doc->moveInsertionPoint(-1, true);
+    mDoc->moveInsertionPoint(-1, true);
     EXPECT_EQ(caret(), (Caret{0, 5, true}));
     moveCaret(0, 0);
-    doc->moveInsertionPoint(-1, true);
+    mDoc->moveInsertionPoint(-1, true);
     EXPECT_EQ(caretAt(), At(0, 0));
 }
 
@@ -226,47 +226,47 @@ TEST_F(Lines, UpAndDownAtTheDocumentsEnds) {
     wrap(1, {4, 4, 4});
     wrap(0, {3, 3});
     moveCaret(1, 5);
-    doc->moveInsertionPointByLine(-3, 0, 1.0);
+    mDoc->moveInsertionPointByLine(-3, 0, 1.0);
     EXPECT_EQ(caretAt(), At(0, 3));
 }
 
 TEST_F(Lines, MovingToALine) {
     setText(QStringLiteral("abcdefghij"));
     wrap(0, {5, 5});
-    const auto p = doc->getParagraph(0);
-    doc->moveToLine(p, 1, 0, 1.0);
+    const auto p = mDoc->getParagraph(0);
+    mDoc->moveToLine(p, 1, 0, 1.0);
     EXPECT_EQ(caret(), (Caret{0, 5, true}));
-    doc->moveToLine(p, 0, 999, 1.0);
+    mDoc->moveToLine(p, 0, 999, 1.0);
     EXPECT_EQ(caret(), (Caret{0, 5, false}));
-    doc->moveToLine(p, 1, 999, 1.0);
+    mDoc->moveToLine(p, 1, 999, 1.0);
     EXPECT_EQ(caret(), (Caret{0, 10, false}));  // the paragraph's length, not length + 1
     moveCaret(0, 7);
-    doc->moveInsertionPointInCurrentLine(0, 1.0);
+    mDoc->moveInsertionPointInCurrentLine(0, 1.0);
     EXPECT_EQ(caret(), (Caret{0, 5, true}));
 }
 
 TEST_F(Lines, LineStartAndEnd) {
     setText(QStringLiteral("abcdefghij"));
     wrap(0, {5, 5});
-    doc->setInsertionPoint(0, 5, true);  // end of line 0, leaning back
-    doc->moveInsertionPointToLineStart(true);
+    mDoc->setInsertionPoint(0, 5, true);  // end of line 0, leaning back
+    mDoc->moveInsertionPointToLineStart(true);
     EXPECT_EQ(caret(), (Caret{0, 0, true}));
-    doc->moveInsertionPointToLineStart(true);
+    mDoc->moveInsertionPointToLineStart(true);
     EXPECT_EQ(caret(), (Caret{0, 0, true}));
-    doc->getInsertionPoint()->setInsertionPoint(0, 5, true, true);  // start of line 1
-    doc->moveInsertionPointToLineEnd(true);
+    mDoc->getInsertionPoint()->setInsertionPoint(0, 5, true, true);  // start of line 1
+    mDoc->moveInsertionPointToLineEnd(true);
     EXPECT_EQ(caret(), (Caret{0, 10, false}));
-    doc->getInsertionPoint()->setInsertionPoint(0, 2, true, false);
-    doc->moveInsertionPointToLineEnd(true);
+    mDoc->getInsertionPoint()->setInsertionPoint(0, 2, true, false);
+    mDoc->moveInsertionPointToLineEnd(true);
     EXPECT_EQ(caret(), (Caret{0, 5, false}));
-    doc->moveInsertionPointToEnd(true);
+    mDoc->moveInsertionPointToEnd(true);
     EXPECT_EQ(caret(), (Caret{0, 10, false}));
-    doc->moveInsertionPointToBeginning(true);
+    mDoc->moveInsertionPointToBeginning(true);
     EXPECT_EQ(caret(), (Caret{0, 0, true}));
 }
 
 TEST_F(Lines, ZoomKeepsTheMiddleOfTheLine) {
-    control.setScale(2.0, false);
+    mControl.setScale(2.0, false);
     setText(QStringLiteral("nnnnnnnnnn"));
     wrap(0, {5, 5});
     moveCaret(0, 2);
@@ -276,17 +276,17 @@ TEST_F(Lines, ZoomKeepsTheMiddleOfTheLine) {
 }
 
 TEST_F(Lines, MovingToAPageScrollsOnly) {
-    control.Mode = 0;  // page view: pages of 792 and a gap of 10
+    mControl.Mode = 0;  // page view: pages of 792 and a gap of 10
     setText(QStringLiteral("abc"));
     moveCaret(0, 2);
     auto* bar = new FTScrollbar(Qt::Vertical);  // the control takes it over
-    control.GetVerticalScrollbar = [bar] { return bar; };
-    control.openScrollbars();
-    ASSERT_EQ(control.getVScrollbar(), bar);
+    mControl.GetVerticalScrollbar = [bar] { return bar; };
+    mControl.openScrollbars();
+    ASSERT_EQ(mControl.getVScrollbar(), bar);
     bar->setRange(0, 1000);
-    doc->moveToPage(1);
+    mDoc->moveToPage(1);
     EXPECT_EQ(bar->value(), 792 + 10);
-    doc->moveToPage(7);
+    mDoc->moveToPage(7);
     EXPECT_EQ(bar->value(), 1000);
     EXPECT_EQ(caretAt(), At(0, 2));
 }
@@ -296,43 +296,43 @@ TEST_F(Lines, MovingToAPageScrollsOnly) {
 TEST_F(Lines, ExtendingByLinesAndBack) {
     setText(QStringLiteral("wwwwwwwwww\rwwwwwwwwww\rwwwwwwwwww"));
     moveCaret(0, 4);
-    doc->addToSelectionByLine(1);
+    mDoc->addToSelectionByLine(1);
     EXPECT_EQ(selection(), (Sel{0, 4, 1, 4}));
-    EXPECT_EQ(doc->anchor, Anchor::right);
+    EXPECT_EQ(mDoc->anchor, Anchor::right);
     EXPECT_EQ(caretAt(), At(1, 4));
-    doc->addToSelectionByLine(1);
+    mDoc->addToSelectionByLine(1);
     EXPECT_EQ(selection(), (Sel{0, 4, 2, 4}));
-    doc->addToSelectionByLine(-1);
+    mDoc->addToSelectionByLine(-1);
     EXPECT_EQ(selection(), (Sel{0, 4, 1, 4}));
-    doc->addToSelectionByLine(-1);  // the ends meet: a plain caret
-    EXPECT_FALSE(doc->isSelected());
-    EXPECT_EQ(doc->anchor, Anchor::none);
+    mDoc->addToSelectionByLine(-1);  // the ends meet: a plain caret
+    EXPECT_FALSE(mDoc->isSelected());
+    EXPECT_EQ(mDoc->anchor, Anchor::none);
     EXPECT_EQ(caretAt(), At(0, 4));
 }
 
 TEST_F(Lines, ExtendingByLinesAtTheEnds) {
     setText(QStringLiteral("abcdef\rghij"));
     moveCaret(1, 2);
-    doc->addToSelectionByLine(1);
+    mDoc->addToSelectionByLine(1);
     EXPECT_EQ(selection(), (Sel{1, 2, 1, 5}));  // the document's end, past the last line
-    doc->setSelectionRange();
-    doc->anchor = Anchor::none;
+    mDoc->setSelectionRange();
+    mDoc->anchor = Anchor::none;
 
     // With the anchor left and the start on the first line, Up takes the start to 0.
     setText(QStringLiteral("abcdef\rabcdef"));
-    doc->setSelectionRange(0, 3, 1, 3);
-    doc->anchor = Anchor::left;
-    doc->setInsertionPoint(0, 3, true);
-    doc->addToSelectionByLine(-1);
+    mDoc->setSelectionRange(0, 3, 1, 3);
+    mDoc->anchor = Anchor::left;
+    mDoc->setInsertionPoint(0, 3, true);
+    mDoc->addToSelectionByLine(-1);
     EXPECT_EQ(selection(), (Sel{0, 0, 1, 3}));
     EXPECT_EQ(caretAt(), At(0, 0));
 
-    doc->selectAll();
-    doc->anchor = Anchor::none;
+    mDoc->selectAll();
+    mDoc->anchor = Anchor::none;
     moveCaret(0, 2);
-    doc->selectAll();
-    doc->addToSelectionByLine(1);
-    EXPECT_FALSE(doc->isSelected());
+    mDoc->selectAll();
+    mDoc->addToSelectionByLine(1);
+    EXPECT_FALSE(mDoc->isSelected());
     EXPECT_EQ(caretAt(), At(0, 2));
 }
 
@@ -340,16 +340,16 @@ TEST_F(Lines, ExtendingUpwardSwapsTheEnds) {
     setText(QStringLiteral("wwwwwwwwww"));
     wrap(0, {5, 5});
     moveCaret(0, 7);
-    doc->addToSelectionByLine(-1);
+    mDoc->addToSelectionByLine(-1);
     EXPECT_EQ(selection(), (Sel{0, 2, 0, 7}));
-    EXPECT_EQ(doc->anchor, Anchor::left);
+    EXPECT_EQ(mDoc->anchor, Anchor::left);
     EXPECT_EQ(caretAt(), At(0, 2));
     // With the anchor right and the end moving above the start, the ends swap.
-    doc->setSelectionRange(0, 6, 0, 8);
-    doc->anchor = Anchor::right;
-    doc->setInsertionPoint(0, 8, true);
-    doc->addToSelectionByLine(-1);
-    EXPECT_EQ(doc->anchor, Anchor::left);
+    mDoc->setSelectionRange(0, 6, 0, 8);
+    mDoc->anchor = Anchor::right;
+    mDoc->setInsertionPoint(0, 8, true);
+    mDoc->addToSelectionByLine(-1);
+    EXPECT_EQ(mDoc->anchor, Anchor::left);
     EXPECT_EQ(selection(), (Sel{0, 3, 0, 6}));
 }
 
@@ -357,9 +357,9 @@ TEST_F(Lines, ExtendingDownOverAPictureOrTab) {
     setText(QStringLiteral("abcdef\rab\tcd"));
     moveCaret(0, 2);
     // The column lands right before the tab on the next line: the tab is taken in.
-    const auto p = doc->getParagraph(1);
+    const auto p = mDoc->getParagraph(1);
     p->updatePositions(false);
-    doc->getInsertionPoint()->caretOffset = line(1, 0)->getOffsetWidth(2, 1.0);
-    doc->addToSelectionByLine(1);
+    mDoc->getInsertionPoint()->caretOffset = line(1, 0)->getOffsetWidth(2, 1.0);
+    mDoc->addToSelectionByLine(1);
     EXPECT_EQ(selection(), (Sel{0, 2, 1, 3}));
 }

@@ -68,12 +68,12 @@ TEST_F(LayoutFixture, ALongWordBreaksWhereDirectMeasuringBreaksIt) {
         {"mono", repeated(QStringLiteral("f00d"), 3000), QStringLiteral("Liberation Mono"), 10},
     };
     for (const auto& c : cases) {
-        doc->deleteAll();
-        doc->insertString(c.text);
+        mDoc->deleteAll();
+        mDoc->insertString(c.text);
         const auto p = para(0);
         p->changeFont(c.font);
         p->changeSize(c.size);
-        doc->compose();
+        mDoc->compose();
         auto reference = std::static_pointer_cast<FTStyleRun>(p->getItem(0)->clone());
         ASSERT_GT(reference->getLength(), FTStyleRun::kExactSpan) << c.name;  // the summed path is taken
         const auto expected = directBreaks(*reference, p->getWrapWidth());
@@ -85,12 +85,12 @@ TEST_F(LayoutFixture, ALongWordBreaksWhereDirectMeasuringBreaksIt) {
 
 TEST_F(LayoutFixture, ATwoHundredThousandCharacterWordFillsEveryLine) {
     // Liberation Mono: every character 6 points wide, 78 to a line of 468 points.
-    doc->deleteAll();
-    doc->insertString(repeated(QStringLiteral("0123456789abcdef"), 200000));
+    mDoc->deleteAll();
+    mDoc->insertString(repeated(QStringLiteral("0123456789abcdef"), 200000));
     const auto p = para(0);
     p->changeFont(QStringLiteral("Liberation Mono"));
     p->changeSize(10);
-    doc->compose();
+    mDoc->compose();
     ASSERT_EQ(p->getLineCount(), (200000 + 77) / 78);
     for (FTInt i = 0; i + 1 < p->getLineCount(); ++i) ASSERT_EQ(p->getLine(i)->getLength(), 78) << i;
     EXPECT_EQ(p->getLine(p->getLineCount() - 1)->getLength(), 200000 % 78);

@@ -50,7 +50,7 @@ TEST_F(NormalForm, Runs) {
         {"empty runs around a tab stay", {run(QString()), tab(), run(QString())}, QStringLiteral("[]T[]")},
         {"a picture gets runs on both sides", {picture()}, QStringLiteral("[]P[]")},
         {"nothing at all: one empty run", {}, QStringLiteral("[]")},
-        {"a marker keeps its place", {run(QStringLiteral("a")), std::make_shared<FTMarker>(&control, 1), run(QStringLiteral("b"))},
+        {"a marker keeps its place", {run(QStringLiteral("a")), std::make_shared<FTMarker>(&mControl, 1), run(QStringLiteral("b"))},
          QStringLiteral("[a]M[b]")},
     };
     for (const auto& c : cases) {
@@ -92,7 +92,7 @@ TEST_F(NormalForm, PicturesFitTheTextArea) {
         auto pic = picture(c.width, c.height);
         pic->setPictureSize(c.width, c.height);  // as the user sized it, past the page
         paragraphOf({pic});
-        doc->checkPictureSizes();
+        mDoc->checkPictureSizes();
         FTInt w = 0, h = 0;
         pic->getCurrentSize(w, h);
         EXPECT_EQ(w, c.fittedWidth) << c.width << "x" << c.height;

@@ -10,7 +10,7 @@
 #include <QPalette>
 
 TEST_F(FTFixture, NewItemIsOneOpaqueCharacter) {
-    auto item = std::make_shared<FTObject>(&control, true);
+    auto item = std::make_shared<FTObject>(&mControl, true);
     EXPECT_GT(item->getId(), 0);
     EXPECT_EQ(item->getLength(), 1);
     item->setPosition(5);
@@ -30,18 +30,18 @@ TEST_F(FTFixture, NewItemIsOneOpaqueCharacter) {
     EXPECT_TRUE(item->isSame(*run(QStringLiteral("x"))));
     EXPECT_EQ(item->clone(), item);  // the base item is not copied
     EXPECT_EQ(item->lastDrawnX(), -11);
-    EXPECT_EQ(std::make_shared<FTObject>(&control, false)->getId(), 0);
+    EXPECT_EQ(std::make_shared<FTObject>(&mControl, false)->getId(), 0);
 }
 
 TEST_F(FTFixture, ZeroLengthItemEndsBeforeItStarts) {
-    FTMarker marker(&control, 1);
+    FTMarker marker(&mControl, 1);
     marker.setPosition(5);
     EXPECT_EQ(marker.getStartPosition(), 5);
     EXPECT_EQ(marker.getEndPosition(), 4);
 }
 
 TEST_F(FTFixture, StyleCodesOnTheBaseItem) {
-    FTObject item(&control, false);
+    FTObject item(&mControl, false);
     item.underline = item.strikeThrough = true;
     item.textColor = Color(1, 2, 3);
     item.changeStyle(1, true);  // bold: not an item attribute
@@ -58,7 +58,7 @@ TEST_F(FTFixture, StyleCodesOnTheBaseItem) {
 }
 
 TEST_F(FTFixture, BackgroundAndMarkKeepTheirColourWhenSwitchedOff) {
-    FTObject item(&control, false);
+    FTObject item(&mControl, false);
     item.changeBackgroundColor(Color(0, 255, 0));
     item.changeBackgroundColor();
     EXPECT_EQ(item.getBackgroundColor(), Color(0, 255, 0));
@@ -75,7 +75,7 @@ TEST_F(FTFixture, BackgroundAndMarkKeepTheirColourWhenSwitchedOff) {
 }
 
 TEST_F(FTFixture, HyperlinkColoursFallBackToTheControl) {
-    FTObject item(&control, false);
+    FTObject item(&mControl, false);
     const Color blue(0, 0, 0xFF), red(0xFF, 0, 0), purple(0x80, 0, 0x80), grey(0xC0, 0xC0, 0xC0);
     item.changeHyperLinkColor(blue, red, purple, grey, true, true, true, false);
     EXPECT_FALSE(item.extras().useCustomHyperLinkColor);
@@ -94,7 +94,7 @@ TEST_F(FTFixture, HyperlinkColoursFallBackToTheControl) {
 }
 
 TEST_F(FTFixture, CopyCarriesTheIdButNotThePlace) {
-    FTObject source(&control, true), target(&control, false);
+    FTObject source(&mControl, true), target(&mControl, false);
     source.underline = true;
     source.setLastDrawnCoordinates(source.lastDrawnPage(), 40, source.lastDrawnY());
     source.tag = 7;
@@ -130,7 +130,7 @@ TEST_F(FTFixture, CopyCarriesTheLinkShadowAndBandEitherWay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FTObject source(&control, false), target(&control, false), plain(&control, false);
+        FTObject source(&mControl, false), target(&mControl, false), plain(&mControl, false);
         if (c.sourceDressed) dress(source);
         if (c.targetDressed) dress(target);
         if (c.whole) source.copy(target);
@@ -154,7 +154,7 @@ TEST_F(FTFixture, CopyCarriesTheLinkShadowAndBandEitherWay) {
 }
 
 TEST_F(FTFixture, ForegroundPaintRecordsThePlaceEvenWithoutAHandler) {
-    FTObject item(&control, false);
+    FTObject item(&mControl, false);
     QImage img = canvas();
     FTGraphics g(img);
     item.drawForeground(g, 3, 10, 20, 0, 100, 0, 0, false, 1.0);
@@ -172,52 +172,52 @@ protected:
     // Paragraph 0: "abc" (1..3), the item at 4..9, "jk" (10..11); paragraph 1 empty;
     // paragraph 2: "xyz".
     void SetUp() override {
-        item = std::make_shared<FixedItem>(&control, 60, 12, 15, 6);
-        paragraphOf({run(QStringLiteral("abc")), item, run(QStringLiteral("jk"))});
+        mItem = std::make_shared<FixedItem>(&mControl, 60, 12, 15, 6);
+        paragraphOf({run(QStringLiteral("abc")), mItem, run(QStringLiteral("jk"))});
         paragraphOf({run(QString())});
         paragraphOf({run(QStringLiteral("xyz"))});
     }
-    std::shared_ptr<FixedItem> item;
+    std::shared_ptr<FixedItem> mItem;
 };
 
 TEST_F(ItemSelection, PartOfTheItemWithinOneParagraph) {
     select(0, 2, 0, 5);
     FTInt first, last;
-    item->getSelection(first, last);
+    mItem->getSelection(first, last);
     EXPECT_EQ(first, 0);  // unclamped: the selection starts before the item
     EXPECT_EQ(last, 2);
-    EXPECT_TRUE(item->isSelected());
-    EXPECT_FALSE(item->isFirstPositionSelected());
-    EXPECT_FALSE(item->isLastPositionSelected());
+    EXPECT_TRUE(mItem->isSelected());
+    EXPECT_FALSE(mItem->isFirstPositionSelected());
+    EXPECT_FALSE(mItem->isLastPositionSelected());
 }
 
 TEST_F(ItemSelection, EmptyRangeInsideTheItemSelectsNothing) {
     select(0, 5, 0, 5);
     FTInt first, last;
-    item->getSelection(first, last);
-    EXPECT_FALSE(item->isSelected());
+    mItem->getSelection(first, last);
+    EXPECT_FALSE(mItem->isSelected());
     EXPECT_EQ(last, first - 1);
 }
 
 TEST_F(ItemSelection, SelectionAcrossParagraphs) {
     select(0, 5, 2, 1);
     FTInt first, last;
-    item->getSelection(first, last);
+    mItem->getSelection(first, last);
     EXPECT_EQ(first, 3);
     EXPECT_EQ(last, 6);
-    EXPECT_TRUE(item->isLastPositionSelected());
-    auto empty = doc->getParagraph(1)->getItem(0);
+    EXPECT_TRUE(mItem->isLastPositionSelected());
+    auto empty = mDoc->getParagraph(1)->getItem(0);
     empty->getSelection(first, last);
     EXPECT_EQ(first, -1);
     EXPECT_EQ(last, -1);
     EXPECT_TRUE(empty->emptySelect);
     select(0, 10, 2, 1);  // starts after the item
-    EXPECT_FALSE(item->isSelected());
+    EXPECT_FALSE(mItem->isSelected());
 }
 
 TEST_F(ItemSelection, ZeroLengthItemCountsWhenTheSelectionCrossesItsParagraph) {
     // Paragraph 3: "x", a marker (start 2, end 1), "yz".
-    auto marker = std::make_shared<FTMarker>(&control, 1);
+    auto marker = std::make_shared<FTMarker>(&mControl, 1);
     paragraphOf({run(QStringLiteral("x")), marker, run(QStringLiteral("yz"))});
     select(0, 1, 3, 0);  // ends in its paragraph: wherever it stands
     EXPECT_TRUE(marker->isSelected());
@@ -229,12 +229,12 @@ TEST_F(ItemSelection, ZeroLengthItemCountsWhenTheSelectionCrossesItsParagraph) {
 
 TEST_F(ItemSelection, AnItemWithoutParagraphIsAMissingObject) {
     select(0, 1, 0, 2);
-    FixedItem loose(&control, 10);
+    FixedItem loose(&mControl, 10);
     EXPECT_THROW(loose.isSelected(), NilObjectException);
 }
 
 TEST_F(FTFixture, ObjectColourIsDarkenedAndClamped) {
-    FTObject item(&control, false);
+    FTObject item(&mControl, false);
     EXPECT_EQ(item.getObjectColor(), Color(0xDA, 0xDA, 0xDA));
     item.changeBackgroundColor(Colors::White);
     EXPECT_EQ(item.getObjectColor(), Color(0xA8, 0xA8, 0xA8));
@@ -242,7 +242,7 @@ TEST_F(FTFixture, ObjectColourIsDarkenedAndClamped) {
     QPalette p = saved;
     p.setColor(QPalette::Active, QPalette::Highlight, QColor(10, 200, 30));
     QApplication::setPalette(p);
-    control.setFocusState(true);
+    mControl.setFocusState(true);
     EXPECT_EQ(item.getObjectColor(), Color(0, 150, 0));  // never below 0
     QApplication::setPalette(saved);
 }
@@ -250,8 +250,8 @@ TEST_F(FTFixture, ObjectColourIsDarkenedAndClamped) {
 // ---- markers and script tags -----------------------------------------------------------------
 
 TEST_F(FTFixture, MarkersKeepTheirPlace) {
-    auto m1 = std::make_shared<FTMarker>(&control, 1);
-    auto m2 = std::make_shared<FTMarker>(&control, 2);
+    auto m1 = std::make_shared<FTMarker>(&mControl, 1);
+    auto m2 = std::make_shared<FTMarker>(&mControl, 2);
     auto text = run(QStringLiteral("abc"));
     paragraphOf({m1, m2, text});
     EXPECT_EQ(m1->getStartPosition(), 1);
@@ -267,7 +267,7 @@ TEST_F(FTFixture, MarkersKeepTheirPlace) {
 }
 
 TEST_F(FTFixture, RemovingMarkersRenumbersTheRest) {
-    auto p = paragraphOf({run(QStringLiteral("ab")), std::make_shared<FTMarker>(&control, 1),
+    auto p = paragraphOf({run(QStringLiteral("ab")), std::make_shared<FTMarker>(&mControl, 1),
                           run(QStringLiteral("cd"))});
     p->removeMarkers();
     ASSERT_EQ(p->getItemCount(), 1);  // the two runs of one style are joined

@@ -14,7 +14,7 @@ class Pages : public LayoutFixture {
 protected:
     // Paragraphs of the given line heights, in page view.
     void pageView(const std::vector<std::vector<double>>& paragraphs) {
-        control.Mode = 0;
+        mControl.Mode = 0;
         std::vector<std::vector<std::shared_ptr<FTObject>>> content;
         for (const auto& heights : paragraphs) content.push_back(linesOf(heights));
         setParagraphs(content);
@@ -34,7 +34,7 @@ protected:
 // ---- the page record -----------------------------------------------------------------------------
 
 TEST_F(Pages, AnEmptyPage) {
-    FTPage page(&control, doc);
+    FTPage page(&mControl, mDoc);
     FTInt x = 5, y = 5;
     EXPECT_EQ(page.getParagraphCount(), 0);
     EXPECT_EQ(page.getParagraph(0), nullptr);
@@ -58,10 +58,10 @@ TEST_F(Pages, BlockTableOfTheNormalViewPage) {
         std::vector<std::vector<std::shared_ptr<FTObject>>> content;
         for (const auto& h : heights) content.push_back(linesOf(h));
         setParagraphs(content);
-        const auto& page = doc->pages.front();
+        const auto& page = mDoc->pages.front();
         EXPECT_EQ(page->positions, count == 25 ? std::vector<FTInt>{0} : (std::vector<FTInt>{0, 500})) << count;
     }
-    const auto& page = doc->pages.front();
+    const auto& page = mDoc->pages.front();
     double offset = -1;
     EXPECT_EQ(page->findPositionSlot(499, offset), 0);
     EXPECT_DOUBLE_EQ(offset, 0.0);
@@ -75,14 +75,14 @@ TEST_F(Pages, BlockTableOfTheNormalViewPage) {
     EXPECT_EQ(page->findParagraphPosition(27), 540);
     // Proxies' tops are page coordinates: the top margin included.
     EXPECT_DOUBLE_EQ(page->getParagraph(3)->getYPosition(), 72.0 + 60.0);
-    EXPECT_DOUBLE_EQ(doc->normalViewPageHeight, 600.0 / 72.0);
+    EXPECT_DOUBLE_EQ(mDoc->normalViewPageHeight, 600.0 / 72.0);
     EXPECT_EQ(page->getPageLineCount(), 30);
     EXPECT_EQ(page->getFirstLineId(), para(0)->getLine(0)->getId());
 }
 
 TEST_F(Pages, ListOperations) {
     setTexts({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    const auto& page = doc->pages.front();
+    const auto& page = mDoc->pages.front();
     const auto second = page->getParagraph(1);
     page->removeProxy(-3);
     EXPECT_EQ(page->getParagraphCount(), 3);
@@ -97,7 +97,7 @@ TEST_F(Pages, ListOperations) {
 
 TEST_F(Pages, FirstAndLastPositionOfAPage) {
     pageView({{300}, {300, 200, 200}});
-    const auto first = doc->getPage(0), next = doc->getPage(1);
+    const auto first = mDoc->getPage(0), next = mDoc->getPage(1);
     ASSERT_TRUE(first && next);
     EXPECT_EQ(first->getBeginOffset()->offset, 0);
     const auto end = first->getEndOffset();
@@ -107,41 +107,41 @@ TEST_F(Pages, FirstAndLastPositionOfAPage) {
     EXPECT_EQ(begin->paragraph, 1);
     EXPECT_EQ(begin->offset, 1);
     next->setInsertionPointToEnd(false);
-    EXPECT_EQ(doc->getInsertionOffset()->offset, 3);
+    EXPECT_EQ(mDoc->getInsertionOffset()->offset, 3);
 }
 
 // ---- geometry -------------------------------------------------------------------------------------
 
 TEST_F(Pages, Geometry) {
-    control.Mode = 0;
-    EXPECT_EQ(doc->getPageHeightLength(), 792);
-    EXPECT_DOUBLE_EQ(doc->getPageWidthLength(), 612.0);
-    EXPECT_DOUBLE_EQ(doc->getMarginWidth(), 6.5);
-    EXPECT_EQ(doc->getDocumentWidth(), 6);
-    EXPECT_DOUBLE_EQ(doc->getTopMarginWidth(), 72.0);
-    EXPECT_EQ(doc->getPageTop(2, 1.0), 1604);
-    EXPECT_EQ(doc->getStartOfPageDistance(2), 1604);
-    EXPECT_EQ(doc->findVisiblePage(1000), 1);
-    EXPECT_TRUE(doc->isPageVisible(2, -1700, 500));
-    EXPECT_FALSE(doc->isPageVisible(3, -1700, 500));
-    control.setDoubleDensity(true);
-    EXPECT_EQ(doc->getPageHeightLength(), 1584);
-    EXPECT_DOUBLE_EQ(doc->getPageWidthLength(), 1224.0);
-    EXPECT_DOUBLE_EQ(doc->getLeftMarginWidth(), 72.0);
-    control.setDoubleDensity(false);
-    control.setScale(0.5, false);
+    mControl.Mode = 0;
+    EXPECT_EQ(mDoc->getPageHeightLength(), 792);
+    EXPECT_DOUBLE_EQ(mDoc->getPageWidthLength(), 612.0);
+    EXPECT_DOUBLE_EQ(mDoc->getMarginWidth(), 6.5);
+    EXPECT_EQ(mDoc->getDocumentWidth(), 6);
+    EXPECT_DOUBLE_EQ(mDoc->getTopMarginWidth(), 72.0);
+    EXPECT_EQ(mDoc->getPageTop(2, 1.0), 1604);
+    EXPECT_EQ(mDoc->getStartOfPageDistance(2), 1604);
+    EXPECT_EQ(mDoc->findVisiblePage(1000), 1);
+    EXPECT_TRUE(mDoc->isPageVisible(2, -1700, 500));
+    EXPECT_FALSE(mDoc->isPageVisible(3, -1700, 500));
+    mControl.setDoubleDensity(true);
+    EXPECT_EQ(mDoc->getPageHeightLength(), 1584);
+    EXPECT_DOUBLE_EQ(mDoc->getPageWidthLength(), 1224.0);
+    EXPECT_DOUBLE_EQ(mDoc->getLeftMarginWidth(), 72.0);
+    mControl.setDoubleDensity(false);
+    mControl.setScale(0.5, false);
     pageView({{300}, {600}, {300}});
-    ASSERT_EQ(doc->getNumberOfPages(), 3);
-    EXPECT_DOUBLE_EQ(doc->getTotalPageLength(), 1218.0);
-    EXPECT_EQ(doc->getPage(-1), nullptr);
-    EXPECT_EQ(doc->getPage(3), nullptr);
-    control.Mode = 1;
-    EXPECT_EQ(doc->findVisiblePage(5000), 0);
-    EXPECT_TRUE(doc->isPageVisible(0, -5000, 10));
-    EXPECT_FALSE(doc->isPageVisible(1, 0, 10));
+    ASSERT_EQ(mDoc->getNumberOfPages(), 3);
+    EXPECT_DOUBLE_EQ(mDoc->getTotalPageLength(), 1218.0);
+    EXPECT_EQ(mDoc->getPage(-1), nullptr);
+    EXPECT_EQ(mDoc->getPage(3), nullptr);
+    mControl.Mode = 1;
+    EXPECT_EQ(mDoc->findVisiblePage(5000), 0);
+    EXPECT_TRUE(mDoc->isPageVisible(0, -5000, 10));
+    EXPECT_FALSE(mDoc->isPageVisible(1, 0, 10));
 
-    doc->setMargins(1, 2, 3, 4);
-    const auto m = doc->getDisplayMargins();
+    mDoc->setMargins(1, 2, 3, 4);
+    const auto m = mDoc->getDisplayMargins();
     EXPECT_EQ((std::array<double, 4>{m.top, m.bottom, m.left, m.right}), (std::array<double, 4>{3, 4, 1, 2}));
     EXPECT_TRUE(para(0)->isDirty());
 }
@@ -149,13 +149,13 @@ TEST_F(Pages, Geometry) {
 TEST_F(Pages, ParagraphLookups) {
     pageView({{300}, {300, 200, 200}, {100}});
     const auto p = para(1);
-    EXPECT_EQ(doc->findParagraphPage(*p, 0, false, -1), 0);
-    EXPECT_EQ(doc->findParagraphPage(*p, 2, false, 0), 1);
-    EXPECT_EQ(doc->findParagraphPage(*p, 2, false, 9), 1);  // a hint past the pages: the full scan finds it
-    EXPECT_EQ(doc->findParagraphPage(*FTParagraph::create(&control, 7, 0), 0, false, -1), 0);
-    EXPECT_EQ(doc->findParagraphHeightOffset(para(0)->getId()), 0);
-    EXPECT_EQ(doc->findParagraphHeightOffset(para(2)->getId()), 1000);
-    EXPECT_EQ(doc->findParagraphHeightOffset(-4), -1);
+    EXPECT_EQ(mDoc->findParagraphPage(*p, 0, false, -1), 0);
+    EXPECT_EQ(mDoc->findParagraphPage(*p, 2, false, 0), 1);
+    EXPECT_EQ(mDoc->findParagraphPage(*p, 2, false, 9), 1);  // a hint past the pages: the full scan finds it
+    EXPECT_EQ(mDoc->findParagraphPage(*FTParagraph::create(&mControl, 7, 0), 0, false, -1), 0);
+    EXPECT_EQ(mDoc->findParagraphHeightOffset(para(0)->getId()), 0);
+    EXPECT_EQ(mDoc->findParagraphHeightOffset(para(2)->getId()), 1000);
+    EXPECT_EQ(mDoc->findParagraphHeightOffset(-4), -1);
 }
 
 // ---- page-view composition ---------------------------------------------------------------------------
@@ -198,17 +198,17 @@ TEST_F(Pages, PlacingParagraphsOnPages) {
     for (const auto& c : cases) {
         pageView(c.paragraphs);
         for (size_t i = 0; i < c.placements.size(); ++i) EXPECT_EQ(placement(FTInt(i)), c.placements[i]) << c.name << " #" << i;
-        EXPECT_EQ(doc->getNumberOfPages(), c.pages) << c.name;
+        EXPECT_EQ(mDoc->getNumberOfPages(), c.pages) << c.name;
         // Every line of every paragraph is on exactly one page.
-        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) {
+        for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) {
             FTInt lines = 0;
             for (const auto& q : para(i)->proxies()) lines += q->getLineCount();
             EXPECT_EQ(lines, para(i)->getLineCount()) << c.name;
         }
         // The pages list the proxies in order.
-        for (FTInt n = 0; n < doc->getNumberOfPages(); ++n)
-            for (FTInt j = 0; j < doc->getPage(n)->getParagraphCount(); ++j)
-                EXPECT_EQ(doc->getPage(n)->getParagraph(j)->getPage(), n) << c.name;
+        for (FTInt n = 0; n < mDoc->getNumberOfPages(); ++n)
+            for (FTInt j = 0; j < mDoc->getPage(n)->getParagraphCount(); ++j)
+                EXPECT_EQ(mDoc->getPage(n)->getParagraph(j)->getPage(), n) << c.name;
     }
 }
 
@@ -217,38 +217,38 @@ TEST_F(Pages, PageBreaks) {
     para(1)->setPageBreak(true);
     para(1)->setBeforeSpace(0.5);
     para(1)->makeDirty();
-    doc->markAllPagesDirty();
-    doc->compose();
+    mDoc->markAllPagesDirty();
+    mDoc->compose();
     EXPECT_EQ(placement(1), (P{{1, 0, 0, 0}}));
     EXPECT_EQ(placement(2), (P{{1, 0, 0, 100}}));  // the space before was not counted
     // A page break on the first paragraph puts an empty paragraph in front of it.
     para(0)->setPageBreak(true);
     para(0)->makeDirty();
-    doc->compose();
-    EXPECT_EQ(doc->getParagraphCount(), 4);
+    mDoc->compose();
+    EXPECT_EQ(mDoc->getParagraphCount(), 4);
     EXPECT_FALSE(para(0)->getPageBreak());
 }
 
 TEST_F(Pages, EditingRefillsOnlyPagesAroundTheChange) {
     std::vector<std::vector<double>> many(30, std::vector<double>{300});
     pageView(many);
-    ASSERT_EQ(doc->getNumberOfPages(), 15);
+    ASSERT_EQ(mDoc->getNumberOfPages(), 15);
     const FTInt farProxy = para(29)->getProxyItem(0)->getProxyId();
     para(10)->makeDirty();  // the same height again
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(para(29)->getProxyItem(0)->getProxyId(), farProxy);
-    EXPECT_EQ(doc->getPage(14)->getParagraph(1)->getProxyId(), farProxy);
+    EXPECT_EQ(mDoc->getPage(14)->getParagraph(1)->getProxyId(), farProxy);
     // A change of height moves everything after it.
     para(10)->items.push_back(block(468, 300));
     para(10)->makeDirty();
-    doc->compose();
+    mDoc->compose();
     EXPECT_NE(para(29)->getProxyItem(0)->getProxyId(), farProxy);
-    EXPECT_EQ(doc->getNumberOfPages(), 16);
+    EXPECT_EQ(mDoc->getNumberOfPages(), 16);
     // Deleting the last pages' text removes the pages after the last paragraph.
-    for (FTInt i = doc->getParagraphCount() - 1; i >= 3; --i) doc->removeParagraph(i);
-    doc->markAllPagesDirty();
-    doc->compose();
-    EXPECT_EQ(doc->getNumberOfPages(), 2);
+    for (FTInt i = mDoc->getParagraphCount() - 1; i >= 3; --i) mDoc->removeParagraph(i);
+    mDoc->markAllPagesDirty();
+    mDoc->compose();
+    EXPECT_EQ(mDoc->getNumberOfPages(), 2);
 }
 
 // A paragraph added at the end, as the control's update sees it (the count changed, so
@@ -257,22 +257,22 @@ TEST_F(Pages, AParagraphAddedAtTheEndPlacesOnlyWhatFollowsTheChange) {
     for (const int mode : {0, 1}) {
         std::vector<std::vector<double>> many(200, std::vector<double>{100});
         pageView(many);
-        control.Mode = mode;
-        doc->markAllParagraphsDirty();
-        doc->compose();
+        mControl.Mode = mode;
+        mDoc->markAllParagraphsDirty();
+        mDoc->compose();
         const FTInt firstProxy = para(0)->getProxyItem(0)->getProxyId();
-        const FTInt placed = doc->placedProxyCount;
-        const auto added = doc->addNewParagraph(para(199));
+        const FTInt placed = mDoc->placedProxyCount;
+        const auto added = mDoc->addNewParagraph(para(199));
         added->items.push_back(block(468, 100));
         added->makeDirty();
-        doc->markAllPagesDirty();
-        doc->compose();
-        EXPECT_LE(doc->placedProxyCount - placed, FTPage::kBlockSize + 1) << mode;
+        mDoc->markAllPagesDirty();
+        mDoc->compose();
+        EXPECT_LE(mDoc->placedProxyCount - placed, FTPage::kBlockSize + 1) << mode;
         EXPECT_EQ(para(0)->getProxyItem(0)->getProxyId(), firstProxy) << mode;
         const auto& last = para(200)->getProxyItem(0);
         const auto& before = para(199)->getProxyItem(para(199)->getProxyItemCount() - 1);
         if (mode == 1) {
-            EXPECT_EQ(doc->getPage(0)->getParagraphCount(), 201);
+            EXPECT_EQ(mDoc->getPage(0)->getParagraphCount(), 201);
             EXPECT_GT(last->getYPosition(), before->getYPosition());
         } else {
             EXPECT_GE(last->getPage(), before->getPage());
@@ -285,17 +285,17 @@ TEST_F(Pages, AParagraphAddedAtTheEndPlacesOnlyWhatFollowsTheChange) {
 TEST_F(Pages, AnUnmarkedRemovalBeforeAChangeRebuildsTheNormalPage) {
     std::vector<std::vector<double>> many(60, std::vector<double>{20});
     pageView(many);
-    control.Mode = 1;
-    doc->markAllParagraphsDirty();
-    doc->compose();
-    doc->removeParagraph(5);
-    doc->updateParagraphIndexes(5);
+    mControl.Mode = 1;
+    mDoc->markAllParagraphsDirty();
+    mDoc->compose();
+    mDoc->removeParagraph(5);
+    mDoc->updateParagraphIndexes(5);
     para(40)->items.push_back(block(468, 20));
     para(40)->makeDirty();
-    doc->compose();
-    const auto page = doc->getPage(0);
-    ASSERT_EQ(page->getParagraphCount(), doc->getParagraphCount());
-    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_EQ(page->getParagraph(i), para(i)->getProxyItem(0)) << i;
+    mDoc->compose();
+    const auto page = mDoc->getPage(0);
+    ASSERT_EQ(page->getParagraphCount(), mDoc->getParagraphCount());
+    for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) EXPECT_EQ(page->getParagraph(i), para(i)->getProxyItem(0)) << i;
     EXPECT_GT(page->getParagraph(45)->getYPosition(), page->getParagraph(44)->getYPosition());
 }
 
@@ -306,50 +306,50 @@ TEST_F(Pages, AChangeOfTheSameHeightPutsItsParagraphBackInItsPlaceOnTheNormalPag
     for (const FTInt changed : {FTInt(0), FTInt(100), FTInt(199)}) {
         std::vector<std::vector<double>> many(200, std::vector<double>{20});
         pageView(many);
-        control.Mode = 1;
-        doc->markAllParagraphsDirty();
-        doc->compose();
+        mControl.Mode = 1;
+        mDoc->markAllParagraphsDirty();
+        mDoc->compose();
         std::vector<double> before;
-        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) before.push_back(para(i)->getProxyItem(0)->getYPosition());
-        const FTInt placed = doc->placedProxyCount;
+        for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) before.push_back(para(i)->getProxyItem(0)->getYPosition());
+        const FTInt placed = mDoc->placedProxyCount;
         para(changed)->items.clear();
         para(changed)->addObjectFast(block(300, 20));
         para(changed)->makeDirty();
-        doc->compose();
-        const auto page = doc->getPage(0);
-        ASSERT_EQ(page->getParagraphCount(), doc->getParagraphCount()) << changed;
-        for (FTInt i = 0; i < doc->getParagraphCount(); ++i) {
+        mDoc->compose();
+        const auto page = mDoc->getPage(0);
+        ASSERT_EQ(page->getParagraphCount(), mDoc->getParagraphCount()) << changed;
+        for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) {
             EXPECT_EQ(page->getParagraph(i), para(i)->getProxyItem(0)) << changed << " " << i;
             EXPECT_EQ(page->getParagraph(i)->getYPosition(), before[size_t(i)]) << changed << " " << i;
         }
-        EXPECT_LE(doc->placedProxyCount - placed, 1) << changed;
+        EXPECT_LE(mDoc->placedProxyCount - placed, 1) << changed;
     }
 }
 
 TEST_F(Pages, NewPagesMayComeFromTheOwner) {
-    doc->clearPages();
-    auto supplied = std::make_shared<FTPage>(&control, doc);
-    control.NewPage = [&] { return supplied; };
-    EXPECT_EQ(doc->addNewPage(0, false), supplied);
-    EXPECT_EQ(doc->getPage(0), supplied);
-    control.NewPage = nullptr;
-    const auto second = doc->addNewPage(1, false);
+    mDoc->clearPages();
+    auto supplied = std::make_shared<FTPage>(&mControl, mDoc);
+    mControl.NewPage = [&] { return supplied; };
+    EXPECT_EQ(mDoc->addNewPage(0, false), supplied);
+    EXPECT_EQ(mDoc->getPage(0), supplied);
+    mControl.NewPage = nullptr;
+    const auto second = mDoc->addNewPage(1, false);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->getAbsolutePage(), 1);
-    EXPECT_EQ(doc->addNewPage(-1, false), nullptr);
-    EXPECT_EQ(doc->addNewPage(1, true), second);
+    EXPECT_EQ(mDoc->addNewPage(-1, false), nullptr);
+    EXPECT_EQ(mDoc->addNewPage(1, true), second);
 }
 
 TEST_F(Pages, NormalViewHasOnePage) {
     setTexts({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    control.Mode = 0;
-    control.updateFull();
-    control.Mode = 1;
-    doc->markAllParagraphsDirty();
-    doc->compose();
-    ASSERT_EQ(doc->getNumberOfPages(), 1);
-    EXPECT_EQ(doc->getPage(0)->getParagraphCount(), 3);
-    for (FTInt i = 0; i < 3; ++i) EXPECT_EQ(doc->getPage(0)->getParagraph(i), para(i)->getProxyItem(0));
+    mControl.Mode = 0;
+    mControl.updateFull();
+    mControl.Mode = 1;
+    mDoc->markAllParagraphsDirty();
+    mDoc->compose();
+    ASSERT_EQ(mDoc->getNumberOfPages(), 1);
+    EXPECT_EQ(mDoc->getPage(0)->getParagraphCount(), 3);
+    for (FTInt i = 0; i < 3; ++i) EXPECT_EQ(mDoc->getPage(0)->getParagraph(i), para(i)->getProxyItem(0));
 }
 
 // ---- the driver --------------------------------------------------------------------------------------
@@ -359,27 +359,27 @@ TEST_F(Pages, DirtySet) {
               QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h")});
     FTInt first = -1, last = -1;
     bool changed = true;
-    doc->composeParagraphs(first, last, changed);
+    mDoc->composeParagraphs(first, last, changed);
     EXPECT_EQ((std::array<FTInt, 2>{first, last}), (std::array<FTInt, 2>{0, 0}));
     EXPECT_FALSE(changed);
-    doc->setDirtyParagraph(-1);
-    doc->setDirtyParagraph(doc->getParagraphCount());
-    EXPECT_FALSE(doc->hasDirtyParagraphs());
+    mDoc->setDirtyParagraph(-1);
+    mDoc->setDirtyParagraph(mDoc->getParagraphCount());
+    EXPECT_FALSE(mDoc->hasDirtyParagraphs());
     para(7)->makeDirty();
     para(3)->makeDirty();
     para(3)->makeDirty();
-    EXPECT_EQ(doc->getDirtyIndexes(), (std::vector<FTInt>{3, 7}));
-    doc->dirtyIndexes.insert(99);  // a key left behind by a deleted paragraph
-    doc->composeParagraphs(first, last, changed);
+    EXPECT_EQ(mDoc->getDirtyIndexes(), (std::vector<FTInt>{3, 7}));
+    mDoc->dirtyIndexes.insert(99);  // a key left behind by a deleted paragraph
+    mDoc->composeParagraphs(first, last, changed);
     EXPECT_EQ((std::array<FTInt, 2>{first, last}), (std::array<FTInt, 2>{3, 7}));
     EXPECT_FALSE(changed);
-    EXPECT_FALSE(doc->hasDirtyParagraphs());
+    EXPECT_FALSE(mDoc->hasDirtyParagraphs());
 
     // Typing that wraps onto a new line changes the heights.
     setTextWidth(3 * kCharWidth);
-    doc->setInsertionPoint(2, 1, false);
-    doc->insertString(QStringLiteral("ccc"));
-    doc->composeParagraphs(first, last, changed);
+    mDoc->setInsertionPoint(2, 1, false);
+    mDoc->insertString(QStringLiteral("ccc"));
+    mDoc->composeParagraphs(first, last, changed);
     EXPECT_TRUE(changed);
 }
 
@@ -387,58 +387,58 @@ TEST_F(Pages, DirtySet) {
 // reads ascending, once each, and holds only what is still marked.
 TEST_F(Pages, DirtySetMarkedOutOfOrderAndCleaned) {
     setTexts(QStringList(10, QStringLiteral("x")));
-    doc->clearDirtyParagraphs();
-    for (const FTInt index : {5, 2, 9, 2, 0}) doc->setDirtyParagraph(index);
-    EXPECT_EQ(doc->getDirtyIndexes(), (std::vector<FTInt>{0, 2, 5, 9}));
-    doc->setCleanParagraph(5);
-    doc->setCleanParagraph(4);  // not marked: nothing changes
-    EXPECT_EQ(doc->getDirtyIndexes(), (std::vector<FTInt>{0, 2, 9}));
-    doc->setDirtyParagraph(5);
-    doc->setDirtyParagraph(1);
-    EXPECT_EQ(doc->getDirtyIndexes(), (std::vector<FTInt>{0, 1, 2, 5, 9}));
-    for (const FTInt index : {0, 1, 2, 5, 9}) doc->setCleanParagraph(index);
-    EXPECT_FALSE(doc->hasDirtyParagraphs());
+    mDoc->clearDirtyParagraphs();
+    for (const FTInt index : {5, 2, 9, 2, 0}) mDoc->setDirtyParagraph(index);
+    EXPECT_EQ(mDoc->getDirtyIndexes(), (std::vector<FTInt>{0, 2, 5, 9}));
+    mDoc->setCleanParagraph(5);
+    mDoc->setCleanParagraph(4);  // not marked: nothing changes
+    EXPECT_EQ(mDoc->getDirtyIndexes(), (std::vector<FTInt>{0, 2, 9}));
+    mDoc->setDirtyParagraph(5);
+    mDoc->setDirtyParagraph(1);
+    EXPECT_EQ(mDoc->getDirtyIndexes(), (std::vector<FTInt>{0, 1, 2, 5, 9}));
+    for (const FTInt index : {0, 1, 2, 5, 9}) mDoc->setCleanParagraph(index);
+    EXPECT_FALSE(mDoc->hasDirtyParagraphs());
 }
 
 TEST_F(Pages, ComposePlacesTheCaretAndFlagsNewPages) {
     pageView({{300}});
-    control.backgroundInvalid = false;
-    doc->getInsertionPoint()->reset();
+    mControl.backgroundInvalid = false;
+    mDoc->getInsertionPoint()->reset();
     para(0)->items.push_back(block(468, 500));
     para(0)->makeDirty();
-    doc->compose();
-    EXPECT_TRUE(control.backgroundInvalid);
-    EXPECT_EQ(doc->getInsertionOffset()->paragraph, 0);
-    EXPECT_EQ(doc->getInsertionOffset()->offset, 0);
-    control.backgroundInvalid = false;
+    mDoc->compose();
+    EXPECT_TRUE(mControl.backgroundInvalid);
+    EXPECT_EQ(mDoc->getInsertionOffset()->paragraph, 0);
+    EXPECT_EQ(mDoc->getInsertionOffset()->offset, 0);
+    mControl.backgroundInvalid = false;
     para(0)->makeDirty();
-    doc->compose();
-    EXPECT_FALSE(control.backgroundInvalid);
+    mDoc->compose();
+    EXPECT_FALSE(mControl.backgroundInvalid);
 }
 
 TEST_F(Pages, MarkingTheVisiblePages) {
     pageView({{600}, {600}, {600}});
-    ASSERT_EQ(doc->getNumberOfPages(), 3);
-    control.resizeDisplay(600, 500);
-    doc->compose();
-    doc->markAllVisibleParagraphsDirty(1, 1);
-    EXPECT_EQ(doc->getDirtyIndexes(), (std::vector<FTInt>{0, 1}));
-    doc->scale();
-    EXPECT_EQ(doc->getDirtyIndexes().size(), 3u);
+    ASSERT_EQ(mDoc->getNumberOfPages(), 3);
+    mControl.resizeDisplay(600, 500);
+    mDoc->compose();
+    mDoc->markAllVisibleParagraphsDirty(1, 1);
+    EXPECT_EQ(mDoc->getDirtyIndexes(), (std::vector<FTInt>{0, 1}));
+    mDoc->scale();
+    EXPECT_EQ(mDoc->getDirtyIndexes().size(), 3u);
 }
 
 TEST_F(Pages, UpdateTimerPasses) {
     setTexts(QStringList(10, QStringLiteral("x")));
-    auto& timer = *doc->updateDataTimer;
+    auto& timer = *mDoc->updateDataTimer;
     const auto run = [&](int ticks) {
         for (int i = 0; i < ticks; ++i) timer.tick();
     };
-    doc->restartUpdateData();
+    mDoc->restartUpdateData();
     run(11);  // ten paragraphs and the end of the pass
     EXPECT_FALSE(timer.isRunning());
-    doc->restartUpdateData();
+    mDoc->restartUpdateData();
     run(5);
-    doc->restartUpdateData();  // mid-pass: the pass ends, then one more
+    mDoc->restartUpdateData();  // mid-pass: the pass ends, then one more
     run(6);
     EXPECT_TRUE(timer.isRunning());
     EXPECT_EQ(timer.index, 0);
@@ -447,13 +447,13 @@ TEST_F(Pages, UpdateTimerPasses) {
 
     // A paragraph whose work fails is skipped, not retried on every tick.
     para(3)->setParent(nullptr);
-    doc->restartUpdateData();
+    mDoc->restartUpdateData();
     run(4);
     EXPECT_EQ(timer.index, 4);
     run(7);
     EXPECT_FALSE(timer.isRunning());
 
-    doc->releaseThreads();
-    doc->restartUpdateData();
-    EXPECT_FALSE(doc->updateDataTimer);
+    mDoc->releaseThreads();
+    mDoc->restartUpdateData();
+    EXPECT_FALSE(mDoc->updateDataTimer);
 }

@@ -10,7 +10,7 @@
 
 class Content : public FTFixture {
 protected:
-    std::shared_ptr<FTParagraph> p = doc->addNewParagraph();
+    std::shared_ptr<FTParagraph> mParagraph = mDoc->addNewParagraph();
     std::shared_ptr<FTStyleRun> boldRun(const QString& text) {
         auto r = run(text);
         r->bold = true;
@@ -18,93 +18,93 @@ protected:
     }
     QStringList texts() const {
         QStringList out;
-        for (const auto& item : p->items) out << item->getText(false);
+        for (const auto& item : mParagraph->items) out << item->getText(false);
         return out;
     }
 };
 
 TEST_F(Content, NewParagraphHoldsOneEmptyRun) {
-    ASSERT_EQ(p->getItemCount(), 1);
-    EXPECT_TRUE(std::dynamic_pointer_cast<FTStyleRun>(p->getItem(0)));
-    EXPECT_EQ(p->getLength(), 0);
-    EXPECT_EQ(p->getItem(0)->getParagraph(), p);
-    EXPECT_EQ(p->getItem(1), nullptr);
-    EXPECT_EQ(p->pa->alignment, 1);
-    EXPECT_TRUE(p->isDirty());
+    ASSERT_EQ(mParagraph->getItemCount(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<FTStyleRun>(mParagraph->getItem(0)));
+    EXPECT_EQ(mParagraph->getLength(), 0);
+    EXPECT_EQ(mParagraph->getItem(0)->getParagraph(), mParagraph);
+    EXPECT_EQ(mParagraph->getItem(1), nullptr);
+    EXPECT_EQ(mParagraph->pa->alignment, 1);
+    EXPECT_TRUE(mParagraph->isDirty());
 }
 
 TEST_F(Content, ZeroLengthItemsAreKeptOnlyWhileThereIsRoom) {
-    p->items.clear();
-    p->addObject(run(QString()));  // no items yet: kept
-    EXPECT_EQ(p->getItemCount(), 1);
-    p->addObject(std::make_shared<FTMarker>(&control, 1));  // one item: kept
-    p->addObject(boldRun(QStringLiteral("b")));
-    EXPECT_EQ(p->getItemCount(), 3);
-    p->addObject(boldRun(QString()));  // two or more: an empty run is dropped...
-    EXPECT_EQ(p->getItemCount(), 3);
-    p->addObject(std::make_shared<FTMarker>(&control, 2));  // ...a marker is not
-    EXPECT_EQ(p->getItemCount(), 4);
+    mParagraph->items.clear();
+    mParagraph->addObject(run(QString()));  // no items yet: kept
+    EXPECT_EQ(mParagraph->getItemCount(), 1);
+    mParagraph->addObject(std::make_shared<FTMarker>(&mControl, 1));  // one item: kept
+    mParagraph->addObject(boldRun(QStringLiteral("b")));
+    EXPECT_EQ(mParagraph->getItemCount(), 3);
+    mParagraph->addObject(boldRun(QString()));  // two or more: an empty run is dropped...
+    EXPECT_EQ(mParagraph->getItemCount(), 3);
+    mParagraph->addObject(std::make_shared<FTMarker>(&mControl, 2));  // ...a marker is not
+    EXPECT_EQ(mParagraph->getItemCount(), 4);
 }
 
 TEST_F(Content, TheInitialEmptyRunGivesWayToAnotherStyle) {
-    p->addObject(boldRun(QStringLiteral("bold")));
-    ASSERT_EQ(p->getItemCount(), 1);
-    EXPECT_EQ(p->getItem(0)->getText(false), QStringLiteral("bold"));
-    auto q = doc->addNewParagraph();
+    mParagraph->addObject(boldRun(QStringLiteral("bold")));
+    ASSERT_EQ(mParagraph->getItemCount(), 1);
+    EXPECT_EQ(mParagraph->getItem(0)->getText(false), QStringLiteral("bold"));
+    auto q = mDoc->addNewParagraph();
     q->addObject(run(QString()));  // same style: folded, nothing appended
     EXPECT_EQ(q->getItemCount(), 1);
 }
 
 TEST_F(Content, SameStyleFoldsIntoTheLastRunWithoutDirtying) {
-    p->addObject(run(QStringLiteral("one ")));
-    p->dirty = false;
-    p->addObject(run(QStringLiteral("two")));
+    mParagraph->addObject(run(QStringLiteral("one ")));
+    mParagraph->dirty = false;
+    mParagraph->addObject(run(QStringLiteral("two")));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("one two")}));
-    EXPECT_EQ(p->length, -1);
-    EXPECT_FALSE(p->dirty);
-    EXPECT_EQ(p->getLength(), 7);
+    EXPECT_EQ(mParagraph->length, -1);
+    EXPECT_FALSE(mParagraph->dirty);
+    EXPECT_EQ(mParagraph->getLength(), 7);
 }
 
 TEST_F(Content, PicturesAreDroppedWhileNotAllowed) {
-    control.AllowPictures = false;
+    mControl.AllowPictures = false;
     QImage img(10, 10, QImage::Format_ARGB32);
     img.fill(Qt::red);
-    p->addObject(std::make_shared<FTPicture>(&control, img, true, false));
-    EXPECT_EQ(p->getItemCount(), 1);
-    control.AllowPictures = true;
-    p->addObject(std::make_shared<FTPicture>(&control, img, true, false));
-    EXPECT_EQ(p->getItemCount(), 2);
-    EXPECT_EQ(p->getText(true), QString(QChar(0)));
+    mParagraph->addObject(std::make_shared<FTPicture>(&mControl, img, true, false));
+    EXPECT_EQ(mParagraph->getItemCount(), 1);
+    mControl.AllowPictures = true;
+    mParagraph->addObject(std::make_shared<FTPicture>(&mControl, img, true, false));
+    EXPECT_EQ(mParagraph->getItemCount(), 2);
+    EXPECT_EQ(mParagraph->getText(true), QString(QChar(0)));
 }
 
 TEST_F(Content, LineEndingsAreRemovedFromRuns) {
-    p->addObject(boldRun(QStringLiteral("a\r\nb\nc")));
+    mParagraph->addObject(boldRun(QStringLiteral("a\r\nb\nc")));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("abc")}));
-    EXPECT_EQ(p->getLength(), 3);
+    EXPECT_EQ(mParagraph->getLength(), 3);
 }
 
 TEST_F(Content, PlainTextBecomesRunsAndTabs) {
-    p->addText(QStringLiteral("one\r\ntwo"), -1);
+    mParagraph->addText(QStringLiteral("one\r\ntwo"), -1);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("onetwo")}));
-    auto q = doc->addNewParagraph();
+    auto q = mDoc->addNewParagraph();
     q->addText(QStringLiteral("a\tb"), 99);  // a wrong length is counted again
     ASSERT_EQ(q->getItemCount(), 3);
     EXPECT_TRUE(std::dynamic_pointer_cast<FTTab>(q->getItem(1)));
     EXPECT_EQ(q->getLength(), 3);
-    auto r = doc->addNewParagraph();
+    auto r = mDoc->addNewParagraph();
     r->addText(QStringLiteral("a\t\tb"), -1);  // the empty run between the tabs is dropped
     ASSERT_EQ(r->getItemCount(), 4);
     EXPECT_EQ(r->getText(false), QStringLiteral("a\t\tb"));
 }
 
 TEST_F(Content, PlainTextTakesTheParagraphStyle) {
-    auto style = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Code"));
+    auto style = std::make_shared<FTParagraphStyle>(&mControl, QStringLiteral("Code"));
     style->setFontName(QStringLiteral("DejaVu Sans Mono"));
     style->setFontSize(10);
-    doc->paragraphStyles[style->getStyleName()] = style;
-    p->setParagraphStyle(style->getId(), true);
-    p->addText(QStringLiteral("select 1;"), -1);
-    auto r = std::dynamic_pointer_cast<FTStyleRun>(p->getItem(0));
+    mDoc->paragraphStyles[style->getStyleName()] = style;
+    mParagraph->setParagraphStyle(style->getId(), true);
+    mParagraph->addText(QStringLiteral("select 1;"), -1);
+    auto r = std::dynamic_pointer_cast<FTStyleRun>(mParagraph->getItem(0));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->font(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(r->fontSize(), 10);
@@ -112,20 +112,20 @@ TEST_F(Content, PlainTextTakesTheParagraphStyle) {
 
 TEST_F(Content, TextOutsideTheBasicPlaneCountsByCharacter) {
     const QString text = QString::fromUcs4(U"\U0001F600\U0001F680") + QStringLiteral("e\u0301");
-    p->addText(text, -1);
-    EXPECT_EQ(p->getLength(), 4);
-    p->updatePositions(true);
-    EXPECT_EQ(p->getItem(0)->getEndPosition(), 4);
+    mParagraph->addText(text, -1);
+    EXPECT_EQ(mParagraph->getLength(), 4);
+    mParagraph->updatePositions(true);
+    EXPECT_EQ(mParagraph->getItem(0)->getEndPosition(), 4);
 }
 
 TEST_F(Content, TestItems) {
-    p->addTestItems(true, QString(), 0);
-    EXPECT_EQ(p->getLength(), 314);
-    EXPECT_EQ(p->getItemCount(), 1);
-    auto q = doc->addNewParagraph();
+    mParagraph->addTestItems(true, QString(), 0);
+    EXPECT_EQ(mParagraph->getLength(), 314);
+    EXPECT_EQ(mParagraph->getItemCount(), 1);
+    auto q = mDoc->addNewParagraph();
     q->addTestItems(true, QStringLiteral(">"), 2);
     EXPECT_EQ(q->getLength(), 135);
-    auto r = doc->addNewParagraph();
+    auto r = mDoc->addNewParagraph();
     r->addTestItems(false, QString(), 0);
     // Runs 5, 7 and 9 match the first run's plain style, but never follow a run of it.
     EXPECT_EQ(r->getItemCount(), 9);
@@ -133,56 +133,56 @@ TEST_F(Content, TestItems) {
 }
 
 TEST_F(Content, AddingAnArrayMarksAndNumbers) {
-    p->addObjects({boldRun(QStringLiteral("ab")), std::make_shared<FTTab>(&control, true), run(QStringLiteral("c"))});
-    EXPECT_EQ(p->getItemCount(), 3);
-    EXPECT_EQ(p->getItem(2)->getStartPosition(), 4);
-    EXPECT_FALSE(p->positionsChanged);
+    mParagraph->addObjects({boldRun(QStringLiteral("ab")), std::make_shared<FTTab>(&mControl, true), run(QStringLiteral("c"))});
+    EXPECT_EQ(mParagraph->getItemCount(), 3);
+    EXPECT_EQ(mParagraph->getItem(2)->getStartPosition(), 4);
+    EXPECT_FALSE(mParagraph->positionsChanged);
 }
 
 TEST_F(Content, AppendingAParagraphFoldsAndRenumbers) {
-    p->addText(QStringLiteral("first "), -1);
-    auto q = doc->addNewParagraph();
+    mParagraph->addText(QStringLiteral("first "), -1);
+    auto q = mDoc->addNewParagraph();
     q->addText(QStringLiteral("second"), -1);
-    q->addObject(std::make_shared<FTTab>(&control, true));
+    q->addObject(std::make_shared<FTTab>(&mControl, true));
     q->addObject(boldRun(QStringLiteral("third")));
     auto tab = q->getItem(1);
-    p->addParagraph(*q);
+    mParagraph->addParagraph(*q);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("first second"), QStringLiteral("\t"), QStringLiteral("third")}));
-    EXPECT_EQ(tab->getParagraph(), p);  // the item itself moved, not a copy
+    EXPECT_EQ(tab->getParagraph(), mParagraph);  // the item itself moved, not a copy
     EXPECT_EQ(q->getItemCount(), 3);    // the other paragraph is left as it was
-    p->updatePositions(false);
+    mParagraph->updatePositions(false);
     FTInt expected = 1;
-    for (const auto& item : p->items) {
+    for (const auto& item : mParagraph->items) {
         EXPECT_EQ(item->getStartPosition(), expected);
         expected = item->getEndPosition() + 1;
     }
 }
 
 TEST_F(Content, MissingItemsAreCallerErrors) {
-    EXPECT_THROW(p->addObject(nullptr), NilObjectException);
-    EXPECT_THROW(p->addObjectFast(nullptr), NilObjectException);
-    EXPECT_EQ(p->getItemCount(), 1);
+    EXPECT_THROW(mParagraph->addObject(nullptr), NilObjectException);
+    EXPECT_THROW(mParagraph->addObjectFast(nullptr), NilObjectException);
+    EXPECT_EQ(mParagraph->getItemCount(), 1);
 }
 
 TEST_F(Content, ParagraphsCompareByContent) {
-    p->addText(QStringLiteral("Same"), -1);
-    auto q = doc->addNewParagraph();
+    mParagraph->addText(QStringLiteral("Same"), -1);
+    auto q = mDoc->addNewParagraph();
     q->addText(QStringLiteral("same"), -1);
-    EXPECT_EQ(p->compare(*q), 0);
+    EXPECT_EQ(mParagraph->compare(*q), 0);
     q->addObject(boldRun(QStringLiteral("!")));
-    EXPECT_EQ(p->compare(*q), -1);
-    const QStringList lines = p->dump().split(QLatin1Char('\n'));
+    EXPECT_EQ(mParagraph->compare(*q), -1);
+    const QStringList lines = mParagraph->dump().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.first(), QStringLiteral("---------------------------------------"));
-    EXPECT_EQ(lines.at(1), QStringLiteral("Paragraph index: %1").arg(p->getAbsoluteIndex()));
+    EXPECT_EQ(lines.at(1), QStringLiteral("Paragraph index: %1").arg(mParagraph->getAbsoluteIndex()));
     EXPECT_TRUE(lines.contains(QStringLiteral("text: \"Same\"")));
 }
 
 TEST_F(Content, SpellingDirtyOnlyWhileCheckingAsYouType) {
-    p->addText(QStringLiteral("x"), -1);
-    EXPECT_FALSE(p->spellingDirty);
-    control.SpellCheckWhileTyping = true;
-    p->makeSpellingDirty();
-    EXPECT_TRUE(p->spellingDirty);
+    mParagraph->addText(QStringLiteral("x"), -1);
+    EXPECT_FALSE(mParagraph->spellingDirty);
+    mControl.SpellCheckWhileTyping = true;
+    mParagraph->makeSpellingDirty();
+    EXPECT_TRUE(mParagraph->spellingDirty);
 }
 
 // Paragraphs share one attribute record until one changes its own: every change through a
@@ -208,13 +208,13 @@ TEST_F(Content, AttributeChangesReachOnlyTheirParagraph) {
          }, [](const FTParagraph& x) { return x.getFirstIndent() == 0.25; }},
     };
     for (const Case& c : cases) {
-        const auto first = doc->addNewParagraph(p);
-        const auto second = doc->addNewParagraph(first);  // takes first's attributes
+        const auto first = mDoc->addNewParagraph(mParagraph);
+        const auto second = mDoc->addNewParagraph(first);  // takes first's attributes
         ASSERT_TRUE(first->getParagraphAttributes() == second->getParagraphAttributes()) << c.name;
         c.change(*second);
         EXPECT_TRUE(c.changed(*second)) << c.name;
         EXPECT_FALSE(c.changed(*first)) << c.name;
-        EXPECT_FALSE(c.changed(*p)) << c.name;
+        EXPECT_FALSE(c.changed(*mParagraph)) << c.name;
         // A paragraph that takes the other's attributes sees the change, and then changes alone.
         first->copyParagraphStyle(*second, false);
         EXPECT_TRUE(c.changed(*first)) << c.name;

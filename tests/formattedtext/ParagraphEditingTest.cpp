@@ -177,8 +177,8 @@ TEST_F(ParagraphEditing, ObjectsGoBetweenTheHalvesOfARun) {
     trailing->insertObjects(3, {picture()});
     EXPECT_EQ(items(*trailing), (QStringList{QStringLiteral("ab"), QStringLiteral("\t"), QStringLiteral("P"), QString()}));
 
-    control.AllowPictures = false;
-    auto bare = doc->addNewParagraph();
+    mControl.AllowPictures = false;
+    auto bare = mDoc->addNewParagraph();
     bare->clearItems(-1);
     bare->insertObjects(0, {picture(), picture()});
     EXPECT_EQ(items(*bare), QStringList{QString()});
@@ -211,7 +211,7 @@ TEST_F(ParagraphEditing, DeletingRanges) {
     t->deleteSegment(3, 3);
     EXPECT_EQ(items(*t), (QStringList{QStringLiteral("ab"), QStringLiteral("c")}));
 
-    control.SpellCheckWhileTyping = true;
+    mControl.SpellCheckWhileTyping = true;
     auto all = paragraphOf({run(QStringLiteral("xyz"))});
     all->spellingDirty = true;
     all->deleteSegment(0, 9);
@@ -265,7 +265,7 @@ TEST_F(ParagraphEditing, PicturesAtACaretOffset) {
         EXPECT_TRUE(p->containsPicture(*pic)) << i;
         EXPECT_EQ(pic->getStartPosition(), p->getText(true).indexOf(QChar(0), cases[i].offset) + 1) << i;
     }
-    control.AllowPictures = false;
+    mControl.AllowPictures = false;
     auto refused = paragraphOf({run(QStringLiteral("ab"))});
     refused->insertPicture(1, picture());
     EXPECT_EQ(items(*refused), QStringList{QStringLiteral("ab")});
@@ -288,7 +288,7 @@ TEST_F(ParagraphEditing, FindingPictures) {
     pic->setLastDrawnCoordinates(pic->lastDrawnPage(), 100, 60);
     EXPECT_EQ(p->findPictureItem(105, 55), pic);
     EXPECT_EQ(p->findPictureItem(95, 55), nullptr);
-    control.yDisplayPosition = 20;
+    mControl.yDisplayPosition = 20;
     EXPECT_EQ(p->findPictureItem(105, 35), pic);
 
     auto second = std::static_pointer_cast<FTPicture>(p->getItem(2));

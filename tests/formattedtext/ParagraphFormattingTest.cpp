@@ -32,7 +32,7 @@ protected:
         return out;
     }
     std::shared_ptr<FTParagraph> paragraphOfTexts(const QStringList& texts) {
-        auto p = doc->addNewParagraph();
+        auto p = mDoc->addNewParagraph();
         p->items.clear();
         for (const auto& t : texts)
             p->addObjectFast(run(t));
@@ -116,7 +116,7 @@ TEST_F(ParagraphFormatting, TabsAndMarkersAreNeverSplitAndTextCommandsPassThemOv
     auto t = tab();
     t->textColor = Color(9, 9, 9);
     auto p = paragraphOf(
-        {run(QStringLiteral("ab")), t, std::make_shared<FTMarker>(&control, 1), run(QStringLiteral("cd"))});
+        {run(QStringLiteral("ab")), t, std::make_shared<FTMarker>(&mControl, 1), run(QStringLiteral("cd"))});
     p->changeColor(1, 5, Color(0, 0, 255));
     p->changeFont(1, 5, QStringLiteral("DejaVu Sans"));
     p->changeSize(1, 5, 30);

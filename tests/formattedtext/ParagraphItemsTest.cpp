@@ -21,7 +21,7 @@ protected:
 }  // namespace
 
 TEST_F(Items, ANewParagraphHoldsOneEmptyRun) {
-    auto p = doc->addNewParagraph();
+    auto p = mDoc->addNewParagraph();
     EXPECT_EQ(p->getItemCount(), 1);
     EXPECT_EQ(p->getLength(), 0);
     EXPECT_FALSE(p->hasContent());
@@ -59,7 +59,7 @@ TEST_F(Items, LookupByPosition) {
     auto r = paragraphOf({run(QString()), run(QStringLiteral("x"))});
     EXPECT_EQ(r->findItem(0, true), 0);
 
-    auto empty = doc->addNewParagraph();
+    auto empty = mDoc->addNewParagraph();
     empty->clearItems(-1);
     EXPECT_EQ(empty->findItem(1, true), -1);
     EXPECT_EQ(empty->findItemReverse(1, true), -1);
@@ -115,8 +115,8 @@ TEST_F(Items, WordsAndSpaces) {
 TEST_F(Items, ContentAndTidying) {
     EXPECT_TRUE(paragraphOf({tab()})->hasContent());
     EXPECT_TRUE(paragraphOf({picture()})->hasContent());
-    EXPECT_FALSE(paragraphOf({std::make_shared<FTMarker>(&control, 1)})->hasContent());
-    EXPECT_TRUE(paragraphOf({run(QString()), std::make_shared<FTMarker>(&control, 1)})->hasContent());
+    EXPECT_FALSE(paragraphOf({std::make_shared<FTMarker>(&mControl, 1)})->hasContent());
+    EXPECT_TRUE(paragraphOf({run(QString()), std::make_shared<FTMarker>(&mControl, 1)})->hasContent());
 
     auto kept = savedEmpty();
     auto p = paragraphOf({run(QStringLiteral("a")), run(QString()), tab(), kept, tab()});
@@ -190,7 +190,7 @@ TEST_F(Items, ClearingAndReparenting) {
 // ---- attributes and tab stops --------------------------------------------------------------------
 
 TEST_F(Items, AttributeSettersKeepTheirRanges) {
-    auto p = doc->addNewParagraph();
+    auto p = mDoc->addNewParagraph();
     struct Case { FTInt alignment; FTInt stored; };
     for (const auto& c : {Case{0, 1}, Case{4, 1}, Case{3, 3}, Case{2, 2}}) {
         p->setAlignment(c.alignment);
@@ -217,9 +217,9 @@ TEST_F(Items, AttributeSettersKeepTheirRanges) {
 }
 
 TEST_F(Items, MarginsLeaveRoomForText) {
-    doc->setLeftMargin(1.25);
-    doc->setRightMargin(1.25);  // a text width of 6 inches
-    auto p = doc->addNewParagraph();
+    mDoc->setLeftMargin(1.25);
+    mDoc->setRightMargin(1.25);  // a text width of 6 inches
+    auto p = mDoc->addNewParagraph();
     p->setLeftMargin(4);
     p->setRightMargin(3);
     p->verifyAttributes();
@@ -238,20 +238,20 @@ TEST_F(Items, MarginsLeaveRoomForText) {
 }
 
 TEST_F(Items, TabStops) {
-    FTTabStop stop(&control, 2, 1.5, true);
+    FTTabStop stop(&mControl, 2, 1.5, true);
     auto copy = stop.clone();
     EXPECT_EQ(copy->getTabType(), 2);
     EXPECT_DOUBLE_EQ(copy->getTabStop(), 1.5);
     EXPECT_TRUE(copy->isDefault);
-    doc->defaultTabStops = {std::make_shared<FTTabStop>(&control, 0, 0.5, true),
-                            std::make_shared<FTTabStop>(&control, 0, 1.0, true),
-                            std::make_shared<FTTabStop>(&control, 0, 1.5, true)};
-    auto p = doc->addNewParagraph();
+    mDoc->defaultTabStops = {std::make_shared<FTTabStop>(&mControl, 0, 0.5, true),
+                            std::make_shared<FTTabStop>(&mControl, 0, 1.0, true),
+                            std::make_shared<FTTabStop>(&mControl, 0, 1.5, true)};
+    auto p = mDoc->addNewParagraph();
     p->addTabStop(1, 0.75);
     const auto stops = p->getTabStops();
     ASSERT_EQ(stops.size(), 3u);  // the own stop, then the defaults beyond it, merged in
     EXPECT_DOUBLE_EQ(stops[1]->getTabStop(), 1.0);
-    EXPECT_EQ(stops[1], doc->defaultTabStops[1]);  // shared, not copied
+    EXPECT_EQ(stops[1], mDoc->defaultTabStops[1]);  // shared, not copied
     EXPECT_FALSE(p->addDefaultTabStops);
     p->addTabStop(1, 0.25);  // the merged stops go; the next merge brings them back
     EXPECT_EQ(p->tabStops.size(), 2u);
@@ -285,11 +285,11 @@ TEST_F(Items, SelectionSeenFromAParagraph) {
     EXPECT_EQ(far->getSelectionStartOffset(), 3);
     EXPECT_EQ(far->getSelectionEndOffset(), 0);
 
-    doc->setSelectionRange();
+    mDoc->setSelectionRange();
     EXPECT_TRUE(p->hasSelection());  // paragraph 0 answers for a missing selection
     EXPECT_FALSE(far->hasSelection());
 
-    auto bare = doc->addNewParagraph();
+    auto bare = mDoc->addNewParagraph();
     bare->clearItems(-1);
     EXPECT_FALSE(bare->isFirstPositionSelected());
     EXPECT_FALSE(bare->isLastPositionSelected());

@@ -22,7 +22,7 @@ class Pictures : public FTFixture {
 protected:
     // The text area is 6.5 x 9 inches: 468 x 648 pixels at scale 1.
     std::shared_ptr<FTPicture> picture(int w, int h) {
-        return std::make_shared<FTPicture>(&control, solid(w, h), true, false);
+        return std::make_shared<FTPicture>(&mControl, solid(w, h), true, false);
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(Pictures, SmallPictureKeepsItsSize) {
 }
 
 TEST_F(Pictures, HighDensityDoublesTheDisplayOnly) {
-    control.setDoubleDensity(true);
+    mControl.setDoubleDensity(true);
     auto p = picture(100, 50);
     EXPECT_EQ(p->display.size(), QSize(200, 100));
     EXPECT_EQ(p->currentWidth, 100);
@@ -77,8 +77,8 @@ TEST_F(Pictures, TinySidesBecomeThree) {
 }
 
 TEST_F(Pictures, WithoutATextAreaPicturesKeepTheirSize) {
-    doc->setLeftMargin(5);
-    doc->setRightMargin(5);
+    mDoc->setLeftMargin(5);
+    mDoc->setRightMargin(5);
     auto p = picture(900, 100);
     EXPECT_EQ(p->display.size(), QSize(900, 100));
 }
@@ -99,7 +99,7 @@ TEST_F(Pictures, SettingTheSize) {
 TEST_F(Pictures, ScaleChangeKeepsTheResizedState) {
     auto p = picture(100, 50);
     p->setPictureSize(150, 75);
-    control.setScale(2.0, false);
+    mControl.setScale(2.0, false);
     p->callScaleChanged();
     EXPECT_EQ(p->display.size(), QSize(200, 100));
     EXPECT_EQ(p->scaledPicture.size(), QSize(300, 150));
@@ -138,7 +138,7 @@ TEST_F(Pictures, CachesGoStaleOnChangeUnlessInhibited) {
     p->setPicture(solid(4, 2, Qt::blue));
     EXPECT_TRUE(p->needsUpdate);
     EXPECT_TRUE(p->hexPictureCache.isEmpty());
-    EXPECT_TRUE(doc->updateDataTimer->isRunning());
+    EXPECT_TRUE(mDoc->updateDataTimer->isRunning());
 }
 
 TEST_F(Pictures, PictureDataRoundTripsColumnByColumn) {
@@ -149,7 +149,7 @@ TEST_F(Pictures, PictureDataRoundTripsColumnByColumn) {
     src.setPixel(1, 1, qRgb(10, 11, 12));
     src.setPixel(2, 0, qRgb(13, 14, 15));
     src.setPixel(2, 1, qRgb(16, 17, 18));
-    auto p = std::make_shared<FTPicture>(&control, src, true, false);
+    auto p = std::make_shared<FTPicture>(&mControl, src, true, false);
     const QByteArray bytes = QByteArray::fromBase64(p->getPictureHexData().toLatin1());
     ASSERT_EQ(bytes.size(), 18);
     EXPECT_EQ(uchar(bytes[3]), 4);  // (0, 1) follows (0, 0)
@@ -343,16 +343,16 @@ TEST_F(Pictures, ResizedMarksTheCachesOnlyWithAResizedPicture) {
 
 TEST_F(Pictures, CursorChangesOnlyWhenDifferent) {
     auto p = picture(10, 10);
-    control.setCursor(Qt::SizeHorCursor);
+    mControl.setCursor(Qt::SizeHorCursor);
     p->setCursor(Qt::SizeHorCursor);
     EXPECT_FALSE(p->getCurrentCursor());
     p->setCursor(Qt::SizeFDiagCursor);
     EXPECT_EQ(p->getCurrentCursor(), Qt::SizeFDiagCursor);
-    EXPECT_EQ(control.cursor().shape(), Qt::SizeFDiagCursor);
+    EXPECT_EQ(mControl.cursor().shape(), Qt::SizeFDiagCursor);
 }
 
 TEST_F(Pictures, NullPictureIsAMissingObject) {
-    EXPECT_THROW(std::make_shared<FTPicture>(&control, QImage(), true, false), NilObjectException);
+    EXPECT_THROW(std::make_shared<FTPicture>(&mControl, QImage(), true, false), NilObjectException);
     auto p = picture(10, 10);
     p->adjustDisplay(QImage());
     EXPECT_EQ(p->getLength(), 0);

@@ -10,7 +10,7 @@ namespace {
 class Positions : public DocFixture {
 protected:
     std::shared_ptr<FTInsertionOffset> pos(FTInt p, FTInt o, bool bias = false) {
-        return std::make_shared<FTInsertionOffset>(doc, p, o, bias);
+        return std::make_shared<FTInsertionOffset>(mDoc, p, o, bias);
     }
     static std::tuple<FTInt, FTInt, bool> triple(const std::shared_ptr<FTInsertionOffset>& p) {
         return {p->paragraph, p->offset, p->bias};
@@ -78,7 +78,7 @@ TEST_F(Positions, ComparisonIgnoresTheBias) {
     EXPECT_EQ(pos(1, 1)->compare(unset.get()), -1);
     EXPECT_EQ(unset->compare(pos(1, 1).get()), -1);
     EXPECT_EQ(triple(unset->clone()), (Triple{0, 0, false}));
-    EXPECT_FALSE(doc->newInsertionOffset(*pos(1, 1, true))->bias);
+    EXPECT_FALSE(mDoc->newInsertionOffset(*pos(1, 1, true))->bias);
 }
 
 TEST_F(Positions, BoundariesAndMoves) {
@@ -123,9 +123,9 @@ TEST_F(Positions, RangeEndsGetTheirBias) {
 
 TEST_F(Positions, LineBoundaries) {
     setText(QStringLiteral("abcdefgh"));
-    doc->getParagraph(0)->layoutLines({5, 3});
-    ASSERT_EQ(doc->getParagraph(0)->getLineCount(), 2);
-    ASSERT_EQ(doc->getParagraph(0)->getLine(0)->getLength(), 5);
+    mDoc->getParagraph(0)->layoutLines({5, 3});
+    ASSERT_EQ(mDoc->getParagraph(0)->getLineCount(), 2);
+    ASSERT_EQ(mDoc->getParagraph(0)->getLine(0)->getLength(), 5);
     bool startsLine = false;
     EXPECT_TRUE(pos(0, 5)->isBetweenLines(startsLine));
     EXPECT_FALSE(startsLine);  // the end of line 0 when leaning back
@@ -140,11 +140,11 @@ TEST_F(Positions, LineBoundaries) {
 TEST_F(Positions, CaretMovesAreNormalisedAndReported) {
     setText(QStringLiteral("abcdefghij\rk\rlmn"));
     std::vector<std::pair<Triple, Triple>> reports;
-    control.InsertionPointChanged = [&](const std::shared_ptr<FTInsertionOffset>& from,
+    mControl.InsertionPointChanged = [&](const std::shared_ptr<FTInsertionOffset>& from,
                                         const std::shared_ptr<FTInsertionOffset>& to) {
         reports.push_back({triple(from), triple(to)});
     };
-    auto caret = doc->getInsertionPoint();
+    auto caret = mDoc->getInsertionPoint();
     caret->setInsertionPoint(2, 3, false, false);
     caret->reset();
     EXPECT_EQ(caret->getCurrentParagraph(), nullptr);
@@ -180,25 +180,25 @@ TEST_F(Positions, CaretMovesAreNormalisedAndReported) {
 TEST_F(Positions, ScratchCaretsReportNothing) {
     setText(QStringLiteral("abc"));
     int reports = 0;
-    control.InsertionPointChanged = [&](const auto&, const auto&) { ++reports; };
-    FTInsertionPoint scratch(&control, doc, false);
+    mControl.InsertionPointChanged = [&](const auto&, const auto&) { ++reports; };
+    FTInsertionPoint scratch(&mControl, mDoc, false);
     scratch.setInsertionPoint(0, 2, false, false);
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(scratch.previousInsertionOffset->offset, 2);
-    control.initialized = false;
-    doc->setInsertionPoint(0, 1, false);
+    mControl.initialized = false;
+    mDoc->setInsertionPoint(0, 1, false);
     EXPECT_EQ(reports, 0);
 }
 
 TEST_F(Positions, CaretFindsItsProxyAndMeasuresItsColumn) {
     setText(QStringLiteral("abcdefghij"));
-    auto p = doc->getParagraph(0);
+    auto p = mDoc->getParagraph(0);
     p->layoutLines({5, 5});
     p->editProxies().clear();
-    auto first = std::make_shared<FTParagraphProxy>(&control, p, 0, 0, 0, 0.0);
-    auto second = std::make_shared<FTParagraphProxy>(&control, p, 1, 1, 1, 0.0);
+    auto first = std::make_shared<FTParagraphProxy>(&mControl, p, 0, 0, 0, 0.0);
+    auto second = std::make_shared<FTParagraphProxy>(&mControl, p, 1, 1, 1, 0.0);
     p->editProxies() = FTParagraph::ProxyList{first, second};
-    auto caret = doc->getInsertionPoint();
+    auto caret = mDoc->getInsertionPoint();
     caret->setInsertionPoint(0, 7, true, false);
     EXPECT_EQ(caret->currentProxyParagraph, second->getProxyId());
     EXPECT_DOUBLE_EQ(caret->caretOffset, p->getLine(1)->getOffsetWidth(2, 1.0));
@@ -216,11 +216,11 @@ TEST_F(Positions, CaretFindsItsProxyAndMeasuresItsColumn) {
 
 TEST_F(Positions, ResettingTheCaret) {
     setText(QStringLiteral("abc"));
-    doc->blinkCaret(true);
-    EXPECT_TRUE(doc->getInsertionPoint()->getCaretState());
-    doc->resetInsertionCaret();
+    mDoc->blinkCaret(true);
+    EXPECT_TRUE(mDoc->getInsertionPoint()->getCaretState());
+    mDoc->resetInsertionCaret();
     EXPECT_EQ(caretAt(), At(0, 0));
-    EXPECT_TRUE(doc->getInsertionPoint()->getBias());
-    EXPECT_FALSE(doc->getInsertionPoint()->getCaretState());
-    EXPECT_NE(doc->getInsertionPoint()->currentProxyParagraph, -1);
+    EXPECT_TRUE(mDoc->getInsertionPoint()->getBias());
+    EXPECT_FALSE(mDoc->getInsertionPoint()->getCaretState());
+    EXPECT_NE(mDoc->getInsertionPoint()->currentProxyParagraph, -1);
 }

@@ -92,55 +92,55 @@ class Printing : public LayoutFixture {
 protected:
     void SetUp() override {
         LayoutFixture::SetUp();
-        control.Mode = 0;  // as the control's printing entry sets it
-        control.resizeDisplay(640, 800);
+        mControl.Mode = 0;  // as the control's printing entry sets it
+        mControl.resizeDisplay(640, 800);
     }
     // Three pages of 600-point paragraphs, with the pages and scales each print draws.
     void threePages() {
         setParagraphs({{block(468, 600)}, {block(468, 600)}, {block(468, 600)}});
-        control.PrePageDraw = [this](FTGraphics&, FTPage& page, bool printing, double scale) {
+        mControl.PrePageDraw = [this](FTGraphics&, FTPage& page, bool printing, double scale) {
             if (!printing) return;  // the screen is drawn again afterwards
-            drawn.push_back(page.getAbsolutePage());
+            mDrawn.push_back(page.getAbsolutePage());
             EXPECT_DOUBLE_EQ(scale, 300.0 / 72.0);
         };
     }
     // The screen's geometry, scale and update state, as before the print.
     void expectRestored(double scale) {
-        EXPECT_DOUBLE_EQ(doc->getPageWidth(), 8.5);
-        EXPECT_DOUBLE_EQ(doc->getPageHeight(), 11.0);
-        EXPECT_DOUBLE_EQ(doc->getLeftMargin(), 1.0);
-        EXPECT_DOUBLE_EQ(doc->getRightMargin(), 1.0);
-        EXPECT_DOUBLE_EQ(doc->getTopMargin(), 1.0);
-        EXPECT_DOUBLE_EQ(control.getScale(), scale);
-        EXPECT_FALSE(control.inhibitUpdates);
-        EXPECT_EQ(doc->getPrinterSetup(), nullptr);
+        EXPECT_DOUBLE_EQ(mDoc->getPageWidth(), 8.5);
+        EXPECT_DOUBLE_EQ(mDoc->getPageHeight(), 11.0);
+        EXPECT_DOUBLE_EQ(mDoc->getLeftMargin(), 1.0);
+        EXPECT_DOUBLE_EQ(mDoc->getRightMargin(), 1.0);
+        EXPECT_DOUBLE_EQ(mDoc->getTopMargin(), 1.0);
+        EXPECT_DOUBLE_EQ(mControl.getScale(), scale);
+        EXPECT_FALSE(mControl.inhibitUpdates);
+        EXPECT_EQ(mDoc->getPrinterSetup(), nullptr);
     }
-    std::vector<FTInt> drawn;
+    std::vector<FTInt> mDrawn;
 };
 
 }  // namespace
 
 TEST_F(Printing, ThePrinterGeometryForTheTimeOfAPrint) {
     setTexts({QStringLiteral("text")});
-    control.setScale(1.5, false);
-    doc->setPrintMarginOffsets(0.25, 0, 0, 0);
+    mControl.setScale(1.5, false);
+    mDoc->setPrintMarginOffsets(0.25, 0, 0, 0);
     bool checked = false;
-    control.PrePageDraw = [&](FTGraphics&, FTPage&, bool printing, double) {
+    mControl.PrePageDraw = [&](FTGraphics&, FTPage&, bool printing, double) {
         if (!printing) return;
-        EXPECT_DOUBLE_EQ(doc->getPageWidth(), 8.0);
-        EXPECT_DOUBLE_EQ(doc->getPageHeight(), 10.5);
-        EXPECT_DOUBLE_EQ(doc->getLeftMargin(), 1.0);  // 0.75 and the offset
-        EXPECT_DOUBLE_EQ(doc->getRightMargin(), 0.75);
-        EXPECT_DOUBLE_EQ(doc->getTopMargin(), 0.75);
-        EXPECT_DOUBLE_EQ(doc->getBottomMargin(), 0.75);
-        EXPECT_DOUBLE_EQ(control.getScale(), 1.0);
-        EXPECT_TRUE(control.inhibitUpdates);
-        ASSERT_TRUE(doc->getPrinterSetup());
-        EXPECT_EQ(doc->getPrinterSetup()->HorizontalResolution, 300);
+        EXPECT_DOUBLE_EQ(mDoc->getPageWidth(), 8.0);
+        EXPECT_DOUBLE_EQ(mDoc->getPageHeight(), 10.5);
+        EXPECT_DOUBLE_EQ(mDoc->getLeftMargin(), 1.0);  // 0.75 and the offset
+        EXPECT_DOUBLE_EQ(mDoc->getRightMargin(), 0.75);
+        EXPECT_DOUBLE_EQ(mDoc->getTopMargin(), 0.75);
+        EXPECT_DOUBLE_EQ(mDoc->getBottomMargin(), 0.75);
+        EXPECT_DOUBLE_EQ(mControl.getScale(), 1.0);
+        EXPECT_TRUE(mControl.inhibitUpdates);
+        ASSERT_TRUE(mDoc->getPrinterSetup());
+        EXPECT_EQ(mDoc->getPrinterSetup()->HorizontalResolution, 300);
         checked = true;
     };
     CountingSurface surface(1);
-    doc->print(surface, letterAt300(), 0, 0);
+    mDoc->print(surface, letterAt300(), 0, 0);
     EXPECT_TRUE(checked);
     expectRestored(1.5);
     // The text went onto the surface at the printing scale: 300 pixels an inch from the
@@ -165,22 +165,22 @@ TEST_F(Printing, PagesAndCopies) {
     };
     for (const Case& c : {Case{2, 0, 2, {0, 1, 2, 0, 1, 2}, 5}, Case{0, 0, 2, {}, 0}, Case{1, 1, 99, {1, 2}, 1},
                           Case{1, -4, 0, {0}, 0}, Case{2, 2, 1, {}, 1}}) {
-        drawn.clear();
+        mDrawn.clear();
         CountingSurface surface(c.copies);
-        doc->print(surface, letterAt300(), c.first, c.last);
-        EXPECT_EQ(drawn, c.pages) << c.copies << " " << c.first << ".." << c.last;
+        mDoc->print(surface, letterAt300(), c.first, c.last);
+        EXPECT_EQ(mDrawn, c.pages) << c.copies << " " << c.first << ".." << c.last;
         EXPECT_EQ(surface.nextPages, c.nextPages) << c.copies << " " << c.first << ".." << c.last;
     }
 }
 
 TEST_F(Printing, AFailingPrintRestoresEverything) {
     threePages();
-    control.setScale(2.0, false);
-    control.PrePageDraw = [](FTGraphics&, FTPage& page, bool printing, double) {
+    mControl.setScale(2.0, false);
+    mControl.PrePageDraw = [](FTGraphics&, FTPage& page, bool printing, double) {
         if (printing && page.getAbsolutePage() == 1) throw std::runtime_error("printer gone");
     };
     CountingSurface surface(1);
-    EXPECT_THROW(doc->print(surface, letterAt300(), 0, 2), std::runtime_error);
+    EXPECT_THROW(mDoc->print(surface, letterAt300(), 0, 2), std::runtime_error);
     expectRestored(2.0);
 }
 
@@ -190,7 +190,7 @@ TEST_F(Printing, ToPdf) {
     QStringList texts;
     for (int i = 1; i <= 60; ++i) texts << QStringLiteral("Line%1").arg(i);
     setTexts(texts);
-    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) para(i)->getItem(0)->textColor = Colors::Black;
+    for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) para(i)->getItem(0)->textColor = Colors::Black;
     para(1)->setAlignment(2);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -198,7 +198,7 @@ TEST_F(Printing, ToPdf) {
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
     // Liberation Mono at 10 is 11 points a line, so 648 points of text hold 58 lines.
-    ASSERT_TRUE(control.print(printer));
+    ASSERT_TRUE(mControl.print(printer));
     if (const QByteArray keep = qgetenv("TABLORIA_FT_PDF"); !keep.isEmpty()) {
         QFile::remove(QString::fromLocal8Bit(keep));
         QFile::copy(pdf, QString::fromLocal8Bit(keep));
@@ -225,17 +225,17 @@ TEST_F(Printing, ToPdf) {
     EXPECT_EQ(next.page, 1);
     EXPECT_NEAR(next.yMin, first.yMin, 0.5);
     // The screen layout is back afterwards.
-    EXPECT_EQ(control.Mode, 0);
-    EXPECT_DOUBLE_EQ(doc->getPageWidth(), 8.5);
-    EXPECT_DOUBLE_EQ(doc->getLeftMargin(), 1.0);
-    EXPECT_EQ(doc->getNumberOfPages(), 2);  // 792-point pages again
+    EXPECT_EQ(mControl.Mode, 0);
+    EXPECT_DOUBLE_EQ(mDoc->getPageWidth(), 8.5);
+    EXPECT_DOUBLE_EQ(mDoc->getLeftMargin(), 1.0);
+    EXPECT_EQ(mDoc->getNumberOfPages(), 2);  // 792-point pages again
 
     // Copies the printer does not make itself are printed one after the other; a range.
     printer.setCopyCount(2);
-    ASSERT_TRUE(control.print(printer));
+    ASSERT_TRUE(mControl.print(printer));
     EXPECT_EQ(pagesOf(pdf), 4);
     printer.setCopyCount(1);
-    ASSERT_TRUE(control.print(printer, 2, 2));
+    ASSERT_TRUE(mControl.print(printer, 2, 2));
     const auto second = wordsOf(pdf);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second.front().text, QStringLiteral("Line59"));
@@ -247,10 +247,10 @@ TEST_F(Printing, TheControlPrintsACopyAndLeavesItsLayoutAlone) {
     for (int i = 1; i <= 130; ++i) texts << QStringLiteral("Line%1").arg(i);
     setTexts(texts);
     drawAll();
-    const FTInt composed = doc->composedParagraphCount;
+    const FTInt composed = mDoc->composedParagraphCount;
     const auto firstLine = para(0)->getLine(0);
     std::vector<FTInt> printed;
-    control.PrePageDraw = [&](FTGraphics&, FTPage& page, bool printing, double) {
+    mControl.PrePageDraw = [&](FTGraphics&, FTPage& page, bool printing, double) {
         if (printing) printed.push_back(page.getAbsolutePage());
     };
     QPrinter printer(QPrinter::HighResolution);
@@ -258,11 +258,11 @@ TEST_F(Printing, TheControlPrintsACopyAndLeavesItsLayoutAlone) {
     printer.setOutputFileName(dir.path() + QStringLiteral("/copy.pdf"));
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
-    ASSERT_TRUE(control.print(printer));
+    ASSERT_TRUE(mControl.print(printer));
     // The pages counted, ranged and drawn come from one layout of a copy; the handlers saw
     // them; the view's own document was not laid out again.
     EXPECT_EQ(printed, (std::vector<FTInt>{0, 1, 2}));
-    EXPECT_EQ(doc->composedParagraphCount, composed);
+    EXPECT_EQ(mDoc->composedParagraphCount, composed);
     EXPECT_EQ(para(0)->getLine(0), firstLine);
-    EXPECT_EQ(doc->getNumberOfPages(), 3);
+    EXPECT_EQ(mDoc->getNumberOfPages(), 3);
 }

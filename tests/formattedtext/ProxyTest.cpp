@@ -11,7 +11,7 @@ class Proxies : public LayoutFixture {};
 }  // namespace
 
 TEST_F(Proxies, ParagraphHeights) {
-    auto fresh = FTParagraph::create(&control, 9, 0);
+    auto fresh = FTParagraph::create(&mControl, 9, 0);
     fresh->setBeforeSpace(0.25);
     EXPECT_DOUBLE_EQ(fresh->getHeight(false), -1.0 - 18.0);  // not composed yet
 
@@ -19,7 +19,7 @@ TEST_F(Proxies, ParagraphHeights) {
     auto p = para(0);
     p->setBeforeSpace(0.25);
     p->setAfterSpace(0.5);
-    doc->compose();
+    mDoc->compose();
     ASSERT_EQ(p->getLineCount(), 2);
     EXPECT_DOUBLE_EQ(p->getHeight(true), 80.0);
     EXPECT_DOUBLE_EQ(p->getHeight(false), 62.0);
@@ -101,10 +101,10 @@ TEST_F(Proxies, PositionsOfItems) {
     auto pic = picture();
     auto q = paragraphOf({pic});
     pic->needsUpdate = true;
-    control.AllowBackgroundUpdates = false;
+    mControl.AllowBackgroundUpdates = false;
     q->updateData();
     EXPECT_TRUE(pic->needsUpdate);
-    control.AllowBackgroundUpdates = true;
+    mControl.AllowBackgroundUpdates = true;
     q->updateData();
     EXPECT_FALSE(pic->needsUpdate);
 }
@@ -113,13 +113,13 @@ TEST_F(Proxies, HeightsAreCachedForEachFlag) {
     setParagraphs({linesOf({22.7})});
     auto p = para(0);
     p->setBeforeSpace(0.25);
-    doc->compose();
+    mDoc->compose();
     auto proxy = p->getProxyItem(0);
     EXPECT_EQ(proxy->getHeight(true, 1.0), 40);   // 18 + 22.7
     EXPECT_EQ(proxy->getHeight(false, 1.0), 22);  // not the first answer again
     EXPECT_EQ(proxy->getHeight(true, 1.0), 40);
     EXPECT_EQ(proxy->getHeight(true, 2.0), 81);
-    FTParagraphProxy loose(&control, p, -1, 0, -1, 0.0);
+    FTParagraphProxy loose(&mControl, p, -1, 0, -1, 0.0);
     EXPECT_EQ(loose.getPage(), 0);
     EXPECT_EQ(loose.getLineCount(), 0);
     loose.setYPosition(12.9);
@@ -174,11 +174,11 @@ TEST_F(Proxies, OffsetsUnderAPoint) {
     EXPECT_EQ(proxy->findOffset(left, FTUtilities::toInt(proxy->yPos) - 3, 0, -1, bias), 0);
     EXPECT_TRUE(bias);
     // A proxy holding only the first lines answers the paragraph's end below it.
-    FTParagraphProxy firstLines(&control, p, 0, 0, 1, 0.0);
+    FTParagraphProxy firstLines(&mControl, p, 0, 0, 1, 0.0);
     firstLines.setYPosition(proxy->yPos);
     EXPECT_EQ(firstLines.findOffset(left, p->getLine(2)->getTop() + 5, 0, 1, bias), 15);
     // A proxy starting at a later line makes no test above its first line.
-    FTParagraphProxy later(&control, p, 0, 1, 2, 0.0);
+    FTParagraphProxy later(&mControl, p, 0, 1, 2, 0.0);
     later.setYPosition(line1->getTop());
     later.setXPosition(proxy->xPos);
     EXPECT_EQ(later.findOffset(left, line1->getTop() - 3, 1, 2, bias), 0);  // no line holds it

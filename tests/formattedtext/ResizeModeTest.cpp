@@ -14,158 +14,158 @@ protected:
         DocFixture::SetUp();
         setText(QStringLiteral("ab"));
         moveCaret(0, 1);
-        doc->insertPicture(solidImage(100, 80));
-        doc->compose();
-        paragraph = doc->getParagraph(0);
-        pic = std::static_pointer_cast<FTPicture>(paragraph->getItem(1));
+        mDoc->insertPicture(solidImage(100, 80));
+        mDoc->compose();
+        mParagraph = mDoc->getParagraph(0);
+        mPic = std::static_pointer_cast<FTPicture>(mParagraph->getItem(1));
         // Where drawing left it: the bottom-left corner at (100, 180), so the top at 100.
-        pic->setLastDrawnCoordinates(pic->lastDrawnPage(), 100, 180);
+        mPic->setLastDrawnCoordinates(mPic->lastDrawnPage(), 100, 180);
     }
-    std::shared_ptr<FTParagraph> paragraph;
-    std::shared_ptr<FTPicture> pic;
+    std::shared_ptr<FTParagraph> mParagraph;
+    std::shared_ptr<FTPicture> mPic;
 };
 
 }  // namespace
 
 TEST_F(ResizeMode, StartsOutOfTheMode) {
-    auto fresh = FTDocument::create(&control, Colors::White);
+    auto fresh = FTDocument::create(&mControl, Colors::White);
     EXPECT_FALSE(fresh->isInResizeMode());
     EXPECT_EQ(fresh->getResizeHandle(), 0);
-    ASSERT_TRUE(pic);
-    EXPECT_EQ(paragraph->getText(true), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    ASSERT_TRUE(mPic);
+    EXPECT_EQ(mParagraph->getText(true), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
 }
 
 TEST_F(ResizeMode, ThePictureIsTheSelection) {
-    doc->setResizePicture(pic, paragraph);
-    EXPECT_TRUE(doc->isInResizeMode());
-    EXPECT_TRUE(pic->isResizeMode());
-    EXPECT_EQ(doc->getResizeHandle(), 0);
-    EXPECT_EQ(doc->getResizeParagraph(), paragraph);
-    EXPECT_TRUE(doc->isSelected());
+    mDoc->setResizePicture(mPic, mParagraph);
+    EXPECT_TRUE(mDoc->isInResizeMode());
+    EXPECT_TRUE(mPic->isResizeMode());
+    EXPECT_EQ(mDoc->getResizeHandle(), 0);
+    EXPECT_EQ(mDoc->getResizeParagraph(), mParagraph);
+    EXPECT_TRUE(mDoc->isSelected());
     EXPECT_EQ(selection(), (Sel{0, 1, 0, 2}));
-    EXPECT_EQ(doc->getCurrentStyleRun(), nullptr);
+    EXPECT_EQ(mDoc->getCurrentStyleRun(), nullptr);
 
-    doc->deselectAll();  // clears the stored range, the mode stays
-    EXPECT_TRUE(doc->isInResizeMode());
-    EXPECT_FALSE(doc->selectEnd->isSet());
-    EXPECT_TRUE(doc->isSelected());
+    mDoc->deselectAll();  // clears the stored range, the mode stays
+    EXPECT_TRUE(mDoc->isInResizeMode());
+    EXPECT_FALSE(mDoc->selectEnd->isSet());
+    EXPECT_TRUE(mDoc->isSelected());
 
-    doc->setResizePicture();
-    EXPECT_FALSE(doc->isInResizeMode());
-    EXPECT_FALSE(pic->isResizeMode());
-    EXPECT_EQ(doc->getResizeHandle(), -1);
+    mDoc->setResizePicture();
+    EXPECT_FALSE(mDoc->isInResizeMode());
+    EXPECT_FALSE(mPic->isResizeMode());
+    EXPECT_EQ(mDoc->getResizeHandle(), -1);
 }
 
 TEST_F(ResizeMode, HandleUnderThePoint) {
     struct Case { FTInt x, y, handle; };
     for (const auto& c : {Case{195, 175, 8}, Case{195, 140, 5}, Case{150, 175, 7}, Case{150, 140, 0}, Case{140, 140, 0}}) {
-        doc->setResizePicture(pic, paragraph, c.x, c.y);
-        EXPECT_EQ(doc->getResizeHandle(), c.handle) << c.x << "," << c.y;
-        EXPECT_TRUE(pic->isResizeMode());
+        mDoc->setResizePicture(mPic, mParagraph, c.x, c.y);
+        EXPECT_EQ(mDoc->getResizeHandle(), c.handle) << c.x << "," << c.y;
+        EXPECT_TRUE(mPic->isResizeMode());
     }
     // At a zoom below 1 outside page view the point is divided by the zoom first.
-    control.setScale(0.5, false);
-    doc->setResizePicture(pic, paragraph, 97, 87);
-    EXPECT_EQ(doc->getResizeHandle(), 8);
+    mControl.setScale(0.5, false);
+    mDoc->setResizePicture(mPic, mParagraph, 97, 87);
+    EXPECT_EQ(mDoc->getResizeHandle(), 8);
 }
 
 TEST_F(ResizeMode, EnteringByPositionAndOffset) {
-    doc->setResizePicture(paragraph, 2, 150, 140);
-    EXPECT_EQ(doc->getResizePicture(), pic);
+    mDoc->setResizePicture(mParagraph, 2, 150, 140);
+    EXPECT_EQ(mDoc->getResizePicture(), mPic);
     EXPECT_EQ(selection(), (Sel{0, 1, 0, 2}));
-    doc->setResizePicture(paragraph, 2, 195, 175);  // the picture already in the mode
-    EXPECT_EQ(doc->getResizeHandle(), 0);
-    doc->setResizePicture(paragraph, 3, 0, 0);  // text there
-    EXPECT_FALSE(doc->isInResizeMode());
-    EXPECT_EQ(doc->getResizeHandle(), -1);
+    mDoc->setResizePicture(mParagraph, 2, 195, 175);  // the picture already in the mode
+    EXPECT_EQ(mDoc->getResizeHandle(), 0);
+    mDoc->setResizePicture(mParagraph, 3, 0, 0);  // text there
+    EXPECT_FALSE(mDoc->isInResizeMode());
+    EXPECT_EQ(mDoc->getResizeHandle(), -1);
 
-    doc->setResizePictureAtOffset(*doc->newInsertionOffset(0, 1));
-    EXPECT_EQ(doc->getResizePicture(), pic);
-    doc->setResizePictureAtOffset(*doc->newInsertionOffset(0, 2));  // followed by text
-    EXPECT_FALSE(doc->isInResizeMode());
-    EXPECT_EQ(doc->getResizeHandle(), -1);
-    EXPECT_TRUE(pic->isResizeMode());  // the picture itself was not told
+    mDoc->setResizePictureAtOffset(*mDoc->newInsertionOffset(0, 1));
+    EXPECT_EQ(mDoc->getResizePicture(), mPic);
+    mDoc->setResizePictureAtOffset(*mDoc->newInsertionOffset(0, 2));  // followed by text
+    EXPECT_FALSE(mDoc->isInResizeMode());
+    EXPECT_EQ(mDoc->getResizeHandle(), -1);
+    EXPECT_TRUE(mPic->isResizeMode());  // the picture itself was not told
 
-    doc->findResizeModePicture(195, 175);
-    EXPECT_EQ(doc->getResizePicture(), pic);
-    EXPECT_EQ(doc->getResizeHandle(), 8);
-    doc->deselectResizePictures();
-    EXPECT_FALSE(pic->isResizeMode());
-    doc->findResizeModePicture(0, 0);
-    EXPECT_EQ(doc->getResizeHandle(), 0);
+    mDoc->findResizeModePicture(195, 175);
+    EXPECT_EQ(mDoc->getResizePicture(), mPic);
+    EXPECT_EQ(mDoc->getResizeHandle(), 8);
+    mDoc->deselectResizePictures();
+    EXPECT_FALSE(mPic->isResizeMode());
+    mDoc->findResizeModePicture(0, 0);
+    EXPECT_EQ(mDoc->getResizeHandle(), 0);
 }
 
 TEST_F(ResizeMode, ReadOnlyControlsDoNotEnter) {
-    control.ReadOnly = true;
-    doc->setResizePicture(pic, paragraph);
-    doc->setResizePicture(pic, paragraph, 195, 175);
-    doc->setResizePicture(paragraph, 2, 195, 175);
-    EXPECT_FALSE(doc->isInResizeMode());
+    mControl.ReadOnly = true;
+    mDoc->setResizePicture(mPic, mParagraph);
+    mDoc->setResizePicture(mPic, mParagraph, 195, 175);
+    mDoc->setResizePicture(mParagraph, 2, 195, 175);
+    EXPECT_FALSE(mDoc->isInResizeMode());
 }
 
 TEST_F(ResizeMode, DeletingThePictureInResizeMode) {
     setText(QStringLiteral("ab\rcd"));
     moveCaret(1, 1);
-    doc->insertPicture(solidImage(20, 20));
-    auto p = doc->getParagraph(1);
+    mDoc->insertPicture(solidImage(20, 20));
+    auto p = mDoc->getParagraph(1);
     auto inserted = std::static_pointer_cast<FTPicture>(p->getItem(1));
     moveCaret(1, 0);
-    doc->setResizePicture(inserted, p);
+    mDoc->setResizePicture(inserted, p);
     std::shared_ptr<FTParagraph> removed;
-    EXPECT_FALSE(doc->deleteCharacter(false, removed));  // at a paragraph start, yet no join
+    EXPECT_FALSE(mDoc->deleteCharacter(false, removed));  // at a paragraph start, yet no join
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
-    EXPECT_FALSE(doc->isInResizeMode());  // the picture went, and the mode with it
+    EXPECT_FALSE(mDoc->isInResizeMode());  // the picture went, and the mode with it
 
     moveCaret(1, 1);
-    doc->insertPicture(solidImage(20, 20));
+    mDoc->insertPicture(solidImage(20, 20));
     inserted = std::static_pointer_cast<FTPicture>(p->getItem(1));
-    doc->setResizePicture(inserted, p);
-    doc->deleteSelected();
+    mDoc->setResizePicture(inserted, p);
+    mDoc->deleteSelected();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
-    EXPECT_FALSE(doc->isInResizeMode());
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isInResizeMode());
+    EXPECT_FALSE(mDoc->isSelected());
 }
 
 TEST_F(ResizeMode, PointsOverPictures) {
     std::shared_ptr<FTParagraph> hitParagraph;
     std::shared_ptr<FTPicture> hitPicture;
-    const FTInt textY = FTUtilities::toInt(paragraph->getProxyItem(0)->yPos) + 5;
+    const FTInt textY = FTUtilities::toInt(mParagraph->getProxyItem(0)->yPos) + 5;
     // The paragraph lies under the point but no picture does.
-    EXPECT_FALSE(doc->isPointInPicture(80, textY, 0, 500, hitParagraph, hitPicture));
+    EXPECT_FALSE(mDoc->isPointInPicture(80, textY, 0, 500, hitParagraph, hitPicture));
     EXPECT_FALSE(hitParagraph);
     EXPECT_FALSE(hitPicture);
-    pic->setLastDrawnCoordinates(pic->lastDrawnPage(), 72, textY + 40);
-    EXPECT_TRUE(doc->isPointInPicture(80, textY, 0, 500, hitParagraph, hitPicture));
-    EXPECT_EQ(hitPicture, pic);
-    EXPECT_EQ(hitParagraph, paragraph);
+    mPic->setLastDrawnCoordinates(mPic->lastDrawnPage(), 72, textY + 40);
+    EXPECT_TRUE(mDoc->isPointInPicture(80, textY, 0, 500, hitParagraph, hitPicture));
+    EXPECT_EQ(hitPicture, mPic);
+    EXPECT_EQ(hitParagraph, mParagraph);
 
-    control.Mode = 0;  // page view: pages of 792 and a gap of 10
-    EXPECT_FALSE(doc->isPointInPicture(80, 900, 0, 500, hitParagraph, hitPicture));  // below the last page
+    mControl.Mode = 0;  // page view: pages of 792 and a gap of 10
+    EXPECT_FALSE(mDoc->isPointInPicture(80, 900, 0, 500, hitParagraph, hitPicture));  // below the last page
 }
 
 TEST_F(ResizeMode, FindingWhatHoldsAPicture) {
-    EXPECT_EQ(doc->findParagraphContainingPicture(pic), paragraph);
-    EXPECT_EQ(doc->findPageContainingPicture(pic), doc->pages.front());
+    EXPECT_EQ(mDoc->findParagraphContainingPicture(mPic), mParagraph);
+    EXPECT_EQ(mDoc->findPageContainingPicture(mPic), mDoc->pages.front());
     auto loose = picture(5, 5);
-    EXPECT_EQ(doc->findParagraphContainingPicture(loose), nullptr);
-    EXPECT_EQ(doc->findPageContainingPicture(loose), nullptr);
-    EXPECT_EQ(doc->findPageContainingPicture(nullptr), nullptr);
+    EXPECT_EQ(mDoc->findParagraphContainingPicture(loose), nullptr);
+    EXPECT_EQ(mDoc->findPageContainingPicture(loose), nullptr);
+    EXPECT_EQ(mDoc->findPageContainingPicture(nullptr), nullptr);
 }
 
 TEST_F(ResizeMode, NewPicturesFitThePrintableArea) {
     auto big = picture(400, 200);
-    doc->checkPicture(big);
+    mDoc->checkPicture(big);
     EXPECT_EQ(FTUtilities::toInt(big->getWidth(1.0, 0.0)), 400);  // fits: left alone
 
-    doc->setLeftMargin(2.0);
-    doc->setRightMargin(2.0);  // 4.5 inches: 324 units
+    mDoc->setLeftMargin(2.0);
+    mDoc->setRightMargin(2.0);  // 4.5 inches: 324 units
     int offered = 0;
-    control.InsertImage = [&](const std::shared_ptr<FTPicture>&) { return ++offered > 0; };
-    doc->checkPicture(big);
+    mControl.InsertImage = [&](const std::shared_ptr<FTPicture>&) { return ++offered > 0; };
+    mDoc->checkPicture(big);
     EXPECT_EQ(offered, 1);
     EXPECT_EQ(FTUtilities::toInt(big->getWidth(1.0, 0.0)), 400);  // the owner dealt with it
-    control.InsertImage = nullptr;
-    doc->checkPicture(big);
+    mControl.InsertImage = nullptr;
+    mDoc->checkPicture(big);
     EXPECT_EQ(FTUtilities::toInt(big->getWidth(1.0, 0.0)), 324);
     EXPECT_EQ(FTUtilities::toInt(big->getHeight(1.0)), 162);
 }

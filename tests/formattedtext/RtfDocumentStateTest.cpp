@@ -78,15 +78,15 @@ protected:
     void expectRecorded(const QString& actual, const QString& recordName) {
         const QString recorded = QString::fromUtf8(readFile(formattedTextData(recordName)));
         if (!recorded.isEmpty() && actual == recorded) return;
-        const QString path = QDir(out.path()).filePath(recordName);
+        const QString path = QDir(mOut.path()).filePath(recordName);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) file.write(actual.toUtf8());
         ADD_FAILURE() << "the document read differs from " << recordName.toStdString() << "; it is in "
                       << path.toStdString();
-        out.setAutoRemove(false);
+        mOut.setAutoRemove(false);
     }
 
-    QTemporaryDir out;
+    QTemporaryDir mOut;
 };
 
 // A whole document: fonts, sizes, colours, highlight, styles, tabs and tab stops, alignment
@@ -96,7 +96,7 @@ TEST_F(RtfDocumentState, AVariedTextReadsIntoTheRecordedDocument) {
     const QByteArray rtf = readFile(formattedTextData(QStringLiteral("varied.rtf")));
     ASSERT_FALSE(rtf.isEmpty());
     load(rtf);
-    expectRecorded(documentState(*doc), QStringLiteral("varied.state.txt"));
+    expectRecorded(documentState(*mDoc), QStringLiteral("varied.state.txt"));
 }
 
 // The document as the reader leaves it, before anything lays it out or tidies its runs: a
@@ -130,8 +130,8 @@ TEST_F(RtfDocumentState, AVariedTextInsertedAtTheCaretGivesTheRecordedDocument) 
     ASSERT_FALSE(rtf.isEmpty());
     setText(QStringLiteral("first line\nabc def\nlast line"));
     moveCaret(1, 3);
-    ASSERT_TRUE(doc->insertRtfString(rtf));
-    expectRecorded(documentState(*doc), QStringLiteral("varied-inserted.state.txt"));
+    ASSERT_TRUE(mDoc->insertRtfString(rtf));
+    expectRecorded(documentState(*mDoc), QStringLiteral("varied-inserted.state.txt"));
 }
 
 // Every fixture of the RTF library, written by word processors and by hand.
@@ -142,7 +142,7 @@ TEST_F(RtfDocumentState, EveryFixtureReadsIntoTheRecordedDocument) {
         const QByteArray rtf = rtfFixture(name);
         ASSERT_FALSE(rtf.isEmpty()) << name.toStdString();
         load(rtf);
-        states += QStringLiteral("==== ") + name + QLatin1Char('\n') + documentState(*doc);
+        states += QStringLiteral("==== ") + name + QLatin1Char('\n') + documentState(*mDoc);
     }
     expectRecorded(states, QStringLiteral("fixtures.state.txt"));
 }

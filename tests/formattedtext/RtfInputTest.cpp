@@ -35,7 +35,7 @@ TEST_F(RtfInput, LibreOfficeFixturesLoadWithTheirText) {
         // Every fixture ends its one paragraph with a paragraph end.
         EXPECT_EQ(texts(), QStringList({c.firstParagraph, QString()}));
         EXPECT_EQ(caretAt(), At(0, 0));
-        EXPECT_FALSE(control.getUndoManager()->isUndoable());
+        EXPECT_FALSE(mControl.getUndoManager()->isUndoable());
     }
 }
 
@@ -76,20 +76,20 @@ TEST_F(RtfInput, BoldFixtureHasOneBoldWord) {
 
 TEST_F(RtfInput, IndentFixtureIsHalfAnInchInAndTakesItsPage) {
     load(rtfFixture(QStringLiteral("indent.rtf")));
-    const auto p = doc->getParagraph(0);
+    const auto p = mDoc->getParagraph(0);
     EXPECT_DOUBLE_EQ(p->getLeftMargin(), 0.5);
     EXPECT_DOUBLE_EQ(p->getFirstIndent(), 0.0);
     EXPECT_DOUBLE_EQ(p->getAfterParagraphSpace(), 140.0 / 1440.0);
     EXPECT_NEAR(p->getLineSpacing(), 276.0 / 240.0, 1e-9);
     EXPECT_EQ(p->getAlignment(), 1);
     // A4 with LibreOffice's HTML page margins, twips converted once.
-    EXPECT_NEAR(doc->getPageWidth(), 11906.0 / 1440.0, 1e-9);
-    EXPECT_NEAR(doc->getPageHeight(), 16838.0 / 1440.0, 1e-9);
-    EXPECT_NEAR(doc->getLeftMargin(), 1134.0 / 1440.0, 1e-9);
-    EXPECT_NEAR(doc->getRightMargin(), 567.0 / 1440.0, 1e-9);
+    EXPECT_NEAR(mDoc->getPageWidth(), 11906.0 / 1440.0, 1e-9);
+    EXPECT_NEAR(mDoc->getPageHeight(), 16838.0 / 1440.0, 1e-9);
+    EXPECT_NEAR(mDoc->getLeftMargin(), 1134.0 / 1440.0, 1e-9);
+    EXPECT_NEAR(mDoc->getRightMargin(), 567.0 / 1440.0, 1e-9);
     // The stylesheet's paragraph styles came with it.
-    EXPECT_TRUE(doc->hasParagraphStyle(QStringLiteral("Text Body")));
-    EXPECT_NEAR(doc->getParagraphStyle(QStringLiteral("Text Body"))->getLineSpacing(), 276.0 / 240.0, 1e-9);
+    EXPECT_TRUE(mDoc->hasParagraphStyle(QStringLiteral("Text Body")));
+    EXPECT_NEAR(mDoc->getParagraphStyle(QStringLiteral("Text Body"))->getLineSpacing(), 276.0 / 240.0, 1e-9);
 }
 
 TEST_F(RtfInput, LinkAndPictureFixturesKeepTheirItems) {
@@ -102,7 +102,7 @@ TEST_F(RtfInput, LinkAndPictureFixturesKeepTheirItems) {
     load(rtfFixture(QStringLiteral("picture.rtf")));
     const QStringList items = itemsOf(0);
     ASSERT_TRUE(items.contains(QStringLiteral("pic")));
-    for (const auto& item : doc->getParagraph(0)->items) {
+    for (const auto& item : mDoc->getParagraph(0)->items) {
         if (auto* pic = dynamic_cast<FTPicture*>(item.get())) {
             EXPECT_EQ(pic->getOriginalPicture().size(), QSize(2, 2));
         }
@@ -113,13 +113,13 @@ TEST_F(RtfInput, LinkAndPictureFixturesKeepTheirItems) {
 
 TEST_F(RtfInput, InsertionSplitsAtTheCaretAndLaterParagraphsTakeTheirAttributes) {
     setText(QStringLiteral("xyz"));
-    doc->getParagraph(0)->setAlignment(3);
+    mDoc->getParagraph(0)->setAlignment(3);
     moveCaret(0, 2);
-    EXPECT_TRUE(doc->insertRtfString("{\\rtf1\\ansi a\\par \\qc b}"));
+    EXPECT_TRUE(mDoc->insertRtfString("{\\rtf1\\ansi a\\par \\qc b}"));
     EXPECT_EQ(texts(), QStringList({QStringLiteral("xya"), QStringLiteral("bz")}));
     EXPECT_EQ(caretAt(), At(1, 1));
-    EXPECT_EQ(doc->getParagraph(0)->getAlignment(), 3);  // kept: neither empty nor at its start
-    EXPECT_EQ(doc->getParagraph(1)->getAlignment(), 2);  // the attributes in force at the end
+    EXPECT_EQ(mDoc->getParagraph(0)->getAlignment(), 3);  // kept: neither empty nor at its start
+    EXPECT_EQ(mDoc->getParagraph(1)->getAlignment(), 2);  // the attributes in force at the end
 }
 
 TEST_F(RtfInput, FirstParagraphTakesTheAttributesOnlyWhenEmptyOrAtItsStart) {
@@ -136,37 +136,37 @@ TEST_F(RtfInput, FirstParagraphTakesTheAttributesOnlyWhenEmptyOrAtItsStart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(c.offset));
         setText(c.text);
-        doc->getParagraph(0)->setAlignment(3);
+        mDoc->getParagraph(0)->setAlignment(3);
         moveCaret(0, c.offset);
-        doc->insertRtfString("{\\rtf1 \\qc a}");
-        EXPECT_EQ(doc->getParagraphCount(), 1);
-        EXPECT_EQ(doc->getParagraph(0)->getAlignment(), c.alignment);
+        mDoc->insertRtfString("{\\rtf1 \\qc a}");
+        EXPECT_EQ(mDoc->getParagraphCount(), 1);
+        EXPECT_EQ(mDoc->getParagraph(0)->getAlignment(), c.alignment);
     }
 }
 
 TEST_F(RtfInput, TextEndingWithAParagraphEndLeavesTheRestInANewParagraph) {
     setText(QStringLiteral("xyz"));
     moveCaret(0, 1);
-    doc->insertRtfString("{\\rtf1 ab\\par}");
+    mDoc->insertRtfString("{\\rtf1 ab\\par}");
     EXPECT_EQ(texts(), QStringList({QStringLiteral("xab"), QStringLiteral("yz")}));
     EXPECT_EQ(caretAt(), At(1, 0));
 }
 
 TEST_F(RtfInput, InsertionReplacesTheSelectionAndNeverThePage) {
     setText(QStringLiteral("one two three"));
-    doc->setPageSize(5.0, 7.0);
+    mDoc->setPageSize(5.0, 7.0);
     select(0, 4, 0, 7);
-    doc->insertRtfString("{\\rtf1\\paperw20000\\margl2880 2}");
+    mDoc->insertRtfString("{\\rtf1\\paperw20000\\margl2880 2}");
     EXPECT_EQ(texts(), QStringList({QStringLiteral("one 2 three")}));
-    EXPECT_FALSE(doc->isSelected());
-    EXPECT_DOUBLE_EQ(doc->getPageWidth(), 5.0);
-    EXPECT_DOUBLE_EQ(doc->getLeftMargin(), 1.0);
+    EXPECT_FALSE(mDoc->isSelected());
+    EXPECT_DOUBLE_EQ(mDoc->getPageWidth(), 5.0);
+    EXPECT_DOUBLE_EQ(mDoc->getLeftMargin(), 1.0);
 }
 
 TEST_F(RtfInput, EmptyTextInsertsNothing) {
     setText(QStringLiteral("abc"));
     select(0, 1, 0, 2);
-    EXPECT_FALSE(doc->insertRtfString(QByteArray()));
+    EXPECT_FALSE(mDoc->insertRtfString(QByteArray()));
     EXPECT_EQ(texts(), QStringList({QStringLiteral("abc")}));
     EXPECT_EQ(selection(), (Sel{0, 1, 0, 2}));
 }
@@ -174,17 +174,17 @@ TEST_F(RtfInput, EmptyTextInsertsNothing) {
 TEST_F(RtfInput, TheWholeTextIsReadBeforeTheDocumentChanges) {
     setText(QStringLiteral("abc"));
     select(0, 1, 0, 2);
-    const QString before = doc->getXML();
-    FTRtfReader reader(*doc, false, false);
+    const QString before = mDoc->getXML();
+    FTRtfReader reader(*mDoc, false, false);
     reader.read("{\\rtf1 new\\par text}");
     EXPECT_TRUE(reader.isRead());
-    EXPECT_EQ(doc->getXML(), before);
+    EXPECT_EQ(mDoc->getXML(), before);
     EXPECT_EQ(selection(), (Sel{0, 1, 0, 2}));
 
     // A read that did not reach its end applies nothing.
-    FTRtfReader unread(*doc, false, false);
+    FTRtfReader unread(*mDoc, false, false);
     unread.apply();
-    EXPECT_EQ(doc->getXML(), before);
+    EXPECT_EQ(mDoc->getXML(), before);
 }
 
 // ---- runs and characters --------------------------------------------------------------------------
@@ -205,7 +205,7 @@ TEST_F(RtfInput, TabsSplitRunsAndSpecialCharactersArePlain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rtf.toStdString());
         load(c.rtf);
-        EXPECT_EQ(doc->getParagraph(0)->getText(false), c.text);
+        EXPECT_EQ(mDoc->getParagraph(0)->getText(false), c.text);
         if (!c.items.isEmpty()) {
             QStringList items = itemsOf(0);
             // The paragraph may keep an empty run of its own at the end.
@@ -233,7 +233,7 @@ TEST_F(RtfInput, ParagraphAttributesConvertFromTwipsOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.toStdString());
         load("{\\rtf1\\pard" + c.words + " text\\par}");
-        const auto p = doc->getParagraph(0);
+        const auto p = mDoc->getParagraph(0);
         EXPECT_DOUBLE_EQ(p->getLeftMargin(), c.left);
         EXPECT_DOUBLE_EQ(p->getRightMargin(), c.right);
         EXPECT_DOUBLE_EQ(p->getFirstIndent(), c.first);
@@ -264,8 +264,8 @@ TEST_F(RtfInput, ReadMarginsWiderThanThePageAreCutBack) {
         SCOPED_TRACE(c.words.toStdString());
         // Every paragraph of a longer text is checked, not only the first.
         load("{\\rtf1\\pard first\\par\\pard" + c.words + " text\\par}");
-        ASSERT_DOUBLE_EQ(doc->getMarginWidth(), 6.5);
-        const auto p = doc->getParagraph(1);
+        ASSERT_DOUBLE_EQ(mDoc->getMarginWidth(), 6.5);
+        const auto p = mDoc->getParagraph(1);
         EXPECT_EQ(p->getText(false), QStringLiteral("text"));
         EXPECT_DOUBLE_EQ(p->getLeftMargin(), c.left);
         EXPECT_DOUBLE_EQ(p->getRightMargin(), c.right);
@@ -290,10 +290,10 @@ TEST_F(RtfInput, EachParagraphTakesItsOwnItemsAndTheAttributesInForceAtItsEnd) {
         {"", 2, 0},
         {"seven eight nine", 2, 0},
     };
-    ASSERT_EQ(doc->getParagraphCount(), FTInt(std::size(rows)));
-    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) {
+    ASSERT_EQ(mDoc->getParagraphCount(), FTInt(std::size(rows)));
+    for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) {
         SCOPED_TRACE(i);
-        const auto p = doc->getParagraph(i);
+        const auto p = mDoc->getParagraph(i);
         EXPECT_EQ(p->getText(false), rows[i].text);
         EXPECT_EQ(p->getAlignment(), rows[i].alignment);
         EXPECT_DOUBLE_EQ(p->getLeftMargin(), rows[i].left);
@@ -302,7 +302,7 @@ TEST_F(RtfInput, EachParagraphTakesItsOwnItemsAndTheAttributesInForceAtItsEnd) {
 
 TEST_F(RtfInput, TabStopsArriveInInches) {
     load("{\\rtf1\\pard\\tx720\\tx2160 a\\tab b\\par}");
-    const auto& stops = doc->getParagraph(0)->getTabStops();
+    const auto& stops = mDoc->getParagraph(0)->getTabStops();
     ASSERT_GE(stops.size(), 2u);
     EXPECT_DOUBLE_EQ(stops[0]->getTabStop(), 0.5);
     EXPECT_DOUBLE_EQ(stops[1]->getTabStop(), 1.5);
@@ -317,7 +317,7 @@ TEST_F(RtfInput, RunsOfTheSameShortTextShareOneString) {
     load("{\\rtf1\\ansi one\\par two\\par one\\par \\u1605?\\u1585?\\par {\\b \\u1605?\\u1585?}\\par " + longText +
          "\\par " + longText + "\\par x\\u0?y\\par x\\u0?y\\par \\u20013?\\u25991?\\par \\u20013?\\u25991?\\par "
          "\\u-10179?\\u-8694?\\par \\u-10179?\\u-8694?\\par}");
-    const auto run = [&](FTInt paragraph) { return asRun(doc->getParagraph(paragraph)->items.front()); };
+    const auto run = [&](FTInt paragraph) { return asRun(mDoc->getParagraph(paragraph)->items.front()); };
     const auto same = [&](FTInt a, FTInt b) { return run(a)->text.constData() == run(b)->text.constData(); };
     ASSERT_EQ(texts(), QStringList({"one", "two", "one", "\u0645\u0631", "\u0645\u0631", QString::fromLatin1(longText),
                                     QString::fromLatin1(longText), "xy", "xy", "\u4e2d\u6587", "\u4e2d\u6587",
@@ -341,7 +341,7 @@ TEST_F(RtfInput, CharacterAttributesOntoRuns) {
     EXPECT_EQ(up->scriptLevel, 1);
     EXPECT_EQ(up->fontSize(), 7);  // 0.66 x 12, truncated
     EXPECT_DOUBLE_EQ(up->originalFontSize, 12.0);
-    EXPECT_EQ(runWith(QStringLiteral("two"))->fontSize(), control.DefaultFontSize());
+    EXPECT_EQ(runWith(QStringLiteral("two"))->fontSize(), mControl.DefaultFontSize());
 
     auto* plain = runWith(QStringLiteral("plain"));
     EXPECT_EQ(plain->textColor, Colors::Black);
@@ -361,36 +361,36 @@ TEST_F(RtfInput, CharacterAttributesOntoRuns) {
 TEST_F(RtfInput, ASplitOffParagraphHoldsOnlyItsReadRuns) {
     // A document without a control, which leaves the paragraphs as read (no layout tidies them).
     FTHeadlessOwner owner(2);
-    doc = owner.getDoc();
-    doc->setRTF("{\\rtf1 one\\par two\\par {\\b three} four\\par\\i\\par five}");
+    mDoc = owner.getDoc();
+    mDoc->setRTF("{\\rtf1 one\\par two\\par {\\b three} four\\par\\i\\par five}");
     ASSERT_EQ(texts(), QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three four"),
                                     QString(), QStringLiteral("five")}));
     EXPECT_EQ(itemsOf(1), QStringList({"\"two\""}));
     EXPECT_EQ(itemsOf(2), QStringList({"\"three\"", "\" four\""}));
-    EXPECT_TRUE(asRun(doc->getParagraph(2)->items.front())->bold);
+    EXPECT_TRUE(asRun(mDoc->getParagraph(2)->items.front())->bold);
     EXPECT_EQ(itemsOf(4), QStringList({"\"five\""}));
     // An empty paragraph keeps its run, which carries the look at its end.
     ASSERT_EQ(itemsOf(3), QStringList({"\"\""}));
-    EXPECT_TRUE(asRun(doc->getParagraph(3)->items.front())->italic);
+    EXPECT_TRUE(asRun(mDoc->getParagraph(3)->items.front())->italic);
 }
 
 // Reading does no layout's work: a long text read is measured only where it is laid out,
 // so its runs carry no measuring caches until then.
 TEST_F(RtfInput, ReadRunsCarryNoMeasuresUntilLaidOut) {
     FTHeadlessOwner owner(2);
-    doc = owner.getDoc();
-    doc->setRTF("{\\rtf1 one\\par {\\b two} three\\par four}");
+    mDoc = owner.getDoc();
+    mDoc->setRTF("{\\rtf1 one\\par {\\b two} three\\par four}");
     ASSERT_EQ(texts(), QStringList({QStringLiteral("one"), QStringLiteral("two three"), QStringLiteral("four")}));
     const auto runs = [&] {
         std::vector<FTStyleRun*> all;
-        for (FTInt i = 0; i < doc->getParagraphCount(); ++i)
-            for (const auto& item : doc->getParagraph(i)->items)
+        for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i)
+            for (const auto& item : mDoc->getParagraph(i)->items)
                 if (auto* run = asRun(item)) all.push_back(run);
         return all;
     };
     for (const auto* run : runs()) EXPECT_FALSE(run->hasMeasures()) << run->text.toStdString();
-    doc->compose();
-    for (FTInt i = 0; i < doc->getParagraphCount(); ++i) EXPECT_GT(doc->getParagraph(i)->getHeight(true), 0.0);
+    mDoc->compose();
+    for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) EXPECT_GT(mDoc->getParagraph(i)->getHeight(true), 0.0);
     for (const auto* run : runs())
         if (run->getLength() > 0) {
             EXPECT_TRUE(run->hasMeasures()) << run->text.toStdString();
@@ -400,7 +400,7 @@ TEST_F(RtfInput, ReadRunsCarryNoMeasuresUntilLaidOut) {
 TEST_F(RtfInput, AnEmptyParagraphKeepsTheCharacterAttributesAtItsEnd) {
     load("{\\rtf1 a\\par\\b\\fs36\\par c}");
     ASSERT_EQ(texts(), QStringList({QStringLiteral("a"), QString(), QStringLiteral("c")}));
-    const auto* empty = asRun(doc->getParagraph(1)->items.front());
+    const auto* empty = asRun(mDoc->getParagraph(1)->items.front());
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->bold);
     EXPECT_EQ(empty->fontSize(), 18);
@@ -409,32 +409,32 @@ TEST_F(RtfInput, AnEmptyParagraphKeepsTheCharacterAttributesAtItsEnd) {
 // ---- styles and the page ----------------------------------------------------------------------------
 
 TEST_F(RtfInput, StylesheetStylesReplaceThoseOfTheSameNameOrNumber) {
-    auto mine = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Quote"));
+    auto mine = std::make_shared<FTParagraphStyle>(&mControl, QStringLiteral("Quote"));
     mine->setLeftMargin(2.0);
-    doc->addParagraphStyle(mine);
-    auto character = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("Old"));
+    mDoc->addParagraphStyle(mine);
+    auto character = std::make_shared<FTCharacterStyle>(&mControl, QStringLiteral("Old"));
     character->setId(10);
-    doc->addCharacterStyle(character);
+    mDoc->addCharacterStyle(character);
 
-    doc->insertRtfString("{\\rtf1{\\stylesheet{\\s3\\li720\\sl360\\slmult0 Quote;}"
+    mDoc->insertRtfString("{\\rtf1{\\stylesheet{\\s3\\li720\\sl360\\slmult0 Quote;}"
                          "{\\s4\\sl240\\slmult1 Single;}{\\*\\cs10\\b Strong;}}x}");
-    const auto quote = doc->getParagraphStyle(QStringLiteral("Quote"));
+    const auto quote = mDoc->getParagraphStyle(QStringLiteral("Quote"));
     EXPECT_NE(quote, mine);
     EXPECT_DOUBLE_EQ(quote->getLeftMargin(), 0.5);
     EXPECT_DOUBLE_EQ(quote->getLineSpacing(), 1.5);
-    EXPECT_DOUBLE_EQ(doc->getParagraphStyle(QStringLiteral("Single"))->getLineSpacing(), 1.0);
-    const auto strong = doc->getCharacterStyle(10);
+    EXPECT_DOUBLE_EQ(mDoc->getParagraphStyle(QStringLiteral("Single"))->getLineSpacing(), 1.0);
+    const auto strong = mDoc->getCharacterStyle(10);
     ASSERT_TRUE(strong);
     EXPECT_EQ(strong->getStyleName(), QStringLiteral("Strong"));
     EXPECT_TRUE(strong->getBold() && strong->isBoldDefined());
 }
 
 TEST_F(RtfInput, LoadingWithoutPageSettingsGivesOneInchMarginsOnLetter) {
-    doc->setPageSize(4, 4);
-    doc->setMargins(0.2, 0.2, 0.2, 0.2);
+    mDoc->setPageSize(4, 4);
+    mDoc->setMargins(0.2, 0.2, 0.2, 0.2);
     load("{\\rtf1 text}");
-    EXPECT_DOUBLE_EQ(doc->getPageWidth(), 8.5);
-    EXPECT_DOUBLE_EQ(doc->getPageHeight(), 11.0);
-    for (double m : {doc->getLeftMargin(), doc->getRightMargin(), doc->getTopMargin(), doc->getBottomMargin()})
+    EXPECT_DOUBLE_EQ(mDoc->getPageWidth(), 8.5);
+    EXPECT_DOUBLE_EQ(mDoc->getPageHeight(), 11.0);
+    for (double m : {mDoc->getLeftMargin(), mDoc->getRightMargin(), mDoc->getTopMargin(), mDoc->getBottomMargin()})
         EXPECT_DOUBLE_EQ(m, 1.0);
 }

@@ -166,7 +166,7 @@ protected:
     void check(const QString& what, const QByteArray& rtf) {
         SCOPED_TRACE(what.toStdString());
         FormattedText one, other;
-        for (FormattedText* c : {&one, &other}) c->Mode = control.Mode, c->AllowPictures = control.AllowPictures;
+        for (FormattedText* c : {&one, &other}) c->Mode = mControl.Mode, c->AllowPictures = mControl.AllowPictures;
         one.setRTF(rtf);
         const QStringList first = describe(*one.getDoc());
         const QByteArray written = one.getDoc()->getRTF();
@@ -194,16 +194,16 @@ TEST_F(RtfRoundTrip, EveryDocumentTheTestsBuildComesBack) {
 TEST_F(RtfRoundTrip, AnEmptyLinkRunAddsNoText) {
     setText(QStringLiteral("See link\r\rnext line"));
     select(0, 4, 0, 8);
-    control.changeHyperLink(QStringLiteral("https://example.com"), false);
-    doc->setSelectionRange();
+    mControl.changeHyperLink(QStringLiteral("https://example.com"), false);
+    mDoc->setSelectionRange();
     for (const FTInt index : {1, 2}) {
         auto empty = run(QString());
         empty->editExtras().HyperLink = QStringLiteral("https://example.com");
-        const auto p = doc->getParagraph(index);
+        const auto p = mDoc->getParagraph(index);
         p->addObjectFast(empty);
         p->updatePositions(true);
     }
-    const QByteArray rtf = doc->getRTF();
+    const QByteArray rtf = mDoc->getRTF();
     EXPECT_FALSE(rtf.contains("{\\fldrslt \\ul \\cf3 }")) << rtf.toStdString();
     EXPECT_EQ(rtf.count("HYPERLINK"), 1) << rtf.toStdString();
     FormattedText other;
@@ -215,8 +215,8 @@ TEST_F(RtfRoundTrip, AnEmptyLinkRunAddsNoText) {
 // no word the document did not hold reaches the editor or the saved file.
 TEST_F(RtfRoundTrip, ALinkWithoutDisplayTextGainsNoWord) {
     load("{\\rtf1 See {\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}{\\fldrslt{}}} here}");
-    EXPECT_EQ(doc->getText(), QStringLiteral("See  here"));
-    const QByteArray rtf = doc->getRTF();
+    EXPECT_EQ(mDoc->getText(), QStringLiteral("See  here"));
+    const QByteArray rtf = mDoc->getRTF();
     EXPECT_FALSE(rtf.contains("ERROR")) << rtf.toStdString();
     EXPECT_FALSE(rtf.contains("HYPERLINK")) << rtf.toStdString();
 }

@@ -31,7 +31,7 @@ protected:
     // A paragraph's items, each as a short word: the run's text in quotes, "tab", "pic".
     QStringList itemsOf(FTInt index) {
         QStringList out;
-        for (const auto& item : doc->getParagraph(index)->items) {
+        for (const auto& item : mDoc->getParagraph(index)->items) {
             if (const auto* r = asRun(item)) out << QLatin1Char('"') + r->text + QLatin1Char('"');
             else if (dynamic_cast<FTTab*>(item.get())) out << QStringLiteral("tab");
             else if (dynamic_cast<FTPicture*>(item.get())) out << QStringLiteral("pic");
@@ -41,14 +41,14 @@ protected:
     }
     // The run holding the text, or null.
     FTStyleRun* runWith(const QString& text) {
-        for (const auto& p : doc->paragraphs)
+        for (const auto& p : mDoc->paragraphs)
             for (const auto& item : p->items)
                 if (auto* r = asRun(item); r && r->text.contains(text)) return r;
         return nullptr;
     }
     // The document after loading rtf through the control.
     void load(const QByteArray& rtf) {
-        control.setRTF(rtf);
-        doc = control.getDoc();
+        mControl.setRTF(rtf);
+        mDoc = mControl.getDoc();
     }
 };

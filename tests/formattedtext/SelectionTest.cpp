@@ -10,12 +10,12 @@ using Anchor = FTDocument::AnchorTag;
 class Selection : public DocFixture {
 protected:
     // Shift+arrow as the control sends it.
-    void shift(FTInt n) { doc->addToSelection(n); }
+    void shift(FTInt n) { mDoc->addToSelection(n); }
     void selectWithAnchor(const Sel& s, Anchor a) {
-        doc->setSelectionRange(doc->newInsertionOffset(s[0], s[1]), doc->newInsertionOffset(s[2], s[3]));
-        doc->anchor = a;
-        if (a == Anchor::right) doc->setInsertionPoint(s[2], s[3], false);
-        else doc->setInsertionPoint(s[0], s[1], false);
+        mDoc->setSelectionRange(mDoc->newInsertionOffset(s[0], s[1]), mDoc->newInsertionOffset(s[2], s[3]));
+        mDoc->anchor = a;
+        if (a == Anchor::right) mDoc->setInsertionPoint(s[2], s[3], false);
+        else mDoc->setInsertionPoint(s[0], s[1], false);
     }
 };
 
@@ -24,116 +24,116 @@ protected:
 TEST_F(Selection, NothingSelected) {
     setText(QStringLiteral("abc\rdef"));
     moveCaret(1, 1);
-    EXPECT_FALSE(doc->isSelected());
-    EXPECT_EQ(doc->getSelectionLength(), 0);
+    EXPECT_FALSE(mDoc->isSelected());
+    EXPECT_EQ(mDoc->getSelectionLength(), 0);
     FTInt first = -1, last = -1;
-    doc->getSelectedParagraphIndexes(first, last);
+    mDoc->getSelectedParagraphIndexes(first, last);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(last, 1);
-    const auto selected = doc->getSelectedParagraphs();
+    const auto selected = mDoc->getSelectedParagraphs();
     ASSERT_EQ(selected.size(), 1u);
-    EXPECT_EQ(selected[0], doc->getParagraph(1));
-    EXPECT_FALSE(doc->isPositionSelected(*doc->newInsertionOffset(1, 1)));
+    EXPECT_EQ(selected[0], mDoc->getParagraph(1));
+    EXPECT_FALSE(mDoc->isPositionSelected(*mDoc->newInsertionOffset(1, 1)));
 }
 
 TEST_F(Selection, SelectAllAndItsLength) {
-    doc->selectAll();
-    EXPECT_TRUE(doc->isSelected());
+    mDoc->selectAll();
+    EXPECT_TRUE(mDoc->isSelected());
     EXPECT_EQ(selection(), (Sel{0, 0, 0, 0}));
-    EXPECT_TRUE(doc->selectStart->bias);
-    EXPECT_FALSE(doc->selectEnd->bias);
-    EXPECT_EQ(doc->getSelectionLength(), 1);  // an empty paragraph's mark
+    EXPECT_TRUE(mDoc->selectStart->bias);
+    EXPECT_FALSE(mDoc->selectEnd->bias);
+    EXPECT_EQ(mDoc->getSelectionLength(), 1);  // an empty paragraph's mark
 
     setText(QStringLiteral("abcde\rfgh"));
-    doc->selectAll();
+    mDoc->selectAll();
     EXPECT_EQ(selection(), (Sel{0, 0, 1, 3}));
-    EXPECT_EQ(doc->getSelectionLength(), 8);
-    EXPECT_FALSE(doc->getInsertionPoint()->getCaretState());
+    EXPECT_EQ(mDoc->getSelectionLength(), 8);
+    EXPECT_FALSE(mDoc->getInsertionPoint()->getCaretState());
 
     setText(QStringLiteral("abcde\r\rfghi"));
-    doc->setSelectionRange(0, 3, 2, 0);
-    EXPECT_EQ(doc->getSelectionLength(), 3);
+    mDoc->setSelectionRange(0, 3, 2, 0);
+    EXPECT_EQ(mDoc->getSelectionLength(), 3);
     setText(QStringLiteral("abcde\r"));
-    doc->setSelectionRange(0, 3, 1, 0);
-    EXPECT_EQ(doc->getSelectionLength(), 3);  // two characters and the empty last paragraph's mark
+    mDoc->setSelectionRange(0, 3, 1, 0);
+    EXPECT_EQ(mDoc->getSelectionLength(), 3);  // two characters and the empty last paragraph's mark
 }
 
 TEST_F(Selection, RangesAndNotifications) {
     setText(QStringLiteral("abcdef\rghi"));
     int changes = 0;
-    control.SelectionChanged = [&] { ++changes; };
-    doc->setSelectionRange(doc->newInsertionOffset(1, 1), doc->newInsertionOffset(0, 2));
-    EXPECT_FALSE(doc->isSelected());  // a reversed pair clears
+    mControl.SelectionChanged = [&] { ++changes; };
+    mDoc->setSelectionRange(mDoc->newInsertionOffset(1, 1), mDoc->newInsertionOffset(0, 2));
+    EXPECT_FALSE(mDoc->isSelected());  // a reversed pair clears
     EXPECT_EQ(changes, 1);
-    doc->setSelectionRange(1, 1, 0, 2);  // the numbers are stored as they are
+    mDoc->setSelectionRange(1, 1, 0, 2);  // the numbers are stored as they are
     EXPECT_EQ(selection(), (Sel{1, 1, 0, 2}));
-    EXPECT_FALSE(doc->isPositionSelected(*doc->newInsertionOffset(0, 4)));
-    doc->setSelectionRange(0, 2, 1, 1);
-    EXPECT_TRUE(doc->isPositionSelected(*doc->newInsertionOffset(0, 2)));
-    EXPECT_TRUE(doc->isPositionSelected(*doc->newInsertionOffset(1, 1)));
-    EXPECT_FALSE(doc->isPositionSelected(*doc->newInsertionOffset(1, 2)));
+    EXPECT_FALSE(mDoc->isPositionSelected(*mDoc->newInsertionOffset(0, 4)));
+    mDoc->setSelectionRange(0, 2, 1, 1);
+    EXPECT_TRUE(mDoc->isPositionSelected(*mDoc->newInsertionOffset(0, 2)));
+    EXPECT_TRUE(mDoc->isPositionSelected(*mDoc->newInsertionOffset(1, 1)));
+    EXPECT_FALSE(mDoc->isPositionSelected(*mDoc->newInsertionOffset(1, 2)));
     EXPECT_EQ(changes, 3);
 
-    control.InhibitSelections = true;
-    doc->selectAll();
+    mControl.InhibitSelections = true;
+    mDoc->selectAll();
     EXPECT_EQ(selection(), (Sel{0, 2, 1, 1}));
-    doc->setSelectionRange(0, 0, 0, 1);
+    mDoc->setSelectionRange(0, 0, 0, 1);
     EXPECT_EQ(selection(), (Sel{0, 0, 0, 1}));
 }
 
 TEST_F(Selection, DeselectingKeepsTheCaretsColumn) {
     setText(QStringLiteral("abcdef"));
     moveCaret(0, 4);
-    doc->getInsertionPoint()->caretOffset = 99.0;
-    doc->selectAll();
-    doc->deselectAll();
-    EXPECT_FALSE(doc->isSelected());
+    mDoc->getInsertionPoint()->caretOffset = 99.0;
+    mDoc->selectAll();
+    mDoc->deselectAll();
+    EXPECT_FALSE(mDoc->isSelected());
     EXPECT_EQ(caretAt(), At(0, 4));
-    EXPECT_DOUBLE_EQ(doc->getInsertionPoint()->caretOffset, 99.0);
+    EXPECT_DOUBLE_EQ(mDoc->getInsertionPoint()->caretOffset, 99.0);
 }
 
 TEST_F(Selection, AnchorFollowsTheCaret) {
     setText(QStringLiteral("abcdef"));
-    doc->setAnchor();
-    EXPECT_EQ(doc->anchor, Anchor::none);
-    doc->setSelectionRange(0, 1, 0, 4);
+    mDoc->setAnchor();
+    EXPECT_EQ(mDoc->anchor, Anchor::none);
+    mDoc->setSelectionRange(0, 1, 0, 4);
     moveCaret(0, 1);
-    doc->setAnchor();
-    EXPECT_EQ(doc->anchor, Anchor::left);
+    mDoc->setAnchor();
+    EXPECT_EQ(mDoc->anchor, Anchor::left);
     moveCaret(0, 4);
-    doc->setAnchor();
-    EXPECT_EQ(doc->anchor, Anchor::right);
+    mDoc->setAnchor();
+    EXPECT_EQ(mDoc->anchor, Anchor::right);
 }
 
 TEST_F(Selection, UpdatingSelectionAndAnchor) {
     setText(QStringLiteral("abcdef"));
-    doc->anchor = Anchor::right;
-    doc->updateSelectionAndAnchor(true, doc->newInsertionOffset(0, 1), doc->newInsertionOffset(0, 3));
+    mDoc->anchor = Anchor::right;
+    mDoc->updateSelectionAndAnchor(true, mDoc->newInsertionOffset(0, 1), mDoc->newInsertionOffset(0, 3));
     EXPECT_EQ(selection(), (Sel{0, 1, 0, 3}));
     EXPECT_EQ(caretAt(), At(0, 3));
-    doc->updateSelectionAndAnchor(false, nullptr, nullptr);
-    EXPECT_FALSE(doc->isSelected());
-    EXPECT_EQ(doc->anchor, Anchor::none);
+    mDoc->updateSelectionAndAnchor(false, nullptr, nullptr);
+    EXPECT_FALSE(mDoc->isSelected());
+    EXPECT_EQ(mDoc->anchor, Anchor::none);
 }
 
 TEST_F(Selection, ReselectStoresTheRangeAgain) {
     setText(QStringLiteral("abcdef"));
-    doc->setSelectionRange(0, 1, 0, 3);
+    mDoc->setSelectionRange(0, 1, 0, 3);
     int changes = 0;
-    control.SelectionChanged = [&] { ++changes; };
-    doc->reselect();
+    mControl.SelectionChanged = [&] { ++changes; };
+    mDoc->reselect();
     EXPECT_EQ(selection(), (Sel{0, 1, 0, 3}));
     EXPECT_GE(changes, 1);
 }
 
 TEST_F(Selection, SelectedParagraphsAreOneRun) {
     setText(QStringLiteral("a\rb\rc\rd"));
-    doc->setSelectionRange(1, 0, 2, 1);
-    const auto selected = doc->getSelectedParagraphs();
+    mDoc->setSelectionRange(1, 0, 2, 1);
+    const auto selected = mDoc->getSelectedParagraphs();
     ASSERT_EQ(selected.size(), 2u);
-    EXPECT_EQ(selected[0], doc->getParagraph(1));
+    EXPECT_EQ(selected[0], mDoc->getParagraph(1));
     FTInt first = 0, last = 0;
-    doc->getSelectedParagraphIndexes(first, last);
+    mDoc->getSelectedParagraphIndexes(first, last);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(last, 2);
 }
@@ -172,14 +172,14 @@ TEST_F(Selection, ExtendingByCharacters) {
         setText(c.text);
         if (c.before[0] < 0) {
             moveCaret(c.before[2], c.before[3]);
-            doc->anchor = Anchor::none;
+            mDoc->anchor = Anchor::none;
         } else {
             selectWithAnchor(c.before, c.anchor);
         }
         shift(c.n);
-        EXPECT_TRUE(doc->isSelected()) << c.name;
+        EXPECT_TRUE(mDoc->isSelected()) << c.name;
         EXPECT_EQ(selection(), c.after) << c.name;
-        EXPECT_EQ(doc->anchor, c.anchorAfter) << c.name;
+        EXPECT_EQ(mDoc->anchor, c.anchorAfter) << c.name;
         EXPECT_EQ(caretAt(), c.caret) << c.name;
     }
 }
@@ -188,14 +188,14 @@ TEST_F(Selection, ExtendingFromACaretThenShrinkingAway) {
     setText(QStringLiteral("abc\rde"));
     moveCaret(1, 0);
     shift(-1);
-    EXPECT_EQ(doc->getSelectionLength(), 0);
+    EXPECT_EQ(mDoc->getSelectionLength(), 0);
     shift(-1);
     EXPECT_EQ(selection(), (Sel{0, 2, 1, 0}));
-    EXPECT_EQ(doc->getSelectionLength(), 1);
+    EXPECT_EQ(mDoc->getSelectionLength(), 1);
     // The step that uses up the whole selection leaves a plain caret at the fixed end.
     shift(1);
-    EXPECT_FALSE(doc->isSelected());
-    EXPECT_EQ(doc->anchor, Anchor::none);
+    EXPECT_FALSE(mDoc->isSelected());
+    EXPECT_EQ(mDoc->anchor, Anchor::none);
     EXPECT_EQ(caretAt(), At(1, 0));
 }
 
@@ -203,22 +203,22 @@ TEST_F(Selection, ExtendingStopsAtTheDocumentsEnds) {
     setText(QStringLiteral("abc"));
     moveCaret(0, 0);
     shift(-1);
-    EXPECT_FALSE(doc->isSelected());
-    EXPECT_EQ(doc->anchor, Anchor::none);
+    EXPECT_FALSE(mDoc->isSelected());
+    EXPECT_EQ(mDoc->anchor, Anchor::none);
     moveCaret(0, 3);
     shift(1);
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
     setText(QStringLiteral("a\r"));
     moveCaret(1, 0);
     shift(1);  // an empty last paragraph is the document's end
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
 }
 
 TEST_F(Selection, EmptyParagraphMarkSelection) {
     setText(QStringLiteral("a\r\rb"));
     moveCaret(1, 0);
     shift(1);
-    EXPECT_TRUE(doc->selectStart->bias);
-    EXPECT_FALSE(doc->selectEnd->bias);
-    EXPECT_EQ(doc->getSelectionLength(), 1);
+    EXPECT_TRUE(mDoc->selectStart->bias);
+    EXPECT_FALSE(mDoc->selectEnd->bias);
+    EXPECT_EQ(mDoc->getSelectionLength(), 1);
 }

@@ -8,50 +8,50 @@
 #include "formattedtext/FTUtilities.h"
 
 TEST_F(FTFixture, ControlSettingsFollowTheirRules) {
-    control.setDefaultFontSize(0);
-    EXPECT_EQ(control.DefaultFontSize(), 12);
-    control.setDefaultFont(QStringLiteral("  System "));
-    EXPECT_EQ(control.DefaultFont(), QStringLiteral("Arial"));
+    mControl.setDefaultFontSize(0);
+    EXPECT_EQ(mControl.DefaultFontSize(), 12);
+    mControl.setDefaultFont(QStringLiteral("  System "));
+    EXPECT_EQ(mControl.DefaultFont(), QStringLiteral("Arial"));
     EXPECT_EQ(FormattedText::checkFontName(QStringLiteral(" Tahoma ")), QStringLiteral("Tahoma"));
     EXPECT_EQ(FormattedText::checkFontName(QStringLiteral("SmallSystem")), QStringLiteral("Arial"));
-    control.setScale(0.5, false);
-    EXPECT_DOUBLE_EQ(control.getScale(), 0.5);
-    EXPECT_DOUBLE_EQ(control.getDisplayScale(), 1.0);  // never below 1
-    control.setDoubleDensity(true);
-    EXPECT_DOUBLE_EQ(control.getDisplayScale(), 2.0);
-    EXPECT_DOUBLE_EQ(control.GetResolution(), 144.0);
+    mControl.setScale(0.5, false);
+    EXPECT_DOUBLE_EQ(mControl.getScale(), 0.5);
+    EXPECT_DOUBLE_EQ(mControl.getDisplayScale(), 1.0);  // never below 1
+    mControl.setDoubleDensity(true);
+    EXPECT_DOUBLE_EQ(mControl.getDisplayScale(), 2.0);
+    EXPECT_DOUBLE_EQ(mControl.GetResolution(), 144.0);
 }
 
 TEST_F(FTFixture, DocumentStartsWithLetterPageAndInchMargins) {
-    EXPECT_DOUBLE_EQ(doc->getPageWidth(), 8.5);
-    EXPECT_DOUBLE_EQ(doc->getPageHeight(), 11.0);
-    EXPECT_DOUBLE_EQ(doc->getMarginWidth(), 6.5);
-    EXPECT_DOUBLE_EQ(FTUtilities::getScaledLength(doc->getMarginWidth(), 1.0, 72.0), 468.0);
-    EXPECT_DOUBLE_EQ(doc->getMarginHeight(), 9.0);
-    EXPECT_EQ(doc->getPageSpace(), 10);
-    EXPECT_DOUBLE_EQ(doc->getResolution(), 72.0);
-    doc->computeBorderColors(Color(200, 100, 8));
-    EXPECT_EQ(doc->borderColors[0], Color(25, 12, 1));
-    EXPECT_EQ(doc->borderColors[6], Color(175, 87, 7));
+    EXPECT_DOUBLE_EQ(mDoc->getPageWidth(), 8.5);
+    EXPECT_DOUBLE_EQ(mDoc->getPageHeight(), 11.0);
+    EXPECT_DOUBLE_EQ(mDoc->getMarginWidth(), 6.5);
+    EXPECT_DOUBLE_EQ(FTUtilities::getScaledLength(mDoc->getMarginWidth(), 1.0, 72.0), 468.0);
+    EXPECT_DOUBLE_EQ(mDoc->getMarginHeight(), 9.0);
+    EXPECT_EQ(mDoc->getPageSpace(), 10);
+    EXPECT_DOUBLE_EQ(mDoc->getResolution(), 72.0);
+    mDoc->computeBorderColors(Color(200, 100, 8));
+    EXPECT_EQ(mDoc->borderColors[0], Color(25, 12, 1));
+    EXPECT_EQ(mDoc->borderColors[6], Color(175, 87, 7));
 }
 
 TEST_F(FTFixture, ParagraphsKeepTheirIndexesAndJoin) {
-    auto a = doc->addNewParagraph();
-    auto c = doc->addNewParagraph();
-    auto b = doc->addNewParagraph(a);  // inserted after a
-    ASSERT_EQ(doc->getParagraphCount(), 3);
-    EXPECT_EQ(doc->getParagraph(1), b);
+    auto a = mDoc->addNewParagraph();
+    auto c = mDoc->addNewParagraph();
+    auto b = mDoc->addNewParagraph(a);  // inserted after a
+    ASSERT_EQ(mDoc->getParagraphCount(), 3);
+    EXPECT_EQ(mDoc->getParagraph(1), b);
     EXPECT_EQ(c->getAbsoluteIndex(), 2);
-    EXPECT_EQ(doc->getParagraph(3), nullptr);
-    EXPECT_EQ(doc->getParagraph(-1), nullptr);
+    EXPECT_EQ(mDoc->getParagraph(3), nullptr);
+    EXPECT_EQ(mDoc->getParagraph(-1), nullptr);
     a->addText(QStringLiteral("Hello "), -1);
     b->addText(QStringLiteral("world"), -1);
-    doc->combineParagraphs(0);
-    ASSERT_EQ(doc->getParagraphCount(), 2);
+    mDoc->combineParagraphs(0);
+    ASSERT_EQ(mDoc->getParagraphCount(), 2);
     EXPECT_EQ(a->getText(false), QStringLiteral("Hello world"));
     EXPECT_EQ(c->getAbsoluteIndex(), 1);
-    doc->combineParagraphs(1);  // the last one: nothing to join
-    EXPECT_EQ(doc->getParagraphCount(), 2);
+    mDoc->combineParagraphs(1);  // the last one: nothing to join
+    EXPECT_EQ(mDoc->getParagraphCount(), 2);
 }
 
 TEST_F(FTFixture, PositionsCompareByParagraphThenOffset) {
@@ -63,27 +63,27 @@ TEST_F(FTFixture, PositionsCompareByParagraphThenOffset) {
     EXPECT_EQ(at(0, 0)->compare(unset.get()), -1);
     EXPECT_EQ(unset->compare(at(0, 0).get()), -1);
     EXPECT_EQ(at(0, 0)->compare(nullptr), -1);
-    EXPECT_EQ(FTInsertionOffset(doc, -4, -2, true).offset, 0);
+    EXPECT_EQ(FTInsertionOffset(mDoc, -4, -2, true).offset, 0);
 }
 
 TEST_F(FTFixture, SelectionRangeWithoutASelectionIsEmpty) {
-    doc->addNewParagraph()->addText(QStringLiteral("abcdef"), -1);
+    mDoc->addNewParagraph()->addText(QStringLiteral("abcdef"), -1);
     caret(0, 3);
     std::shared_ptr<FTInsertionOffset> s, e;
-    doc->getSelectionRange(s, e);
+    mDoc->getSelectionRange(s, e);
     ASSERT_TRUE(s && e);
     EXPECT_EQ(s->compare(e.get()), 0);
     EXPECT_EQ(s->offset, 0);  // copies of the cleared ends, not the caret
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
     int changes = 0;
-    control.SelectionChanged = [&] { ++changes; };
+    mControl.SelectionChanged = [&] { ++changes; };
     select(0, 1, 0, 4);
-    EXPECT_TRUE(doc->isSelected());
-    doc->getSelectionRange(s, e);
+    EXPECT_TRUE(mDoc->isSelected());
+    mDoc->getSelectionRange(s, e);
     EXPECT_EQ(s->offset, 1);
     EXPECT_EQ(e->offset, 4);
     select(0, 4, 0, 1);  // backwards: cleared
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
     EXPECT_EQ(changes, 2);
 }
 
@@ -131,25 +131,25 @@ TEST(FTUtilitiesTest, DiagnosticTexts) {
 }
 
 TEST_F(FTFixture, UpdateTimerRebuildsPictureDataOnePassAtATime) {
-    auto p = doc->addNewParagraph();
-    ASSERT_TRUE(doc->updateDataTimer);
-    doc->restartUpdateData();
-    EXPECT_TRUE(doc->updateDataTimer->isRunning());
-    doc->updateDataTimer->tick();  // paragraph 0
-    doc->updateDataTimer->tick();  // end of the pass
-    EXPECT_FALSE(doc->updateDataTimer->isRunning());
-    EXPECT_EQ(doc->updateDataTimer->index, 0);
+    auto p = mDoc->addNewParagraph();
+    ASSERT_TRUE(mDoc->updateDataTimer);
+    mDoc->restartUpdateData();
+    EXPECT_TRUE(mDoc->updateDataTimer->isRunning());
+    mDoc->updateDataTimer->tick();  // paragraph 0
+    mDoc->updateDataTimer->tick();  // end of the pass
+    EXPECT_FALSE(mDoc->updateDataTimer->isRunning());
+    EXPECT_EQ(mDoc->updateDataTimer->index, 0);
 }
 
 TEST_F(FTFixture, DisplayPointsBecomePagePoints) {
     FTInt page, x, y;
-    control.yDisplayPosition = -50;
-    control.convertDisplayToPageCoordinates(10, 20, page, x, y);
+    mControl.yDisplayPosition = -50;
+    mControl.convertDisplayToPageCoordinates(10, 20, page, x, y);
     EXPECT_EQ(page, 0);
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 70);
-    control.Mode = 0;  // page view: pages of 792 pixels and a gap of 10
-    control.convertDisplayToPageCoordinates(10, 800, page, x, y);
+    mControl.Mode = 0;  // page view: pages of 792 pixels and a gap of 10
+    mControl.convertDisplayToPageCoordinates(10, 800, page, x, y);
     EXPECT_EQ(page, 1);
     EXPECT_EQ(y, 850 - 802);
 }

@@ -9,13 +9,13 @@ namespace {
 
 class Spelling : public DocFixture {
 protected:
-    QStringList sent;
-    std::vector<FTSpellCheckWord> answer;
+    QStringList mSent;
+    std::vector<FTSpellCheckWord> mAnswer;
     void SetUp() override {
         DocFixture::SetUp();
-        control.SpellCheckParagraph = [this](const QString& text) {
-            sent << text;
-            return answer;
+        mControl.SpellCheckParagraph = [this](const QString& text) {
+            mSent << text;
+            return mAnswer;
         };
     }
     static QList<bool> marks(const FTParagraph& p) {
@@ -30,10 +30,10 @@ protected:
 
 TEST_F(Spelling, MarksTheOwnersWords) {
     setText(QStringLiteral("Helo wrold xy"));
-    answer = {FTSpellCheckWord(6, 10)};
-    auto p = doc->getParagraph(0);
+    mAnswer = {FTSpellCheckWord(6, 10)};
+    auto p = mDoc->getParagraph(0);
     p->spellCheckParagraph(false);
-    EXPECT_EQ(sent, QStringList{QStringLiteral("Helo wrold xy")});
+    EXPECT_EQ(mSent, QStringList{QStringLiteral("Helo wrold xy")});
     ASSERT_EQ(p->getItemCount(), 3);
     QList<FTInt> lengths;
     for (const auto& item : p->items) lengths << item->getLength();
@@ -45,53 +45,53 @@ TEST_F(Spelling, MarksTheOwnersWords) {
 
 TEST_F(Spelling, EmptyAndBlankParagraphsAreNotSent) {
     setText(QStringLiteral("\r \t "));
-    auto blank = doc->getParagraph(1);
+    auto blank = mDoc->getParagraph(1);
     blank->spellingDirty = true;
-    doc->getParagraph(0)->spellCheckParagraph(false);
+    mDoc->getParagraph(0)->spellCheckParagraph(false);
     blank->spellCheckParagraph(false);
-    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(mSent.isEmpty());
     EXPECT_FALSE(blank->isSpellingDirty());
 }
 
 TEST_F(Spelling, ClearedMarksAreRedrawn) {
     setText(QStringLiteral("Helo there"));
-    answer = {FTSpellCheckWord(1, 4)};
-    auto p = doc->getParagraph(0);
+    mAnswer = {FTSpellCheckWord(1, 4)};
+    auto p = mDoc->getParagraph(0);
     p->spellCheckParagraph(false);
-    doc->compose();
+    mDoc->compose();
     ASSERT_FALSE(p->isDirty());
 
     // Without a handler nothing is marked; marks that went away must be drawn away.
-    control.SpellCheckParagraph = nullptr;
+    mControl.SpellCheckParagraph = nullptr;
     p->spellCheckParagraph(false);
     EXPECT_EQ(marks(*p), QList<bool>{false});
     EXPECT_TRUE(p->isDirty());
-    doc->compose();
+    mDoc->compose();
     p->spellCheckParagraph(false);
     EXPECT_FALSE(p->isDirty());  // nothing was marked, nothing to redraw
 
-    answer = {FTSpellCheckWord(1, 4)};
-    control.SpellCheckParagraph = [this](const QString&) { return answer; };
+    mAnswer = {FTSpellCheckWord(1, 4)};
+    mControl.SpellCheckParagraph = [this](const QString&) { return mAnswer; };
     p->spellCheckParagraph(false);
-    doc->compose();
-    doc->clearMisspelledIndicators();
+    mDoc->compose();
+    mDoc->clearMisspelledIndicators();
     EXPECT_EQ(marks(*p), (QList<bool>{false, false}));
     EXPECT_TRUE(p->isDirty());
 }
 
 TEST_F(Spelling, TypingMakesParagraphsSpellingDirtyOnlyWhenAsked) {
     setText(QStringLiteral("abc"));
-    doc->insertString(QStringLiteral("d"));
-    EXPECT_FALSE(doc->getParagraph(0)->isSpellingDirty());
-    control.SpellCheckWhileTyping = true;
-    doc->insertString(QStringLiteral("e"));
-    EXPECT_TRUE(doc->getParagraph(0)->isSpellingDirty());
+    mDoc->insertString(QStringLiteral("d"));
+    EXPECT_FALSE(mDoc->getParagraph(0)->isSpellingDirty());
+    mControl.SpellCheckWhileTyping = true;
+    mDoc->insertString(QStringLiteral("e"));
+    EXPECT_TRUE(mDoc->getParagraph(0)->isSpellingDirty());
     // Composing a spelling-dirty paragraph checks it.
-    doc->compose();
-    EXPECT_EQ(sent, QStringList{QStringLiteral("abcde")});
-    EXPECT_FALSE(doc->getParagraph(0)->isSpellingDirty());
+    mDoc->compose();
+    EXPECT_EQ(mSent, QStringList{QStringLiteral("abcde")});
+    EXPECT_FALSE(mDoc->getParagraph(0)->isSpellingDirty());
 
-    auto p = doc->getParagraph(0);
+    auto p = mDoc->getParagraph(0);
     p->deleteSegment(1, 5);
     p->makeSpellingDirty();
     EXPECT_FALSE(p->isSpellingDirty());  // an empty paragraph needs no check
@@ -99,32 +99,32 @@ TEST_F(Spelling, TypingMakesParagraphsSpellingDirtyOnlyWhenAsked) {
 
 TEST_F(Spelling, CheckingTheWholeDocument) {
     setText(QStringLiteral("one\rtwo\rthree"));
-    doc->checkSpelling(false);
-    EXPECT_EQ(sent, (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    mDoc->checkSpelling(false);
+    EXPECT_EQ(mSent, (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
 
     // In the background: one paragraph a tick; a restart during a pass makes one more.
-    sent.clear();
-    control.checkSpelling(true);
-    auto& timer = *doc->spellCheckTimer;
+    mSent.clear();
+    mControl.checkSpelling(true);
+    auto& timer = *mDoc->spellCheckTimer;
     EXPECT_TRUE(timer.isRunning());
     timer.tick();
-    doc->checkSpelling(true);
-    doc->checkSpelling(true);
+    mDoc->checkSpelling(true);
+    mDoc->checkSpelling(true);
     for (int i = 0; i < 3; ++i) timer.tick();  // two, three, end of the pass
     EXPECT_TRUE(timer.isRunning());
     for (int i = 0; i < 4; ++i) timer.tick();
     EXPECT_FALSE(timer.isRunning());
-    EXPECT_EQ(sent.size(), 6);
+    EXPECT_EQ(mSent.size(), 6);
 }
 
 TEST_F(Spelling, DisposingStopsTheTimers) {
-    doc->checkSpelling(true);
-    ASSERT_TRUE(doc->spellCheckTimer->isRunning());
-    doc->dispose();
-    EXPECT_FALSE(doc->spellCheckTimer);
-    EXPECT_FALSE(doc->updateDataTimer);
-    EXPECT_EQ(doc->getParagraph(0), nullptr);
-    EXPECT_EQ(doc->getParagraphCount(), 0);
+    mDoc->checkSpelling(true);
+    ASSERT_TRUE(mDoc->spellCheckTimer->isRunning());
+    mDoc->dispose();
+    EXPECT_FALSE(mDoc->spellCheckTimer);
+    EXPECT_FALSE(mDoc->updateDataTimer);
+    EXPECT_EQ(mDoc->getParagraph(0), nullptr);
+    EXPECT_EQ(mDoc->getParagraphCount(), 0);
 }
 
 // ---- utilities ----------------------------------------------------------------------------------------

@@ -108,14 +108,14 @@ TEST_F(FTFixture, StyleThatDefinesNothingChangesNothing) {
     r->textColor = Color(255, 0, 0);
     r->setFontSize(20);
     r->measures().textAscent = 3;
-    FTCharacterStyle nothing(&control, QString());
+    FTCharacterStyle nothing(&mControl, QString());
     r->updateWithStyle(&nothing);
     EXPECT_EQ(r->textColor, Color(255, 0, 0));
     EXPECT_TRUE(r->bold);
     EXPECT_EQ(r->fontSize(), 20);
     EXPECT_EQ(r->measures().textAscent, -1);
     r->updateWithStyle(nullptr);  // changes nothing
-    FTCharacterStyle raised(&control, QString());
+    FTCharacterStyle raised(&mControl, QString());
     raised.setScriptLevel(1);
     r->updateWithStyle(&raised);
     EXPECT_EQ(r->scriptLevel, 1);
@@ -126,7 +126,7 @@ TEST_F(FTFixture, CopyingIntoAStyleDefinesEightAttributes) {
     auto r = run(QStringLiteral("x"));
     r->changeBackgroundColor(Color(1, 2, 3));
     r->changeMark(Color(4, 5, 6));
-    FTCharacterStyle s(&control, QString());
+    FTCharacterStyle s(&mControl, QString());
     r->copyStyleData(s);
     bool on = false;
     EXPECT_FALSE(s.isBackgroundColorDefined());
@@ -163,13 +163,13 @@ TEST_F(FTFixture, OriginalMetricsUseTheSizeBeforeRaising) {
 }
 
 TEST_F(FTFixture, NamedStylesApplyAndComeOff) {
-    auto s1 = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("One"));
+    auto s1 = std::make_shared<FTCharacterStyle>(&mControl, QStringLiteral("One"));
     s1->setBold(true);
     s1->setTextColor(Color(0, 0, 200));
-    auto s2 = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("Two"));
+    auto s2 = std::make_shared<FTCharacterStyle>(&mControl, QStringLiteral("Two"));
     s2->setItalic(true);
-    doc->characterStyles[s1->getId()] = s1;
-    doc->characterStyles[s2->getId()] = s2;
+    mDoc->characterStyles[s1->getId()] = s1;
+    mDoc->characterStyles[s2->getId()] = s2;
     auto r = run(QStringLiteral("styled"));
     r->changeCharacterStyle(s1->getId());
     EXPECT_TRUE(r->bold);

@@ -92,7 +92,7 @@ TEST_F(FTFixture, SpellingMarkOnScreenOnly) {
     };
     EXPECT_EQ(lineRows(false), 2);
     EXPECT_EQ(lineRows(true), 0);
-    control.setDoubleDensity(true);
+    mControl.setDoubleDensity(true);
     EXPECT_EQ(lineRows(false), 8);
     auto empty = run(QString());
     empty->misspelled = true;
@@ -107,7 +107,7 @@ TEST_F(FTFixture, SpellingMarkOnScreenOnly) {
 TEST_F(FTFixture, PrintingFollowsThePrintScale) {
     auto r = run(QStringLiteral("scaled"));
     r->underline = true;
-    control.setScale(3.0, false);  // the screen's scale must not leak into print
+    mControl.setScale(3.0, false);  // the screen's scale must not leak into print
     QImage img = canvas(400, 120);
     {
         FTGraphics g(img);
@@ -165,7 +165,7 @@ TEST_F(FTFixture, SameComparesTextAndKind) {
     EXPECT_TRUE(a->isSame(*run(QStringLiteral("text"))));
     EXPECT_FALSE(a->isSame(*run(QStringLiteral("other"))));
     auto emptyRun = run(QString());
-    FTTab tab(&control, true);
+    FTTab tab(&mControl, true);
     EXPECT_FALSE(emptyRun->isSame(tab));
     EXPECT_TRUE(tab.isSame(*emptyRun));  // not symmetric
 }
@@ -174,16 +174,16 @@ TEST_F(FTFixture, MatchingANamedCharacterStyle) {
     auto r = run(QStringLiteral("x"));
     r->bold = true;
     r->textColor = Color(9, 9, 9);
-    FTCharacterStyle nothing(&control, QString());
+    FTCharacterStyle nothing(&mControl, QString());
     EXPECT_TRUE(r->isSameCharacterStyle(nothing));
-    FTCharacterStyle bold(&control, QString());
+    FTCharacterStyle bold(&mControl, QString());
     bold.setBold(true);
     EXPECT_TRUE(r->isSameCharacterStyle(bold));
-    FTCharacterStyle markOff(&control, QString());
+    FTCharacterStyle markOff(&mControl, QString());
     markOff.setMarkColor();
     r->changeMark(Color(1, 1, 1));
     EXPECT_FALSE(r->isSameCharacterStyle(markOff));
-    FTCharacterStyle font(&control, QString());
+    FTCharacterStyle font(&mControl, QString());
     font.setFontName(QStringLiteral("ARIAL"));
     EXPECT_TRUE(r->isSameCharacterStyle(font));
 }

@@ -10,11 +10,11 @@ const QString kMixed = QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + 
 }  // namespace
 
 TEST_F(FTFixture, NewRunResolvesFontAndSizeOnce) {
-    FTStyleRun r(&control, true);
+    FTStyleRun r(&mControl, true);
     EXPECT_EQ(r.font(), QStringLiteral("Arial"));
     EXPECT_EQ(r.mfont, QStringLiteral("Arial"));
     EXPECT_EQ(r.fontSize(), 12);
-    control.setDefaultFontSize(20);
+    mControl.setDefaultFontSize(20);
     EXPECT_EQ(r.fontSize(), 12);  // resolved values stay
     for (FTInt bad : {0, -5}) {
         r.changeSize(bad);
@@ -23,7 +23,7 @@ TEST_F(FTFixture, NewRunResolvesFontAndSizeOnce) {
 }
 
 TEST_F(FTFixture, FontSizeStaysBetweenOneAndAThousand) {
-    FTStyleRun r(&control, true);
+    FTStyleRun r(&mControl, true);
     r.setFontSize(1000);
     r.makeFontBigger();
     EXPECT_EQ(r.fontSize(), 1000);
@@ -33,7 +33,7 @@ TEST_F(FTFixture, FontSizeStaysBetweenOneAndAThousand) {
 }
 
 TEST_F(FTFixture, ScriptLevelsShrinkAndRestoreTheSize) {
-    FTStyleRun r(&control, true);
+    FTStyleRun r(&mControl, true);
     r.setFontSize(12);
     struct Step { FTInt code; bool on; FTInt size, level; };
     const Step steps[] = {{5, true, 7, 1}, {5, false, 12, 0}, {5, true, 7, 1},
@@ -54,7 +54,7 @@ TEST_F(FTFixture, ScriptLevelsShrinkAndRestoreTheSize) {
 
 // A run without a size of its own shows the control's default; raising it shrinks that.
 TEST_F(FTFixture, RaisingARunWithoutItsOwnSizeShrinksTheDefault) {
-    FTStyleRun r(&control, true);
+    FTStyleRun r(&mControl, true);
     r.changeStyle(5, true);
     EXPECT_EQ(r.fontSize(), 7);
     r.changeStyle(5, false);
@@ -65,7 +65,7 @@ TEST_F(FTFixture, RaisingARunWithoutItsOwnSizeShrinksTheDefault) {
 }
 
 TEST_F(FTFixture, StyleCodesOfARun) {
-    FTStyleRun r(&control, true);
+    FTStyleRun r(&mControl, true);
     r.changeStyle(1, true);
     r.changeStyle(2, true);
     r.changeStyle(3, true);
@@ -214,8 +214,8 @@ TEST_F(FTFixture, NarrowRunFieldsKeepWhatWasSet) {
     struct Case { FTInt styleLevel, runLevel; };
     const Case cases[] = {{1, 1}, {-1, -1}, {0, 0}, {2, 1}, {-300, -1}, {256, 1}};
     for (const auto& c : cases) {
-        FTStyleRun r(&control, true);
-        FTCharacterStyle style(&control);
+        FTStyleRun r(&mControl, true);
+        FTCharacterStyle style(&mControl);
         style.setScriptLevel(c.styleLevel);
         r.updateWithStyle(&style);
         EXPECT_EQ(r.scriptLevel, c.runLevel) << c.styleLevel;
@@ -224,7 +224,7 @@ TEST_F(FTFixture, NarrowRunFieldsKeepWhatWasSet) {
         EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("scriptLevel: %1").arg(c.runLevel))) << c.styleLevel;
     }
 
-    FTStyleRun a(&control, true), b(&control, true);
+    FTStyleRun a(&mControl, true), b(&mControl, true);
     a.setFont(QStringLiteral("Courier New"));
     b.setFont(QString(QStringLiteral("Courier")) + QStringLiteral(" New"));
     EXPECT_EQ(a.font(), QStringLiteral("Courier New"));

@@ -15,17 +15,17 @@ class Styles : public FTFixture {};
 // ----------------------------------------------------------------------------------------------
 
 TEST_F(Styles, NewRecords) {
-    FTCharacterStyle plain(&control);
+    FTCharacterStyle plain(&mControl);
     EXPECT_EQ(plain.getId(), 0);
     EXPECT_TRUE(plain.getStyleName().isEmpty());
     bool on = true;
     EXPECT_FALSE(plain.isMarkDefined(on));
     EXPECT_FALSE(on);
     EXPECT_FALSE(plain.isBoldDefined() || plain.isFontNameDefined() || plain.isBackgroundColorDefined());
-    FTCharacterStyle a(&control, QStringLiteral("A")), b(&control, QStringLiteral("B"));
+    FTCharacterStyle a(&mControl, QStringLiteral("A")), b(&mControl, QStringLiteral("B"));
     EXPECT_GT(a.getId(), 0);
     EXPECT_NE(a.getId(), b.getId());
-    FTParagraphStyle ps(&control);
+    FTParagraphStyle ps(&mControl);
     EXPECT_EQ(ps.getAlignment(), -1);
     EXPECT_EQ(ps.getLineSpacing(), 1.0);
     EXPECT_FALSE(ps.isAlignmentDefined() || ps.isLineSpacingDefined());
@@ -35,7 +35,7 @@ TEST_F(Styles, NewRecords) {
 }
 
 TEST_F(Styles, SettersDefineAndClearingDiffers) {
-    FTCharacterStyle s(&control);
+    FTCharacterStyle s(&mControl);
     s.setBold(false);
     EXPECT_FALSE(s.getBold());
     EXPECT_TRUE(s.isBoldDefined());  // the style now removes bold
@@ -62,13 +62,13 @@ TEST_F(Styles, SizeStepsAndPlain) {
     const Step steps[] = {{1000, true, 1000}, {999, true, 1000}, {1500, true, 1000},
                           {1, false, 1},      {0, false, 1},     {1500, false, 1499}};
     for (const auto& step : steps) {
-        FTCharacterStyle s(&control);
+        FTCharacterStyle s(&mControl);
         s.fontSize = step.from;
         step.bigger ? s.makeFontBigger() : s.makeFontSmaller();
         EXPECT_EQ(s.getFontSize(), step.to) << step.from;
         EXPECT_FALSE(s.isFontSizeDefined());
     }
-    FTCharacterStyle s(&control);
+    FTCharacterStyle s(&mControl);
     s.setFontName(QStringLiteral("DejaVu Sans"));
     s.setFontSize(20);
     s.setPlain();
@@ -81,7 +81,7 @@ TEST_F(Styles, SizeStepsAndPlain) {
 
 TEST_F(Styles, SnapshotOfARun) {
     auto plain = run(QStringLiteral("x"));
-    FTCharacterStyle a(&control, *plain);
+    FTCharacterStyle a(&mControl, *plain);
     bool on = true;
     EXPECT_FALSE(a.isMarkDefined(on));
     EXPECT_FALSE(a.isBackgroundColorDefined());
@@ -95,7 +95,7 @@ TEST_F(Styles, SnapshotOfARun) {
     marked->changeMark(Color(9, 9, 0));
     marked->changeBackgroundColor(Color(1, 1, 1));
     marked->bold = true;
-    FTCharacterStyle b(&control, *marked);
+    FTCharacterStyle b(&mControl, *marked);
     EXPECT_TRUE(b.isMarkDefined(on));
     EXPECT_TRUE(on);
     EXPECT_TRUE(b.isBackgroundColorDefined());
@@ -105,7 +105,7 @@ TEST_F(Styles, SnapshotOfARun) {
 // Strike-through and the mark state are copied too, and a paragraph style keeps its
 // paragraph attributes.
 TEST_F(Styles, CloneCopiesEveryAttribute) {
-    FTCharacterStyle s(&control, QStringLiteral("Quote"));
+    FTCharacterStyle s(&mControl, QStringLiteral("Quote"));
     s.setStrikeThrough(true);
     s.setMarkColor(Color(1, 2, 3));
     s.setItalic(true);
@@ -118,7 +118,7 @@ TEST_F(Styles, CloneCopiesEveryAttribute) {
     bool on = false;
     EXPECT_TRUE(c->isMarkDefined(on) && on);
 
-    FTParagraphStyle ps(&control, QStringLiteral("Body"));
+    FTParagraphStyle ps(&mControl, QStringLiteral("Body"));
     ps.setBold(true);
     ps.setLeftMargin(0.5);
     const auto pc = std::dynamic_pointer_cast<FTParagraphStyle>(ps.clone());
@@ -149,14 +149,14 @@ TEST_F(Styles, RecordsNeedAControl) {
 
 // The snapshot is bound to the paragraph's control and document.
 TEST_F(Styles, SnapshotOfAParagraph) {
-    auto p = doc->addNewParagraph();
+    auto p = mDoc->addNewParagraph();
     p->setAlignment(3);
     p->setLeftMargin(0.25);
     p->setLineSpacing(1.5);
     p->setBackgroundColor(Color(10, 20, 30));
     FTParagraphStyle s(*p);
-    EXPECT_EQ(s.getControl(), &control);
-    EXPECT_EQ(s.getDocument(), doc);
+    EXPECT_EQ(s.getControl(), &mControl);
+    EXPECT_EQ(s.getDocument(), mDoc);
     EXPECT_EQ(s.getAlignment(), 3);
     EXPECT_EQ(s.getLeftMargin(), 0.25);
     EXPECT_EQ(s.getLineSpacing(), 1.5);
@@ -169,66 +169,66 @@ TEST_F(Styles, SnapshotOfAParagraph) {
 // -------------------------------------------------------------------------------------------
 
 TEST_F(Styles, Registries) {
-    EXPECT_EQ(doc->getParagraphStyle(0), doc->defaultParagraphStyle);
-    EXPECT_EQ(doc->getParagraphStyle(QString()), doc->defaultParagraphStyle);
-    EXPECT_EQ(doc->getCharacterStyle(424242), nullptr);
-    EXPECT_FALSE(doc->hasCharacterStyle(QStringLiteral("Nope")));
+    EXPECT_EQ(mDoc->getParagraphStyle(0), mDoc->defaultParagraphStyle);
+    EXPECT_EQ(mDoc->getParagraphStyle(QString()), mDoc->defaultParagraphStyle);
+    EXPECT_EQ(mDoc->getCharacterStyle(424242), nullptr);
+    EXPECT_FALSE(mDoc->hasCharacterStyle(QStringLiteral("Nope")));
 
-    auto body = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Body"));
-    auto other = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("BODY"));
-    doc->addParagraphStyle(body);
-    EXPECT_TRUE(doc->hasParagraphStyle(QStringLiteral("body")));
-    EXPECT_EQ(doc->getParagraphStyle(body->getId()), body);
-    doc->addParagraphStyle(other);  // the same name, letter case aside: replaces
-    EXPECT_EQ(doc->getParagraphStyle(QStringLiteral("Body")), other);
-    EXPECT_EQ(doc->getParagraphStyle(body->getId()), doc->defaultParagraphStyle);
+    auto body = std::make_shared<FTParagraphStyle>(&mControl, QStringLiteral("Body"));
+    auto other = std::make_shared<FTParagraphStyle>(&mControl, QStringLiteral("BODY"));
+    mDoc->addParagraphStyle(body);
+    EXPECT_TRUE(mDoc->hasParagraphStyle(QStringLiteral("body")));
+    EXPECT_EQ(mDoc->getParagraphStyle(body->getId()), body);
+    mDoc->addParagraphStyle(other);  // the same name, letter case aside: replaces
+    EXPECT_EQ(mDoc->getParagraphStyle(QStringLiteral("Body")), other);
+    EXPECT_EQ(mDoc->getParagraphStyle(body->getId()), mDoc->defaultParagraphStyle);
 
-    auto c1 = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("Code"));
-    auto c2 = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("Code"));
-    doc->addCharacterStyle(c1);
-    doc->addCharacterStyle(c2);
-    EXPECT_EQ(doc->getCharacterStyle(c1->getId()), c1);
-    EXPECT_EQ(doc->getCharacterStyle(c2->getId()), c2);
-    const auto byName = doc->getCharacterStyle(QStringLiteral("code"));
+    auto c1 = std::make_shared<FTCharacterStyle>(&mControl, QStringLiteral("Code"));
+    auto c2 = std::make_shared<FTCharacterStyle>(&mControl, QStringLiteral("Code"));
+    mDoc->addCharacterStyle(c1);
+    mDoc->addCharacterStyle(c2);
+    EXPECT_EQ(mDoc->getCharacterStyle(c1->getId()), c1);
+    EXPECT_EQ(mDoc->getCharacterStyle(c2->getId()), c2);
+    const auto byName = mDoc->getCharacterStyle(QStringLiteral("code"));
     EXPECT_TRUE(byName == c1 || byName == c2);
-    auto replacement = std::make_shared<FTCharacterStyle>(&control, QStringLiteral("New"));
+    auto replacement = std::make_shared<FTCharacterStyle>(&mControl, QStringLiteral("New"));
     replacement->setId(c1->getId());
-    doc->addCharacterStyle(replacement);
-    EXPECT_EQ(doc->getCharacterStyle(c1->getId()), replacement);
+    mDoc->addCharacterStyle(replacement);
+    EXPECT_EQ(mDoc->getCharacterStyle(c1->getId()), replacement);
 
-    doc->clearParagraphStyles();
-    doc->clearCharacterStyles();
-    EXPECT_EQ(doc->getParagraphStyle(QStringLiteral("Body")), doc->defaultParagraphStyle);
-    EXPECT_EQ(doc->getCharacterStyle(c2->getId()), nullptr);
-    EXPECT_THROW(doc->addCharacterStyle(nullptr), NilObjectException);
-    EXPECT_THROW(doc->addParagraphStyle(nullptr), NilObjectException);
+    mDoc->clearParagraphStyles();
+    mDoc->clearCharacterStyles();
+    EXPECT_EQ(mDoc->getParagraphStyle(QStringLiteral("Body")), mDoc->defaultParagraphStyle);
+    EXPECT_EQ(mDoc->getCharacterStyle(c2->getId()), nullptr);
+    EXPECT_THROW(mDoc->addCharacterStyle(nullptr), NilObjectException);
+    EXPECT_THROW(mDoc->addParagraphStyle(nullptr), NilObjectException);
 }
 
 TEST_F(Styles, DefaultParagraphStyleFromTheControl) {
-    const auto& d = doc->defaultParagraphStyle;
+    const auto& d = mDoc->defaultParagraphStyle;
     ASSERT_TRUE(d);
     EXPECT_EQ(d->getId(), 0);
     EXPECT_TRUE(d->getStyleName().isEmpty());
-    EXPECT_EQ(d->getFontName(), control.DefaultFont());
-    EXPECT_EQ(d->getFontSize(), control.DefaultFontSize());
-    EXPECT_EQ(d->getTextColor(), control.DefaultTextColor());
+    EXPECT_EQ(d->getFontName(), mControl.DefaultFont());
+    EXPECT_EQ(d->getFontSize(), mControl.DefaultFontSize());
+    EXPECT_EQ(d->getTextColor(), mControl.DefaultTextColor());
     EXPECT_EQ(d->getAfterSpace(), 0.15);
     EXPECT_TRUE(d->isAfterSpaceDefined() && d->isFontNameDefined() && d->isTextColorDefined());
     EXPECT_FALSE(d->isBoldDefined() || d->isAlignmentDefined() || d->isLineSpacingDefined());
 
     // An owner's answer keeps everything it set and is numbered 0.
-    control.DefaultParagraphStyle = [&] {
-        auto s = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Code"));
+    mControl.DefaultParagraphStyle = [&] {
+        auto s = std::make_shared<FTParagraphStyle>(&mControl, QStringLiteral("Code"));
         s->setFontName(QStringLiteral("DejaVu Sans Mono"));
         s->setFontSize(11);
         return s;
     };
-    const auto answered = doc->createDefaultParagraphStyle();
+    const auto answered = mDoc->createDefaultParagraphStyle();
     EXPECT_EQ(answered->getId(), 0);
     EXPECT_EQ(answered->getFontName(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_FALSE(answered->isAfterSpaceDefined());
-    doc->setDefaultParagraphStyle(answered);
-    auto p = doc->addNewParagraph();
+    mDoc->setDefaultParagraphStyle(answered);
+    auto p = mDoc->addNewParagraph();
     EXPECT_EQ(p->getParagraphStyle(), 0);
     EXPECT_EQ(std::static_pointer_cast<FTStyleRun>(p->getItem(0))->font(),
               QStringLiteral("DejaVu Sans Mono"));
@@ -237,13 +237,13 @@ TEST_F(Styles, DefaultParagraphStyleFromTheControl) {
 // ---- paragraphs following a paragraph style -------------------------------------------------------------
 
 TEST_F(Styles, ParagraphTakesItsStyle) {
-    auto style = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Indented"));
+    auto style = std::make_shared<FTParagraphStyle>(&mControl, QStringLiteral("Indented"));
     style->setLeftMargin(0.5);
     style->setAlignment(2);
     style->setBeforeSpace(0.1);  // spaces and line spacing come whether defined or not
     style->lineSpacing = 2.0;
     style->setBold(true);
-    doc->addParagraphStyle(style);
+    mDoc->addParagraphStyle(style);
     auto p = paragraphOf({run(QStringLiteral("ab")), tab()});
     p->setFirstIndent(0.3);
     p->setRightMargin(0.7);
@@ -267,10 +267,10 @@ TEST_F(Styles, ParagraphTakesItsStyle) {
 // placed nowhere.
 TEST_F(Styles, AStyleAlignmentOutsideOneToThreeIsLeft) {
     for (const FTInt alignment : {FTInt(0), FTInt(4), FTInt(-1)}) {
-        auto style = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Odd"));
+        auto style = std::make_shared<FTParagraphStyle>(&mControl, QStringLiteral("Odd"));
         style->setAlignment(alignment);
-        doc->addParagraphStyle(style);
-        auto p = doc->addNewParagraph();
+        mDoc->addParagraphStyle(style);
+        auto p = mDoc->addNewParagraph();
         p->setAlignment(3);
         p->setParagraphStyle(style->getId(), false);
         EXPECT_EQ(p->getAlignment(), 1) << alignment;
@@ -278,7 +278,7 @@ TEST_F(Styles, AStyleAlignmentOutsideOneToThreeIsLeft) {
 }
 
 TEST_F(Styles, UnknownStyleIdTakesTheDefaultOrOnlyTheId) {
-    auto p = doc->addNewParagraph();
+    auto p = mDoc->addNewParagraph();
     p->setAlignment(3);
     p->setLeftMargin(0.4);
     p->setParagraphStyle(987654, true);
@@ -286,7 +286,7 @@ TEST_F(Styles, UnknownStyleIdTakesTheDefaultOrOnlyTheId) {
     EXPECT_EQ(p->getAlignment(), 1);
     EXPECT_EQ(p->getLeftMargin(), 0);
     EXPECT_EQ(p->getAfterParagraphSpace(), 0.15);
-    doc->defaultParagraphStyle.reset();
+    mDoc->defaultParagraphStyle.reset();
     p->setAlignment(3);
     p->setParagraphStyle(123, true);
     EXPECT_EQ(p->getParagraphStyle(), 123);
@@ -294,17 +294,17 @@ TEST_F(Styles, UnknownStyleIdTakesTheDefaultOrOnlyTheId) {
 }
 
 TEST_F(Styles, CopyingAParagraphsStyle) {
-    auto source = doc->addNewParagraph();
+    auto source = mDoc->addNewParagraph();
     source->setAlignment(3);
     source->setBackgroundColor(Color(5, 5, 5));
     source->setPageBreak(true);
     source->addTabStop(1, 1.5);
-    auto target = doc->addNewParagraph();
+    auto target = mDoc->addNewParagraph();
     target->copyParagraphStyle(*source, true);
     EXPECT_EQ(target->getParagraphAttributes(), source->getParagraphAttributes());
     ASSERT_EQ(target->tabStops.size(), 1u);
     EXPECT_NE(target->tabStops[0], source->tabStops[0]);  // a clone, not the same stop
-    auto made = doc->addNewParagraph(source);
+    auto made = mDoc->addNewParagraph(source);
     EXPECT_EQ(made->getParagraphAttributes(), source->getParagraphAttributes());
     EXPECT_EQ(made->tabStops.size(), 1u);
     source->copyParagraphStyle(*source, false);  // from itself: its tab stops stay
@@ -312,8 +312,8 @@ TEST_F(Styles, CopyingAParagraphsStyle) {
 }
 
 TEST_F(Styles, UpdateSettingsCopiesThroughTheSetters) {
-    auto p = doc->addNewParagraph();
-    FTParagraphStyle s(&control);
+    auto p = mDoc->addNewParagraph();
+    FTParagraphStyle s(&mControl);
     s.alignment = 7;    // corrected by the setter
     s.leftMargin = -1;  // so is a negative margin
     s.afterSpace = 0.3;

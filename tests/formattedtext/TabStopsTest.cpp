@@ -32,16 +32,16 @@ QString chars(int n) { return QString(n, QLatin1Char('a')); }
 }  // namespace
 
 TEST_F(TabStops, DefaultStopsEveryHalfInch) {
-    const auto& stops = doc->getDefaultTabStops();
+    const auto& stops = mDoc->getDefaultTabStops();
     ASSERT_EQ(stops.size(), 200u);
     EXPECT_DOUBLE_EQ(stops.front()->getTabStop(), 0.5);
     EXPECT_DOUBLE_EQ(stops.back()->getTabStop(), 100.0);
     EXPECT_TRUE(stops.front()->isDefault);
     EXPECT_EQ(stops.front()->getTabType(), 1);
     for (const double bad : {0.0, -2.0}) {
-        control.setDefaultTabStop(bad);
-        EXPECT_DOUBLE_EQ(control.DefaultTabStop(), 0.5);
-        EXPECT_DOUBLE_EQ(doc->getDefaultTabStops().front()->getTabStop(), 0.5);
+        mControl.setDefaultTabStop(bad);
+        EXPECT_DOUBLE_EQ(mControl.DefaultTabStop(), 0.5);
+        EXPECT_DOUBLE_EQ(mDoc->getDefaultTabStops().front()->getTabStop(), 0.5);
     }
 }
 
@@ -75,10 +75,10 @@ TEST_F(TabStops, OwnStopsBeforeTheDefaults) {
     p->addTabStop(1, 1.0);
     EXPECT_EQ(stopsOf(*p, 4), (std::vector<double>{1.0, 2.0, 2.5, 3.0}));
     p->makeDirty();
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(tabPositions(), (std::vector<double>{2.5}));  // 1.5 and 2.0 defaults are not in its list
 
-    auto single = FTParagraph::create(&control, 9, 0);
+    auto single = FTParagraph::create(&mControl, 9, 0);
     single->addTabStop(1, 2.0);
     EXPECT_EQ(stopsOf(*single, 3), (std::vector<double>{2.0, 2.5, 3.0}));
     single->addTabStop(1, 2.0);  // no duplicate check
@@ -97,11 +97,11 @@ TEST_F(TabStops, ClearingStops) {
 }
 
 TEST_F(TabStops, NoStopBeyondGoesToTheTextWidth) {
-    doc->defaultTabStops.clear();
+    mDoc->defaultTabStops.clear();
     setParagraphs({{mono(chars(30)), tab(), mono(QStringLiteral("b"))}});
     para(0)->addTabStop(1, 0.25);
     para(0)->makeDirty();
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(tabPositions(), (std::vector<double>{6.5}));
 }
 
@@ -109,28 +109,28 @@ TEST_F(TabStops, RebuildingTheDefaults) {
     setParagraphs({{tab(), mono(QStringLiteral("b"))}});
     ASSERT_EQ(tabPositions(), (std::vector<double>{0.5}));
     // The same spacing again: nothing to do, nothing dirty.
-    doc->addDefaultTabStops(1, 0.5);
-    EXPECT_FALSE(doc->hasDirtyParagraphs());
+    mDoc->addDefaultTabStops(1, 0.5);
+    EXPECT_FALSE(mDoc->hasDirtyParagraphs());
     EXPECT_FALSE(para(0)->isDirty());
     // A new spacing reaches paragraphs that merged the old stops.
-    control.setDefaultTabStop(0.75);
+    mControl.setDefaultTabStop(0.75);
     EXPECT_TRUE(para(0)->isDirty());
-    doc->compose();
+    mDoc->compose();
     EXPECT_EQ(tabPositions(), (std::vector<double>{0.75}));
     EXPECT_EQ(stopsOf(*para(0), 2), (std::vector<double>{0.75, 1.5}));
     // A page wide enough for more stops rebuilds; a tiny spacing is bounded.
-    doc->setPageSize(1000, 11);
-    EXPECT_DOUBLE_EQ(doc->getPageWidth(), FTDocument::kMaxPageInches);
-    doc->addDefaultTabStops(1, 1e-9);
-    EXPECT_DOUBLE_EQ(doc->getDefaultTabStops().front()->getTabStop(), FTDocument::kMinTabSpacing);
-    EXPECT_EQ(FTInt(doc->getDefaultTabStops().size()),
+    mDoc->setPageSize(1000, 11);
+    EXPECT_DOUBLE_EQ(mDoc->getPageWidth(), FTDocument::kMaxPageInches);
+    mDoc->addDefaultTabStops(1, 1e-9);
+    EXPECT_DOUBLE_EQ(mDoc->getDefaultTabStops().front()->getTabStop(), FTDocument::kMinTabSpacing);
+    EXPECT_EQ(FTInt(mDoc->getDefaultTabStops().size()),
               FTUtilities::toInt(FTDocument::kMaxPageInches / FTDocument::kMinTabSpacing + 5));
 }
 
 TEST_F(TabStops, SingleInsertionsKeepOrder) {
-    doc->defaultTabStops.clear();
-    for (const double at : {2.0, 0.5, 1.0, 3.0}) doc->addDefaultTabStop(1, at);
+    mDoc->defaultTabStops.clear();
+    for (const double at : {2.0, 0.5, 1.0, 3.0}) mDoc->addDefaultTabStop(1, at);
     std::vector<double> got;
-    for (const auto& stop : doc->getDefaultTabStops()) got.push_back(stop->getTabStop());
+    for (const auto& stop : mDoc->getDefaultTabStops()) got.push_back(stop->getTabStop());
     EXPECT_EQ(got, (std::vector<double>{0.5, 1.0, 2.0, 3.0}));
 }

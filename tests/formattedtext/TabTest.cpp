@@ -5,7 +5,7 @@
 #include "formattedtext/FTUtilities.h"
 
 TEST_F(FTFixture, TabIsOneTabCharacterThatNeverSplits) {
-    FTTab tab(&control, true);
+    FTTab tab(&mControl, true);
     EXPECT_EQ(tab.getText(true), QStringLiteral("\t"));
     EXPECT_EQ(tab.getText(false), QStringLiteral("\t"));
     EXPECT_EQ(tab.getLength(), 1);
@@ -15,7 +15,7 @@ TEST_F(FTFixture, TabIsOneTabCharacterThatNeverSplits) {
 }
 
 TEST_F(FTFixture, TabReachesToItsStopAndNeverBelowZero) {
-    FTTab tab(&control, true);
+    FTTab tab(&mControl, true);
     struct Case { double stop, xOffset, width; };
     const Case cases[] = {
         {1.5, 40, 68},   // Ceil(108 - 40)
@@ -34,14 +34,14 @@ TEST_F(FTFixture, TabReachesToItsStopAndNeverBelowZero) {
     tab.setTabPosition(1.0);
     EXPECT_EQ(tab.getWidth(2.0, 0), 144);
     EXPECT_EQ(tab.getWidth(1, 1, 3.0, 100), 116);
-    doc->setResolution(144);
+    mDoc->setResolution(144);
     EXPECT_EQ(tab.getWidth(1.0, 0), 72);
 }
 
 TEST_F(FTFixture, TabMeasuresWithTheDefaultFont) {
     auto big = run(QStringLiteral("big"));
     big->setFontSize(36);
-    auto tab = std::make_shared<FTTab>(&control, true);
+    auto tab = std::make_shared<FTTab>(&mControl, true);
     paragraphOf({big, tab});
     EXPECT_EQ(tab->getAscent(1.0), FTUtilities::fontAscent(QStringLiteral("Arial"), 12, false, false));
     EXPECT_EQ(tab->getAscent(2.0), FTUtilities::fontAscent(QStringLiteral("Arial"), 24, false, false));
@@ -50,7 +50,7 @@ TEST_F(FTFixture, TabMeasuresWithTheDefaultFont) {
 }
 
 TEST_F(FTFixture, TabShowsADotOnlyOnScreenWithInvisibles) {
-    FTTab tab(&control, true);
+    FTTab tab(&mControl, true);
     tab.setTabPosition(1.0);
     auto inkInDotArea = [&](bool printing) {
         QImage img = canvas();
@@ -64,13 +64,13 @@ TEST_F(FTFixture, TabShowsADotOnlyOnScreenWithInvisibles) {
         return false;
     };
     EXPECT_FALSE(inkInDotArea(false));
-    control.ShowInvisibles = true;
+    mControl.ShowInvisibles = true;
     EXPECT_TRUE(inkInDotArea(false));
     EXPECT_FALSE(inkInDotArea(true));
 }
 
 TEST_F(FTFixture, TabBackgroundSelectionAndUnderline) {
-    auto tab = std::make_shared<FTTab>(&control, true);
+    auto tab = std::make_shared<FTTab>(&mControl, true);
     tab->setTabPosition(1.0);  // 72 wide at the start of the line
     paragraphOf({run(QStringLiteral("a")), tab});
     // Unselected and without a background: nothing at all.
@@ -89,7 +89,7 @@ TEST_F(FTFixture, TabBackgroundSelectionAndUnderline) {
     EXPECT_EQ(px(img, 72, 10), Color(0xDA, 0xDA, 0xDA));
     EXPECT_EQ(tab->extras().selectWidth, 72);
     // Cut at the right edge.
-    doc->setSelectionRange();
+    mDoc->setSelectionRange();
     tab->changeBackgroundColor(Color(0, 255, 0));
     img = canvas();
     {

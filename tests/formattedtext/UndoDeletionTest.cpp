@@ -14,7 +14,7 @@ class UndoDeletion : public UndoFixture {};
 TEST_F(UndoDeletion, ARunOfBackspacesIsOneStep) {
     start(QStringLiteral("xabc"));
     select(0, 2, 0, 3);
-    control.changeBoldStyle();  // "b" bold
+    mControl.changeBoldStyle();  // "b" bold
     moveTo(0, 4);
     for (int i = 0; i < 3; ++i) backspace();
     EXPECT_EQ(stepNames(), (QStringList{"Bold", "Backspace"}));
@@ -25,9 +25,9 @@ TEST_F(UndoDeletion, ARunOfBackspacesIsOneStep) {
     EXPECT_EQ(texts(), QStringList{"xabc"});
     EXPECT_EQ(caretAt(), (At{0, 4}));
     select(0, 2, 0, 3);
-    EXPECT_TRUE(control.selectionBold(false));
+    EXPECT_TRUE(mControl.selectionBold(false));
     select(0, 1, 0, 2);
-    EXPECT_FALSE(control.selectionBold(true));
+    EXPECT_FALSE(mControl.selectionBold(true));
     redo();
     EXPECT_EQ(texts(), QStringList{"x"});
     EXPECT_EQ(caretAt(), (At{0, 1}));
@@ -47,8 +47,8 @@ TEST_F(UndoDeletion, ARunOfDeletesIsOneForwardDeleteStep) {
 
 TEST_F(UndoDeletion, JoinedParagraphsComeApartWithTheirAttributes) {
     start(QStringLiteral("one\rtwo"));
-    doc->getParagraph(1)->setAlignment(2);
-    doc->getParagraph(1)->setLeftMargin(0.5);
+    mDoc->getParagraph(1)->setAlignment(2);
+    mDoc->getParagraph(1)->setLeftMargin(0.5);
     moveTo(1, 1);
     backspace();
     backspace();  // joins "two"'s rest to "one"
@@ -57,8 +57,8 @@ TEST_F(UndoDeletion, JoinedParagraphsComeApartWithTheirAttributes) {
     EXPECT_EQ(stepNames(), QStringList{"Backspace"});
     undo();
     EXPECT_EQ(texts(), (QStringList{"one", "two"}));
-    EXPECT_EQ(doc->getParagraph(1)->getAlignment(), 2);
-    EXPECT_EQ(doc->getParagraph(1)->getLeftMargin(), 0.5);
+    EXPECT_EQ(mDoc->getParagraph(1)->getAlignment(), 2);
+    EXPECT_EQ(mDoc->getParagraph(1)->getLeftMargin(), 0.5);
     EXPECT_EQ(caretAt(), (At{1, 1}));
     redo();
     EXPECT_EQ(texts(), QStringList{"onwo"});
@@ -76,7 +76,7 @@ TEST_F(UndoDeletion, WhatEndsARun) {
          {"Backspace", "Typing", "Backspace"}},
         {"backspace, delete", [this] { backspace(); forwardDelete(); }, {"Backspace", "Forward Delete"}},
         {"backspace, bold, backspace",
-         [this] { backspace(); select(0, 0, 0, 1); control.changeBoldStyle(); moveTo(0, 4); backspace(); },
+         [this] { backspace(); select(0, 0, 0, 1); mControl.changeBoldStyle(); moveTo(0, 4); backspace(); },
          {"Backspace", "Bold", "Backspace"}},
     };
     for (const auto& c : cases) {
@@ -99,8 +99,8 @@ TEST_F(UndoDeletion, ItemsAndClustersComeBackWhole) {
         bool forward;
     };
     const Case cases[] = {
-        {"picture back", [this] { setText(QStringLiteral("ab")); moveCaret(0, 1); doc->insertPicture(solidImage(30, 20)); }, 2, false},
-        {"picture forward", [this] { setText(QStringLiteral("ab")); moveCaret(0, 1); doc->insertPicture(solidImage(30, 20)); }, 1, true},
+        {"picture back", [this] { setText(QStringLiteral("ab")); moveCaret(0, 1); mDoc->insertPicture(solidImage(30, 20)); }, 2, false},
+        {"picture forward", [this] { setText(QStringLiteral("ab")); moveCaret(0, 1); mDoc->insertPicture(solidImage(30, 20)); }, 1, true},
         {"emoji back", [this] { setText(QStringLiteral("a\U0001F44D\U0001F3FDb")); }, 3, false},
         {"emoji forward", [this] { setText(QStringLiteral("a\U0001F44D\U0001F3FDb")); }, 1, true},
         {"flag back", [this] { setText(QStringLiteral("a\U0001F1EB\U0001F1F7b")); }, 3, false},
@@ -109,41 +109,41 @@ TEST_F(UndoDeletion, ItemsAndClustersComeBackWhole) {
     };
     for (const auto& c : cases) {
         c.build();
-        doc->compose();
+        mDoc->compose();
         history().clear();
-        const QString before = doc->getXML();
+        const QString before = mDoc->getXML();
         moveTo(0, c.caret);
         if (c.forward) forwardDelete(); else backspace();
-        const QString after = doc->getXML();
+        const QString after = mDoc->getXML();
         EXPECT_NE(after, before) << c.what;
         undo();
-        EXPECT_EQ(doc->getXML(), before) << c.what;
-        EXPECT_FALSE(doc->isInResizeMode()) << c.what;
+        EXPECT_EQ(mDoc->getXML(), before) << c.what;
+        EXPECT_FALSE(mDoc->isInResizeMode()) << c.what;
         redo();
-        EXPECT_EQ(doc->getXML(), after) << c.what;
+        EXPECT_EQ(mDoc->getXML(), after) << c.what;
     }
 }
 
 TEST_F(UndoDeletion, ACutOverThreeParagraphsComesBackSelected) {
     start(QStringLiteral("first line\rsecond line\rthird line"));
-    doc->getParagraph(0)->setAlignment(3);
-    doc->getParagraph(2)->setAlignment(2);
-    const QString before = doc->getXML();
+    mDoc->getParagraph(0)->setAlignment(3);
+    mDoc->getParagraph(2)->setAlignment(2);
+    const QString before = mDoc->getXML();
     select(0, 6, 2, 5);
     removeSelection(QStringLiteral("Cut"));
     EXPECT_EQ(texts(), QStringList{"first  line"});
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Cut"));
     undo();
-    EXPECT_EQ(doc->getXML(), before);
+    EXPECT_EQ(mDoc->getXML(), before);
     EXPECT_EQ(selection(), (Sel{0, 6, 2, 5}));
-    EXPECT_EQ(doc->getParagraph(2)->getAlignment(), 2);
+    EXPECT_EQ(mDoc->getParagraph(2)->getAlignment(), 2);
     redo();
     EXPECT_EQ(texts(), QStringList{"first  line"});
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
 }
 
 TEST_F(UndoDeletion, NothingSelectedNothingRecorded) {
     start(QStringLiteral("abc"));
-    control.saveUndoDelete(QStringLiteral("Delete"));
+    mControl.saveUndoDelete(QStringLiteral("Delete"));
     EXPECT_FALSE(history().isUndoable());
 }

@@ -36,7 +36,7 @@ TEST_F(UndoManager, TypingIsOneStepUndoneAndRedone) {
     type(QStringLiteral("a"));
     type(QStringLiteral("b"));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Typing"));
-    EXPECT_TRUE(control.isUndoActionAvailable());
+    EXPECT_TRUE(mControl.isUndoActionAvailable());
     undo();
     EXPECT_EQ(texts(), (QStringList{"one two", "three"}));
     EXPECT_EQ(history().getRedoName(), QStringLiteral("Typing"));
@@ -55,17 +55,17 @@ TEST_F(UndoManager, WhatEmptiesTheRedoStack) {
         {"caret move", [this] { moveTo(1, 2); }, true},
         {"click without typing", [this] { moveTo(0, 0); }, true},
         {"typing", [this] { moveTo(1, 2); type(QStringLiteral("x")); }, false},
-        {"formatting", [this] { select(1, 0, 1, 2); control.changeBoldStyle(); }, false},
+        {"formatting", [this] { select(1, 0, 1, 2); mControl.changeBoldStyle(); }, false},
         {"backspace", [this] { moveTo(1, 2); backspace(); }, false},
     };
     for (const auto& c : cases) {
         start(QStringLiteral("one two\rthree"));
         select(0, 0, 0, 3);
-        control.changeItalicStyle();
+        mControl.changeItalicStyle();
         undo();
-        ASSERT_TRUE(control.isRedoActionAvailable()) << c.what;
+        ASSERT_TRUE(mControl.isRedoActionAvailable()) << c.what;
         c.act();
-        EXPECT_EQ(control.isRedoActionAvailable(), c.redoKept) << c.what;
+        EXPECT_EQ(mControl.isRedoActionAvailable(), c.redoKept) << c.what;
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(UndoManager, TheBoundKeepsLimitPlusOneSteps) {
     EXPECT_EQ(texts()[0], QStringLiteral("aone two"));  // "a" fell off the bottom
     EXPECT_FALSE(h.isUndoable());
 
-    FTUndoManager zero(&control, 0);
+    FTUndoManager zero(&mControl, 0);
     EXPECT_EQ(zero.getStackLimit(), 1);
     redo();
     redo();
@@ -98,7 +98,7 @@ TEST_F(UndoManager, TheBoundKeepsLimitPlusOneSteps) {
 
 TEST_F(UndoManager, FormattingOnASelectionStaysOnTop) {
     select(0, 0, 0, 3);
-    control.changeBoldStyle();
+    mControl.changeBoldStyle();
     EXPECT_FALSE(dynamic_cast<FTUndoTyping*>(history().peek(0).get()));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Bold"));
     undo();
@@ -117,63 +117,63 @@ TEST_F(UndoManager, ABackspaceLeavesAnEmptyTypingStepAboveIt) {
 
 TEST_F(UndoManager, ReadOnlyNeitherUndoesNorRedoes) {
     select(0, 0, 0, 3);
-    control.changeBoldStyle();
-    control.ReadOnly = true;
-    EXPECT_FALSE(control.isUndoActionAvailable());
-    EXPECT_TRUE(control.EditUndo_Action());
-    EXPECT_TRUE(control.selectionBold(false));
+    mControl.changeBoldStyle();
+    mControl.ReadOnly = true;
+    EXPECT_FALSE(mControl.isUndoActionAvailable());
+    EXPECT_TRUE(mControl.EditUndo_Action());
+    EXPECT_TRUE(mControl.selectionBold(false));
     EXPECT_EQ(history().getUndoName(), QStringLiteral("Bold"));
-    control.ReadOnly = false;
+    mControl.ReadOnly = false;
     int changes = 0;
-    control.TextChanged = [&](FormattedText&) { ++changes; };
-    EXPECT_TRUE(control.EditUndo_Action());
-    EXPECT_FALSE(control.selectionBold(true));
+    mControl.TextChanged = [&](FormattedText&) { ++changes; };
+    EXPECT_TRUE(mControl.EditUndo_Action());
+    EXPECT_FALSE(mControl.selectionBold(true));
     EXPECT_EQ(changes, 1);
-    control.ReadOnly = true;
-    EXPECT_FALSE(control.isRedoActionAvailable());
-    EXPECT_TRUE(control.EditRedo_Action());
+    mControl.ReadOnly = true;
+    EXPECT_FALSE(mControl.isRedoActionAvailable());
+    EXPECT_TRUE(mControl.EditRedo_Action());
     EXPECT_TRUE(history().isRedoable());
 }
 
 TEST_F(UndoManager, UpdatesAreHeldOffWhileAStepRunsAndGivenBack) {
     select(0, 0, 0, 3);
-    control.changeBoldStyle();
-    control.setInhibitUpdates(true);
+    mControl.changeBoldStyle();
+    mControl.setInhibitUpdates(true);
     undo();  // the control's own updates wait; the manager gives the setting back
-    EXPECT_TRUE(control.inhibitUpdates);
-    control.setInhibitUpdates(false);
+    EXPECT_TRUE(mControl.inhibitUpdates);
+    mControl.setInhibitUpdates(false);
     redo();
-    EXPECT_FALSE(control.inhibitUpdates);
+    EXPECT_FALSE(mControl.inhibitUpdates);
 }
 
 TEST_F(UndoManager, PlainCallsOutsideARecordedActionEmptyTheHistory) {
     select(0, 0, 0, 3);
-    control.changeBoldStyle();
+    mControl.changeBoldStyle();
     select(1, 0, 1, 2);
-    control.changeItalicStyle();
+    mControl.changeItalicStyle();
     undo();
     {
         FTUndoManager::RecordedAction inside(history());
-        control.insertXML(doc->getXML(at(0, 0), at(0, 3)));
+        mControl.insertXML(mDoc->getXML(at(0, 0), at(0, 3)));
     }
     EXPECT_TRUE(history().isUndoable());
     EXPECT_TRUE(history().isRedoable());
-    control.insertXML(doc->getXML(at(0, 0), at(0, 3)));
+    mControl.insertXML(mDoc->getXML(at(0, 0), at(0, 3)));
     EXPECT_FALSE(history().isUndoable());
     EXPECT_FALSE(history().isRedoable());
     // An unreadable text changes nothing, the history included.
     select(0, 0, 0, 3);
-    control.changeBoldStyle();
-    EXPECT_ANY_THROW(control.insertXML(QStringLiteral("<Paragraphs><FTParagraph>")));
+    mControl.changeBoldStyle();
+    EXPECT_ANY_THROW(mControl.insertXML(QStringLiteral("<Paragraphs><FTParagraph>")));
     EXPECT_TRUE(history().isUndoable());
 }
 
 TEST_F(UndoManager, AnotherDocumentEmptiesTheHistory) {
     select(0, 0, 0, 3);
-    control.changeBoldStyle();
-    auto other = FTDocument::create(&control, control.BackgroundColor);
+    mControl.changeBoldStyle();
+    auto other = FTDocument::create(&mControl, mControl.BackgroundColor);
     other->deleteAll();
-    control.setDoc(other);
+    mControl.setDoc(other);
     EXPECT_FALSE(history().isUndoable());
 }
 
@@ -187,7 +187,7 @@ TEST_F(UndoManager, AStaleStepChangesNothingAndEmptiesTheHistory) {
     };
     const Case cases[] = {
         {"typing", [this] { moveTo(1, 5); type(QStringLiteral("xyz")); }, false},
-        {"bold", [this] { select(1, 1, 1, 5); control.changeBoldStyle(); }, false},
+        {"bold", [this] { select(1, 1, 1, 5); mControl.changeBoldStyle(); }, false},
         {"backspace", [this] { moveTo(1, 5); backspace(); }, false},
         {"cut", [this] { select(0, 4, 1, 5); removeSelection(QStringLiteral("Cut")); }, true},
     };
@@ -196,12 +196,12 @@ TEST_F(UndoManager, AStaleStepChangesNothingAndEmptiesTheHistory) {
         c.record();
         if (c.undoFirst) undo();
         // Behind the history's back: everything but a short first paragraph goes.
-        doc->deleteAll();
-        doc->insertString(QStringLiteral("o"));
-        doc->compose();
-        const QString before = doc->getXML();
+        mDoc->deleteAll();
+        mDoc->insertString(QStringLiteral("o"));
+        mDoc->compose();
+        const QString before = mDoc->getXML();
         if (c.undoFirst) redo(); else undo();
-        EXPECT_EQ(doc->getXML(), before) << c.what;
+        EXPECT_EQ(mDoc->getXML(), before) << c.what;
         EXPECT_FALSE(history().isUndoable()) << c.what;
         EXPECT_FALSE(history().isRedoable()) << c.what;
     }
@@ -211,14 +211,14 @@ TEST_F(UndoManager, AStaleStepChangesNothingAndEmptiesTheHistory) {
 // it inserts.
 TEST_F(UndoManager, InhibitedSelectionsDoNotDoubleTheText) {
     select(1, 0, 1, 5);
-    control.changeBoldStyle();
-    control.InhibitSelections = true;
+    mControl.changeBoldStyle();
+    mControl.InhibitSelections = true;
     undo();
     EXPECT_EQ(texts(), (QStringList{"one two", "three"}));
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
     redo();
     EXPECT_EQ(texts(), (QStringList{"one two", "three"}));
-    control.InhibitSelections = false;
+    mControl.InhibitSelections = false;
     select(1, 0, 1, 5);
-    EXPECT_TRUE(control.selectionBold(false));
+    EXPECT_TRUE(mControl.selectionBold(false));
 }

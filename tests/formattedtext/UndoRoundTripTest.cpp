@@ -12,32 +12,32 @@ protected:
     void roundTrip(const std::vector<std::function<void()>>& steps, const char* what) {
         // A user action may record more than one step (typing over a selection records the
         // deletion first): snapshots are compared where each action ends.
-        std::vector<QString> snapshots{doc->getXML()};
+        std::vector<QString> snapshots{mDoc->getXML()};
         std::vector<qsizetype> depth{stepNames().size()};
         for (const auto& step : steps) {
             step();
-            doc->compose();
-            snapshots.push_back(doc->getXML());
+            mDoc->compose();
+            snapshots.push_back(mDoc->getXML());
             depth.push_back(stepNames().size());
             ASSERT_GT(depth.back(), depth[depth.size() - 2]) << what << ": an action recorded nothing";
         }
         const size_t n = steps.size();
         for (size_t i = n; i-- > 0;) {
             while (stepNames().size() > depth[i]) {
-                ASSERT_TRUE(control.isUndoActionAvailable()) << what << " step " << i;
+                ASSERT_TRUE(mControl.isUndoActionAvailable()) << what << " step " << i;
                 undo();
             }
-            EXPECT_EQ(doc->getXML(), snapshots[i]) << what << " undone to " << i;
+            EXPECT_EQ(mDoc->getXML(), snapshots[i]) << what << " undone to " << i;
         }
-        EXPECT_FALSE(control.isUndoActionAvailable()) << what;
+        EXPECT_FALSE(mControl.isUndoActionAvailable()) << what;
         for (size_t i = 1; i <= n; ++i) {
             while (stepNames().size() < depth[i]) {
-                ASSERT_TRUE(control.isRedoActionAvailable()) << what << " step " << i;
+                ASSERT_TRUE(mControl.isRedoActionAvailable()) << what << " step " << i;
                 redo();
             }
-            EXPECT_EQ(doc->getXML(), snapshots[i]) << what << " redone to " << i;
+            EXPECT_EQ(mDoc->getXML(), snapshots[i]) << what << " redone to " << i;
         }
-        EXPECT_FALSE(control.isRedoActionAvailable()) << what;
+        EXPECT_FALSE(mControl.isRedoActionAvailable()) << what;
     }
     QString pictureFragment() {
         FormattedText source;
@@ -71,9 +71,9 @@ TEST_F(UndoRoundTrip, ASessionOfEveryKindOfStep) {
             },
             [&] {
                 select(1, 0, 1, 2);
-                control.changeBoldStyle();
+                mControl.changeBoldStyle();
             },
-            [&] { control.changeCenterAlignment(); },
+            [&] { mControl.changeCenterAlignment(); },
             [&] {
                 select(0, 1, 1, 1);
                 removeSelection(QStringLiteral("Delete"));
@@ -84,8 +84,8 @@ TEST_F(UndoRoundTrip, ASessionOfEveryKindOfStep) {
         },
         "session");
     EXPECT_EQ(pictureWidth(0, 3), 80);
-    EXPECT_EQ(doc->getLeftMargin(), 1.5);
-    EXPECT_EQ(doc->getParagraph(0)->getText(false).left(2), QStringLiteral("a["));
+    EXPECT_EQ(mDoc->getLeftMargin(), 1.5);
+    EXPECT_EQ(mDoc->getParagraph(0)->getText(false).left(2), QStringLiteral("a["));
 }
 
 // The edge cases of each kind of step, on texts with emoji, combining marks and pictures.
@@ -110,10 +110,10 @@ TEST_F(UndoRoundTrip, EdgeCasesWithEmojiAndPictures) {
          {[&] { select(0, 1, 2, 1); removeSelection(QStringLiteral("Cut")); },
           [&] { select(0, 0, 0, 1); type(flag); }}},
         {"formatting over emoji and a picture",
-         {[&] { select(0, 0, 1, 3); control.changeBoldStyle(); },
-          [&] { select(0, 1, 0, 3); control.changeTextColor(Color(0xC0, 0x20, 0x20)); },
-          [&] { select(0, 0, 2, 2); control.changeRightAlignment(); },
-          [&] { control.changeToUpperCase(); }}},
+         {[&] { select(0, 0, 1, 3); mControl.changeBoldStyle(); },
+          [&] { select(0, 1, 0, 3); mControl.changeTextColor(Color(0xC0, 0x20, 0x20)); },
+          [&] { select(0, 0, 2, 2); mControl.changeRightAlignment(); },
+          [&] { mControl.changeToUpperCase(); }}},
         {"paste of a picture over a selection, resized twice",
          {[&] { select(1, 1, 2, 2); paste(fragment); }, [&] { resizePicture(1, 3, 60, 45); },
           [&] { resizePicture(1, 3, 20, 15); }}},
@@ -121,11 +121,11 @@ TEST_F(UndoRoundTrip, EdgeCasesWithEmojiAndPictures) {
          {[&] {
               select(0, 3, 1, 1);
               std::shared_ptr<FTInsertionOffset> s, e;
-              doc->getSelectionRange(s, e);
-              const QString removed = doc->getXML(s, e);
-              doc->deleteSelected();
+              mDoc->getSelectionRange(s, e);
+              const QString removed = mDoc->getXML(s, e);
+              mDoc->deleteSelected();
               history().savePageBreak(s, e, removed);
-              doc->insertPageBreak(s);
+              mDoc->insertPageBreak(s);
           },
           [&] { setPageSize(6, 9); }, [&] { setMargins(0.4, 0.4, 0.4, 0.4); }}},
     };
@@ -133,8 +133,8 @@ TEST_F(UndoRoundTrip, EdgeCasesWithEmojiAndPictures) {
         start(QStringLiteral("a") + thumbs + QStringLiteral(" b\rc") + flag + QStringLiteral("d\re\u0301nd"));
         // A picture in the second paragraph, after "c": "c[pic]" + flag + "d".
         moveCaret(1, 1);
-        doc->insertPicture(solidImage(50, 40));
-        doc->compose();
+        mDoc->insertPicture(solidImage(50, 40));
+        mDoc->compose();
         history().clear();
         roundTrip(c.steps, c.what);
     }

@@ -9,7 +9,7 @@
 
 class UndoFixture : public DocFixture {
 protected:
-    FTUndoManager& history() { return *control.getUndoManager(); }
+    FTUndoManager& history() { return *mControl.getUndoManager(); }
 
     // A document to start from: the text, composed, with a fresh history.
     void start(const QString& text) {
@@ -19,68 +19,68 @@ protected:
     // Typed text at the caret (a lone "\r" is Return); over a selection, the typing step
     // keeps the selection it replaces.
     void type(const QString& text) {
-        if (doc->isSelected()) control.saveTypingOverSelection(text);
-        else history().saveTyping(text, doc->getInsertionOffset());
-        doc->insertString(text);
+        if (mDoc->isSelected()) mControl.saveTypingOverSelection(text);
+        else history().saveTyping(text, mDoc->getInsertionOffset());
+        mDoc->insertString(text);
     }
     // A click or an arrow key: the caret moves, typing afterwards is a step of its own.
     void moveTo(FTInt p, FTInt o) {
-        doc->setSelectionRange();
-        doc->setInsertionPoint(p, o, true);
-        history().startNewInsertion(doc->getInsertionOffset());
+        mDoc->setSelectionRange();
+        mDoc->setInsertionPoint(p, o, true);
+        history().startNewInsertion(mDoc->getInsertionOffset());
     }
     // Backspace and Delete without a selection.
     void backspace() { removeOne(false); }
     void forwardDelete() { removeOne(true); }
     void removeOne(bool forward) {
         std::shared_ptr<FTObject> item;
-        const auto caret = doc->getInsertionOffset();
-        if (forward && !doc->isInResizeMode())
-            item = caret->plus(1) ? doc->getObjectAtOffset(*caret->plus(1)) : nullptr;
+        const auto caret = mDoc->getInsertionOffset();
+        if (forward && !mDoc->isInResizeMode())
+            item = caret->plus(1) ? mDoc->getObjectAtOffset(*caret->plus(1)) : nullptr;
         else
-            item = doc->getObjectAtOffset(*caret);
+            item = mDoc->getObjectAtOffset(*caret);
         std::shared_ptr<FTParagraph> joined;
-        doc->deleteCharacter(forward, joined);
-        doc->clearResizePicture();
+        mDoc->deleteCharacter(forward, joined);
+        mDoc->clearResizePicture();
         std::shared_ptr<FTBase> removed = item;
         if (joined) removed = joined;
         if (!removed) return;
         if (forward)
-            history().saveForwardDelete(removed, doc->getInsertionPoint());
+            history().saveForwardDelete(removed, mDoc->getInsertionPoint());
         else
-            history().saveBackspace(removed, doc->getInsertionPoint());
+            history().saveBackspace(removed, mDoc->getInsertionPoint());
     }
     // Backspace with a selection, Cut, Clear.
     void removeSelection(const QString& name) {
-        control.saveUndoDelete(name);
-        doc->deleteSelected();
+        mControl.saveUndoDelete(name);
+        mDoc->deleteSelected();
     }
     // A paste of text in the editor's XML format, replacing the selection.
     void paste(const QString& xml) {
         history().finishTop();
         std::shared_ptr<FTInsertionOffset> s, e;
-        const QString replaced = doc->getSelectedXML(s, e);
-        const auto attributes = doc->getParagraph(s->paragraph)->getParagraphAttributes();
+        const QString replaced = mDoc->getSelectedXML(s, e);
+        const auto attributes = mDoc->getParagraph(s->paragraph)->getParagraphAttributes();
         {
             FTUndoManager::RecordedAction action(history());
-            control.insertXML(xml);
+            mControl.insertXML(xml);
         }
-        const auto after = doc->getInsertionOffset();
-        history().savePaste(s, e, after, replaced, doc->getXML(s, after), attributes);
+        const auto after = mDoc->getInsertionOffset();
+        history().savePaste(s, e, after, replaced, mDoc->getXML(s, after), attributes);
     }
     void setMargins(double top, double bottom, double left, double right) {
         history().saveOriginalMargins(QStringLiteral("Margins"));
-        doc->setDisplayMargins({top, bottom, left, right});
+        mDoc->setDisplayMargins({top, bottom, left, right});
         history().saveNewMargins();
     }
     void setPageSize(double width, double height) {
         history().saveOriginalPage(QStringLiteral("Page Size"));
-        doc->setPageSize(width, height);
+        mDoc->setPageSize(width, height);
         history().saveNewPage();
     }
     // The picture just before (p, o) resized as a drag ends.
     void resizePicture(FTInt p, FTInt o, FTInt width, FTInt height) {
-        const auto picture = doc->getPictureAtOffset(*at(p, o));
+        const auto picture = mDoc->getPictureAtOffset(*at(p, o));
         ASSERT_TRUE(picture);
         FTInt w = 0, h = 0;
         picture->getCurrentSize(w, h);
@@ -90,7 +90,7 @@ protected:
     }
     FTInt pictureWidth(FTInt p, FTInt o) {
         FTInt w = 0, h = 0;
-        if (const auto picture = doc->getPictureAtOffset(*at(p, o))) picture->getCurrentSize(w, h);
+        if (const auto picture = mDoc->getPictureAtOffset(*at(p, o))) picture->getCurrentSize(w, h);
         return w;
     }
     // The undoable steps' names, oldest first.
@@ -100,6 +100,6 @@ protected:
             if (item->isUndoable()) out << item->getUndoName();
         return out;
     }
-    void undo() { control.editUndoAction(); }
-    void redo() { control.editRedoAction(); }
+    void undo() { mControl.editUndoAction(); }
+    void redo() { mControl.editRedoAction(); }
 };

@@ -58,14 +58,14 @@ TEST_F(UndoTyping, SequencesAreOneStep) {
 TEST_F(UndoTyping, RedoBringsTheTypedStyleBack) {
     start(QStringLiteral("XY"));
     select(0, 0, 0, 1);
-    control.changeBoldStyle();
+    mControl.changeBoldStyle();
     moveTo(0, 1);  // after the bold X: typing continues its run
     type(QStringLiteral("ab"));
     undo();
     redo();
     EXPECT_EQ(texts(), QStringList{"XabY"});
     select(0, 0, 0, 3);
-    EXPECT_TRUE(control.selectionBold(false));
+    EXPECT_TRUE(mControl.selectionBold(false));
 }
 
 TEST_F(UndoTyping, ACaretMoveOrATypingJumpStartsANewStep) {
@@ -80,7 +80,7 @@ TEST_F(UndoTyping, ACaretMoveOrATypingJumpStartsANewStep) {
     EXPECT_EQ(texts(), QStringList{"XabY"});
     // Text that goes in elsewhere without a recorded move (after an undo put the caret
     // somewhere) never stretches the step on top.
-    doc->setInsertionPoint(0, 0, false);
+    mDoc->setInsertionPoint(0, 0, false);
     type(QStringLiteral("z"));
     EXPECT_EQ(stepNames(), (QStringList{"Typing", "Typing"}));
     undo();
@@ -95,8 +95,8 @@ TEST_F(UndoTyping, ACaretMoveOrATypingJumpStartsANewStep) {
 TEST_F(UndoTyping, TypingOverASelectionIsOneStep) {
     start(QStringLiteral("one two\rthree"));
     select(0, 4, 1, 2);
-    control.callKeyDown(QStringLiteral("x"));
-    control.callKeyDown(QStringLiteral("y"));
+    mControl.callKeyDown(QStringLiteral("x"));
+    mControl.callKeyDown(QStringLiteral("y"));
     EXPECT_EQ(texts(), QStringList{"one xyree"});
     EXPECT_EQ(stepNames(), QStringList{"Typing"});
     undo();
@@ -109,7 +109,7 @@ TEST_F(UndoTyping, TypingOverASelectionIsOneStep) {
     EXPECT_EQ(texts(), (QStringList{"one two", "three"}));
     // A Return typed over a selection too.
     select(0, 0, 0, 3);
-    control.callKeyDown(QStringLiteral("\r"));
+    mControl.callKeyDown(QStringLiteral("\r"));
     EXPECT_EQ(texts(), (QStringList{"", " two", "three"}));
     undo();
     EXPECT_EQ(texts(), (QStringList{"one two", "three"}));

@@ -46,8 +46,8 @@ TEST(PrepareTextTest, DropsWhatNoFormatCanHold) {
 }
 
 TEST_F(DocFixture, InsertedTextSurvivesAnEncodingRoundTrip) {
-    doc->insertString(u16({u'o', 0xD800, u'k', 0xFFFF, u'\r', 0xDFFF}) + QString::fromUcs4(U"\U0002FFFF\U0001F600"));
-    const QString text = doc->getText(at(0, 0), at(1, doc->getParagraph(1)->getLength()));
+    mDoc->insertString(u16({u'o', 0xD800, u'k', 0xFFFF, u'\r', 0xDFFF}) + QString::fromUcs4(U"\U0002FFFF\U0001F600"));
+    const QString text = mDoc->getText(at(0, 0), at(1, mDoc->getParagraph(1)->getLength()));
     EXPECT_EQ(text, QStringLiteral("ok\r") + QString::fromUcs4(U"\U0001F600"));
     EXPECT_EQ(QString::fromUtf8(text.toUtf8()), text);
 }
@@ -84,20 +84,20 @@ std::vector<ClusterCase> clusterCases() {
 TEST_F(DocFixture, CaretMovesStopOnlyBetweenClusters) {
     for (const auto& c : clusterCases()) {
         setText(c.text);
-        const FTInt length = doc->getParagraph(0)->getLength();
+        const FTInt length = mDoc->getParagraph(0)->getLength();
         // From the line's left end, Right visits every stop once (on the Arabic line from
         // its logical end at the left to its start at the right), then stays.
-        const auto seen = doc->getParagraph(0)->getLine(0)->getCaretStops(1.0);
+        const auto seen = mDoc->getParagraph(0)->getLine(0)->getCaretStops(1.0);
         moveCaret(0, seen.front().count);
         std::vector<FTInt> visited{caretAt().second};
         for (FTInt i = 0; i < length + 2; ++i) {
-            doc->moveInsertionPoint(1, true);
+            mDoc->moveInsertionPoint(1, true);
             if (caretAt().second != visited.back()) visited.push_back(caretAt().second);
         }
         std::sort(visited.begin(), visited.end());
         EXPECT_EQ(visited, c.stops) << c.name;
         for (FTInt k = 0; k <= length; ++k)
-            EXPECT_EQ(doc->getParagraph(0)->isCaretOffset(k),
+            EXPECT_EQ(mDoc->getParagraph(0)->isCaretOffset(k),
                       std::find(c.stops.begin(), c.stops.end(), k) != c.stops.end())
                 << c.name << " at " << k;
     }
@@ -106,7 +106,7 @@ TEST_F(DocFixture, CaretMovesStopOnlyBetweenClusters) {
 TEST_F(DocFixture, ClicksLandBetweenClusters) {
     for (const auto& c : clusterCases()) {
         setText(c.text);
-        const auto line = doc->getParagraph(0)->getLine(0);
+        const auto line = mDoc->getParagraph(0)->getLine(0);
         const double width = line->getWidth(1.0);
         for (double x = -4; x < width - 1; x += 0.5) {
             const FTInt count = line->findOffset(x, 1.0);
@@ -120,13 +120,13 @@ TEST_F(DocFixture, BackspaceAndDeleteTakeAWholeCluster) {
     std::shared_ptr<FTParagraph> removed;
     setText(QStringLiteral("a") + kThumbsUp + kMarked + kFlag);
     moveCaret(0, 3);  // after the thumb
-    doc->deleteCharacter(false, removed);
+    mDoc->deleteCharacter(false, removed);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("a") + kMarked + kFlag});
     EXPECT_EQ(caretAt(), At(0, 1));
-    doc->deleteCharacter(true, removed);  // the letter and both its marks
+    mDoc->deleteCharacter(true, removed);  // the letter and both its marks
     EXPECT_EQ(texts(), QStringList{QStringLiteral("a") + kFlag});
     moveCaret(0, 3);
-    doc->deleteCharacter(false, removed);
+    mDoc->deleteCharacter(false, removed);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("a")});
     EXPECT_EQ(caretAt(), At(0, 1));
 }
@@ -134,15 +134,15 @@ TEST_F(DocFixture, BackspaceAndDeleteTakeAWholeCluster) {
 TEST_F(DocFixture, ShiftStepsSelectWholeClusters) {
     setText(QStringLiteral("a") + kThumbsUp + kFlag);
     moveCaret(0, 1);
-    doc->anchor = FTDocument::AnchorTag::none;
-    doc->addToSelection(1);
+    mDoc->anchor = FTDocument::AnchorTag::none;
+    mDoc->addToSelection(1);
     EXPECT_EQ(selection(), (Sel{0, 1, 0, 3}));
-    doc->addToSelection(1);
+    mDoc->addToSelection(1);
     EXPECT_EQ(selection(), (Sel{0, 1, 0, 5}));
-    doc->addToSelection(-1);
+    mDoc->addToSelection(-1);
     EXPECT_EQ(selection(), (Sel{0, 1, 0, 3}));
-    doc->addToSelection(-1);  // the whole selection used up: a caret where it began
-    EXPECT_FALSE(doc->isSelected());
+    mDoc->addToSelection(-1);  // the whole selection used up: a caret where it began
+    EXPECT_FALSE(mDoc->isSelected());
     EXPECT_EQ(caretAt(), At(0, 1));
 }
 
@@ -170,7 +170,7 @@ std::vector<double> qtCaretPlaces(const QString& text, const QFont& font) {
 TEST_F(DocFixture, TheCaretInArabicStandsWhereQtDrawsTheBoundary) {
     const QString text = QStringLiteral("Hi ") + kArabic + QStringLiteral(" ok");
     setText(text);
-    const auto p = doc->getParagraph(0);
+    const auto p = mDoc->getParagraph(0);
     const auto places = qtCaretPlaces(text, FTUtilities::makeFont(QStringLiteral("Arial"), 12, false, false));
     for (FTInt k = 0; k <= p->getLength(); ++k)
         EXPECT_NEAR(p->getLine(0)->getCaretX(k, 1.0), places[size_t(k)], 0.01) << k;
@@ -187,26 +187,26 @@ TEST_F(DocFixture, TheCaretInArabicStandsWhereQtDrawsTheBoundary) {
 TEST_F(DocFixture, RightAndLeftGoAsTheLineIsSeen) {
     // A left-to-right run, a right-to-left run in bold, and a mixed run.
     setText(QStringLiteral("Hi ") + kArabic + QStringLiteral(" and ") + kArabic + QStringLiteral(" ok"));
-    const auto p = doc->getParagraph(0);
+    const auto p = mDoc->getParagraph(0);
     p->changeStyle(4, 8, 1, true);
-    doc->compose();
+    mDoc->compose();
     const auto caretX = [&] {
-        const auto c = doc->getInsertionOffset();
+        const auto c = mDoc->getInsertionOffset();
         return p->getLine(0)->getCaretX(c->offset, 1.0);
     };
     // From the line's left end to its right end, and back.
     const auto stops = p->getLine(0)->getCaretStops(1.0);
     ASSERT_EQ(stops.size(), size_t(p->getLength() + 1));
-    doc->setInsertionPoint(0, stops.front().count, false);
+    mDoc->setInsertionPoint(0, stops.front().count, false);
     double x = caretX();
     for (size_t i = 1; i < stops.size(); ++i) {
-        doc->moveInsertionPoint(1, true);
+        mDoc->moveInsertionPoint(1, true);
         EXPECT_EQ(caretAt().second, stops[i].count) << i;
         EXPECT_GT(caretX(), x) << i;
         x = caretX();
     }
     for (size_t i = stops.size() - 1; i > 0; --i) {
-        doc->moveInsertionPoint(-1, true);
+        mDoc->moveInsertionPoint(-1, true);
         EXPECT_EQ(caretAt().second, stops[i - 1].count) << i;
         EXPECT_LT(caretX(), x) << i;
         x = caretX();
@@ -215,7 +215,7 @@ TEST_F(DocFixture, RightAndLeftGoAsTheLineIsSeen) {
 
 TEST_F(DocFixture, ArabicIsDrawnWithinItsCaretPlaces) {
     setText(kArabic);
-    const auto line = doc->getParagraph(0)->getLine(0);
+    const auto line = mDoc->getParagraph(0)->getLine(0);
     const double right = line->getCaretX(0, 1.0), left = line->getCaretX(5, 1.0);
     EXPECT_GT(right, left + 20);
     QImage img = canvas(300, 60);
@@ -241,9 +241,9 @@ TEST_F(DocFixture, SelectedArabicLettersAreHighlightedWhereTheyStand) {
         setText(before + kArabic + (before.isEmpty() ? QString() : QStringLiteral(" ok")));
         const FTInt k = FTInt(before.size());
         select(0, k + 1, 0, k + 3);
-        control.resizeDisplay(400, 200);
-        control.update(true, true);
-        const auto line = doc->getParagraph(0)->getLine(0);
+        mControl.resizeDisplay(400, 200);
+        mControl.update(true, true);
+        const auto line = mDoc->getParagraph(0)->getLine(0);
         FTInt x = 0, y = 0, w = 0, h = 0;
         ASSERT_TRUE(line->getSelectionDimensions(x, y, w, h));
         const double a = line->getCaretX(k + 1, 1.0), b = line->getCaretX(k + 3, 1.0);

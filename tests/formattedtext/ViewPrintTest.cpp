@@ -48,16 +48,16 @@ std::shared_ptr<FTPicture> firstPicture(const FTDocument& d) {
 
 class ViewPrint : public ViewFixture {
 protected:
-    TestSupport::TempDir dir;
-    QString pdf = dir.path() + QStringLiteral("/out.pdf");
-    QPrinter printer{QPrinter::HighResolution};
+    TestSupport::TempDir mDir;
+    QString mPdf = mDir.path() + QStringLiteral("/out.pdf");
+    QPrinter mPrinter{QPrinter::HighResolution};
 
     void SetUp() override {
         ViewFixture::SetUp();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+        mPrinter.setOutputFormat(QPrinter::PdfFormat);
+        mPrinter.setOutputFileName(mPdf);
+        mPrinter.setPageSize(QPageSize(QPageSize::Letter));
+        mPrinter.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
     }
 };
 
@@ -72,74 +72,74 @@ TEST_F(ViewPrint, PageRangesFromOne) {
         int pages;
     };
     for (const Case& c : {Case{-1, -1, 3}, Case{2, -1, 2}, Case{1, 99, 3}, Case{3, 3, 1}, Case{0, 0, 3}}) {
-        ASSERT_TRUE(control->print(printer, c.first, c.last));
+        ASSERT_TRUE(mControl->print(mPrinter, c.first, c.last));
         int status = -1;
-        run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &status);
+        run(QStringLiteral("qpdf"), {QStringLiteral("--check"), mPdf}, &status);
         EXPECT_EQ(status, 0) << c.first << ".." << c.last;
-        EXPECT_EQ(pdfPages(pdf), c.pages) << c.first << ".." << c.last;
+        EXPECT_EQ(pdfPages(mPdf), c.pages) << c.first << ".." << c.last;
     }
     // The range chosen on the printer.
-    printer.setFromTo(2, 2);
-    ASSERT_TRUE(control->print(printer));
-    EXPECT_EQ(pdfPages(pdf), 1);
+    mPrinter.setFromTo(2, 2);
+    ASSERT_TRUE(mControl->print(mPrinter));
+    EXPECT_EQ(pdfPages(mPdf), 1);
 }
 
 TEST_F(ViewPrint, EditViewPrintsWithItsPrintMarginAndStaysInEditView) {
     open(2, 0.06);
     setTexts(numbered(20));
-    control->EditViewPrintMargin = 0.5;
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    const double pageWidth = doc->getPageWidth();
-    ASSERT_TRUE(control->print(printer));
-    EXPECT_NEAR(leftmostText(pdf), 36.0, 2.0);
-    EXPECT_TRUE(control->isEditViewMode());
-    EXPECT_DOUBLE_EQ(doc->getLeftMargin(), 0.06);
-    EXPECT_DOUBLE_EQ(doc->getTopMargin(), 0.06);
-    EXPECT_DOUBLE_EQ(doc->getPageWidth(), pageWidth);
-    EXPECT_FALSE(control->inhibitUpdates);
+    mControl->EditViewPrintMargin = 0.5;
+    mPrinter.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    const double pageWidth = mDoc->getPageWidth();
+    ASSERT_TRUE(mControl->print(mPrinter));
+    EXPECT_NEAR(leftmostText(mPdf), 36.0, 2.0);
+    EXPECT_TRUE(mControl->isEditViewMode());
+    EXPECT_DOUBLE_EQ(mDoc->getLeftMargin(), 0.06);
+    EXPECT_DOUBLE_EQ(mDoc->getTopMargin(), 0.06);
+    EXPECT_DOUBLE_EQ(mDoc->getPageWidth(), pageWidth);
+    EXPECT_FALSE(mControl->inhibitUpdates);
     // Margins count from the sheet's edge: a printer that cannot reach the outer half inch
     // prints the text at the same place.
-    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
-    ASSERT_TRUE(control->print(printer));
-    EXPECT_NEAR(leftmostText(pdf), 36.0, 2.0);
+    mPrinter.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    ASSERT_TRUE(mControl->print(mPrinter));
+    EXPECT_NEAR(leftmostText(mPdf), 36.0, 2.0);
 }
 
 TEST_F(ViewPrint, AFailingPageLeavesTheViewAsItWas) {
     open(2, 0.06);
     setTexts(numbered(130));
-    control->PrePageDraw = [](FTGraphics&, FTPage& page, bool printing, double) {
+    mControl->PrePageDraw = [](FTGraphics&, FTPage& page, bool printing, double) {
         if (printing && page.getAbsolutePage() == 1) throw std::runtime_error("printer gone");
     };
-    EXPECT_THROW(control->print(printer), std::runtime_error);
-    EXPECT_TRUE(control->isEditViewMode());
-    EXPECT_DOUBLE_EQ(doc->getLeftMargin(), 0.06);
-    EXPECT_FALSE(control->inhibitUpdates);
-    control->PrePageDraw = nullptr;
-    ASSERT_TRUE(control->print(printer));  // the next print works
+    EXPECT_THROW(mControl->print(mPrinter), std::runtime_error);
+    EXPECT_TRUE(mControl->isEditViewMode());
+    EXPECT_DOUBLE_EQ(mDoc->getLeftMargin(), 0.06);
+    EXPECT_FALSE(mControl->inhibitUpdates);
+    mControl->PrePageDraw = nullptr;
+    ASSERT_TRUE(mControl->print(mPrinter));  // the next print works
 }
 
 TEST_F(ViewPrint, PicturesFitThePrintedColumn) {
     open(2, 0.06);
-    control->QWidget::resize(1500, 300);
-    control->resize();
+    mControl->QWidget::resize(1500, 300);
+    mControl->resize();
     setTexts({QStringLiteral("x")});
-    doc->setInsertionPoint(0, 0, false);
+    mDoc->setInsertionPoint(0, 0, false);
     QImage img(1200, 100, QImage::Format_ARGB32);
     img.fill(Qt::black);
-    doc->insertPicture(std::make_shared<FTPicture>(control, img, true, false));
-    control->update(true, true);
+    mDoc->insertPicture(std::make_shared<FTPicture>(mControl, img, true, false));
+    mControl->update(true, true);
     // The printed copy's picture, as the page is drawn: three quarters of an inch from each
     // edge of the sheet leave a 7-inch column (504 points).
-    control->EditViewPrintMargin = 0.75;
+    mControl->EditViewPrintMargin = 0.75;
     FTInt printedWidth = 0, h = 0;
-    control->PrePageDraw = [&](FTGraphics&, FTPage& page, bool printing, double) {
+    mControl->PrePageDraw = [&](FTGraphics&, FTPage& page, bool printing, double) {
         if (!printing) return;
         if (const auto printed = firstPicture(*page.getDocument())) printed->getCurrentSize(printedWidth, h);
     };
-    ASSERT_TRUE(control->print(printer));
+    ASSERT_TRUE(mControl->print(mPrinter));
     EXPECT_EQ(printedWidth, 504);
     FTInt w = 0;
-    const auto picture = firstPicture(*doc);
+    const auto picture = firstPicture(*mDoc);
     ASSERT_TRUE(picture);
     picture->getCurrentSize(w, h);
     EXPECT_EQ(w, 1200);  // the view's own picture keeps its size

@@ -15,55 +15,55 @@
 
 class ViewFixture : public ::testing::Test {
 protected:
-    QWidget window;
-    FormattedText* control = new FormattedText(&window);
-    FTScrollbar* hBar = new FTScrollbar(Qt::Horizontal, &window);
-    FTScrollbar* vBar = new FTScrollbar(Qt::Vertical, &window);
-    std::shared_ptr<FTDocument> doc = control->getDoc();
-    int textChanged = 0;
-    std::vector<std::pair<FTInt, FTInt>> scrolled;  // (vertical, horizontal) per ScrollChanged
+    QWidget mWindow;
+    FormattedText* mControl = new FormattedText(&mWindow);
+    FTScrollbar* mHBar = new FTScrollbar(Qt::Horizontal, &mWindow);
+    FTScrollbar* mVBar = new FTScrollbar(Qt::Vertical, &mWindow);
+    std::shared_ptr<FTDocument> mDoc = mControl->getDoc();
+    int mTextChanged = 0;
+    std::vector<std::pair<FTInt, FTInt>> mScrolled;  // (vertical, horizontal) per ScrollChanged
 
     void SetUp() override {
-        window.resize(800, 600);
-        control->AllowPictures = true;  // a new control's default is none
-        control->setGeometry(10, 20, 300, 200);
-        hBar->resize(100, 15);
-        vBar->resize(15, 100);
-        control->GetHorizontalScrollbar = [this] { return hBar; };
-        control->GetVerticalScrollbar = [this] { return vBar; };
-        control->TextChanged = [this](FormattedText&) { ++textChanged; };
-        control->ScrollChanged = [this](FTInt v, FTInt h) { scrolled.emplace_back(v, h); };
-        doc->deleteAll();
+        mWindow.resize(800, 600);
+        mControl->AllowPictures = true;  // a new control's default is none
+        mControl->setGeometry(10, 20, 300, 200);
+        mHBar->resize(100, 15);
+        mVBar->resize(15, 100);
+        mControl->GetHorizontalScrollbar = [this] { return mHBar; };
+        mControl->GetVerticalScrollbar = [this] { return mVBar; };
+        mControl->TextChanged = [this](FormattedText&) { ++mTextChanged; };
+        mControl->ScrollChanged = [this](FTInt v, FTInt h) { mScrolled.emplace_back(v, h); };
+        mDoc->deleteAll();
     }
     // Opens the control in a view mode (0 page, 1 normal, 2 edit) with the given margins.
     void open(FTInt mode, double margin = 1.0) {
-        control->Mode = mode;
-        control->LeftMargin = control->RightMargin = control->TopMargin = control->BottomMargin = margin;
-        control->EditViewMargin = margin;
-        control->open();
-        textChanged = 0;
-        scrolled.clear();
+        mControl->Mode = mode;
+        mControl->LeftMargin = mControl->RightMargin = mControl->TopMargin = mControl->BottomMargin = margin;
+        mControl->EditViewMargin = margin;
+        mControl->open();
+        mTextChanged = 0;
+        mScrolled.clear();
     }
     std::shared_ptr<FTStyleRun> mono(const QString& text) {
-        auto r = std::make_shared<FTStyleRun>(control, text, true, -1);
+        auto r = std::make_shared<FTStyleRun>(mControl, text, true, -1);
         r->setFont(QStringLiteral("Liberation Mono"));
         r->setFontSize(10);
         return r;
     }
     // One paragraph of mono text per entry, without space after, composed and drawn.
     void setTexts(const QStringList& texts) {
-        doc->deleteAll();
-        doc->clearParagraphs();
+        mDoc->deleteAll();
+        mDoc->clearParagraphs();
         for (const auto& t : texts) {
-            auto p = doc->addNewParagraph();
+            auto p = mDoc->addNewParagraph();
             p->setAfterSpace(0.0);
             p->items.clear();
             p->addObjectFast(mono(t));
             p->updatePositions(true);
             p->makeDirty();
         }
-        doc->setInsertionPoint(0, 0, false);
-        control->update(true, true);
+        mDoc->setInsertionPoint(0, 0, false);
+        mControl->update(true, true);
     }
     static QStringList numbered(int n) {
         QStringList out;
@@ -71,6 +71,6 @@ protected:
         return out;
     }
     std::shared_ptr<FTInsertionOffset> at(FTInt paragraph, FTInt offset) {
-        return std::make_shared<FTInsertionOffset>(doc, paragraph, offset, false);
+        return std::make_shared<FTInsertionOffset>(mDoc, paragraph, offset, false);
     }
 };

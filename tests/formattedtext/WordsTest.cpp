@@ -8,18 +8,18 @@ namespace {
 
 class Words : public DocFixture {
 protected:
-    std::shared_ptr<FTInsertionOffset> pos(FTInt p, FTInt o) { return doc->newInsertionOffset(p, o); }
+    std::shared_ptr<FTInsertionOffset> pos(FTInt p, FTInt o) { return mDoc->newInsertionOffset(p, o); }
     // The word-wise target from a caret place, as (paragraph, offset).
     At wordMove(FTInt p, FTInt o, bool forward, bool skip) {
         moveCaret(p, o);
-        const auto target = doc->findWordBoundaryAtInsertion(forward, skip);
+        const auto target = mDoc->findWordBoundaryAtInsertion(forward, skip);
         return {target->paragraph, target->offset};
     }
     void addLink(FTInt p, const QString& text, const QString& target) {
         auto r = run(text);
         r->editExtras().HyperLink = target;
-        doc->getParagraph(p)->addObject(r);
-        doc->getParagraph(p)->updatePositions(true);
+        mDoc->getParagraph(p)->addObject(r);
+        mDoc->getParagraph(p)->updatePositions(true);
     }
 };
 
@@ -48,22 +48,22 @@ TEST(WordDividers, EndOfWord) {
 TEST_F(Words, WordAroundAnOffset) {
     setText(QStringLiteral("foo bar"));
     std::shared_ptr<FTInsertionOffset> start, end;
-    EXPECT_TRUE(doc->findWordBoundaryAtOffset(pos(0, 5), start, end));
+    EXPECT_TRUE(mDoc->findWordBoundaryAtOffset(pos(0, 5), start, end));
     EXPECT_EQ(start->offset, 4);
     EXPECT_EQ(end->offset, 7);
     for (FTInt o : {0, 3, 4, 7}) {
         std::shared_ptr<FTInsertionOffset> s, e;
-        EXPECT_FALSE(doc->findWordBoundaryAtOffset(pos(0, o), s, e)) << o;
+        EXPECT_FALSE(mDoc->findWordBoundaryAtOffset(pos(0, o), s, e)) << o;
     }
     moveCaret(0, 2);
     start.reset();
     end.reset();
-    EXPECT_TRUE(doc->findWordBoundaryAtInsertion(start, end));
+    EXPECT_TRUE(mDoc->findWordBoundaryAtInsertion(start, end));
     EXPECT_EQ(start->offset, 0);
     EXPECT_EQ(end->offset, 3);
     auto unset = pos(0, 0);
     unset->clear();
-    EXPECT_FALSE(doc->findWordBoundaryAtOffset(unset, start, end));
+    EXPECT_FALSE(mDoc->findWordBoundaryAtOffset(unset, start, end));
 }
 
 TEST_F(Words, WordMoves) {
@@ -89,20 +89,20 @@ TEST_F(Words, WordMoves) {
 
 TEST_F(Words, APictureSplitsWordsButJoinsAWordMove) {
     setText(QStringLiteral("abcd"));
-    doc->getParagraph(0)->insertPicture(2, solidImage(8, 8));  // "ab" picture "cd"
+    mDoc->getParagraph(0)->insertPicture(2, solidImage(8, 8));  // "ab" picture "cd"
     std::shared_ptr<FTInsertionOffset> start, end;
-    EXPECT_TRUE(doc->findWordBoundaryAtOffset(pos(0, 1), start, end));
+    EXPECT_TRUE(mDoc->findWordBoundaryAtOffset(pos(0, 1), start, end));
     EXPECT_EQ(end->offset, 2);
-    EXPECT_FALSE(doc->inSameWord(*pos(0, 1), *pos(0, 4)));
+    EXPECT_FALSE(mDoc->inSameWord(*pos(0, 1), *pos(0, 4)));
     EXPECT_EQ(wordMove(0, 0, true, false), At(0, 5));
 }
 
 TEST_F(Words, SameWord) {
     setText(QStringLiteral("foo bar\rbaz"));
-    EXPECT_TRUE(doc->inSameWord(*pos(0, 4), *pos(0, 7)));
-    EXPECT_FALSE(doc->inSameWord(*pos(0, 3), *pos(0, 4)));
-    EXPECT_FALSE(doc->inSameWord(*pos(0, 5), *pos(1, 1)));
-    EXPECT_TRUE(doc->inSameWord(*pos(0, 2), *pos(0, 2)));
+    EXPECT_TRUE(mDoc->inSameWord(*pos(0, 4), *pos(0, 7)));
+    EXPECT_FALSE(mDoc->inSameWord(*pos(0, 3), *pos(0, 4)));
+    EXPECT_FALSE(mDoc->inSameWord(*pos(0, 5), *pos(1, 1)));
+    EXPECT_TRUE(mDoc->inSameWord(*pos(0, 2), *pos(0, 2)));
 }
 
 TEST_F(Words, HyperlinksAcrossRunsAndParagraphs) {
@@ -111,45 +111,45 @@ TEST_F(Words, HyperlinksAcrossRunsAndParagraphs) {
     auto bold = run(QStringLiteral("site"));
     bold->bold = true;
     bold->editExtras().HyperLink = QStringLiteral("HTTPS://A.EXAMPLE");
-    doc->getParagraph(0)->addObject(bold);
+    mDoc->getParagraph(0)->addObject(bold);
     addLink(0, QStringLiteral(" other"), QStringLiteral("https://b.example"));
-    doc->compose();
+    mDoc->compose();
     moveCaret(0, 6);
     std::shared_ptr<FTInsertionOffset> start, end;
-    ASSERT_TRUE(doc->findHyperLinkBoundaryAtOffset(doc->getInsertionOffset(), start, end));
+    ASSERT_TRUE(mDoc->findHyperLinkBoundaryAtOffset(mDoc->getInsertionOffset(), start, end));
     EXPECT_EQ(start->offset, 4);
     EXPECT_EQ(end->offset, 12);
 
     moveCaret(0, 1);
     start = end = nullptr;
-    EXPECT_FALSE(doc->findHyperLinkBoundaryAtOffset(doc->getInsertionOffset(), start, end));
+    EXPECT_FALSE(mDoc->findHyperLinkBoundaryAtOffset(mDoc->getInsertionOffset(), start, end));
     EXPECT_FALSE(start);
 
     // A link goes on across a paragraph end and a tab.
     setText(QStringLiteral("x"));
     addLink(0, QStringLiteral("one"), QStringLiteral("https://c.example"));
     moveCaret(0, 4);
-    doc->insertString(QStringLiteral("\r"));
-    doc->getParagraph(1)->clearItems(-1);
-    doc->getParagraph(1)->addObject(tab());
+    mDoc->insertString(QStringLiteral("\r"));
+    mDoc->getParagraph(1)->clearItems(-1);
+    mDoc->getParagraph(1)->addObject(tab());
     addLink(1, QStringLiteral("two"), QStringLiteral("https://c.example"));
     addLink(1, QStringLiteral("!"), QString());
     moveCaret(1, 3);
-    ASSERT_TRUE(doc->findHyperLinkBoundaryAtOffset(doc->getInsertionOffset(), start, end));
+    ASSERT_TRUE(mDoc->findHyperLinkBoundaryAtOffset(mDoc->getInsertionOffset(), start, end));
     EXPECT_EQ((Sel{start->paragraph, start->offset, end->paragraph, end->offset}), (Sel{0, 1, 1, 4}));
 }
 
 TEST_F(Words, CountingAndSpeaking) {
     setText(QStringLiteral("two words\rand three more"));
-    EXPECT_EQ(doc->getWordCount(), 5);
+    EXPECT_EQ(mDoc->getWordCount(), 5);
     QStringList spoken;
-    control.SpeechOutput = [&](const QString& text, bool interrupt) {
+    mControl.SpeechOutput = [&](const QString& text, bool interrupt) {
         EXPECT_TRUE(interrupt);
         spoken << text;
     };
-    doc->speak();
+    mDoc->speak();
     EXPECT_TRUE(spoken.isEmpty());
-    doc->setSelectionRange(0, 4, 1, 3);
-    doc->speak();
+    mDoc->setSelectionRange(0, 4, 1, 3);
+    mDoc->speak();
     EXPECT_EQ(spoken, QStringList{QStringLiteral("words\rand")});
 }

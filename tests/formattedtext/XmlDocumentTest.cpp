@@ -22,8 +22,8 @@ protected:
 XML_LOCALES(XmlDocument);
 
 TEST_P(XmlDocument, WritingTwiceAfterReadingGivesTheSameText) {
-    XmlTest::buildRich(control);
-    const QString first = doc->getXML();
+    XmlTest::buildRich(mControl);
+    const QString first = mDoc->getXML();
     const QString second = reloaded(first);
     EXPECT_EQ(reloaded(second), second);
     EXPECT_EQ(second, first);
@@ -35,16 +35,16 @@ TEST_P(XmlDocument, WritingTwiceAfterReadingGivesTheSameText) {
 }
 
 TEST_P(XmlDocument, ReadingBackGivesTheSameDocument) {
-    XmlTest::buildRich(control);
-    const QString xml = doc->getXML();
+    XmlTest::buildRich(mControl);
+    const QString xml = mDoc->getXML();
     FormattedText other;
     other.AllowPictures = true;
     const auto copy = other.getDoc();
     copy->setXML(xml);
-    EXPECT_EQ(copy->getText(), doc->getText());
+    EXPECT_EQ(copy->getText(), mDoc->getText());
     EXPECT_EQ(copy->getPageWidth(), 8.27);
     EXPECT_EQ(copy->getPageHeight(), 11.69);
-    EXPECT_EQ(copy->getDisplayMargins(), doc->getDisplayMargins());
+    EXPECT_EQ(copy->getDisplayMargins(), mDoc->getDisplayMargins());
     EXPECT_EQ(copy->getPageBackgroundColor(), Color(255, 250, 240));
     EXPECT_EQ(copy->getXMLCreator(), QStringLiteral("tests"));
     EXPECT_EQ(copy->getXMLFileType(), QStringLiteral("note"));
@@ -52,10 +52,10 @@ TEST_P(XmlDocument, ReadingBackGivesTheSameDocument) {
     EXPECT_EQ(copy->getXMLDocumentTag(), QStringLiteral("a <tag> & \"more\"\r\n\tlast"));
     ASSERT_EQ(copy->getParagraphCount(), 4);
     for (FTInt i = 0; i < 4; ++i) {
-        auto mine = doc->getParagraph(i)->getParagraphAttributes();
+        auto mine = mDoc->getParagraph(i)->getParagraphAttributes();
         auto theirs = copy->getParagraph(i)->getParagraphAttributes();
         EXPECT_EQ(theirs, mine) << "paragraph " << i;
-        EXPECT_EQ(copy->getParagraph(i)->compare(*doc->getParagraph(i)), 0) << "paragraph " << i;
+        EXPECT_EQ(copy->getParagraph(i)->compare(*mDoc->getParagraph(i)), 0) << "paragraph " << i;
     }
     const auto heading = copy->getParagraphStyle(QStringLiteral("heading"));
     EXPECT_EQ(heading->getStyleName(), QStringLiteral("Heading"));
@@ -73,7 +73,7 @@ TEST_P(XmlDocument, ReadingBackGivesTheSameDocument) {
 }
 
 TEST_P(XmlDocument, ANewDocumentsEnvelope) {
-    const QString xml = doc->getXML();
+    const QString xml = mDoc->getXML();
     EXPECT_TRUE(xml.startsWith(QStringLiteral("<?xml")));
     EXPECT_EQ(attributeOrder(xml, "root"), QStringList());
     EXPECT_EQ(attributeOrder(xml, "version"), (QStringList{"c", "ft", "fv", "dt"}));
@@ -105,49 +105,49 @@ TEST_P(XmlDocument, ANewDocumentsEnvelope) {
 
 TEST_P(XmlDocument, AnEmptyTextLeavesOneEmptyParagraphAndTheRestAsItWas) {
     for (const QString& text : {QString(), QStringLiteral("  \r\n\t ")}) {
-        XmlTest::buildRich(control);
-        const auto margins = doc->getDisplayMargins();
-        doc->setXML(text);
-        EXPECT_EQ(doc->getParagraphCount(), 1);
-        EXPECT_EQ(doc->getText(), QString());
-        EXPECT_EQ(doc->getDisplayMargins(), margins);
-        EXPECT_EQ(doc->getXMLCreator(), QStringLiteral("tests"));
-        EXPECT_TRUE(doc->hasParagraphStyle(QStringLiteral("Heading")));
+        XmlTest::buildRich(mControl);
+        const auto margins = mDoc->getDisplayMargins();
+        mDoc->setXML(text);
+        EXPECT_EQ(mDoc->getParagraphCount(), 1);
+        EXPECT_EQ(mDoc->getText(), QString());
+        EXPECT_EQ(mDoc->getDisplayMargins(), margins);
+        EXPECT_EQ(mDoc->getXMLCreator(), QStringLiteral("tests"));
+        EXPECT_TRUE(mDoc->hasParagraphStyle(QStringLiteral("Heading")));
     }
 }
 
 TEST_P(XmlDocument, ChildrenAreHandledInTheOrderOfTheTextWhateverTheirLetterCase) {
     QStringList unknown;
     int ends = 0;
-    doc->LoadXMLItem = [&](const QDomElement& e) { unknown << e.tagName(); };
-    doc->EndXMLLoad = [&] { ++ends; };
-    doc->setXML(QStringLiteral(
+    mDoc->LoadXMLItem = [&](const QDomElement& e) { unknown << e.tagName(); };
+    mDoc->EndXMLLoad = [&] { ++ends; };
+    mDoc->setXML(QStringLiteral(
         "<whatever><paragraphs><FTParagraph ps='Big'><FTStyleRun t='one'/></FTParagraph></paragraphs>"
         "<Extra a='1'/>"
         "<PARAGRAPHSTYLES><FTParagraphStyle n='' sid='0'/><FTParagraphStyle n='Big' sid='77' s='30'/></PARAGRAPHSTYLES>"
         "<Paragraphs><FTParagraph ps='Big'><FTStyleRun t='two'/></FTParagraph></Paragraphs></whatever>"));
     EXPECT_EQ(unknown, QStringList{"Extra"});
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(doc->getText(), QStringLiteral("one\rtwo"));
+    EXPECT_EQ(mDoc->getText(), QStringLiteral("one\rtwo"));
     // The first paragraph came before the style: it names the default style.
-    EXPECT_EQ(doc->getParagraph(0)->getParagraphStyle(), 0);
-    EXPECT_EQ(doc->getParagraph(1)->getParagraphStyle(), 77);
+    EXPECT_EQ(mDoc->getParagraph(0)->getParagraphStyle(), 0);
+    EXPECT_EQ(mDoc->getParagraph(1)->getParagraphStyle(), 77);
 }
 
 TEST_P(XmlDocument, MissingPageValuesAndFreeVersionTexts) {
-    doc->setPageBackgroundColor(Color(1, 2, 3));
-    doc->setXML(QStringLiteral("<root><version ft='anything at all'/><FTDocument bm='2' lm='1' ph='11' pw='8.5' rm='1'/>"
+    mDoc->setPageBackgroundColor(Color(1, 2, 3));
+    mDoc->setXML(QStringLiteral("<root><version ft='anything at all'/><FTDocument bm='2' lm='1' ph='11' pw='8.5' rm='1'/>"
                                "<Paragraphs><FTParagraph/></Paragraphs></root>"));
-    EXPECT_EQ(doc->getPageBackgroundColor(), Colors::White);
-    EXPECT_EQ(doc->getTopMargin(), 0.0);
-    EXPECT_EQ(doc->getBottomMargin(), 2.0);
-    EXPECT_EQ(doc->getXMLFileType(), QStringLiteral("anything at all"));
-    EXPECT_EQ(doc->getXMLCreator(), QString());
+    EXPECT_EQ(mDoc->getPageBackgroundColor(), Colors::White);
+    EXPECT_EQ(mDoc->getTopMargin(), 0.0);
+    EXPECT_EQ(mDoc->getBottomMargin(), 2.0);
+    EXPECT_EQ(mDoc->getXMLFileType(), QStringLiteral("anything at all"));
+    EXPECT_EQ(mDoc->getXMLCreator(), QString());
 }
 
 TEST_P(XmlDocument, ARangeInsideOneParagraph) {
-    XmlTest::buildRich(control);
-    const QString xml = doc->getXML(at(1, 6), at(1, 12));
+    XmlTest::buildRich(mControl);
+    const QString xml = mDoc->getXML(at(1, 6), at(1, 12));
     const QDomElement root = XmlTest::elementOf(xml);
     const QDomElement list = root.firstChildElement("Paragraphs");
     EXPECT_EQ(list.childNodes().count(), 1);
@@ -162,71 +162,71 @@ TEST_P(XmlDocument, ARangeInsideOneParagraph) {
 }
 
 TEST_P(XmlDocument, ARangeOverSeveralParagraphs) {
-    XmlTest::buildRich(control);
+    XmlTest::buildRich(mControl);
     FormattedText other;
     other.AllowPictures = true;
-    other.getDoc()->setXML(doc->getXML(at(0, 6), at(2, 8)));
+    other.getDoc()->setXML(mDoc->getXML(at(0, 6), at(2, 8)));
     EXPECT_EQ(other.getDoc()->getText(), QStringLiteral("of the text\rBold, italic and\tafter a tab\rA linked"));
     EXPECT_EQ(other.getDoc()->getParagraph(1)->getLeftMargin(), 0.3);
     // Unordered positions give no paragraph at all.
-    EXPECT_EQ(XmlTest::elementOf(doc->getXML(at(1, 5), at(1, 2))).firstChildElement("Paragraphs").childNodes().count(), 0);
+    EXPECT_EQ(XmlTest::elementOf(mDoc->getXML(at(1, 5), at(1, 2))).firstChildElement("Paragraphs").childNodes().count(), 0);
 }
 
 TEST_P(XmlDocument, AMalformedTextLeavesOneEmptyParagraphAndTheErrorReachesTheCaller) {
-    XmlTest::buildRich(control);
-    EXPECT_THROW(doc->setXML(QStringLiteral("<root><Paragraphs><FTParagraph>")), XMLException);
-    EXPECT_EQ(doc->getParagraphCount(), 1);
-    EXPECT_EQ(doc->getText(), QString());
+    XmlTest::buildRich(mControl);
+    EXPECT_THROW(mDoc->setXML(QStringLiteral("<root><Paragraphs><FTParagraph>")), XMLException);
+    EXPECT_EQ(mDoc->getParagraphCount(), 1);
+    EXPECT_EQ(mDoc->getText(), QString());
     // What was read before the error keeps its new value.
-    EXPECT_THROW(doc->setXML(QStringLiteral("<root><version c='early'/><Paragraphs><FTParagraph/></Paragraphs>")),
+    EXPECT_THROW(mDoc->setXML(QStringLiteral("<root><version c='early'/><Paragraphs><FTParagraph/></Paragraphs>")),
                  XMLException);
-    EXPECT_EQ(doc->getXMLCreator(), QStringLiteral("tests"));  // nothing is read from a text that does not parse
-    EXPECT_EQ(doc->getParagraphCount(), 1);
+    EXPECT_EQ(mDoc->getXMLCreator(), QStringLiteral("tests"));  // nothing is read from a text that does not parse
+    EXPECT_EQ(mDoc->getParagraphCount(), 1);
 }
 
 TEST_P(XmlDocument, AnOwnersErrorLeavesWhatWasReadAndOneEmptyParagraph) {
-    control.XmlDecodeTag = [](const QByteArray&, FTBase&) { throw InvalidArgumentException(QStringLiteral("no")); };
-    EXPECT_THROW(doc->setXML(QStringLiteral("<root><version c='early'/><Paragraphs>"
+    mControl.XmlDecodeTag = [](const QByteArray&, FTBase&) { throw InvalidArgumentException(QStringLiteral("no")); };
+    EXPECT_THROW(mDoc->setXML(QStringLiteral("<root><version c='early'/><Paragraphs>"
                                             "<FTParagraph><FTStyleRun t='a'/></FTParagraph>"
                                             "<FTParagraph tg='YQ=='><FTStyleRun t='b'/></FTParagraph>"
                                             "</Paragraphs></root>")),
                  InvalidArgumentException);
-    EXPECT_EQ(doc->getXMLCreator(), QStringLiteral("early"));
-    EXPECT_EQ(doc->getParagraphCount(), 1);
-    EXPECT_EQ(doc->getText(), QString());
+    EXPECT_EQ(mDoc->getXMLCreator(), QStringLiteral("early"));
+    EXPECT_EQ(mDoc->getParagraphCount(), 1);
+    EXPECT_EQ(mDoc->getText(), QString());
 }
 
 TEST_P(XmlDocument, SaveXmlMayAddToTheWholeDocumentOnly) {
     int calls = 0;
-    doc->SaveXML = [&](QDomDocument& d, QDomElement& root) {
+    mDoc->SaveXML = [&](QDomDocument& d, QDomElement& root) {
         ++calls;
         root.appendChild(d.createElement("Mine"));
     };
-    EXPECT_TRUE(doc->getXML().contains(QStringLiteral("<Mine/>")));
-    EXPECT_FALSE(doc->getXML(at(0, 0), at(0, 0)).contains(QStringLiteral("<Mine/>")));
+    EXPECT_TRUE(mDoc->getXML().contains(QStringLiteral("<Mine/>")));
+    EXPECT_FALSE(mDoc->getXML(at(0, 0), at(0, 0)).contains(QStringLiteral("<Mine/>")));
     EXPECT_EQ(calls, 1);
 }
 
 // ---- the owner's hooks and tag data ---------------------------------------------------------------
 
 TEST_P(XmlDocument, WithoutAHandlerNoElementCarriesATag) {
-    XmlTest::buildRich(control);
-    EXPECT_FALSE(doc->getXML().contains(QStringLiteral("tg=")));
+    XmlTest::buildRich(mControl);
+    EXPECT_FALSE(mDoc->getXML().contains(QStringLiteral("tg=")));
     // A handler that answers the empty text for some objects: only the others carry one.
-    control.XmlEncodeTag = [](const FTBase& object) {
+    mControl.XmlEncodeTag = [](const FTBase& object) {
         return dynamic_cast<const FTParagraph*>(&object) ? QStringLiteral("p") : QString();
     };
-    const QString xml = doc->getXML();
+    const QString xml = mDoc->getXML();
     EXPECT_EQ(xml.count(QStringLiteral("tg=")), 4);
     EXPECT_EQ(element(xml, "FTParagraph").attribute("tg"), QStringLiteral("cA=="));
     EXPECT_EQ(attributeOrder(xml, "FTParagraph").back(), QStringLiteral("tg"));
 }
 
 TEST_P(XmlDocument, TheDocumentsTagTravelsWithInsertedText) {
-    control.XmlEncodeTag = [](const FTBase& object) {
+    mControl.XmlEncodeTag = [](const FTBase& object) {
         return dynamic_cast<const FTDocument*>(&object) ? QStringLiteral("abc") : QString();
     };
-    const QString xml = doc->getXML();
+    const QString xml = mDoc->getXML();
     EXPECT_EQ(element(xml, "root").attribute("tg"), QStringLiteral("YWJj"));
     FormattedText other;
     other.AllowPictures = true;
@@ -252,50 +252,50 @@ TEST_P(XmlDocument, TheDocumentsTagTravelsWithInsertedText) {
 TEST_P(XmlDocument, TagsAreDecodedOnlyWhenThereIsATagAndAHandler) {
     const QString xml = QStringLiteral("<root><Paragraphs><FTParagraph tg=''><FTStyleRun t='a' tg='YQ=='/></FTParagraph>"
                                        "</Paragraphs></root>");
-    doc->setXML(xml);  // no handler: the value is dropped
-    EXPECT_EQ(doc->getText(), QStringLiteral("a"));
+    mDoc->setXML(xml);  // no handler: the value is dropped
+    EXPECT_EQ(mDoc->getText(), QStringLiteral("a"));
     int calls = 0;
-    control.XmlDecodeTag = [&](const QByteArray& data, FTBase& object) {
+    mControl.XmlDecodeTag = [&](const QByteArray& data, FTBase& object) {
         ++calls;
         EXPECT_EQ(data, QByteArray("a"));
         EXPECT_TRUE(dynamic_cast<FTStyleRun*>(&object));
     };
-    doc->setXML(xml);
+    mDoc->setXML(xml);
     EXPECT_EQ(calls, 1);  // the empty "tg" of the paragraph raises nothing
 }
 
 TEST_P(XmlDocument, StyleTagsReachTheOwnerButTheDefaultStyles) {
     QStringList names;
-    control.XmlDecodeTag = [&](const QByteArray& data, FTBase& object) {
+    mControl.XmlDecodeTag = [&](const QByteArray& data, FTBase& object) {
         if (auto* style = dynamic_cast<FTCharacterStyle*>(&object)) names << style->getStyleName() + "=" + data;
     };
-    doc->setXML(QStringLiteral("<root><ParagraphStyles><FTParagraphStyle n='Default' tg='MQ=='/>"
+    mDoc->setXML(QStringLiteral("<root><ParagraphStyles><FTParagraphStyle n='Default' tg='MQ=='/>"
                                "<FTParagraphStyle n='Two' tg='Mg=='/></ParagraphStyles>"
                                "<CharacterStyles><FTCharacterStyle n='Three' sid='5' tg='Mw=='/></CharacterStyles></root>"));
     EXPECT_EQ(names, (QStringList{"Two=2", "Three=3"}));
-    EXPECT_EQ(doc->defaultParagraphStyle->getStyleName(), QStringLiteral("Default"));
+    EXPECT_EQ(mDoc->defaultParagraphStyle->getStyleName(), QStringLiteral("Default"));
 }
 
 TEST_P(XmlDocument, UnknownItemElementsGoToTheOwner) {
     const QString xml = QStringLiteral("<root><Paragraphs><FTParagraph><FTStyleRun t='a'/><Gadget/>"
                                        "<FTStyleRun t='b' b='true'/></FTParagraph></Paragraphs></root>");
-    doc->setXML(xml);  // no handlers: skipped silently
-    EXPECT_EQ(doc->getText(), QStringLiteral("ab"));
+    mDoc->setXML(xml);  // no handlers: skipped silently
+    EXPECT_EQ(mDoc->getText(), QStringLiteral("ab"));
     QStringList asked, unrecognised;
-    control.XmlObjectCreate = [&](const QDomElement& e) -> std::shared_ptr<FTObject> {
+    mControl.XmlObjectCreate = [&](const QDomElement& e) -> std::shared_ptr<FTObject> {
         asked << e.tagName();
         return nullptr;
     };
-    control.UnrecognizedXmlObject = [&](const QDomElement& e) { unrecognised << e.tagName(); };
-    doc->setXML(xml);
+    mControl.UnrecognizedXmlObject = [&](const QDomElement& e) { unrecognised << e.tagName(); };
+    mDoc->setXML(xml);
     EXPECT_EQ(asked, QStringList{"Gadget"});
     EXPECT_EQ(unrecognised, QStringList{"Gadget"});
-    EXPECT_EQ(doc->getText(), QStringLiteral("ab"));
+    EXPECT_EQ(mDoc->getText(), QStringLiteral("ab"));
     // An item the owner makes joins the paragraph like the editor's own.
-    control.XmlObjectCreate = [&](const QDomElement&) -> std::shared_ptr<FTObject> { return tab(); };
+    mControl.XmlObjectCreate = [&](const QDomElement&) -> std::shared_ptr<FTObject> { return tab(); };
     unrecognised.clear();
-    doc->setXML(xml);
-    EXPECT_EQ(doc->getText(), QStringLiteral("a\tb"));
+    mDoc->setXML(xml);
+    EXPECT_EQ(mDoc->getText(), QStringLiteral("a\tb"));
     EXPECT_TRUE(unrecognised.isEmpty());
 }
 
@@ -304,27 +304,27 @@ TEST_P(XmlDocument, TheAttributeListHooksReachTheOwner) {
     reader.readNextStartElement();
     const QXmlStreamAttributes attributes = reader.attributes();
     int created = 0, unrecognised = 0, loaded = 0;
-    control.XmlObjectCreateFromAttributeList = [&](const QXmlStreamAttributes& a) -> std::shared_ptr<FTObject> {
+    mControl.XmlObjectCreateFromAttributeList = [&](const QXmlStreamAttributes& a) -> std::shared_ptr<FTObject> {
         created += a.value("a") == u"1";
         return nullptr;
     };
-    control.UnrecognizedXmlObjectFromAttributeList = [&](const QXmlStreamAttributes&) { ++unrecognised; };
-    doc->LoadXMLItemFromAttributeList = [&](const QXmlStreamAttributes&) { ++loaded; };
-    EXPECT_EQ(static_cast<FTOwner&>(control).callXmlObjectCreate(attributes), nullptr);
-    static_cast<FTOwner&>(control).callUnrecognizedXmlObject(attributes);
-    doc->callXMLItemFromAttributeList(attributes);
+    mControl.UnrecognizedXmlObjectFromAttributeList = [&](const QXmlStreamAttributes&) { ++unrecognised; };
+    mDoc->LoadXMLItemFromAttributeList = [&](const QXmlStreamAttributes&) { ++loaded; };
+    EXPECT_EQ(static_cast<FTOwner&>(mControl).callXmlObjectCreate(attributes), nullptr);
+    static_cast<FTOwner&>(mControl).callUnrecognizedXmlObject(attributes);
+    mDoc->callXMLItemFromAttributeList(attributes);
     EXPECT_EQ(created + unrecognised + loaded, 3);
 }
 
 // ---- cloning, appending, the selection --------------------------------------------------------------
 
 TEST_P(XmlDocument, ACloneHoldsCopiesOfTheParagraphsBoundToTheReceivingControl) {
-    XmlTest::buildRich(control);
+    XmlTest::buildRich(mControl);
     FormattedText other;
     other.AllowPictures = true;
-    const auto copy = control.clone(&other);
+    const auto copy = mControl.clone(&other);
     EXPECT_EQ(copy->getParagraphCount(), 4);
-    EXPECT_EQ(copy->getText(), doc->getText());
+    EXPECT_EQ(copy->getText(), mDoc->getText());
     EXPECT_EQ(copy->getPageWidth(), 8.5);
     EXPECT_EQ(copy->getDisplayMargins(), (FTUtilities::DisplayMargins{1, 1, 1, 1}));
     EXPECT_EQ(copy->getPageBackgroundColor(), Colors::White);
@@ -337,7 +337,7 @@ TEST_P(XmlDocument, ACloneHoldsCopiesOfTheParagraphsBoundToTheReceivingControl) 
             EXPECT_EQ(item->getControl(), &other);
             EXPECT_EQ(item->getDocument(), copy);
         }
-        EXPECT_EQ(std::count(doc->paragraphs.begin(), doc->paragraphs.end(), p), 0);
+        EXPECT_EQ(std::count(mDoc->paragraphs.begin(), mDoc->paragraphs.end(), p), 0);
     }
 }
 
@@ -348,9 +348,9 @@ TEST_P(XmlDocument, AppendingOneWordJoinsTheLastParagraphAndTakesItsAttributes) 
     other.getDoc()->deleteAll();
     other.getDoc()->insertString(QStringLiteral("word"));
     other.getDoc()->getParagraph(0)->setAlignment(3);
-    control.appendFT(&other);
-    EXPECT_EQ(doc->getText(), QStringLiteral("first\rlastword"));
-    EXPECT_EQ(doc->getParagraph(1)->getAlignment(), 3);
+    mControl.appendFT(&other);
+    EXPECT_EQ(mDoc->getText(), QStringLiteral("first\rlastword"));
+    EXPECT_EQ(mDoc->getParagraph(1)->getAlignment(), 3);
     EXPECT_EQ(caretAt(), (At{1, 8}));
 }
 
@@ -361,17 +361,17 @@ TEST_P(XmlDocument, AppendingThreeParagraphs) {
     other.AllowPictures = true;
     other.getDoc()->deleteAll();
     other.getDoc()->insertString(QStringLiteral("a\rb\rc"));
-    doc->appendFT(&other);
-    EXPECT_EQ(doc->getText(), QStringLiteral("starta\rb\rc"));
+    mDoc->appendFT(&other);
+    EXPECT_EQ(mDoc->getText(), QStringLiteral("starta\rb\rc"));
     EXPECT_EQ(caretAt(), (At{2, 1}));
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
 }
 
 TEST_P(XmlDocument, AppendingTheEmptyTextOnlyMovesTheCaretToTheEnd) {
     setText(QStringLiteral("one\rtwo"));
     moveCaret(0, 1);
-    doc->appendXML(QString());
-    EXPECT_EQ(doc->getText(), QStringLiteral("one\rtwo"));
+    mDoc->appendXML(QString());
+    EXPECT_EQ(mDoc->getText(), QStringLiteral("one\rtwo"));
     EXPECT_EQ(caretAt(), (At{1, 3}));
 }
 
@@ -379,11 +379,11 @@ TEST_P(XmlDocument, TheSelectionAsXml) {
     setText(QStringLiteral("one two three"));
     moveCaret(0, 4);
     std::shared_ptr<FTInsertionOffset> start, end;
-    EXPECT_EQ(doc->getSelectedXML(start, end), QString());
+    EXPECT_EQ(mDoc->getSelectedXML(start, end), QString());
     EXPECT_EQ(start->offset, 4);
     EXPECT_EQ(end->offset, 4);
     select(0, 4, 0, 7);
-    const QString xml = doc->getSelectedXML(start, end);
+    const QString xml = mDoc->getSelectedXML(start, end);
     EXPECT_EQ(start->offset, 4);
     EXPECT_EQ(end->offset, 7);
     EXPECT_EQ(XmlTest::elementOf(xml).firstChildElement("Paragraphs").childNodes().count(), 1);
@@ -397,39 +397,39 @@ TEST_P(XmlDocument, TheSelectionAsXml) {
 
 TEST_P(XmlDocument, TheControlsLoadClearsTheHistoryAndTellsTheOwnerOnce) {
     int changes = 0;
-    control.TextChanged = [&](FormattedText&) { ++changes; };
-    XmlTest::buildRich(control);
-    ASSERT_TRUE(control.getUndoManager()->isUndoable());
-    const QString xml = doc->getXML();
-    const QString text = doc->getText();
+    mControl.TextChanged = [&](FormattedText&) { ++changes; };
+    XmlTest::buildRich(mControl);
+    ASSERT_TRUE(mControl.getUndoManager()->isUndoable());
+    const QString xml = mDoc->getXML();
+    const QString text = mDoc->getText();
     changes = 0;
-    control.setXML(xml);
-    EXPECT_FALSE(control.getUndoManager()->isUndoable());
+    mControl.setXML(xml);
+    EXPECT_FALSE(mControl.getUndoManager()->isUndoable());
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(doc->getText(), text);
-    EXPECT_FALSE(control.inhibitUpdates);
+    EXPECT_EQ(mDoc->getText(), text);
+    EXPECT_FALSE(mControl.inhibitUpdates);
 }
 
 TEST_P(XmlDocument, TheControlGivesUpdatesBackOnEveryPath) {
     int changes = 0;
-    control.TextChanged = [&](FormattedText&) { ++changes; };
-    EXPECT_THROW(control.setXML(QStringLiteral("<root><Paragraphs>")), XMLException);
-    EXPECT_FALSE(control.inhibitUpdates);
+    mControl.TextChanged = [&](FormattedText&) { ++changes; };
+    EXPECT_THROW(mControl.setXML(QStringLiteral("<root><Paragraphs>")), XMLException);
+    EXPECT_FALSE(mControl.inhibitUpdates);
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(doc->getParagraphCount(), 1);
+    EXPECT_EQ(mDoc->getParagraphCount(), 1);
     // Held off by the caller before: still held off after, both ways.
-    control.setInhibitUpdates(true);
-    control.setXML(QStringLiteral("<root/>"));
-    EXPECT_TRUE(control.inhibitUpdates);
-    EXPECT_THROW(control.setXML(QStringLiteral("<<")), XMLException);
-    EXPECT_TRUE(control.inhibitUpdates);
-    control.setInhibitUpdates(false);
+    mControl.setInhibitUpdates(true);
+    mControl.setXML(QStringLiteral("<root/>"));
+    EXPECT_TRUE(mControl.inhibitUpdates);
+    EXPECT_THROW(mControl.setXML(QStringLiteral("<<")), XMLException);
+    EXPECT_TRUE(mControl.inhibitUpdates);
+    mControl.setInhibitUpdates(false);
 }
 
 TEST_P(XmlDocument, WhatXmlCannotCarryIsLeftOutSoTheTextAlwaysReadsBack) {
-    doc->addParagraphStyle(std::make_shared<FTParagraphStyle>(&control, QString("bad") + QChar(1) + "name"));
-    doc->setXMLCreator(QString("x") + QChar(0xD800) + "y" + QChar(0xFFFF) + "z");
-    const QString xml = doc->getXML();
+    mDoc->addParagraphStyle(std::make_shared<FTParagraphStyle>(&mControl, QString("bad") + QChar(1) + "name"));
+    mDoc->setXMLCreator(QString("x") + QChar(0xD800) + "y" + QChar(0xFFFF) + "z");
+    const QString xml = mDoc->getXML();
     FormattedText other;
     other.AllowPictures = true;
     other.getDoc()->setXML(xml);

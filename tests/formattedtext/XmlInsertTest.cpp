@@ -12,24 +12,24 @@ protected:
             xml += QStringLiteral("<FTParagraph a='%1' ls='2'><FTStyleRun t='%2'/></FTParagraph>").arg(alignment).arg(text);
         return xml + QStringLiteral("</Paragraphs></root>");
     }
-    FTInt alignment(FTInt paragraph) { return doc->getParagraph(paragraph)->getAlignment(); }
+    FTInt alignment(FTInt paragraph) { return mDoc->getParagraph(paragraph)->getAlignment(); }
 };
 XML_LOCALES(XmlInsert);
 
 TEST_P(XmlInsert, OneParagraphInTheMiddle) {
     setText(QStringLiteral("abcdefghij"));
     moveCaret(0, 5);
-    doc->insertXml(fragment({{3, "XY"}}), false, false);
+    mDoc->insertXml(fragment({{3, "XY"}}), false, false);
     EXPECT_EQ(texts(), QStringList{"abcdeXYfghij"});
     EXPECT_EQ(alignment(0), 1);
     EXPECT_EQ(caretAt(), (At{0, 7}));
     // The first flag decides for one paragraph; the second flag always takes them.
-    doc->insertXml(fragment({{3, "Z"}}), true, false);
+    mDoc->insertXml(fragment({{3, "Z"}}), true, false);
     EXPECT_EQ(alignment(0), 3);
-    EXPECT_EQ(doc->getParagraph(0)->getLineSpacing(), 2.0);
+    EXPECT_EQ(mDoc->getParagraph(0)->getLineSpacing(), 2.0);
     setText(QStringLiteral("abcdefghij"));
     moveCaret(0, 5);
-    doc->insertXml(fragment({{2, "Z"}}), false, true);
+    mDoc->insertXml(fragment({{2, "Z"}}), false, true);
     EXPECT_EQ(alignment(0), 2);
 }
 
@@ -37,7 +37,7 @@ TEST_P(XmlInsert, ThreeParagraphsAtOffsetFive) {
     for (const bool second : {false, true}) {
         setText(QStringLiteral("abcdefghij"));
         moveCaret(0, 5);
-        doc->insertXml(fragment({{3, "one"}, {2, "two"}, {3, "three"}}), false, second);
+        mDoc->insertXml(fragment({{3, "one"}, {2, "two"}, {3, "three"}}), false, second);
         EXPECT_EQ(texts(), (QStringList{"abcdeone", "two", "threefghij"}));
         EXPECT_EQ(caretAt(), (At{2, 5}));
         EXPECT_EQ(alignment(0), second ? 3 : 1);  // the caret was not at the start
@@ -47,7 +47,7 @@ TEST_P(XmlInsert, ThreeParagraphsAtOffsetFive) {
     // At the start of a paragraph the first one takes the attributes.
     setText(QStringLiteral("abc"));
     moveCaret(0, 0);
-    doc->insertXml(fragment({{3, "one"}, {2, "two"}}), false, false);
+    mDoc->insertXml(fragment({{3, "one"}, {2, "two"}}), false, false);
     EXPECT_EQ(texts(), (QStringList{"one", "twoabc"}));
     EXPECT_EQ(alignment(0), 3);
 }
@@ -55,37 +55,37 @@ TEST_P(XmlInsert, ThreeParagraphsAtOffsetFive) {
 TEST_P(XmlInsert, TheSelectionIsReplaced) {
     setText(QStringLiteral("keep this and that"));
     select(0, 5, 0, 9);
-    doc->insertXml(fragment({{1, "THAT"}}), false, false);
+    mDoc->insertXml(fragment({{1, "THAT"}}), false, false);
     EXPECT_EQ(texts(), QStringList{"keep THAT and that"});
-    EXPECT_FALSE(doc->isSelected());
+    EXPECT_FALSE(mDoc->isSelected());
 }
 
 TEST_P(XmlInsert, EmptyTextsAndTextsWithoutParagraphs) {
     setText(QStringLiteral("some text"));
     select(0, 0, 0, 5);
-    doc->insertXml(QString(), false, false);
+    mDoc->insertXml(QString(), false, false);
     EXPECT_EQ(texts(), QStringList{"some text"});
-    EXPECT_TRUE(doc->isSelected());
+    EXPECT_TRUE(mDoc->isSelected());
     int tags = 0;
-    control.XmlDecodeTag = [&](const QByteArray&, FTBase&) { ++tags; };
-    doc->insertXml(QStringLiteral("<root tg='eA=='><version c='x'/><ParagraphStyles><FTParagraphStyle n='New'/>"
+    mControl.XmlDecodeTag = [&](const QByteArray&, FTBase&) { ++tags; };
+    mDoc->insertXml(QStringLiteral("<root tg='eA=='><version c='x'/><ParagraphStyles><FTParagraphStyle n='New'/>"
                                   "</ParagraphStyles></root>"),
                    false, false);
     EXPECT_EQ(texts(), QStringList{"text"});  // only the selection went
     EXPECT_EQ(tags, 1);
-    EXPECT_FALSE(doc->hasParagraphStyle(QStringLiteral("New")));  // no styles are taken
-    EXPECT_EQ(doc->getXMLCreator(), QString());
+    EXPECT_FALSE(mDoc->hasParagraphStyle(QStringLiteral("New")));  // no styles are taken
+    EXPECT_EQ(mDoc->getXMLCreator(), QString());
 }
 
 TEST_P(XmlInsert, TheControlRemovesNulsAndTellsTheOwner) {
     int changes = 0;
-    control.TextChanged = [&](FormattedText&) { ++changes; };
+    mControl.TextChanged = [&](FormattedText&) { ++changes; };
     setText(QStringLiteral("ab"));
     moveCaret(0, 1);
-    control.insertXML(fragment({{1, "x"}}).insert(6, QChar(0)).insert(20, QChar(0)));
+    mControl.insertXML(fragment({{1, "x"}}).insert(6, QChar(0)).insert(20, QChar(0)));
     EXPECT_EQ(texts(), QStringList{"axb"});
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(control.getUndoManager()->isUndoable());
+    EXPECT_FALSE(mControl.getUndoManager()->isUndoable());
 }
 
 // What undo and redo rely on: a range written as XML, deleted, and inserted again at its
@@ -103,14 +103,14 @@ TEST_P(XmlInsert, ARangePutBackGivesTheSameDocument) {
         {3, 5, 3, 8},   // around a picture
     };
     for (const auto& r : ranges) {
-        XmlTest::buildRich(control);
-        const QString before = doc->getXML();
-        const QString kept = doc->getXML(at(r.p1, r.o1), at(r.p2, r.o2));
-        doc->deleteSegment(at(r.p1, r.o1), at(r.p2, r.o2));
-        doc->setInsertionPoint(r.p1, r.o1, false);
-        doc->insertXml(kept, false, false);
+        XmlTest::buildRich(mControl);
+        const QString before = mDoc->getXML();
+        const QString kept = mDoc->getXML(at(r.p1, r.o1), at(r.p2, r.o2));
+        mDoc->deleteSegment(at(r.p1, r.o1), at(r.p2, r.o2));
+        mDoc->setInsertionPoint(r.p1, r.o1, false);
+        mDoc->insertXml(kept, false, false);
         EXPECT_EQ(caretAt(), (At{r.p2, r.o2})) << r.p1 << "," << r.o1 << " " << r.p2 << "," << r.o2;
-        EXPECT_EQ(doc->getXML(), before) << r.p1 << "," << r.o1 << " " << r.p2 << "," << r.o2;
+        EXPECT_EQ(mDoc->getXML(), before) << r.p1 << "," << r.o1 << " " << r.p2 << "," << r.o2;
     }
 }
 
@@ -136,42 +136,42 @@ TEST_P(XmlInsert, HostileTexts) {
         const QString text = XmlTest::fixture(QString::fromLatin1(c.file));
         ASSERT_FALSE(text.isEmpty()) << c.file;
         // Loading: at least one paragraph whatever happens.
-        XmlTest::buildRich(control);
-        const FTInt defaultId = doc->defaultParagraphStyle->getId();
+        XmlTest::buildRich(mControl);
+        const FTInt defaultId = mDoc->defaultParagraphStyle->getId();
         if (c.readable) {
-            doc->setXML(text);
-            EXPECT_EQ(doc->getText(), c.loadedText) << c.file;
+            mDoc->setXML(text);
+            EXPECT_EQ(mDoc->getText(), c.loadedText) << c.file;
         } else {
-            EXPECT_THROW(doc->setXML(text), XMLException) << c.file;
-            EXPECT_EQ(doc->getText(), QString()) << c.file;
+            EXPECT_THROW(mDoc->setXML(text), XMLException) << c.file;
+            EXPECT_EQ(mDoc->getText(), QString()) << c.file;
         }
-        EXPECT_GE(doc->getParagraphCount(), 1) << c.file;
-        for (const auto& p : doc->paragraphs) EXPECT_GT(p->getLineSpacing(), 0.0) << c.file;
-        EXPECT_NE(doc->defaultParagraphStyle, nullptr);
+        EXPECT_GE(mDoc->getParagraphCount(), 1) << c.file;
+        for (const auto& p : mDoc->paragraphs) EXPECT_GT(p->getLineSpacing(), 0.0) << c.file;
+        EXPECT_NE(mDoc->defaultParagraphStyle, nullptr);
         (void)defaultId;
-        doc->compose();
+        mDoc->compose();
         // Inserting: a text that cannot be read leaves the selection and the content.
-        XmlTest::buildRich(control);
+        XmlTest::buildRich(mControl);
         select(1, 2, 2, 4);
-        const QString before = doc->getXML();
+        const QString before = mDoc->getXML();
         if (c.readable) {
-            doc->insertXml(text, false, false);
-            EXPECT_FALSE(doc->isSelected()) << c.file;
+            mDoc->insertXml(text, false, false);
+            EXPECT_FALSE(mDoc->isSelected()) << c.file;
         } else {
-            EXPECT_THROW(doc->insertXml(text, false, false), XMLException) << c.file;
+            EXPECT_THROW(mDoc->insertXml(text, false, false), XMLException) << c.file;
             EXPECT_EQ(selection(), (Sel{1, 2, 2, 4})) << c.file;
-            EXPECT_EQ(doc->getXML(), before) << c.file;
+            EXPECT_EQ(mDoc->getXML(), before) << c.file;
         }
-        EXPECT_GE(doc->getParagraphCount(), 1) << c.file;
-        doc->compose();
+        EXPECT_GE(mDoc->getParagraphCount(), 1) << c.file;
+        mDoc->compose();
     }
 }
 
 TEST_P(XmlInsert, AnEmptyParagraphStylesKeepsTheDefaultStyle) {
-    const auto style = doc->defaultParagraphStyle;
-    auto named = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Named"));
-    doc->addParagraphStyle(named);
-    doc->setXML(XmlTest::fixture(QStringLiteral("hostile/empty-paragraph-styles.ftx")));
-    EXPECT_EQ(doc->defaultParagraphStyle, style);
-    EXPECT_TRUE(doc->hasParagraphStyle(QStringLiteral("Named")));
+    const auto style = mDoc->defaultParagraphStyle;
+    auto named = std::make_shared<FTParagraphStyle>(&mControl, QStringLiteral("Named"));
+    mDoc->addParagraphStyle(named);
+    mDoc->setXML(XmlTest::fixture(QStringLiteral("hostile/empty-paragraph-styles.ftx")));
+    EXPECT_EQ(mDoc->defaultParagraphStyle, style);
+    EXPECT_TRUE(mDoc->hasParagraphStyle(QStringLiteral("Named")));
 }

@@ -20,11 +20,11 @@ protected:
     }
     QDomElement itemElement(const QString& xml) { return XmlTest::elementOf(xml).firstChildElement(); }
     std::shared_ptr<FTStyleRun> runFrom(const QString& attributes) {
-        return std::make_shared<FTStyleRun>(&control, XmlTest::elementOf("<FTStyleRun " + attributes + "/>"), true);
+        return std::make_shared<FTStyleRun>(&mControl, XmlTest::elementOf("<FTStyleRun " + attributes + "/>"), true);
     }
     template <typename Item>
     std::shared_ptr<Item> readBack(FTObject& item) {
-        return std::make_shared<Item>(&control, itemElement(written(item)), true);
+        return std::make_shared<Item>(&mControl, itemElement(written(item)), true);
     }
 };
 XML_LOCALES(XmlItems);
@@ -35,7 +35,7 @@ TEST_P(XmlItems, APlainRunWritesSixAttributes) {
     EXPECT_EQ(attributeOrder(xml, "FTStyleRun"), (QStringList{"cuto", "f", "s", "os", "te", "t"}));
     EXPECT_EQ(itemElement(xml).attribute("t"), QStringLiteral("cGxhaW4="));
     // Without a font or size of its own it writes the control's, and holds them after reading.
-    control.setDefaultFontSize(17);
+    mControl.setDefaultFontSize(17);
     r->mfont.clear();
     r->mfontSize = 0;
     const auto copy = readBack<FTStyleRun>(*r);
@@ -101,7 +101,7 @@ TEST_P(XmlItems, RunReaderTable) {
         FTInt size;
         FTInt scriptLevel;
     };
-    control.setDefaultFontSize(12);
+    mControl.setDefaultFontSize(12);
     const Case cases[] = {
         {"t='' te='true'", "", 12, 0},
         {"t='a+b/c=' te='false'", "a+b/c=", 12, 0},  // not encoded: taken as it is
@@ -133,7 +133,7 @@ TEST_P(XmlItems, BlackTextAndAnEmptyLinkWriteNothing) {
     EXPECT_EQ(runFrom("tc='0 0 0'")->textColor, Colors::Black);
     EXPECT_EQ(runFrom("")->textColor, Colors::Black);
     // The run reader fills missing link colours from the control.
-    control.defaultHyperLinkColorVisited = Color(5, 6, 7);
+    mControl.defaultHyperLinkColorVisited = Color(5, 6, 7);
     EXPECT_EQ(runFrom("cushl='x'")->extras().hyperLinkColorVisited, Color(5, 6, 7));
 }
 
@@ -156,19 +156,19 @@ TEST_P(XmlItems, ATabKeepsItsLinkButNotItsUnderlineSwitches) {
     EXPECT_EQ(c->extras().HyperLink, t->extras().HyperLink);
     EXPECT_EQ(c->extras().hyperLinkColorRollover, Color(2, 2, 2));
     EXPECT_FALSE(c->extras().noHyperlinkUlNormal);
-    const auto bare = std::make_shared<FTTab>(&control, XmlTest::elementOf("<FTTab cushl='x'/>"), true);
+    const auto bare = std::make_shared<FTTab>(&mControl, XmlTest::elementOf("<FTTab cushl='x'/>"), true);
     EXPECT_EQ(bare->extras().hyperLinkColor, Colors::White);
 }
 
 TEST_P(XmlItems, AMarkerWritesNothing) {
-    FTMarker marker(&control, 1);
+    FTMarker marker(&mControl, 1);
     EXPECT_TRUE(itemElement(written(marker)).isNull());
 }
 
 TEST_P(XmlItems, TheOwnerSeesTheItemBeforeItsLinkAndText) {
     QString seenLink = QStringLiteral("unset"), seenText = QStringLiteral("unset");
     bool seenUnderline = false;
-    control.XmlDecodeTag = [&](const QByteArray& data, FTBase& object) {
+    mControl.XmlDecodeTag = [&](const QByteArray& data, FTBase& object) {
         auto& item = dynamic_cast<FTStyleRun&>(object);
         seenLink = item.extras().HyperLink;
         seenText = item.text;
@@ -189,7 +189,7 @@ TEST_P(XmlItems, APicturesPixelsGoColumnByColumn) {
     img.setPixel(1, 0, qRgb(4, 5, 6));     // top right
     img.setPixel(0, 1, qRgb(7, 8, 9));     // bottom left
     img.setPixel(1, 1, qRgb(10, 11, 12));  // bottom right
-    auto p = std::make_shared<FTPicture>(&control, img, true, false);
+    auto p = std::make_shared<FTPicture>(&mControl, img, true, false);
     const QDomElement e = itemElement(written(*p));
     EXPECT_EQ(FTXml::fromBase64(e.attribute("d")), QByteArray("\x01\x02\x03\x07\x08\x09\x04\x05\x06\x0a\x0b\x0c", 12));
     EXPECT_EQ(e.attribute("w"), QStringLiteral("2"));
@@ -220,7 +220,7 @@ TEST_P(XmlItems, PictureDataTable) {
         {"w='0' h='-3'", {1, 1}, {}},
     };
     for (const auto& c : cases) {
-        const auto p = std::make_shared<FTPicture>(&control, XmlTest::elementOf("<FTPicture " + c.attributes + "/>"), true);
+        const auto p = std::make_shared<FTPicture>(&mControl, XmlTest::elementOf("<FTPicture " + c.attributes + "/>"), true);
         EXPECT_EQ(p->originalPicture.size(), c.size) << c.attributes.toStdString();
         for (const auto& [point, red] : c.reds) {
             const QRgb px = p->originalPicture.pixel(point);
@@ -233,7 +233,7 @@ TEST_P(XmlItems, PictureDataTable) {
 TEST_P(XmlItems, AHalfTransparentPixelComesBackOpaque) {
     QImage img(1, 1, QImage::Format_ARGB32);
     img.setPixel(0, 0, qRgba(200, 100, 50, 128));
-    auto p = std::make_shared<FTPicture>(&control, img, true, false);
+    auto p = std::make_shared<FTPicture>(&mControl, img, true, false);
     const auto c = readBack<FTPicture>(*p);
     EXPECT_EQ(qAlpha(c->originalPicture.pixel(0, 0)), 255);
     EXPECT_NEAR(qRed(c->originalPicture.pixel(0, 0)), 200, 1);  // its own red, not one darkened by the alpha
@@ -243,11 +243,11 @@ TEST_P(XmlItems, AHalfTransparentPixelComesBackOpaque) {
 TEST_P(XmlItems, TheShownSize) {
     const QString data = FTXml::base64(QByteArray(10 * 6 * 3, '\x40'));
     const auto twice = std::make_shared<FTPicture>(
-        &control, XmlTest::elementOf("<FTPicture w='10' h='6' sw='20' sh='12' d='" + data + "'/>"), true);
+        &mControl, XmlTest::elementOf("<FTPicture w='10' h='6' sw='20' sh='12' d='" + data + "'/>"), true);
     EXPECT_EQ(twice->getWidth(1.0, 0), 20.0);
     EXPECT_EQ(twice->getHeight(1.0), 12.0);
     EXPECT_EQ(twice->scaledWidthFactor, 2.0);
-    const auto own = std::make_shared<FTPicture>(&control, XmlTest::elementOf("<FTPicture w='10' h='6' d='" + data + "'/>"), true);
+    const auto own = std::make_shared<FTPicture>(&mControl, XmlTest::elementOf("<FTPicture w='10' h='6' d='" + data + "'/>"), true);
     EXPECT_EQ(own->getWidth(1.0, 0), 10.0);
     EXPECT_EQ(own->scaledWidthFactor, 1.0);
     // A resized picture written and read back keeps its shown size, pass after pass.
@@ -276,22 +276,22 @@ TEST_P(XmlItems, HostileSizesAreBoundedAndShareOneBudget) {
     const QDomElement huge = XmlTest::elementOf("<FTPicture w='100000' h='100000' sw='1e300' sh='1e300'/>");
     const QDomElement large = XmlTest::elementOf("<FTPicture w='2048' h='2048'/>");
     {
-        FTXmlReadScope scope(&control);
-        const auto first = std::make_shared<FTPicture>(&control, huge, true);
+        FTXmlReadScope scope(&mControl);
+        const auto first = std::make_shared<FTPicture>(&mControl, huge, true);
         EXPECT_EQ(first->originalPicture.size(), QSize(3, 3));
         EXPECT_TRUE(first->scaledPicture.isNull());
         EXPECT_EQ(first->getWidth(1.0, 0), 3.0);
         // One large blank picture fits the budget; the next does not.
-        EXPECT_EQ(std::make_shared<FTPicture>(&control, large, true)->originalPicture.size(), QSize(2048, 2048));
-        EXPECT_EQ(std::make_shared<FTPicture>(&control, large, true)->originalPicture.size(), QSize(3, 3));
+        EXPECT_EQ(std::make_shared<FTPicture>(&mControl, large, true)->originalPicture.size(), QSize(2048, 2048));
+        EXPECT_EQ(std::make_shared<FTPicture>(&mControl, large, true)->originalPicture.size(), QSize(3, 3));
     }
-    EXPECT_EQ(control.xmlPictureBudget, -1);  // outside a read there is none
+    EXPECT_EQ(mControl.xmlPictureBudget, -1);  // outside a read there is none
     // Pictures shown larger than they are, but within the page, cost nothing.
-    FTXmlReadScope scope(&control);
+    FTXmlReadScope scope(&mControl);
     const QString data = FTXml::base64(QByteArray(4 * 3 * 3, '\x20'));
     for (int i = 0; i < 40; ++i) {
         const auto shown = std::make_shared<FTPicture>(
-            &control, XmlTest::elementOf("<FTPicture w='4' h='3' sw='400' sh='300' d='" + data + "'/>"), true);
+            &mControl, XmlTest::elementOf("<FTPicture w='4' h='3' sw='400' sh='300' d='" + data + "'/>"), true);
         EXPECT_EQ(shown->getWidth(1.0, 0), 400.0);
     }
 }
@@ -330,7 +330,7 @@ protected:
 }  // namespace
 
 TEST_P(XmlItems, ACustomObjectWritesItsOwnElement) {
-    auto stamp = FTCustom::create<Stamp>(&control, true);
+    auto stamp = FTCustom::create<Stamp>(&mControl, true);
     const QDomElement e = itemElement(written(*stamp));
     EXPECT_EQ(e.tagName(), QStringLiteral("Stamp"));
     EXPECT_EQ(e.attribute("label"), QStringLiteral("hello"));
@@ -338,10 +338,10 @@ TEST_P(XmlItems, ACustomObjectWritesItsOwnElement) {
     EXPECT_FALSE(e.hasAttribute("d"));
     EXPECT_EQ(attributeOrder(written(*stamp), "Stamp"), (QStringList{"label", "w", "h", "sw", "sh", "cuto"}));
     // Read through the owner's hook: OpenXML, Open, Paint, in this order.
-    control.XmlObjectCreate = [&](const QDomElement& element) -> std::shared_ptr<FTObject> {
-        return FTCustom::createFromXml<Stamp>(element, &control, true);
+    mControl.XmlObjectCreate = [&](const QDomElement& element) -> std::shared_ptr<FTObject> {
+        return FTCustom::createFromXml<Stamp>(element, &mControl, true);
     };
-    const auto items = FTParagraph::readXmlItems(&control, XmlTest::elementOf(written(*stamp)));
+    const auto items = FTParagraph::readXmlItems(&mControl, XmlTest::elementOf(written(*stamp)));
     ASSERT_EQ(items.size(), 1u);
     const auto copy = std::dynamic_pointer_cast<Stamp>(items[0]);
     ASSERT_TRUE(copy);
@@ -353,10 +353,10 @@ TEST_P(XmlItems, ACustomObjectWritesItsOwnElement) {
 }
 
 TEST_P(XmlItems, ACustomObjectWithoutSaveXmlIsAPlainPicture) {
-    auto stamp = FTCustom::create<Stamp>(&control, false);
+    auto stamp = FTCustom::create<Stamp>(&mControl, false);
     const QDomElement e = itemElement(written(*stamp));
     EXPECT_EQ(e.tagName(), QStringLiteral("FTPicture"));
-    const auto items = FTParagraph::readXmlItems(&control, XmlTest::elementOf(written(*stamp)));
+    const auto items = FTParagraph::readXmlItems(&mControl, XmlTest::elementOf(written(*stamp)));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_FALSE(std::dynamic_pointer_cast<FTCustom>(items[0]));
     EXPECT_EQ(std::dynamic_pointer_cast<FTPicture>(items[0])->originalPicture.pixelColor(0, 0), QColor(0, 0, 255));

@@ -18,7 +18,7 @@ protected:
     }
     // A new paragraph of the document reading the element.
     std::shared_ptr<FTParagraph> read(const QString& xml) {
-        auto p = doc->addNewParagraph();
+        auto p = mDoc->addNewParagraph();
         p->addXmlNode(elementOf(xml));
         return p;
     }
@@ -32,7 +32,7 @@ protected:
 XML_LOCALES(XmlParagraph);
 
 TEST_P(XmlParagraph, ANewParagraphWritesLineSpacingAlignmentAndStyle) {
-    auto p = doc->getParagraph(0);
+    auto p = mDoc->getParagraph(0);
     p->setAfterSpace(0);
     EXPECT_EQ(attributeOrder(written(*p), "FTParagraph"), (QStringList{"ls", "a", "ps"}));
     const QDomElement e = elementOf(written(*p));
@@ -42,10 +42,10 @@ TEST_P(XmlParagraph, ANewParagraphWritesLineSpacingAlignmentAndStyle) {
 }
 
 TEST_P(XmlParagraph, EveryValueComesBack) {
-    auto heading = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Heading"));
-    doc->addParagraphStyle(heading);
+    auto heading = std::make_shared<FTParagraphStyle>(&mControl, QStringLiteral("Heading"));
+    mDoc->addParagraphStyle(heading);
     setText(QStringLiteral("text\twith a tab"));
-    auto p = doc->getParagraph(0);
+    auto p = mDoc->getParagraph(0);
     p->setAfterSpace(0.2);
     p->setBeforeSpace(1.0 / 7.0);
     p->setLineSpacing(1.75);
@@ -92,11 +92,11 @@ TEST_P(XmlParagraph, AttributeReaderTable) {
 }
 
 TEST_P(XmlParagraph, AnUnknownStyleNameGivesTheDefaultStylesIdAndNoValues) {
-    auto style = std::make_shared<FTParagraphStyle>(&control, QStringLiteral("Real"));
+    auto style = std::make_shared<FTParagraphStyle>(&mControl, QStringLiteral("Real"));
     style->setLeftMargin(2);
-    doc->addParagraphStyle(style);
+    mDoc->addParagraphStyle(style);
     const auto unknown = read("<FTParagraph ps='Nowhere'/>");
-    EXPECT_EQ(unknown->getParagraphStyle(), doc->defaultParagraphStyle->getId());
+    EXPECT_EQ(unknown->getParagraphStyle(), mDoc->defaultParagraphStyle->getId());
     const auto known = read("<FTParagraph ps='REAL'/>");
     EXPECT_EQ(known->getParagraphStyle(), style->getId());
     EXPECT_EQ(known->getLeftMargin(), 0.0);  // only the id is taken
@@ -127,7 +127,7 @@ TEST_P(XmlParagraph, TabStopTable) {
 
 TEST_P(XmlParagraph, AComposedParagraphWritesTheDefaultStopsItTookUp) {
     setText(QStringLiteral("a\tb"));
-    const auto p = doc->getParagraph(0);
+    const auto p = mDoc->getParagraph(0);
     ASSERT_FALSE(p->getTabStops().empty());  // composition asks for them
     const QString xml = written(*p);
     const QString ts = elementOf(xml).attribute("ts");
@@ -142,7 +142,7 @@ TEST_P(XmlParagraph, WithoutTsThereAreNoStopsOfItsOwn) {
     EXPECT_TRUE(p->tabStops.empty());
     // Inserting without taking the attributes still replaces the stops.
     setText(QStringLiteral("abc"));
-    const auto target = doc->getParagraph(0);
+    const auto target = mDoc->getParagraph(0);
     target->addTabStop(0, 1);
     target->insertXmlNode(elementOf("<FTParagraph a='3'><FTStyleRun t='x'/></FTParagraph>"), 1, false);
     EXPECT_TRUE(target->tabStops.empty());
@@ -157,8 +157,8 @@ TEST_P(XmlParagraph, ItemsByNameWhateverTheirLetterCase) {
 
 TEST_P(XmlParagraph, AnUnknownChildReachesTheOwnerOnceAndReadingGoesOn) {
     QStringList unrecognised;
-    control.UnrecognizedXmlObject = [&](const QDomElement& e) { unrecognised << e.tagName(); };
-    control.XmlObjectCreate = [](const QDomElement&) -> std::shared_ptr<FTObject> { return nullptr; };
+    mControl.UnrecognizedXmlObject = [&](const QDomElement& e) { unrecognised << e.tagName(); };
+    mControl.XmlObjectCreate = [](const QDomElement&) -> std::shared_ptr<FTObject> { return nullptr; };
     const auto p = read("<FTParagraph><FTStyleRun t='a'/><Odd/><FTStyleRun t='b' i='true'/></FTParagraph>");
     EXPECT_EQ(unrecognised, QStringList{"Odd"});
     EXPECT_EQ(p->getText(false), QStringLiteral("ab"));
@@ -166,24 +166,24 @@ TEST_P(XmlParagraph, AnUnknownChildReachesTheOwnerOnceAndReadingGoesOn) {
 
 TEST_P(XmlParagraph, InsertingCountsTheCharactersThatWentIn) {
     setText(QStringLiteral("0123456789"));
-    const auto p = doc->getParagraph(0);
+    const auto p = mDoc->getParagraph(0);
     const QDomElement e = elementOf("<FTParagraph><FTStyleRun t='abcde'/><FTTab/></FTParagraph>");
     EXPECT_EQ(p->insertXmlNode(e, 4, false), 6);
     EXPECT_EQ(p->getText(false), QStringLiteral("0123abcde\t456789"));
     // Into an empty paragraph the items are the whole content.
-    const auto empty = doc->addNewParagraph();
+    const auto empty = mDoc->addNewParagraph();
     EXPECT_EQ(empty->insertXmlNode(e, 0, true), 6);
     EXPECT_EQ(empty->getText(false), QStringLiteral("abcde\t"));
     EXPECT_EQ(empty->getItemCount(), 2);
     // Pictures a control does not allow are not counted.
-    control.AllowPictures = false;
+    mControl.AllowPictures = false;
     EXPECT_EQ(p->insertXmlNode(elementOf("<FTParagraph><FTPicture w='3' h='3'/><FTStyleRun t='z'/></FTParagraph>"), 0, false), 1);
 }
 
 TEST_P(XmlParagraph, TheOwnerSeesThePargraphTagAfterItsAttributes) {
     int calls = 0;
     FTInt alignmentSeen = 0, itemsSeen = -1;
-    control.XmlDecodeTag = [&](const QByteArray&, FTBase& object) {
+    mControl.XmlDecodeTag = [&](const QByteArray&, FTBase& object) {
         if (auto* p = dynamic_cast<FTParagraph*>(&object)) {
             ++calls;
             alignmentSeen = p->getAlignment();
@@ -196,7 +196,7 @@ TEST_P(XmlParagraph, TheOwnerSeesThePargraphTagAfterItsAttributes) {
     EXPECT_EQ(itemsSeen, 0);
     // Inserting without the attributes: the target's own attributes.
     setText(QStringLiteral("xy"));
-    doc->getParagraph(0)->setAlignment(3);
-    doc->getParagraph(0)->insertXmlNode(elementOf("<FTParagraph a='2' tg='eA=='/>"), 1, false);
+    mDoc->getParagraph(0)->setAlignment(3);
+    mDoc->getParagraph(0)->insertXmlNode(elementOf("<FTParagraph a='2' tg='eA=='/>"), 1, false);
     EXPECT_EQ(alignmentSeen, 3);
 }

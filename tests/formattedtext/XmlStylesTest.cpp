@@ -28,29 +28,29 @@ protected:
     }
     template <typename Style>
     std::shared_ptr<Style> readBack(const Style& style, const QString& name) {
-        return std::make_shared<Style>(&control, elementOf(written(style, name)));
+        return std::make_shared<Style>(&mControl, elementOf(written(style, name)));
     }
 };
 XML_LOCALES(XmlStyles);
 
 TEST_P(XmlStyles, EveryAttributeIsWrittenInOrder) {
-    FTCharacterStyle character(&control, QStringLiteral("Quiet"));
+    FTCharacterStyle character(&mControl, QStringLiteral("Quiet"));
     character.setFontSize(9);
     EXPECT_EQ(XmlTest::attributeOrder(written(character, "FTCharacterStyle"), "FTCharacterStyle"), kCharacterKeys);
-    FTParagraphStyle paragraph(&control, QStringLiteral("Body"));
+    FTParagraphStyle paragraph(&mControl, QStringLiteral("Body"));
     EXPECT_EQ(XmlTest::attributeOrder(written(paragraph, "FTParagraphStyle"), "FTParagraphStyle"), kParagraphKeys);
     // An undefined text colour still writes its stored colour.
     const QDomElement e = elementOf(written(character, "FTCharacterStyle"));
     EXPECT_EQ(e.attribute("tc"), QStringLiteral("0 0 0"));
     EXPECT_EQ(e.attribute("tcd"), QStringLiteral("false"));
     // With the owner's tag: one more, last.
-    control.XmlEncodeTag = [](const FTBase&) { return QStringLiteral("t"); };
+    mControl.XmlEncodeTag = [](const FTBase&) { return QStringLiteral("t"); };
     EXPECT_EQ(XmlTest::attributeOrder(written(paragraph, "FTParagraphStyle"), "FTParagraphStyle"),
               kParagraphKeys + QStringList{"tg"});
 }
 
 TEST_P(XmlStyles, ACharacterStyleReadBack) {
-    FTCharacterStyle style(&control, QStringLiteral("Loud"));
+    FTCharacterStyle style(&mControl, QStringLiteral("Loud"));
     style.setItalic(true);
     style.setFontName(QStringLiteral("Courier"));
     style.setFontSize(14);
@@ -76,7 +76,7 @@ TEST_P(XmlStyles, ACharacterStyleReadBack) {
 }
 
 TEST_P(XmlStyles, AParagraphStyleReadBackLosesFourFlags) {
-    FTParagraphStyle style(&control, QStringLiteral("Heading"));
+    FTParagraphStyle style(&mControl, QStringLiteral("Heading"));
     style.setAlignment(3);
     style.setAfterSpace(0.2);
     style.setBeforeSpace(0.1);
@@ -101,30 +101,30 @@ TEST_P(XmlStyles, AParagraphStyleReadBackLosesFourFlags) {
 
 TEST_P(XmlStyles, ReadersTruncateAndFillIn) {
     const auto character = std::make_shared<FTCharacterStyle>(
-        &control, elementOf(QStringLiteral("<FTCharacterStyle sid='12.9' s='10.7'/>")));
+        &mControl, elementOf(QStringLiteral("<FTCharacterStyle sid='12.9' s='10.7'/>")));
     EXPECT_EQ(character->getId(), 12);
     EXPECT_EQ(character->getFontSize(), 10);
     EXPECT_EQ(character->getTextColor(), Colors::White);  // no "tc": white, not defined
     EXPECT_FALSE(character->isTextColorDefined());
     EXPECT_EQ(character->getFontName(), QString());  // no "f": empty, defined
     EXPECT_TRUE(character->isFontNameDefined());
-    const auto paragraph = std::make_shared<FTParagraphStyle>(&control, elementOf(QStringLiteral("<FTParagraphStyle a='7'/>")));
+    const auto paragraph = std::make_shared<FTParagraphStyle>(&mControl, elementOf(QStringLiteral("<FTParagraphStyle a='7'/>")));
     EXPECT_EQ(paragraph->getAlignment(), 7);
     // No "ls" (or one of 0 or less) would collapse the lines: it reads as single spacing.
     EXPECT_EQ(paragraph->getLineSpacing(), 1.0);
-    const auto negative = std::make_shared<FTParagraphStyle>(&control, elementOf(QStringLiteral("<FTParagraphStyle ls='-2'/>")));
+    const auto negative = std::make_shared<FTParagraphStyle>(&mControl, elementOf(QStringLiteral("<FTParagraphStyle ls='-2'/>")));
     EXPECT_EQ(negative->getLineSpacing(), 1.0);
 }
 
 TEST_P(XmlStyles, TheAttributeListFormReadsAlike) {
-    FTParagraphStyle style(&control, QStringLiteral("Both"));
+    FTParagraphStyle style(&mControl, QStringLiteral("Both"));
     style.setLeftMargin(0.5);
     style.setUnderline(true);
     const QString xml = written(style, "FTParagraphStyle");
     QXmlStreamReader reader(xml);
     reader.readNextStartElement();
-    const auto fromList = std::make_shared<FTParagraphStyle>(&control, reader.attributes());
-    const auto fromElement = std::make_shared<FTParagraphStyle>(&control, elementOf(xml));
+    const auto fromList = std::make_shared<FTParagraphStyle>(&mControl, reader.attributes());
+    const auto fromElement = std::make_shared<FTParagraphStyle>(&mControl, elementOf(xml));
     EXPECT_TRUE(fromList->hasSameValues(*fromElement));
     EXPECT_EQ(fromList->getStyleName(), fromElement->getStyleName());
     EXPECT_EQ(fromList->getId(), fromElement->getId());

@@ -57,16 +57,16 @@ class XmlFixture : public DocFixture, public ::testing::WithParamInterface<const
 protected:
     void SetUp() override {
         DocFixture::SetUp();
-        savedNumeric = std::setlocale(LC_NUMERIC, nullptr);
+        mSavedNumeric = std::setlocale(LC_NUMERIC, nullptr);
         QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
         if (std::string(GetParam()) != "C") std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     }
     void TearDown() override {
-        std::setlocale(LC_NUMERIC, savedNumeric.c_str());
+        std::setlocale(LC_NUMERIC, mSavedNumeric.c_str());
         QLocale::setDefault(QLocale::c());
         DocFixture::TearDown();
     }
-    std::string savedNumeric;
+    std::string mSavedNumeric;
 };
 
 #define XML_LOCALES(Suite) INSTANTIATE_TEST_SUITE_P(Locales, Suite, ::testing::Values("C", "de_DE"))

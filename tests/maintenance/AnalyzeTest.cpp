@@ -46,17 +46,17 @@ class AnalyzeTest : public ::testing::Test, public MaintenanceFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(plainFile(path("a.db")));
-        w = showPlain(path("a.db"));
-        w->DoPanelAnalyze();
-        page = dynamic_cast<AnalyzePage*>(&w->page(WDatabase::kPageAnalyze));
-        ASSERT_NE(page, nullptr);
+        mWindow = showPlain(path("a.db"));
+        mWindow->DoPanelAnalyze();
+        mPage = dynamic_cast<AnalyzePage*>(&mWindow->page(WDatabase::kPageAnalyze));
+        ASSERT_NE(mPage, nullptr);
     }
     void analyze(const QString& sql) {
-        w->AnalyzeField()->setText(sql);
-        w->AnalyzeButton()->click();
+        mWindow->AnalyzeField()->setText(sql);
+        mWindow->AnalyzeButton()->click();
     }
     QString cellText(qint64 row, qint64 column, Color* colour = nullptr) {
-        InfiniteListBox* grid = w->AnalyzeListBox();
+        InfiniteListBox* grid = mWindow->AnalyzeListBox();
         QString text;
         Color c;
         qint64 dx = 0, dy = 0;
@@ -65,22 +65,22 @@ protected:
         if (colour) *colour = c;
         return text;
     }
-    QString status() const { return w->FooterField()->mMessage; }
+    QString status() const { return mWindow->FooterField()->mMessage; }
     int rowsOfT() {
-        auto rs = w->db->SQLSelect("SELECT count(*) FROM t");
+        auto rs = mWindow->db->SQLSelect("SELECT count(*) FROM t");
         return rs ? int(rs->IdxField(1).IntegerValue()) : -1;
     }
-    RecordingWindow* w = nullptr;
-    AnalyzePage* page = nullptr;
+    RecordingWindow* mWindow = nullptr;
+    AnalyzePage* mPage = nullptr;
 };
 
 TEST_F(AnalyzeTest, TheGridHoldsExplainsOwnRows) {
     analyze("SELECT * FROM t WHERE a = 'inside'");
-    ASSERT_TRUE(page->mAnalyzeQuery);
-    auto own = w->db->SQLSelect("EXPLAIN SELECT * FROM t WHERE a = 'inside'");
+    ASSERT_TRUE(mPage->mAnalyzeQuery);
+    auto own = mWindow->db->SQLSelect("EXPLAIN SELECT * FROM t WHERE a = 'inside'");
     ASSERT_TRUE(own);
     const qint64 count = own->RecordCount();
-    InfiniteListBox* grid = w->AnalyzeListBox();
+    InfiniteListBox* grid = mWindow->AnalyzeListBox();
     ASSERT_EQ(grid->RowCount(), count);
     ASSERT_EQ(grid->ColumnCount(), own->ColumnCount());
     EXPECT_EQ(grid->ColumnName(1), QLatin1String("opcode"));
@@ -103,14 +103,14 @@ TEST_F(AnalyzeTest, ATextOfTwoStatementsRunsNothing) {
     ASSERT_EQ(rowsOfT(), 1);
     analyze("SELECT 1; DELETE FROM t");
     EXPECT_EQ(rowsOfT(), 1);
-    EXPECT_FALSE(page->mAnalyzeQuery);
+    EXPECT_FALSE(mPage->mAnalyzeQuery);
     EXPECT_TRUE(status().contains("one statement")) << status().toStdString();
-    EXPECT_EQ(w->AnalyzeListBox()->RowCount(), 0);
+    EXPECT_EQ(mWindow->AnalyzeListBox()->RowCount(), 0);
 }
 
 TEST_F(AnalyzeTest, BlanksBeepAndAnEngineErrorShowsTheFullText) {
     int beeped = 0;
-    w->SystemBeep = [&beeped] { ++beeped; };
+    mWindow->SystemBeep = [&beeped] { ++beeped; };
     analyze("   \n ");
     EXPECT_EQ(beeped, 1);
     EXPECT_EQ(ui.askedOf("message").size(), 0u);
@@ -119,18 +119,18 @@ TEST_F(AnalyzeTest, BlanksBeepAndAnEngineErrorShowsTheFullText) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QLatin1String("no such column: nope"));
     EXPECT_EQ(boxes[0].detail, QLatin1String("EXPLAIN SELECT nope FROM t"));
-    EXPECT_FALSE(page->mAnalyzeQuery);
+    EXPECT_FALSE(mPage->mAnalyzeQuery);
 }
 
 TEST_F(AnalyzeTest, AClickOnTheOpcodeColumnShowsItsDescription) {
     analyze("SELECT a FROM t");
-    ASSERT_TRUE(page->mAnalyzeQuery);
-    InfiniteListBox* grid = w->AnalyzeListBox();
-    PopOverControl* pop = w->EditCellPopControl();
-    page->AnalyzeListBox_CellClick(0, 0, grid->columns()[0].type, false);
+    ASSERT_TRUE(mPage->mAnalyzeQuery);
+    InfiniteListBox* grid = mWindow->AnalyzeListBox();
+    PopOverControl* pop = mWindow->EditCellPopControl();
+    mPage->AnalyzeListBox_CellClick(0, 0, grid->columns()[0].type, false);
     EXPECT_FALSE(grid->PopOverControlVisible) << "the address column opens nothing";
     const QString opcode = cellText(0, 1);
-    page->AnalyzeListBox_CellClick(0, 1, grid->columns()[1].type, false);
+    mPage->AnalyzeListBox_CellClick(0, 1, grid->columns()[1].type, false);
     EXPECT_TRUE(grid->PopOverControlVisible);
     ASSERT_TRUE(pop->cellData());
     EXPECT_EQ(pop->cellData()->userData, opcode);
@@ -145,17 +145,17 @@ TEST_F(AnalyzeTest, TheHistoryKeepsStatementsWithoutThePrefixAndRecallsWithoutRu
     analyze("SELECT a FROM t");
     analyze("explain SELECT b FROM u");
     QList<PopupItem> items;
-    w->SetUpHistoryMenu(items);
+    mWindow->SetUpHistoryMenu(items);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].text, QLatin1String("SELECT b FROM u"));
     EXPECT_EQ(items[1].text, QLatin1String("SELECT a FROM t"));
-    w->AnalyzeField()->setText(QString());
-    const int logged = logText(w).size();
+    mWindow->AnalyzeField()->setText(QString());
+    const int logged = logText(mWindow).size();
     ui.popupAnswers.push_back("SELECT a FROM t");
-    w->AnalyzeHistoryButton()->click();
-    EXPECT_EQ(w->AnalyzeField()->text(), QLatin1String("SELECT a FROM t"));
-    EXPECT_TRUE(w->AnalyzeButton()->isEnabled());
-    EXPECT_EQ(logText(w).size(), logged) << "nothing ran";
+    mWindow->AnalyzeHistoryButton()->click();
+    EXPECT_EQ(mWindow->AnalyzeField()->text(), QLatin1String("SELECT a FROM t"));
+    EXPECT_TRUE(mWindow->AnalyzeButton()->isEnabled());
+    EXPECT_EQ(logText(mWindow).size(), logged) << "nothing ran";
 }
 
 }  // namespace

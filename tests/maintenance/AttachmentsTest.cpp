@@ -19,19 +19,19 @@ namespace {
 class Attachments : public ::testing::Test {
 protected:
     Attachments() {
-        EXPECT_TRUE(MaintenanceFixture::sqlite3(f.path("main.db"), "CREATE TABLE m(a);"));
-        w = f.showPlain(f.path("main.db"));
+        EXPECT_TRUE(MaintenanceFixture::sqlite3(mFixture.path("main.db"), "CREATE TABLE m(a);"));
+        mWindow = mFixture.showPlain(mFixture.path("main.db"));
     }
-    ~Attachments() override { w->close(); }
+    ~Attachments() override { mWindow->close(); }
 
     std::unique_ptr<WAttachments> dialog() {
-        auto d = std::make_unique<WAttachments>(w->db.get(), w->dbm.get());
+        auto d = std::make_unique<WAttachments>(mWindow->db.get(), mWindow->dbm.get());
         d->show();
         return d;
     }
     // Chooses file and name in the dialog and presses Attach.
     void attach(WAttachments& d, const QString& file, const QString& name, const QString& key = QString()) {
-        f.ui.fileAnswers.push_back(file);
+        mFixture.ui.fileAnswers.push_back(file);
         d.SelectButton->click();
         d.NameField->setText(name);
         d.KeyField->setText(key);
@@ -44,13 +44,13 @@ protected:
         return out;
     }
     QString table() const {
-        return DatabaseExtensions::SQLString(*w->dbm, "SELECT group_concat(path || '|' || name, ';') FROM attachments;");
+        return DatabaseExtensions::SQLString(*mWindow->dbm, "SELECT group_concat(path || '|' || name, ';') FROM attachments;");
     }
-    QString read(const QString& sql) const { return DatabaseExtensions::SQLString(*w->db, sql); }
-    std::vector<TestUiService::Question> boxes() const { return f.ui.askedOf(QStringLiteral("message")); }
+    QString read(const QString& sql) const { return DatabaseExtensions::SQLString(*mWindow->db, sql); }
+    std::vector<TestUiService::Question> boxes() const { return mFixture.ui.askedOf(QStringLiteral("message")); }
 
-    MaintenanceFixture f;
-    WDatabase* w = nullptr;
+    MaintenanceFixture mFixture;
+    WDatabase* mWindow = nullptr;
 };
 
 }  // namespace
@@ -89,7 +89,7 @@ TEST_F(Attachments, AttachNeedsAFileAndANameAndNeverAKey) {
     d->NameField->setText("x");
     EXPECT_FALSE(d->AttachButton->isEnabled());
     d->NameField->clear();
-    f.ui.fileAnswers.push_back(f.path("main.db"));
+    mFixture.ui.fileAnswers.push_back(mFixture.path("main.db"));
     d->SelectButton->click();
     EXPECT_FALSE(d->AttachButton->isEnabled());
     d->KeyField->setText("k");
@@ -99,16 +99,16 @@ TEST_F(Attachments, AttachNeedsAFileAndANameAndNeverAKey) {
     // A cancelled file dialog leaves no file chosen and the path as it was.
     d->SelectButton->click();
     EXPECT_FALSE(d->AttachButton->isEnabled());
-    EXPECT_EQ(d->PathField->text(), f.path("main.db"));
+    EXPECT_EQ(d->PathField->text(), mFixture.path("main.db"));
 }
 
 TEST_F(Attachments, AnAttachAddsTheRowToTheListAndTheTableAndEmptiesTheForm) {
-    ASSERT_TRUE(MaintenanceFixture::sqlite3(f.path("other.db"), "CREATE TABLE o(v); INSERT INTO o VALUES ('there');"));
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(mFixture.path("other.db"), "CREATE TABLE o(v); INSERT INTO o VALUES ('there');"));
     auto d = dialog();
-    attach(*d, f.path("other.db"), "other");
+    attach(*d, mFixture.path("other.db"), "other");
     EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(rows(*d), QStringList({f.path("other.db") + "|other"}));
-    EXPECT_EQ(table(), f.path("other.db") + "|other");
+    EXPECT_EQ(rows(*d), QStringList({mFixture.path("other.db") + "|other"}));
+    EXPECT_EQ(table(), mFixture.path("other.db") + "|other");
     EXPECT_EQ(read("SELECT v FROM other.o;"), "there");
     EXPECT_EQ(d->NameField->text(), "");
     EXPECT_EQ(d->KeyField->text(), "");
@@ -119,24 +119,24 @@ TEST_F(Attachments, AnAttachAddsTheRowToTheListAndTheTableAndEmptiesTheForm) {
 
 TEST_F(Attachments, AKeyedFileAttachesWithItsKey) {
     {
-        SQLite3CipherDatabase keyed(f.path("keyed.db"));
+        SQLite3CipherDatabase keyed(mFixture.path("keyed.db"));
         keyed.SetEncryptionKey(DatabaseKey{"k3y", false, ""});
         ASSERT_TRUE(keyed.CreateDatabaseFile());
         keyed.SQLExecute("CREATE TABLE s(v); INSERT INTO s VALUES ('secret');");
     }
     auto d = dialog();
-    attach(*d, f.path("keyed.db"), "wrong", "nope");
+    attach(*d, mFixture.path("keyed.db"), "wrong", "nope");
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, "Attach database error.");
-    attach(*d, f.path("keyed.db"), "k", "k3y");
+    attach(*d, mFixture.path("keyed.db"), "k", "k3y");
     EXPECT_EQ(boxes().size(), 1u);
     EXPECT_EQ(read("SELECT v FROM k.s;"), "secret");
-    EXPECT_FALSE(MaintenanceFixture::logText(w).contains("k3y"));
+    EXPECT_FALSE(MaintenanceFixture::logText(mWindow).contains("k3y"));
 }
 
 TEST_F(Attachments, AFailedAttachChangesNothing) {
     auto d = dialog();
-    f.ui.fileAnswers.push_back(f.path("missing/folder.db"));
+    mFixture.ui.fileAnswers.push_back(mFixture.path("missing/folder.db"));
     d->SelectButton->click();
     d->NameField->setText("gone");
     d->AttachButton->click();
@@ -151,8 +151,8 @@ TEST_F(Attachments, AFailedAttachChangesNothing) {
 }
 
 TEST_F(Attachments, QuotesInPathAndNameAreKeptAndTheListComesBackWhenReopened) {
-    QDir().mkpath(f.path("o'dir"));
-    const QString file = f.path("o'dir/it's.db");
+    QDir().mkpath(mFixture.path("o'dir"));
+    const QString file = mFixture.path("o'dir/it's.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(file, "CREATE TABLE q(v);"));
     {
         auto d = dialog();
@@ -172,31 +172,31 @@ TEST_F(Attachments, QuotesInPathAndNameAreKeptAndTheListComesBackWhenReopened) {
 }
 
 TEST_F(Attachments, TheContextualMenuDetachesTheSelectedRowOnly) {
-    ASSERT_TRUE(MaintenanceFixture::sqlite3(f.path("a.db"), "CREATE TABLE a(v);"));
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(mFixture.path("a.db"), "CREATE TABLE a(v);"));
     auto d = dialog();
-    attach(*d, f.path("a.db"), "a");
+    attach(*d, mFixture.path("a.db"), "a");
     // Nothing selected: the menu's item does nothing.
     d->AttachmentsListbox->clearSelection();
-    f.ui.popupAnswers.push_back("Detach database");
+    mFixture.ui.popupAnswers.push_back("Detach database");
     EXPECT_TRUE(d->AttachmentsListbox_ConstructContextualMenu(QPoint()));
     EXPECT_EQ(d->AttachmentsListbox->rowCount(), 1);
-    const auto menus = f.ui.askedOf(QStringLiteral("popup"));
+    const auto menus = mFixture.ui.askedOf(QStringLiteral("popup"));
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0].options, QStringList({"Detach database"}));
     d->AttachmentsListbox->selectRow(0);
-    f.ui.popupAnswers.push_back("Detach database");
+    mFixture.ui.popupAnswers.push_back("Detach database");
     d->AttachmentsListbox_ConstructContextualMenu(QPoint());
     EXPECT_EQ(d->AttachmentsListbox->rowCount(), 0);
     EXPECT_EQ(table(), "");
 }
 
 TEST_F(Attachments, AFailedDetachKeepsTheRowAndADetachRemovesEveryRowOfItsName) {
-    ASSERT_TRUE(MaintenanceFixture::sqlite3(f.path("a.db"), "CREATE TABLE a(v);"));
-    SQLiteConnection* db = w->db->Local();
-    ASSERT_TRUE(db->AttachDatabase(f.path("a.db"), "twice", DatabaseKey{}));
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(mFixture.path("a.db"), "CREATE TABLE a(v);"));
+    SQLiteConnection* db = mWindow->db->Local();
+    ASSERT_TRUE(db->AttachDatabase(mFixture.path("a.db"), "twice", DatabaseKey{}));
     for (const char* path : {"first", "second"})
-        w->dbm->SQLExecute("INSERT INTO attachments (path, name) VALUES (?, 'twice');", {SqlValue(path)});
-    w->dbm->SQLExecute("INSERT INTO attachments (path, name) VALUES ('x', 'never');");
+        mWindow->dbm->SQLExecute("INSERT INTO attachments (path, name) VALUES (?, 'twice');", {SqlValue(path)});
+    mWindow->dbm->SQLExecute("INSERT INTO attachments (path, name) VALUES ('x', 'never');");
     auto d = dialog();
     ASSERT_EQ(rows(*d), QStringList({"first|twice", "second|twice", "x|never"}));
     d->AttachmentsListbox->selectRow(2);
@@ -217,8 +217,8 @@ TEST_F(Attachments, RowsAlternateLightBlueAndWhite) {
 }
 
 TEST_F(Attachments, TheMenuCommandOpensTheWindowModally) {
-    EXPECT_TRUE(w->DatabaseAttachments_Action());
-    const auto dialogs = f.ui.askedOf(QStringLiteral("dialog"));
+    EXPECT_TRUE(mWindow->DatabaseAttachments_Action());
+    const auto dialogs = mFixture.ui.askedOf(QStringLiteral("dialog"));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].text, "WAttachments");
 }

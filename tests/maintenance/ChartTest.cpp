@@ -120,24 +120,24 @@ TEST(ChartBuilders, SettingsRowsBecomeTheirParameters) {
 class ChartSettingsTest : public ::testing::Test, public MaintenanceFixture {
 protected:
     ChartSettingsTest() {
-        dbm.Connect();
-        dbm.SQLExecute("CREATE TABLE charts (id INTEGER PRIMARY KEY AUTOINCREMENT, cidx INTEGER DEFAULT 0, ckey TEXT, "
+        mDbm.Connect();
+        mDbm.SQLExecute("CREATE TABLE charts (id INTEGER PRIMARY KEY AUTOINCREMENT, cidx INTEGER DEFAULT 0, ckey TEXT, "
                        "cvalue TEXT);");
     }
     QStringList stored() {
         QStringList out;
-        auto rs = dbm.SQLSelect("SELECT cidx, ckey, cvalue FROM charts ORDER BY ckey, cidx");
+        auto rs = mDbm.SQLSelect("SELECT cidx, ckey, cvalue FROM charts ORDER BY ckey, cidx");
         for (; rs && !rs->AfterLastRow(); rs->MoveNext())
             out << rs->IdxField(1).StringValue() + u' ' + rs->IdxField(2).StringValue() + u'=' +
                        rs->IdxField(3).StringValue();
         return out;
     }
     static QString cell(QTableWidget* list, int r, int c) { return list->item(r, c) ? list->item(r, c)->text() : "<none>"; }
-    SQLite3Database dbm;
+    SQLite3Database mDbm;
 };
 
 TEST_F(ChartSettingsTest, AnEmptyTableOpensEmptyAndSavingNothingStoresNothing) {
-    WChartSettings dialog("bar", &dbm);
+    WChartSettings dialog("bar", &mDbm);
     EXPECT_EQ(dialog.windowTitle(), QLatin1String("Chart Settings"));
     EXPECT_TRUE(dialog.Title1Field->text().isEmpty() && dialog.XGridField->text().isEmpty());
     EXPECT_EQ(dialog.ColorsListbox->rowCount(), 0);
@@ -149,7 +149,7 @@ TEST_F(ChartSettingsTest, AnEmptyTableOpensEmptyAndSavingNothingStoresNothing) {
 
 TEST_F(ChartSettingsTest, RowsRoundTripQuotesIncluded) {
     {
-        WChartSettings dialog("bar", &dbm);
+        WChartSettings dialog("bar", &mDbm);
         dialog.Title2Field->setText("Bob's \"chart\"");
         dialog.ColorsListboxActionBar_AddButtonPressed();
         dialog.ColorsListboxActionBar_AddButtonPressed();
@@ -174,7 +174,7 @@ TEST_F(ChartSettingsTest, RowsRoundTripQuotesIncluded) {
     EXPECT_EQ(stored(), QStringList({"0 background_color=", "1 legend_color=&h00FF0000", "3 legend_color=&h000000FF",
                                      "1 legend_text=A'", "2 legend_text=B", "3 legend_text=C",
                                      "2 title=Bob's \"chart\"", "0 x_grid=x'1", "1 y_label=only y"}));
-    WChartSettings again("bar", &dbm);
+    WChartSettings again("bar", &mDbm);
     EXPECT_EQ(again.Title1Field->text(), QString());
     EXPECT_EQ(again.Title2Field->text(), QLatin1String("Bob's \"chart\""));
     // Colours and legends pair by their order among the stored rows.
@@ -198,7 +198,7 @@ TEST_F(ChartSettingsTest, RowsRoundTripQuotesIncluded) {
 }
 
 TEST_F(ChartSettingsTest, RemovingARowRenumbersTheRowsBelowIt) {
-    WChartSettings dialog("line", &dbm);
+    WChartSettings dialog("line", &mDbm);
     dialog.LabelsListboxActionBar_AddButtonPressed();
     dialog.LabelsListboxActionBar_AddButtonPressed();
     dialog.LabelsListbox->item(0, 0)->setText("first");
@@ -258,20 +258,20 @@ private:
 class ChartPageTest : public ::testing::Test, public MaintenanceFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(certDir.isValid());
-        const QString cert = certDir.filePath("cert.pem"), key = certDir.filePath("key.pem");
+        ASSERT_TRUE(mCertDir.isValid());
+        const QString cert = mCertDir.filePath("cert.pem"), key = mCertDir.filePath("key.pem");
         ASSERT_TRUE(run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
                                     "-days", "2", "-subj", "/CN=localhost", "-addext",
                                     "subjectAltName=DNS:localhost,IP:127.0.0.1"})
                         .has_value());
         QFile c(cert), k(key);
         ASSERT_TRUE(c.open(QIODevice::ReadOnly) && k.open(QIODevice::ReadOnly));
-        certificate = QSslCertificate(c.readAll(), QSsl::Pem);
-        server = std::make_unique<ChartServer>(certificate, QSslKey(k.readAll(), QSsl::Rsa, QSsl::Pem));
-        ASSERT_TRUE(server->isListening());
+        mCertificate = QSslCertificate(c.readAll(), QSsl::Pem);
+        mServer = std::make_unique<ChartServer>(mCertificate, QSslKey(k.readAll(), QSsl::Rsa, QSsl::Pem));
+        ASSERT_TRUE(mServer->isListening());
         QImage image(50, 40, QImage::Format_RGB32);
         image.fill(Qt::red);
-        QBuffer png(&server->picture);
+        QBuffer png(&mServer->picture);
         png.open(QIODevice::WriteOnly);
         image.save(&png, "PNG");
         qunsetenv(ChartRequest::kServerVariable);
@@ -280,66 +280,66 @@ protected:
         auto db = std::make_unique<SQLite3Database>(path("chart.db"));
         ASSERT_TRUE(db->Connect());
         db->SQLExecute("CREATE TABLE s(a, b, c); INSERT INTO s VALUES (1, 2, 3), (4, 5, 6);");
-        w = showRecording(std::move(db));
-        w->DoPanelChart();
-        page = dynamic_cast<ChartPage*>(&w->page(WDatabase::kPageChart));
-        ASSERT_NE(page, nullptr);
-        page->fetcher()->Ssl.setCaCertificates({certificate});
+        mWindow = showRecording(std::move(db));
+        mWindow->DoPanelChart();
+        mPage = dynamic_cast<ChartPage*>(&mWindow->page(WDatabase::kPageChart));
+        ASSERT_NE(mPage, nullptr);
+        mPage->fetcher()->Ssl.setCaCertificates({mCertificate});
     }
     void TearDown() override { qunsetenv(ChartRequest::kServerVariable); }
 
     void useServer() {
-        qputenv(ChartRequest::kServerVariable, QStringLiteral("https://localhost:%1").arg(server->serverPort()).toUtf8());
+        qputenv(ChartRequest::kServerVariable, QStringLiteral("https://localhost:%1").arg(mServer->serverPort()).toUtf8());
     }
     void generate(const QString& sql) {
-        w->ChartEditField()->setText(sql);
-        page->DoGenerateChart();
+        mWindow->ChartEditField()->setText(sql);
+        mPage->DoGenerateChart();
         QElapsedTimer t;
         t.start();
-        while (page->waiting() && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (mPage->waiting() && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    QString status() const { return w->FooterField()->mMessage; }
+    QString status() const { return mWindow->FooterField()->mMessage; }
 
-    QTemporaryDir certDir;
-    QSslCertificate certificate;
-    std::unique_ptr<ChartServer> server;
-    RecordingWindow* w = nullptr;
-    ChartPage* page = nullptr;
+    QTemporaryDir mCertDir;
+    QSslCertificate mCertificate;
+    std::unique_ptr<ChartServer> mServer;
+    RecordingWindow* mWindow = nullptr;
+    ChartPage* mPage = nullptr;
 };
 
 TEST_F(ChartPageTest, TheRequestAsBuiltBringsAPictureThatIsDrawnFittedAndCentred) {
     useServer();
-    EXPECT_EQ(w->ChartTypeButton()->currentData().toString(), QLatin1String("bar"));
-    EXPECT_EQ(w->ChartSubTypeButton()->currentData().toString(), QLatin1String("bhs"));
-    EXPECT_EQ(page->fetcher()->TimeoutMs, 20000);
+    EXPECT_EQ(mWindow->ChartTypeButton()->currentData().toString(), QLatin1String("bar"));
+    EXPECT_EQ(mWindow->ChartSubTypeButton()->currentData().toString(), QLatin1String("bhs"));
+    EXPECT_EQ(mPage->fetcher()->TimeoutMs, 20000);
     generate("SELECT a, b, c FROM s ORDER BY a");
-    QWidget* canvas = w->ChartCanvas();
+    QWidget* canvas = mWindow->ChartCanvas();
     const QString query = QStringLiteral("?chof=png&cht=bhs&chd=t:1,2,3|4,5,6") +
                           ChartParameters::GetSize(canvas->width(), canvas->height());
-    ASSERT_EQ(server->requests.size(), 1);
+    ASSERT_EQ(mServer->requests.size(), 1);
     // On the wire "|" travels as %7C, which the server reads as "|".
-    EXPECT_EQ(server->requests[0],
+    EXPECT_EQ(mServer->requests[0],
               QStringLiteral("GET /chart") + QString(query).replace(u'|', QLatin1String("%7C")) + QStringLiteral(" HTTP/1.1"));
-    ASSERT_FALSE(page->mChart.isNull()) << status().toStdString();
-    EXPECT_EQ(page->mChart.size(), QSize(50, 40));
-    EXPECT_TRUE(w->ChartGenerateButton()->isEnabled());
+    ASSERT_FALSE(mPage->mChart.isNull()) << status().toStdString();
+    EXPECT_EQ(mPage->mChart.size(), QSize(50, 40));
+    EXPECT_TRUE(mWindow->ChartGenerateButton()->isEnabled());
     const QImage shown = canvas->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(canvas->width() / 2, canvas->height() / 2)), QColor(Qt::red));
     EXPECT_EQ(QColor(shown.pixel(canvas->width() / 2 - 40, canvas->height() / 2)), QColor(Qt::white));
 
     // QR Code offers one sub-type and no settings.
-    w->ChartTypeButton()->setCurrentIndex(6);
-    EXPECT_FALSE(w->ChartSettingsButton()->isEnabled());
-    EXPECT_EQ(w->ChartSubTypeButton()->count(), 1);
-    w->ChartTypeButton()->setCurrentIndex(0);
-    EXPECT_TRUE(w->ChartSettingsButton()->isEnabled());
+    mWindow->ChartTypeButton()->setCurrentIndex(6);
+    EXPECT_FALSE(mWindow->ChartSettingsButton()->isEnabled());
+    EXPECT_EQ(mWindow->ChartSubTypeButton()->count(), 1);
+    mWindow->ChartTypeButton()->setCurrentIndex(0);
+    EXPECT_TRUE(mWindow->ChartSettingsButton()->isEnabled());
 }
 
 TEST_F(ChartPageTest, AnErrorReplyIsShownAsPlainText) {
     useServer();
-    server->mode = ChartServer::Mode::Error;
+    mServer->mode = ChartServer::Mode::Error;
     generate("SELECT a FROM s");
-    EXPECT_TRUE(page->mChart.isNull());
+    EXPECT_TRUE(mPage->mChart.isNull());
     EXPECT_EQ(status(), QLatin1String("Chart server error."));
     const auto boxes = ui.askedOf("message");
     ASSERT_EQ(boxes.size(), 1u);
@@ -348,25 +348,25 @@ TEST_F(ChartPageTest, AnErrorReplyIsShownAsPlainText) {
 
 TEST_F(ChartPageTest, AStalledServerGivesTheWarningAfterTheTimeOut) {
     useServer();
-    server->mode = ChartServer::Mode::Stall;
-    page->fetcher()->TimeoutMs = 400;
-    w->ChartEditField()->setText("SELECT a FROM s");
-    page->DoGenerateChart();
-    EXPECT_FALSE(w->ChartGenerateButton()->isEnabled()) << "Generate waits with the request";
+    mServer->mode = ChartServer::Mode::Stall;
+    mPage->fetcher()->TimeoutMs = 400;
+    mWindow->ChartEditField()->setText("SELECT a FROM s");
+    mPage->DoGenerateChart();
+    EXPECT_FALSE(mWindow->ChartGenerateButton()->isEnabled()) << "Generate waits with the request";
     QElapsedTimer t;
     t.start();
-    while (page->waiting() && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (mPage->waiting() && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(status(), QLatin1String("Chart server returned no data."));
-    EXPECT_TRUE(w->ChartGenerateButton()->isEnabled());
-    EXPECT_TRUE(page->mChart.isNull());
+    EXPECT_TRUE(mWindow->ChartGenerateButton()->isEnabled());
+    EXPECT_TRUE(mPage->mChart.isNull());
 }
 
 TEST_F(ChartPageTest, AReplyOverTheCapIsDropped) {
     useServer();
-    server->mode = ChartServer::Mode::Huge;
+    mServer->mode = ChartServer::Mode::Huge;
     generate("SELECT a FROM s");
     EXPECT_EQ(status(), QLatin1String("Chart server returned no data."));
-    EXPECT_TRUE(page->mChart.isNull());
+    EXPECT_TRUE(mPage->mChart.isNull());
 }
 
 // The settings window writes dbm's rows; the next request carries them. The picture then
@@ -381,17 +381,17 @@ TEST_F(ChartPageTest, SettingsReachTheRequestAndThePictureSavesAsPNG) {
         dialog->SaveButton->click();
         return dialog->result();
     });
-    w->ChartSettingsButton()->click();
+    mWindow->ChartSettingsButton()->click();
     ASSERT_EQ(ui.askedOf("dialog").size(), 1u);
     generate("SELECT a FROM s");
-    ASSERT_EQ(server->requests.size(), 1);
-    EXPECT_TRUE(server->requests[0].contains("&chds=a&chtt=Q%26A+2024")) << server->requests[0].toStdString();
-    ASSERT_FALSE(page->mChart.isNull());
+    ASSERT_EQ(mServer->requests.size(), 1);
+    EXPECT_TRUE(mServer->requests[0].contains("&chds=a&chtt=Q%26A+2024")) << mServer->requests[0].toStdString();
+    ASSERT_FALSE(mPage->mChart.isNull());
 
     const QString file = path("mychart.png");
     ui.popupAnswers.push_back("Save to Disk...");
     ui.fileAnswers.push_back(file);
-    page->ChartCanvas_ContextMenu(QPoint(10, 10));
+    mPage->ChartCanvas_ContextMenu(QPoint(10, 10));
     const auto saves = ui.askedOf("save");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].title, QLatin1String("Save Chart"));
@@ -401,7 +401,7 @@ TEST_F(ChartPageTest, SettingsReachTheRequestAndThePictureSavesAsPNG) {
     // After a failed generation the menu offers nothing.
     generate("SELECT a FROM s WHERE 0");
     const size_t popups = ui.askedOf("popup").size();
-    page->ChartCanvas_ContextMenu(QPoint(10, 10));
+    mPage->ChartCanvas_ContextMenu(QPoint(10, 10));
     EXPECT_EQ(ui.askedOf("popup").size(), popups);
 }
 
@@ -409,8 +409,8 @@ TEST_F(ChartPageTest, WithoutAServerNothingIsSent) {
     generate("SELECT a FROM s");
     EXPECT_EQ(status(), QLatin1String(ChartPage::kNoServer));
     QCoreApplication::processEvents();
-    EXPECT_EQ(server->connections, 0);
-    EXPECT_FALSE(logText(w).contains("SELECT a FROM s")) << "the query does not run either";
+    EXPECT_EQ(mServer->connections, 0);
+    EXPECT_FALSE(logText(mWindow).contains("SELECT a FROM s")) << "the query does not run either";
 }
 
 TEST_F(ChartPageTest, QueriesThatGiveNothingToDrawSayWhy) {
@@ -421,7 +421,7 @@ TEST_F(ChartPageTest, QueriesThatGiveNothingToDrawSayWhy) {
     EXPECT_EQ(status(), QLatin1String("no such column: nope"));
     generate("SELECT 'a,b'");
     EXPECT_TRUE(status().contains("row 1, column 1"));
-    EXPECT_EQ(server->connections, 0);
+    EXPECT_EQ(mServer->connections, 0);
 }
 
 }  // namespace

@@ -93,33 +93,33 @@ protected:
     ~Copy() override { DatabaseCopy::Seams::instance() = DatabaseCopy::Seams{}; }
     // Dumps the window's database into target through its menu command.
     void dump(WDatabase* w, const QString& target) {
-        f.ui.fileAnswers.push_back(target);
+        mFixture.ui.fileAnswers.push_back(target);
         EXPECT_TRUE(w->FileDump_Action());
     }
-    std::vector<TestUiService::Question> errors() const { return f.ui.askedOf(QStringLiteral("message")); }
+    std::vector<TestUiService::Question> errors() const { return mFixture.ui.askedOf(QStringLiteral("message")); }
 
-    MaintenanceFixture f;
+    MaintenanceFixture mFixture;
 };
 
 }  // namespace
 
 TEST_F(Copy, APlainFileIsCopiedWholeAndSqldiffFindsNoDifference) {
-    const QString source = f.path("source.db");
+    const QString source = mFixture.path("source.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript));
     const QByteArray before = MaintenanceFixture::bytes(source);
-    WDatabase* w = f.showPlain(source);
-    const QString target = f.path("dump.sqlite");
+    WDatabase* w = mFixture.showPlain(source);
+    const QString target = mFixture.path("dump.sqlite");
     dump(w, target);
 
     EXPECT_TRUE(errors().empty()) << errors().front().text.toStdString() << errors().front().detail.toStdString();
     EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
     EXPECT_EQ(MaintenanceFixture::contents(target), MaintenanceFixture::contents(source));
     EXPECT_NE(MaintenanceFixture::contents(target).indexOf("on_view"), -1);  // the trigger on the view is there
-    EXPECT_EQ(f.files(), QStringList({"dump.sqlite", "source.db"}));
+    EXPECT_EQ(mFixture.files(), QStringList({"dump.sqlite", "source.db"}));
     w->close();
     EXPECT_EQ(MaintenanceFixture::bytes(source), before);
     // The save dialog was asked as the command asks it.
-    const auto saves = f.ui.askedOf(QStringLiteral("save"));
+    const auto saves = mFixture.ui.askedOf(QStringLiteral("save"));
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].title, "Dump database as");
 }
@@ -142,10 +142,10 @@ TEST_F(Copy, APlainFileIsCopiedPageByPageAsItStands) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString source = f.path(QStringLiteral("pages%1.db").arg(n));
-        const QString target = f.path(QStringLiteral("pages%1-copy.db").arg(n++));
+        const QString source = mFixture.path(QStringLiteral("pages%1.db").arg(n));
+        const QString target = mFixture.path(QStringLiteral("pages%1-copy.db").arg(n++));
         ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + c.script));
-        WDatabase* w = f.showPlain(source);
+        WDatabase* w = mFixture.showPlain(source);
         for (int i = 0; i < c.attached; ++i)
             ASSERT_TRUE(w->db->Local()->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;
         dump(w, target);
@@ -167,12 +167,12 @@ TEST_F(Copy, APlainFileIsCopiedPageByPageAsItStands) {
 
 TEST_F(Copy, TheEncodingIsKept) {
     for (const char* encoding : {"UTF-16le", "UTF-16be", "UTF-8"}) {
-        const QString source = f.path(QStringLiteral("enc-%1.db").arg(encoding));
+        const QString source = mFixture.path(QStringLiteral("enc-%1.db").arg(encoding));
         const QByteArray script = QByteArray("PRAGMA encoding='") + encoding +
                                   "'; CREATE TABLE x(a); INSERT INTO x VALUES ('\xC3\xA9t\xC3\xA9');";
         ASSERT_TRUE(MaintenanceFixture::sqlite3(source, script));
-        WDatabase* w = f.showPlain(source);
-        const QString target = f.path(QStringLiteral("copy-%1.db").arg(encoding));
+        WDatabase* w = mFixture.showPlain(source);
+        const QString target = mFixture.path(QStringLiteral("copy-%1.db").arg(encoding));
         dump(w, target);
         const auto out = MaintenanceFixture::run("sqlite3", {target, "PRAGMA encoding;"});
         ASSERT_TRUE(out.has_value()) << encoding;
@@ -200,11 +200,11 @@ TEST_F(Copy, TheHeaderValuesCarryOver) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString source = f.path(QStringLiteral("header%1.db").arg(n));
-        const QString target = f.path(QStringLiteral("header%1-copy.db").arg(n++));
+        const QString source = mFixture.path(QStringLiteral("header%1.db").arg(n));
+        const QString target = mFixture.path(QStringLiteral("header%1-copy.db").arg(n++));
         ASSERT_TRUE(MaintenanceFixture::sqlite3(source, c.pragmas + kSourceScript));
         ASSERT_EQ(MaintenanceFixture::run("sqlite3", {source}, header).value_or("<failed>"), c.expected);
-        WDatabase* w = f.showPlain(source);
+        WDatabase* w = mFixture.showPlain(source);
         dump(w, target);
         EXPECT_TRUE(errors().empty());
         EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target}, header).value_or("<failed>"), c.expected);
@@ -228,8 +228,8 @@ TEST_F(Copy, KeyedDatabasesAreCopiedWithTheirKey) {
     };
     int n = 0;
     for (const auto& c : cases) {
-        const QString source = f.path(QStringLiteral("keyed%1.db").arg(n));
-        const QString target = f.path(QStringLiteral("keyed%1-copy.db").arg(n++));
+        const QString source = mFixture.path(QStringLiteral("keyed%1.db").arg(n));
+        const QString target = mFixture.path(QStringLiteral("keyed%1-copy.db").arg(n++));
         std::unique_ptr<SQLiteConnection> db;
         if (c.sqlcipher) {
             auto cipher = std::make_unique<SQLite3CipherDatabase>(source);
@@ -241,7 +241,7 @@ TEST_F(Copy, KeyedDatabasesAreCopiedWithTheirKey) {
         db->SetEncryptionKey(c.key);
         ASSERT_TRUE(db->CreateDatabaseFile()) << c.name;
         fill(*db);
-        WDatabase* w = f.show(std::move(db), c.key.key, c.key.hex, "label");
+        WDatabase* w = mFixture.show(std::move(db), c.key.key, c.key.hex, "label");
         dump(w, target);
         EXPECT_TRUE(errors().empty()) << c.name;
         const QString copied = MaintenanceFixture::contents(target, c.key, c.sqlcipher);
@@ -253,17 +253,17 @@ TEST_F(Copy, KeyedDatabasesAreCopiedWithTheirKey) {
 }
 
 TEST_F(Copy, EscapeDuringTheCopyLeavesNoNewFileAndTheOldTargetWhole) {
-    const QString source = f.path("source.db");
+    const QString source = mFixture.path("source.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript));
-    const QString target = f.path("dump.sqlite");
+    const QString target = mFixture.path("dump.sqlite");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(target, "CREATE TABLE earlier(x); INSERT INTO earlier VALUES (1);"));
     const QByteArray sourceBefore = MaintenanceFixture::bytes(source);
     const QByteArray targetBefore = MaintenanceFixture::bytes(target);
-    WDatabase* w = f.showPlain(source);
+    WDatabase* w = mFixture.showPlain(source);
     MaintenanceFixture::pressEscape();
     dump(w, target);
     EXPECT_TRUE(errors().empty());  // no error list after a cancel
-    EXPECT_EQ(f.files(), QStringList({"dump.sqlite", "source.db"}));
+    EXPECT_EQ(mFixture.files(), QStringList({"dump.sqlite", "source.db"}));
     EXPECT_EQ(MaintenanceFixture::bytes(target), targetBefore);
     // The window's connection works on, with no copy attached.
     const auto rs = w->db->SQLSelect("SELECT count(*) FROM pragma_database_list;");
@@ -276,42 +276,42 @@ TEST_F(Copy, EscapeDuringTheCopyLeavesNoNewFileAndTheOldTargetWhole) {
 // A keyed database is copied through an attached file (a plain one page by page, which
 // attaches nothing).
 TEST_F(Copy, AFailedAttachIsReportedAndLeavesNoNewFile) {
-    const QString source = f.path("source.db");
+    const QString source = mFixture.path("source.db");
     const DatabaseKey key{"s3cret", false, ""};
     auto keyed = std::make_unique<SQLite3CipherDatabase>(source);
     keyed->SetEncryptionKey(key);
     ASSERT_TRUE(keyed->CreateDatabaseFile());
     keyed->SQLExecute(QString::fromUtf8(kSourceScript));
     ASSERT_FALSE(keyed->Error()) << keyed->ErrorMessage().toStdString();
-    WDatabase* w = f.show(std::move(keyed), key.key, false, "SQLCipher");
+    WDatabase* w = mFixture.show(std::move(keyed), key.key, false, "SQLCipher");
     SQLiteConnection* db = w->db->Local();
     // The engine takes at most ten attached databases: the copy's attach is the eleventh.
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(db->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;
-    dump(w, f.path("dump.sqlite"));
+    dump(w, mFixture.path("dump.sqlite"));
     const auto boxes = errors();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Error attaching database.");
     EXPECT_NE(boxes[0].detail.indexOf("too many attached databases"), -1) << boxes[0].detail.toStdString();
-    EXPECT_EQ(f.files(), QStringList({"source.db"}));
+    EXPECT_EQ(mFixture.files(), QStringList({"source.db"}));
     w->close();
 }
 
 TEST_F(Copy, TheOpenFileOrAFileAnotherWindowHoldsIsRefusedAsTarget) {
-    const QString source = f.path("source.db");
-    const QString other = f.path("other.db");
+    const QString source = mFixture.path("source.db");
+    const QString other = mFixture.path("other.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript));
     ASSERT_TRUE(MaintenanceFixture::sqlite3(other, "CREATE TABLE o(x);"));
     const QByteArray sourceBefore = MaintenanceFixture::bytes(source);
     const QByteArray otherBefore = MaintenanceFixture::bytes(other);
-    WDatabase* w = f.showPlain(source);
-    WDatabase* w2 = f.showPlain(other);
+    WDatabase* w = mFixture.showPlain(source);
+    WDatabase* w2 = mFixture.showPlain(other);
     // The open file under another spelling of its path.
-    dump(w, f.dir() + QStringLiteral("/../work/./source.db"));
+    dump(w, mFixture.dir() + QStringLiteral("/../work/./source.db"));
     dump(w, other);
     const auto boxes = errors();
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto& box : boxes) EXPECT_EQ(box.text, "Error creating database file.");
-    EXPECT_EQ(f.files(), QStringList({"other.db", "source.db"}));
+    EXPECT_EQ(mFixture.files(), QStringList({"other.db", "source.db"}));
     w->close();
     w2->close();
     EXPECT_EQ(MaintenanceFixture::bytes(source), sourceBefore);
@@ -319,10 +319,10 @@ TEST_F(Copy, TheOpenFileOrAFileAnotherWindowHoldsIsRefusedAsTarget) {
 }
 
 TEST_F(Copy, ADatabaseWithoutTablesCopiesToo) {
-    const QString source = f.path("empty.db");
+    const QString source = mFixture.path("empty.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(source, "CREATE TABLE x(a); DROP TABLE x;"));
-    WDatabase* w = f.showPlain(source);
-    const QString target = f.path("empty-copy.db");
+    WDatabase* w = mFixture.showPlain(source);
+    const QString target = mFixture.path("empty-copy.db");
     dump(w, target);
     EXPECT_TRUE(errors().empty());
     EXPECT_TRUE(QFileInfo::exists(target));
@@ -334,8 +334,8 @@ TEST_F(Copy, AnInMemoryDatabaseIsCopiedIntoAFile) {
     auto db = std::make_unique<SQLite3Database>();
     ASSERT_TRUE(db->Connect());
     fill(*db);
-    WDatabase* w = f.show(std::move(db));
-    const QString target = f.path("memory.sqlite");
+    WDatabase* w = mFixture.show(std::move(db));
+    const QString target = mFixture.path("memory.sqlite");
     dump(w, target);
     EXPECT_TRUE(errors().empty());
     const QString expected = MaintenanceFixture::contents(target);
@@ -351,29 +351,29 @@ TEST_F(Copy, AFailedDumpRemovesItsTemporaryAndKeepsTheOldTargetByteForByte) {
     const DatabaseKey key{"s3cret", false, ""};
     for (const bool keyed : {false, true}) {
         SCOPED_TRACE(keyed ? "keyed" : "plain");
-        const QString source = f.path("source.db");
-        const QString target = f.path("dump.sqlite");
+        const QString source = mFixture.path("source.db");
+        const QString target = mFixture.path("dump.sqlite");
         QFile::remove(source);
         QFile::remove(target);
         WDatabase* w = nullptr;
         if (!keyed) {
             ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
-            w = f.showPlain(source);
+            w = mFixture.showPlain(source);
         } else {
             auto db = std::make_unique<SQLite3CipherDatabase>(source);
             db->SetEncryptionKey(key);
             ASSERT_TRUE(db->CreateDatabaseFile());
             db->SQLExecute(QString::fromUtf8(kSourceScript + kManyRows));
             ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
-            w = f.show(std::move(db), key.key, false, "SQLCipher");
+            w = mFixture.show(std::move(db), key.key, false, "SQLCipher");
         }
         ASSERT_TRUE(MaintenanceFixture::sqlite3(target, kManyRows + "CREATE TABLE earlier(x); INSERT INTO earlier VALUES (1);"));
         const QByteArray before = MaintenanceFixture::bytes(target);
         ASSERT_GT(before.size(), 1024 * 1024);
         for (const rlim_t limit : {rlim_t(4096), rlim_t(64 * 1024), rlim_t(900 * 1024)}) {
             SCOPED_TRACE(limit);
-            f.ui.asked.clear();
-            f.ui.fileAnswers.push_back(target);
+            mFixture.ui.asked.clear();
+            mFixture.ui.fileAnswers.push_back(target);
             {
                 FileSizeLimit full(limit);
                 EXPECT_TRUE(w->FileDump_Action());
@@ -386,7 +386,7 @@ TEST_F(Copy, AFailedDumpRemovesItsTemporaryAndKeepsTheOldTargetByteForByte) {
             EXPECT_TRUE(boxes[0].detail.endsWith("Nothing was replaced: " + target + " is as it was."))
                 << boxes[0].detail.toStdString();
             EXPECT_EQ(MaintenanceFixture::bytes(target), before);
-            EXPECT_EQ(f.files(), QStringList({"dump.sqlite", "source.db"}));
+            EXPECT_EQ(mFixture.files(), QStringList({"dump.sqlite", "source.db"}));
             // The window's connection is as it was: nothing attached, no transaction.
             EXPECT_FALSE(w->db->InTransaction());
             const auto rs = w->db->SQLSelect("SELECT count(*) FROM pragma_database_list;");
@@ -394,7 +394,7 @@ TEST_F(Copy, AFailedDumpRemovesItsTemporaryAndKeepsTheOldTargetByteForByte) {
             EXPECT_EQ(rs->IdxField(1).IntegerValue(), 1);
         }
         // Room again: the same Dump replaces the target with an exact copy.
-        f.ui.asked.clear();
+        mFixture.ui.asked.clear();
         dump(w, target);
         EXPECT_TRUE(errors().empty());
         if (keyed) {
@@ -402,7 +402,7 @@ TEST_F(Copy, AFailedDumpRemovesItsTemporaryAndKeepsTheOldTargetByteForByte) {
         } else {
             EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
         }
-        EXPECT_EQ(f.files(), QStringList({"dump.sqlite", "source.db"}));
+        EXPECT_EQ(mFixture.files(), QStringList({"dump.sqlite", "source.db"}));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -410,26 +410,26 @@ TEST_F(Copy, AFailedDumpRemovesItsTemporaryAndKeepsTheOldTargetByteForByte) {
 
 // A new target that cannot be made leaves no file and says so.
 TEST_F(Copy, AFailedDumpToANewTargetLeavesNoFile) {
-    const QString source = f.path("source.db");
+    const QString source = mFixture.path("source.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
-    WDatabase* w = f.showPlain(source);
+    WDatabase* w = mFixture.showPlain(source);
     {
         FileSizeLimit full(64 * 1024);
-        dump(w, f.path("new.sqlite"));
+        dump(w, mFixture.path("new.sqlite"));
     }
     const auto boxes = errors();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].detail.endsWith("No file was made.")) << boxes[0].detail.toStdString();
-    EXPECT_EQ(f.files(), QStringList({"source.db"}));
+    EXPECT_EQ(mFixture.files(), QStringList({"source.db"}));
     w->close();
 }
 
 // The copy has its source's mode; while it is built, the temporary and its journal are
 // the owner's alone.
 TEST_F(Copy, TheCopyKeepsTheSourcesFileModeAndItsTemporaryIsTheOwnersAlone) {
-    const QString source = f.path("source.db");
+    const QString source = mFixture.path("source.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
-    const QString target = f.path("dump.sqlite");
+    const QString target = mFixture.path("dump.sqlite");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(target, "CREATE TABLE earlier(x);"));
     ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::Permissions(0x6644)));
     std::vector<unsigned> whileBuilt;
@@ -441,7 +441,7 @@ TEST_F(Copy, TheCopyKeepsTheSourcesFileModeAndItsTemporaryIsTheOwnersAlone) {
         SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), mode), 0);
         whileBuilt.clear();
-        WDatabase* w = f.showPlain(source);
+        WDatabase* w = mFixture.showPlain(source);
         dump(w, target);
         EXPECT_TRUE(errors().empty());
         EXPECT_EQ(modeOf(target), mode);
@@ -489,8 +489,8 @@ TEST_F(Copy, FullTextTablesCopyExactlyPlainAndKeyed) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString source = f.path(QStringLiteral("fts%1.db").arg(n));
-        const QString target = f.path(QStringLiteral("fts%1-copy.db").arg(n++));
+        const QString source = mFixture.path(QStringLiteral("fts%1.db").arg(n));
+        const QString target = mFixture.path(QStringLiteral("fts%1-copy.db").arg(n++));
         if (!c.keyed) {
             ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kFullText));
         } else {
@@ -512,7 +512,7 @@ TEST_F(Copy, FullTextTablesCopyExactlyPlainAndKeyed) {
         const QStringList expected = answers(*db);
         ASSERT_EQ(expected.first(), "ok");
         ASSERT_EQ(expected.last(), "index ok");
-        WDatabase* w = f.show(std::move(db), c.key.key, c.key.hex, c.keyed ? "label" : "");
+        WDatabase* w = mFixture.show(std::move(db), c.key.key, c.key.hex, c.keyed ? "label" : "");
         dump(w, target);
         EXPECT_TRUE(errors().empty()) << errors().front().detail.toStdString();
         w->close();
@@ -537,34 +537,34 @@ TEST_F(Copy, FullTextTablesCopyExactlyPlainAndKeyed) {
 TEST_F(Copy, KilledChildStopsInTheMiddleOfTheCopy) {
     const QString source = qEnvironmentVariable("TABLORIA_DUMP_CHILD_SOURCE");
     if (source.isEmpty()) GTEST_SKIP() << "run as a child by AKilledDumpLeavesNothingOnceItsFolderIsUsedOrTheProgramStarts";
-    DatabaseCopy::Seams::instance().whileCopying = [this](const QString&) { f.stopForGood("DUMP-CHILD-STOPPED"); };
-    WDatabase* w = f.showPlain(source);
+    DatabaseCopy::Seams::instance().whileCopying = [this](const QString&) { mFixture.stopForGood("DUMP-CHILD-STOPPED"); };
+    WDatabase* w = mFixture.showPlain(source);
     dump(w, qEnvironmentVariable("TABLORIA_DUMP_CHILD_TARGET"));
     ADD_FAILURE() << "the dump was not stopped";
 }
 
 TEST_F(Copy, AKilledDumpLeavesNothingOnceItsFolderIsUsedOrTheProgramStarts) {
-    const QString source = f.path("source.db");
+    const QString source = mFixture.path("source.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
-    const QString target = f.path("dump.sqlite");
+    const QString target = mFixture.path("dump.sqlite");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(target, "CREATE TABLE earlier(x); INSERT INTO earlier VALUES (1);"));
     const QByteArray before = MaintenanceFixture::bytes(target);
-    const QString other = f.path("other.sqlite");
+    const QString other = mFixture.path("other.sqlite");
 
     enum class Then { NextStart, DumpIntoTheFolder, OpenFromTheFolder };
     for (const Then then : {Then::NextStart, Then::DumpIntoTheFolder, Then::OpenFromTheFolder}) {
         SCOPED_TRACE(int(then));
-        f.ui.asked.clear();
+        mFixture.ui.asked.clear();
         // A second program killed (SIGKILL) in the middle of its Dump.
         const QString childHome =
-            f.killedChild(QStringLiteral("Copy.KilledChildStopsInTheMiddleOfTheCopy"),
+            mFixture.killedChild(QStringLiteral("Copy.KilledChildStopsInTheMiddleOfTheCopy"),
                           {{QStringLiteral("TABLORIA_DUMP_CHILD_SOURCE"), source},
                            {QStringLiteral("TABLORIA_DUMP_CHILD_TARGET"), target}},
                           "DUMP-CHILD-STOPPED");
         ASSERT_FALSE(childHome.isEmpty());
 
         // It left its half-made copy (and the copy's journal) beside the target, which is whole.
-        QStringList left = f.files();
+        QStringList left = mFixture.files();
         for (const QString& name : {QStringLiteral("dump.sqlite"), QStringLiteral("source.db"),
                                     QStringLiteral("other.sqlite")})
             left.removeAll(name);
@@ -577,7 +577,7 @@ TEST_F(Copy, AKilledDumpLeavesNothingOnceItsFolderIsUsedOrTheProgramStarts) {
             MaintenanceFixture::sweepAtStartOf(childHome);  // with the killed one's per-user folder
             break;
         case Then::DumpIntoTheFolder: {
-            WDatabase* w = f.showPlain(source);
+            WDatabase* w = mFixture.showPlain(source);
             dump(w, other);
             EXPECT_TRUE(errors().empty());
             w->close();
@@ -585,12 +585,12 @@ TEST_F(Copy, AKilledDumpLeavesNothingOnceItsFolderIsUsedOrTheProgramStarts) {
         }
         case Then::OpenFromTheFolder: {
             QString error;
-            f.app.OpenDatabase(source, error);
+            mFixture.app.OpenDatabase(source, error);
             MainWindowFixture::closeAll();
             break;
         }
         }
-        QStringList now = f.files();
+        QStringList now = mFixture.files();
         now.removeAll(QStringLiteral("other.sqlite"));
         EXPECT_EQ(now, QStringList({"dump.sqlite", "source.db"}));
         EXPECT_EQ(MaintenanceFixture::bytes(target), before);

@@ -47,7 +47,7 @@ class Encrypt : public ::testing::Test {
 protected:
     // A file with the content, as opening (a key, a class of connection) describes it.
     QString makeFile(const QString& name, const Opening& how, int compatibility = 0) {
-        const QString path = f.path(name);
+        const QString path = mFixture.path(name);
         if (how.key.isEmpty()) {
             EXPECT_TRUE(MaintenanceFixture::sqlite3(path, kContent));
             return path;
@@ -77,11 +77,11 @@ protected:
         }
         db->SetEncryptionKey(how.key);
         EXPECT_TRUE(db->Connect());
-        return f.showRecording(std::move(db), how.key.key, how.key.hex, label);
+        return mFixture.showRecording(std::move(db), how.key.key, how.key.hex, label);
     }
     // Answers the key window: cipher row, the key twice, the hex box, OK.
     void answerKey(const QString& cipher, const QString& key, bool hex, QStringList* rows = nullptr) {
-        f.ui.dialogAnswers.push_back([=](QDialog* d) {
+        mFixture.ui.dialogAnswers.push_back([=](QDialog* d) {
             auto* w = dynamic_cast<WChoosePassword*>(d);
             if (!w) return int(QDialog::Rejected);
             if (rows)
@@ -107,7 +107,7 @@ protected:
         return w->EncryptionRemove_Action();
     }
 
-    MaintenanceFixture f;
+    MaintenanceFixture mFixture;
 };
 
 }  // namespace
@@ -146,7 +146,7 @@ TEST_F(Encrypt, AddChangeAndRemoveLeaveAFileThatOpensOnlyWithTheNewKey) {
         const QString expected = MaintenanceFixture::contents(path, before.key, before.sqlcipher, c.compatibility);
         ASSERT_NE(expected, "<unreadable>");
         RecordingWindow* w = window(path, before, QString(), c.compatibility);
-        if (QLatin1String(c.command) == QLatin1String("EncryptionRemove")) f.ui.buttonAnswers.push_back(0);  // "Yes"
+        if (QLatin1String(c.command) == QLatin1String("EncryptionRemove")) mFixture.ui.buttonAnswers.push_back(0);  // "Yes"
         else answerKey(c.cipher, c.key, c.hex);
         ASSERT_TRUE(run(w, QString::fromLatin1(c.command)));
 
@@ -159,7 +159,7 @@ TEST_F(Encrypt, AddChangeAndRemoveLeaveAFileThatOpensOnlyWithTheNewKey) {
             ASSERT_TRUE(out.has_value());
             EXPECT_EQ(out->trimmed(), "2");
         }
-        EXPECT_EQ(f.files(), QStringList({name}));  // no temporary file, no journal
+        EXPECT_EQ(mFixture.files(), QStringList({name}));  // no temporary file, no journal
         EXPECT_EQ(w->windowTitle(), name + c.title);
         EXPECT_EQ(w->mKey, c.key);
         EXPECT_EQ(w->mHexKey, c.hex);
@@ -192,7 +192,7 @@ TEST_F(Encrypt, ALegacyKeyAddedToAnUnkeyedSQLCipherConnectionExportsThroughAPlai
     EXPECT_FALSE(statusIsError(w));
     EXPECT_EQ(MaintenanceFixture::contents(path, {kNewKey, false, "aes256"}, false), expected);
     EXPECT_EQ(MaintenanceFixture::contents(path, {}, false), "<unreadable>");
-    EXPECT_EQ(f.files(), QStringList({"unkeyed.db"}));
+    EXPECT_EQ(mFixture.files(), QStringList({"unkeyed.db"}));
     EXPECT_FALSE(w->db->IsSQLCipher());
     w->close();
 }
@@ -215,7 +215,7 @@ TEST_F(Encrypt, TheKeyWindowOffersTheCiphersOfTheTask) {
         RecordingWindow* w = window(c.path, c.how, QString());
         const QByteArray before = MaintenanceFixture::bytes(c.path);
         QStringList rows;
-        f.ui.dialogAnswers.push_back([&rows](QDialog* d) {
+        mFixture.ui.dialogAnswers.push_back([&rows](QDialog* d) {
             auto* k = dynamic_cast<WChoosePassword*>(d);
             for (int i = 0; k && i < k->AlgorithmMenu->count(); ++i) rows << k->AlgorithmMenu->itemText(i);
             return int(QDialog::Rejected);  // Cancel: nothing happens
@@ -265,7 +265,7 @@ TEST_F(Encrypt, AFailureAtTheExportOrTheCheckKeepsTheOldFileByteForByte) {
         ASSERT_TRUE(run(w, "EncryptionChange"));
         EXPECT_TRUE(status(w).startsWith(QLatin1String(c.stage))) << status(w).toStdString();
         EXPECT_TRUE(statusIsError(w));
-        EXPECT_EQ(f.files(), QStringList({name}));
+        EXPECT_EQ(mFixture.files(), QStringList({name}));
         EXPECT_EQ(w->mKey, kOldKey);
         EXPECT_EQ(w->windowTitle(), title);
         // The window goes on with its old connection.
@@ -308,9 +308,9 @@ TEST_F(Encrypt, AFailureIsShownInAMessageThatSaysTheFileIsUnchanged) {
         std::optional<SqliteTool::OtherProgram> other;
         if (c.locked) other.emplace(path, "BEGIN EXCLUSIVE;\nSELECT 'held';\n.shell sleep 4\nCOMMIT;\n");
         answerKey("AES256", kNewKey, false);
-        const std::size_t shown = f.ui.askedOf(QStringLiteral("message")).size();
+        const std::size_t shown = mFixture.ui.askedOf(QStringLiteral("message")).size();
         ASSERT_TRUE(run(w, "EncryptionAdd"));
-        const auto messages = f.ui.askedOf(QStringLiteral("message"));
+        const auto messages = mFixture.ui.askedOf(QStringLiteral("message"));
         ASSERT_EQ(messages.size(), shown + 1) << status(w).toStdString();
         EXPECT_TRUE(messages.back().text.contains(QLatin1String(c.said))) << messages.back().text.toStdString();
         EXPECT_EQ(messages.back().detail, "The database file is unchanged.");
@@ -319,7 +319,7 @@ TEST_F(Encrypt, AFailureIsShownInAMessageThatSaysTheFileIsUnchanged) {
         EXPECT_EQ(w->mKey, "");
         other.reset();
         MainWindowFixture::closeAll();
-        EXPECT_EQ(f.files(), QStringList({name}));
+        EXPECT_EQ(mFixture.files(), QStringList({name}));
         EXPECT_EQ(SqliteTool::dump(path), before);
         QFile::remove(path);
     }
@@ -329,9 +329,9 @@ TEST_F(Encrypt, AFailureIsShownInAMessageThatSaysTheFileIsUnchanged) {
 TEST_F(Encrypt, HeaderValuesJournalModeAndExtensionsSurviveTheChange) {
     const QString path = makeFile("wal.db", {});
     ASSERT_TRUE(MaintenanceFixture::sqlite3(path, "PRAGMA journal_mode = WAL;"));
-    QDir().mkpath(f.home.extensions());
+    QDir().mkpath(mFixture.home.extensions());
     ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/extensions/libhalf.so",
-                            f.home.extensions() + "/libhalf.so"));
+                            mFixture.home.extensions() + "/libhalf.so"));
     RecordingWindow* w = window(path, {}, QString());
     answerKey("SQLCipher", kNewKey, false);
     ASSERT_TRUE(run(w, "EncryptionAdd"));
@@ -362,9 +362,9 @@ TEST_F(Encrypt, NoMeansNothingAndAnInMemoryDatabaseHasNoFileToEncrypt) {
     const QString path = makeFile("legacy.db", {{kOldKey, false, "aes256"}, false});
     const QByteArray before = MaintenanceFixture::bytes(path);
     RecordingWindow* w = window(path, {{kOldKey, false, "aes256"}, false}, "AES256");
-    f.ui.buttonAnswers.push_back(1);  // "No"
+    mFixture.ui.buttonAnswers.push_back(1);  // "No"
     ASSERT_TRUE(run(w, "EncryptionRemove"));
-    const auto questions = f.ui.askedOf(QStringLiteral("message"));
+    const auto questions = mFixture.ui.askedOf(QStringLiteral("message"));
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].text, "Remove encryption.");
     EXPECT_EQ(questions[0].detail, "Are you sure you want to remove encryption from the database legacy.db?");
@@ -375,16 +375,16 @@ TEST_F(Encrypt, NoMeansNothingAndAnInMemoryDatabaseHasNoFileToEncrypt) {
 
     auto memory = std::make_unique<SQLite3Database>();
     ASSERT_TRUE(memory->Connect());
-    RecordingWindow* m = f.showRecording(std::move(memory));
+    RecordingWindow* m = mFixture.showRecording(std::move(memory));
     EXPECT_TRUE(m->EncryptionAdd_Action());
     EXPECT_EQ(status(m), "Encryption: a database in memory has no file to encrypt.");
-    EXPECT_TRUE(f.ui.askedOf(QStringLiteral("dialog")).empty());
+    EXPECT_TRUE(mFixture.ui.askedOf(QStringLiteral("dialog")).empty());
     m->close();
 }
 
 TEST_F(Encrypt, ADatabaseOpenedThroughALinkIsReplacedWhereItLies) {
     const QString real = makeFile("real.db", {});
-    const QString link = f.path("link.db");
+    const QString link = mFixture.path("link.db");
     ASSERT_TRUE(QFile::link(real, link));
     const QString expected = MaintenanceFixture::contents(real);
     RecordingWindow* w = window(link, {}, QString());
@@ -393,7 +393,7 @@ TEST_F(Encrypt, ADatabaseOpenedThroughALinkIsReplacedWhereItLies) {
     EXPECT_EQ(status(w), "Database encryption successfully added.");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(MaintenanceFixture::contents(real, {kNewKey, false, "aes128"}), expected);
-    EXPECT_EQ(f.files(), QStringList({"link.db", "real.db"}));
+    EXPECT_EQ(mFixture.files(), QStringList({"link.db", "real.db"}));
     w->close();
 }
 
@@ -425,9 +425,9 @@ TEST_F(Encrypt, CrashChildStopsBeforeTheCheck) {
     const QString path = qEnvironmentVariable("TABLORIA_CRASH_CHILD_FILE");
     if (path.isEmpty()) GTEST_SKIP() << "run as a child by AKilledChangeLeavesNothingOnceTheFileIsOpenedOrTheProgramStarts";
     const ActionCase& c = actionCase(qEnvironmentVariable("TABLORIA_CRASH_CHILD_ACTION"));
-    Encryption::Seams::instance().beforeCheck = [this](const QString&) { f.stopForGood("CRASH-CHILD-STOPPED"); };
+    Encryption::Seams::instance().beforeCheck = [this](const QString&) { mFixture.stopForGood("CRASH-CHILD-STOPPED"); };
     RecordingWindow* w = window(path, c.before, QString());
-    if (QLatin1String(c.command) == QLatin1String("EncryptionRemove")) f.ui.buttonAnswers.push_back(0);  // "Yes"
+    if (QLatin1String(c.command) == QLatin1String("EncryptionRemove")) mFixture.ui.buttonAnswers.push_back(0);  // "Yes"
     else answerKey(c.cipher, kNewKey, false);
     run(w, c.command);
     ADD_FAILURE() << "the change was not stopped";
@@ -445,35 +445,35 @@ TEST_F(Encrypt, AKilledChangeLeavesNothingOnceTheFileIsOpenedOrTheProgramStarts)
             const QString name = QStringLiteral("crash-%1.db").arg(QLatin1String(c.action));
             const QString path = makeFile(name, c.before);
             const QByteArray before = MaintenanceFixture::bytes(path);
-            const QString childHome = f.killedChild(QStringLiteral("Encrypt.CrashChildStopsBeforeTheCheck"),
+            const QString childHome = mFixture.killedChild(QStringLiteral("Encrypt.CrashChildStopsBeforeTheCheck"),
                                                     {{QStringLiteral("TABLORIA_CRASH_CHILD_FILE"), path},
                                                      {QStringLiteral("TABLORIA_CRASH_CHILD_ACTION"), c.action}},
                                                     "CRASH-CHILD-STOPPED");
             ASSERT_FALSE(childHome.isEmpty());
 
             // The copy is left under a name that says what it is.
-            QStringList left = f.files();
+            QStringList left = mFixture.files();
             left.removeAll(name);
             ASSERT_FALSE(left.isEmpty());
             for (const QString& file : std::as_const(left))
                 EXPECT_TRUE(Utils::IsTemporaryOf(file, name)) << file.toStdString();
             const auto plainRows =
-                MaintenanceFixture::run("sqlite3", {f.path(left.first()), "SELECT count(*) FROM counted;"});
+                MaintenanceFixture::run("sqlite3", {mFixture.path(left.first()), "SELECT count(*) FROM counted;"});
             EXPECT_EQ(plainRows.value_or("<unreadable>").trimmed(), remove ? "2" : "<unreadable>");
             EXPECT_EQ(MaintenanceFixture::bytes(path), before);
 
             if (then == Then::OpenedAgain) {
                 // Opening the database again takes what the crash left away (the key prompt of a
                 // keyed file is dismissed: the cleaning comes first).
-                if (!c.before.key.isEmpty()) f.ui.dialogAnswers.push_back([](QDialog*) { return int(QDialog::Rejected); });
+                if (!c.before.key.isEmpty()) mFixture.ui.dialogAnswers.push_back([](QDialog*) { return int(QDialog::Rejected); });
                 QString error;
-                f.app.OpenDatabase(path, error);
+                mFixture.app.OpenDatabase(path, error);
                 MainWindowFixture::closeAll();
             } else {
                 MaintenanceFixture::sweepAtStartOf(childHome);  // with the killed one's per-user folder
                 EXPECT_FALSE(QFileInfo::exists(childHome + "/.local/share/Tabloria/Temporaries"));
             }
-            EXPECT_EQ(f.files(), QStringList({name}));
+            EXPECT_EQ(mFixture.files(), QStringList({name}));
             EXPECT_EQ(MaintenanceFixture::bytes(path), before);
             QFile::remove(path);
         }
@@ -498,7 +498,7 @@ TEST_F(Encrypt, TheRowCountsStepSoTheWindowAnswersThroughThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = f.path(QStringLiteral("counted-%1.db").arg(&c - cases));
+        const QString path = mFixture.path(QStringLiteral("counted-%1.db").arg(&c - cases));
         ASSERT_TRUE(MaintenanceFixture::sqlite3(
             path, QByteArray(c.table) + QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                                         "WHERE i < %1) INSERT INTO t SELECT i, 'note ' || i FROM n;")
@@ -550,8 +550,8 @@ TEST_F(Encrypt, EscapeWhileTheCopyIsMadeOrCheckedLeavesTheFileWholeAndNoCopy) {
         ASSERT_TRUE(run(w, "EncryptionChange"));
         EXPECT_EQ(status(w), "The encryption change was stopped. The database is as it was.");
         EXPECT_FALSE(statusIsError(w));
-        EXPECT_EQ(f.files(), QStringList({name}));
-        EXPECT_FALSE(QFileInfo::exists(f.home.home() + "/.local/share/Tabloria/Temporaries"));
+        EXPECT_EQ(mFixture.files(), QStringList({name}));
+        EXPECT_FALSE(QFileInfo::exists(mFixture.home.home() + "/.local/share/Tabloria/Temporaries"));
         EXPECT_EQ(w->mKey, kOldKey);
         EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT count(*) FROM counted;"), "2");
         w->close();
@@ -575,7 +575,7 @@ TEST_F(Encrypt, WhatHappensToTheFileMeanwhileKeepsItFromBeingReplaced) {
              ASSERT_TRUE(MaintenanceFixture::sqlite3(path, "INSERT INTO counted(note) VALUES ('meanwhile');"));
          },
          "3", "the database was changed while it was copied"},
-        {"another window opens it", [this](const QString& path) { f.showPlain(path); }, "2",
+        {"another window opens it", [this](const QString& path) { mFixture.showPlain(path); }, "2",
          "the file is open in another window"},
     };
     for (const auto& c : cases) {
@@ -588,7 +588,7 @@ TEST_F(Encrypt, WhatHappensToTheFileMeanwhileKeepsItFromBeingReplaced) {
         ASSERT_TRUE(run(w, "EncryptionAdd"));
         EXPECT_TRUE(status(w).contains(QLatin1String(c.said))) << status(w).toStdString();
         EXPECT_TRUE(statusIsError(w));
-        EXPECT_EQ(f.files(), QStringList({name}));
+        EXPECT_EQ(mFixture.files(), QStringList({name}));
         EXPECT_EQ(w->mKey, "");
         MainWindowFixture::closeAll();
         const auto rows = MaintenanceFixture::run("sqlite3", {path, "SELECT count(*) FROM counted;"});

@@ -16,7 +16,7 @@ QString halfLibrary() { return QCoreApplication::applicationDirPath() + QStringL
 class Extension : public ::testing::Test {
 protected:
     QString database() {
-        const QString path = f.path("db.sqlite");
+        const QString path = mFixture.path("db.sqlite");
         if (!QFileInfo::exists(path)) {
             EXPECT_TRUE(MaintenanceFixture::sqlite3(path, "CREATE TABLE t(a);"));
         }
@@ -26,14 +26,14 @@ protected:
         return DatabaseExtensions::SQLString(*w->db, QStringLiteral("SELECT half(%1);").arg(QLatin1String(x)));
     }
 
-    MaintenanceFixture f;
+    MaintenanceFixture mFixture;
 };
 
 }  // namespace
 
 TEST_F(Extension, TheFoldersLibrariesLoadWhenAWindowOpensOneLogLineEach) {
     ASSERT_TRUE(QFileInfo::exists(halfLibrary())) << halfLibrary().toStdString();
-    const QString folder = f.home.extensions();
+    const QString folder = mFixture.home.extensions();
     QDir().mkpath(folder + "/sub.so");  // a folder named like a library
     ASSERT_TRUE(QFile::copy(halfLibrary(), folder + "/HALF.SO"));
     for (const char* name : {"notes.txt", "broken.so"}) {
@@ -43,7 +43,7 @@ TEST_F(Extension, TheFoldersLibrariesLoadWhenAWindowOpensOneLogLineEach) {
     }
     // Each window loads the folder into its own connection.
     for (int i = 0; i < 2; ++i) {
-        WDatabase* w = f.showPlain(database());
+        WDatabase* w = mFixture.showPlain(database());
         const QString log = MaintenanceFixture::logText(w);
         EXPECT_TRUE(log.contains("Extension " + folder + "/HALF.SO successfully loaded.")) << log.toStdString();
         EXPECT_TRUE(log.contains("Unable to load extension " + folder + "/broken.so.")) << log.toStdString();
@@ -55,35 +55,35 @@ TEST_F(Extension, TheFoldersLibrariesLoadWhenAWindowOpensOneLogLineEach) {
 }
 
 TEST_F(Extension, NoFolderMeansNoLibraryAndNoLine) {
-    Pref::Set(QStringLiteral("PATH_SQLITE_EXTENSIONS"), f.path("missing"));
-    WDatabase* w = f.showPlain(database());
+    Pref::Set(QStringLiteral("PATH_SQLITE_EXTENSIONS"), mFixture.path("missing"));
+    WDatabase* w = mFixture.showPlain(database());
     EXPECT_FALSE(MaintenanceFixture::logText(w).contains("xtension"));
     EXPECT_EQ(half(w, "2"), "N/A");
     w->close();
 }
 
 TEST_F(Extension, OnDemandALibraryLoadsOrTheFailureIsShownAndTheConnectionGoesOn) {
-    WDatabase* w = f.showPlain(database());
-    const QString broken = f.path("broken.so");
+    WDatabase* w = mFixture.showPlain(database());
+    const QString broken = mFixture.path("broken.so");
     {
         QFile file(broken);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not a library");
     }
-    f.ui.fileAnswers.push_back(broken);
+    mFixture.ui.fileAnswers.push_back(broken);
     EXPECT_FALSE(w->DatabaseLoadSQLiteExtension_Action());
     EXPECT_EQ(w->FooterField()->mMessage, "Unable to load extension broken.so.");
-    const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+    const auto boxes = mFixture.ui.askedOf(QStringLiteral("message"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(boxes[0].text.isEmpty());
     EXPECT_EQ(DatabaseExtensions::SQLString(*w->db, "SELECT count(*) FROM t;"), "0");
 
-    f.ui.fileAnswers.push_back(halfLibrary());
+    mFixture.ui.fileAnswers.push_back(halfLibrary());
     EXPECT_TRUE(w->DatabaseLoadSQLiteExtension_Action());
     EXPECT_EQ(w->FooterField()->mMessage, "Extension libhalf.so successfully loaded.");
     EXPECT_EQ(half(w, "3"), "1.5");
     // The dialog asked for libraries of this system.
-    const auto opens = f.ui.askedOf(QStringLiteral("open"));
+    const auto opens = mFixture.ui.askedOf(QStringLiteral("open"));
     ASSERT_EQ(opens.size(), 2u);
     EXPECT_EQ(opens[1].title, "Select an sqlite extension to load");
     // A cancelled dialog does nothing.
@@ -96,17 +96,17 @@ TEST_F(Extension, OnDemandALibraryLoadsOrTheFailureIsShownAndTheConnectionGoesOn
 // never the name with ".so" after it that the engine tried last; a file the engine would
 // load in place of the chosen one, and the open database itself, are refused unloaded.
 TEST_F(Extension, AFailedLoadNamesTheChosenFileAndTheReason) {
-    WDatabase* w = f.showPlain(database());
+    WDatabase* w = mFixture.showPlain(database());
     const auto write = [](const QString& path, const QByteArray& bytes) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     };
-    write(f.path("ragged.csv"), "a,b\n1,2,3\n");
-    write(f.path("empty.so"), "");
-    write(f.path("twin"), "not a library");
-    ASSERT_TRUE(QFile::copy(halfLibrary(), f.path("twin.so")));
-    QDir().mkpath(f.path("folder"));
+    write(mFixture.path("ragged.csv"), "a,b\n1,2,3\n");
+    write(mFixture.path("empty.so"), "");
+    write(mFixture.path("twin"), "not a library");
+    ASSERT_TRUE(QFile::copy(halfLibrary(), mFixture.path("twin.so")));
+    QDir().mkpath(mFixture.path("folder"));
     const struct {
         const char* chosen;
         const char* reason;
@@ -119,11 +119,11 @@ TEST_F(Extension, AFailedLoadNamesTheChosenFileAndTheReason) {
         {"db.sqlite", ": it is a database open in this program, not an extension."},
     };
     for (const auto& c : cases) {
-        const QString chosen = f.path(QLatin1String(c.chosen));
-        f.ui.fileAnswers.push_back(chosen);
+        const QString chosen = mFixture.path(QLatin1String(c.chosen));
+        mFixture.ui.fileAnswers.push_back(chosen);
         EXPECT_FALSE(w->DatabaseLoadSQLiteExtension_Action()) << c.chosen;
         EXPECT_EQ(w->FooterField()->mMessage, QStringLiteral("Unable to load extension %1.").arg(QLatin1String(c.chosen)));
-        const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+        const auto boxes = mFixture.ui.askedOf(QStringLiteral("message"));
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.back().text, QDir::toNativeSeparators(chosen) + QLatin1String(c.reason)) << c.chosen;
     }
@@ -133,8 +133,8 @@ TEST_F(Extension, AFailedLoadNamesTheChosenFileAndTheReason) {
 }
 
 TEST_F(Extension, SqlsLoadExtensionStaysRefused) {
-    WDatabase* w = f.showPlain(database());
-    f.ui.fileAnswers.push_back(halfLibrary());
+    WDatabase* w = mFixture.showPlain(database());
+    mFixture.ui.fileAnswers.push_back(halfLibrary());
     ASSERT_TRUE(w->DatabaseLoadSQLiteExtension_Action());
     w->db->SQLSelect(QStringLiteral("SELECT load_extension('%1');").arg(halfLibrary()));
     EXPECT_TRUE(w->db->Error());

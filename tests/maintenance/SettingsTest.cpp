@@ -18,19 +18,19 @@ class Settings : public ::testing::Test {
 protected:
     // A plain file with the settings the script gives, opened through the layer and traced.
     std::unique_ptr<SQLite3Database> file(const QByteArray& script = QByteArray()) {
-        const QString path = f.path(QStringLiteral("settings%1.db").arg(++mFiles));
+        const QString path = mFixture.path(QStringLiteral("settings%1.db").arg(++mFiles));
         EXPECT_TRUE(MaintenanceFixture::sqlite3(path, "CREATE TABLE t(a);" + script));
         auto db = std::make_unique<SQLite3Database>(path);
         EXPECT_TRUE(db->Connect());
         return db;
     }
     void trace(Database& db) {
-        db.Trace = [this](const QString& sql) { sent << sql; };
+        db.Trace = [this](const QString& sql) { mSent << sql; };
         db.SetTraceEnabled(true);
     }
 
-    MaintenanceFixture f;
-    QStringList sent;
+    MaintenanceFixture mFixture;
+    QStringList mSent;
     int mFiles = 0;
 };
 
@@ -47,7 +47,7 @@ TEST_F(Settings, ChangeWithoutChangesSendsNothingAndCloses) {
     trace(*db);
     w.show();
     w.ChangeButton->click();
-    EXPECT_TRUE(sent.isEmpty()) << sent.join(" | ").toStdString();
+    EXPECT_TRUE(mSent.isEmpty()) << mSent.join(" | ").toStdString();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_FALSE(w.isVisible());
 }
@@ -80,10 +80,10 @@ TEST_F(Settings, EachChangedSettingSendsItsStatement) {
         auto db = file();
         WSettings w(db.get());
         c.change(w);
-        sent.clear();
+        mSent.clear();
         trace(*db);
         w.ChangeButton->click();
-        EXPECT_EQ(sent, c.statements) << c.name;
+        EXPECT_EQ(mSent, c.statements) << c.name;
         EXPECT_EQ(w.result(), QDialog::Accepted) << c.name;
     }
 }
@@ -144,13 +144,13 @@ TEST_F(Settings, AnApplicationIdThatIsNotHexIsRefusedBeforeAnythingIsSent) {
         w.show();
         w.AutoVacuumPopup->setCurrentText("FULL");
         w.ApplicationIDField->setText(QString::fromLatin1(text));
-        sent.clear();
+        mSent.clear();
         trace(*db);
-        f.ui.asked.clear();
+        mFixture.ui.asked.clear();
         w.ChangeButton->click();
-        EXPECT_TRUE(sent.isEmpty()) << text;
+        EXPECT_TRUE(mSent.isEmpty()) << text;
         EXPECT_TRUE(w.isVisible()) << text;
-        const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+        const auto boxes = mFixture.ui.askedOf(QStringLiteral("message"));
         ASSERT_EQ(boxes.size(), 1u) << text;
         EXPECT_EQ(boxes[0].text, "The application id must be a 32-bit hexadecimal number.");
     }
@@ -168,8 +168,8 @@ TEST_F(Settings, AFailingStatementIsReportedAndTheOthersAreStillSent) {
     w.RecursiveTriggerPopup->setCurrentText("ON");
     trace(*db);
     w.ChangeButton->click();
-    EXPECT_TRUE(sent.contains("PRAGMA recursive_triggers=1;"));
-    const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+    EXPECT_TRUE(mSent.contains("PRAGMA recursive_triggers=1;"));
+    const auto boxes = mFixture.ui.askedOf(QStringLiteral("message"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The following settings could not be changed:");
     EXPECT_TRUE(boxes[0].detail.startsWith("PRAGMA journal_mode=WAL;\n")) << boxes[0].detail.toStdString();
@@ -190,9 +190,9 @@ TEST_F(Settings, InsideTheUsersTransactionChangeSendsNothingAndSaysWhy) {
         w.RecursiveTriggerPopup->setCurrentText("ON");
         trace(*db);
         w.ChangeButton->click();
-        EXPECT_TRUE(sent.isEmpty()) << sent.join(" | ").toStdString();
+        EXPECT_TRUE(mSent.isEmpty()) << mSent.join(" | ").toStdString();
         EXPECT_TRUE(w.isVisible());
-        const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+        const auto boxes = mFixture.ui.askedOf(QStringLiteral("message"));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].text.startsWith("A transaction is open on this database")) << boxes[0].text.toStdString();
         EXPECT_TRUE(boxes[0].text.contains("then change the settings again")) << boxes[0].text.toStdString();
@@ -222,8 +222,8 @@ TEST_F(Settings, SettingsThatCannotBeReadCannotBeChanged) {
     EXPECT_EQ(w.savedJournalMode, "");
     trace(closed);
     w.ChangeButton->click();
-    EXPECT_TRUE(sent.isEmpty());
-    EXPECT_TRUE(f.ui.askedOf(QStringLiteral("message")).empty());
+    EXPECT_TRUE(mSent.isEmpty());
+    EXPECT_TRUE(mFixture.ui.askedOf(QStringLiteral("message")).empty());
 }
 
 TEST_F(Settings, EscapeCancelsReturnChangesAndTheLinkOpensTheMagicPage) {
@@ -235,16 +235,16 @@ TEST_F(Settings, EscapeCancelsReturnChangesAndTheLinkOpensTheMagicPage) {
         trace(*db);
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_EQ(w.result(), QDialog::Rejected);
-        EXPECT_TRUE(sent.isEmpty());
+        EXPECT_TRUE(mSent.isEmpty());
     }
     {
         WSettings w(db.get());
         w.show();
         w.AutoVacuumPopup->setCurrentText("FULL");
-        sent.clear();
+        mSent.clear();
         QTest::keyClick(&w, Qt::Key_Return);
         EXPECT_EQ(w.result(), QDialog::Accepted);
-        EXPECT_EQ(sent, QStringList({"PRAGMA auto_vacuum=1;"}));
+        EXPECT_EQ(mSent, QStringList({"PRAGMA auto_vacuum=1;"}));
         QUrl opened;
         w.OpenURL = [&opened](const QUrl& url) { opened = url; };
         QTest::mouseClick(w.StaticText14, Qt::LeftButton);
@@ -255,10 +255,10 @@ TEST_F(Settings, EscapeCancelsReturnChangesAndTheLinkOpensTheMagicPage) {
 }
 
 TEST_F(Settings, TheMenuAndTheToolbarOpenTheWindowOnTheWindowsConnection) {
-    ASSERT_TRUE(MaintenanceFixture::sqlite3(f.path("menu.db"), "CREATE TABLE t(a);"));
-    WDatabase* w = f.showPlain(f.path("menu.db"));
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(mFixture.path("menu.db"), "CREATE TABLE t(a);"));
+    WDatabase* w = mFixture.showPlain(mFixture.path("menu.db"));
     EXPECT_TRUE(w->DatabaseSettings_Action());
-    const auto dialogs = f.ui.askedOf(QStringLiteral("dialog"));
+    const auto dialogs = mFixture.ui.askedOf(QStringLiteral("dialog"));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].text, "WSettings");
     w->close();

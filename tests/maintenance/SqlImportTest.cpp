@@ -40,33 +40,33 @@ class Import : public ::testing::Test {
 protected:
     // A script file with bytes, and an empty database with its window.
     QString script(const QString& name, const QByteArray& bytes) {
-        const QString path = f.path(name);
+        const QString path = mFixture.path(name);
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         return path;
     }
     RecordingWindow* emptyDatabase(const QString& name = QStringLiteral("target.db")) {
-        const QString path = f.path(name);
+        const QString path = mFixture.path(name);
         EXPECT_TRUE(MaintenanceFixture::sqlite3(path, "CREATE TABLE x(a); DROP TABLE x;"));
-        return f.showPlain(path);
+        return mFixture.showPlain(path);
     }
     void import(WDatabase* w, const QString& file) {
-        f.ui.fileAnswers.push_back(file);
+        mFixture.ui.fileAnswers.push_back(file);
         EXPECT_TRUE(w->FileImportSQL_Action());
     }
-    std::vector<TestUiService::Question> boxes() const { return f.ui.askedOf(QStringLiteral("message")); }
+    std::vector<TestUiService::Question> boxes() const { return mFixture.ui.askedOf(QStringLiteral("message")); }
     static QString tables(WDatabase* w) {
         return DatabaseExtensions::SQLString(*w->db, "SELECT group_concat(name) FROM sqlite_master;");
     }
 
-    MaintenanceFixture f;
+    MaintenanceFixture mFixture;
 };
 
 }  // namespace
 
 TEST_F(Import, TheSqlite3ToolsDumpImportsIntoAnEmptyFileThatSqldiffFindsEqual) {
-    const QString source = f.path("source.db");
+    const QString source = mFixture.path("source.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kImportScript));
     const auto dump = MaintenanceFixture::run("sqlite3", {source, ".dump"});
     ASSERT_TRUE(dump.has_value());
@@ -78,8 +78,8 @@ TEST_F(Import, TheSqlite3ToolsDumpImportsIntoAnEmptyFileThatSqldiffFindsEqual) {
     ASSERT_EQ(shown.size(), 1u) << shown.front().text.toStdString() << shown.front().detail.toStdString();
     EXPECT_TRUE(shown[0].text.startsWith("Imported records: ")) << shown[0].text.toStdString();
     EXPECT_TRUE(shown[0].text.contains("\nImport time: ")) << shown[0].text.toStdString();
-    EXPECT_EQ(MaintenanceFixture::sqldiff(source, f.path("target.db")), "");
-    EXPECT_EQ(MaintenanceFixture::contents(f.path("target.db")), MaintenanceFixture::contents(source));
+    EXPECT_EQ(MaintenanceFixture::sqldiff(source, mFixture.path("target.db")), "");
+    EXPECT_EQ(MaintenanceFixture::contents(mFixture.path("target.db")), MaintenanceFixture::contents(source));
     // Each touched section once, in the order of its first statement (the dump writes
     // tables, then the index, the trigger and the view in schema order).
     QList<int> sorted = w->rebuilt;
@@ -109,7 +109,7 @@ TEST_F(Import, AFailingStatementChangesNothingAndNamesTheLineItStartsOn) {
         {"unfinished at the end", "CREATE TABLE a(x);\nCREATE TABLE b(x", 2, "incomplete input"},
     };
     for (const auto& c : cases) {
-        f.ui.asked.clear();
+        mFixture.ui.asked.clear();
         RecordingWindow* w = emptyDatabase(QStringLiteral("%1.db").arg(c.name));
         import(w, script(QStringLiteral("%1.sql").arg(c.name), c.text));
         const auto shown = boxes();
@@ -141,7 +141,7 @@ TEST_F(Import, InsideTheUsersTransactionTheFilesRollbackNeverRunsAndTheUsersWork
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        f.ui.asked.clear();
+        mFixture.ui.asked.clear();
         RecordingWindow* w = emptyDatabase(QStringLiteral("%1.db").arg(c.name));
         w->db->SQLExecute("BEGIN; CREATE TABLE u(x); INSERT INTO u VALUES (1);");
         import(w, script(QStringLiteral("%1.sql").arg(c.name), c.text));
@@ -155,7 +155,7 @@ TEST_F(Import, InsideTheUsersTransactionTheFilesRollbackNeverRunsAndTheUsersWork
             EXPECT_TRUE(shown[0].text.startsWith("Imported records: ")) << shown[0].text.toStdString();
         }
         ASSERT_TRUE(w->db->InTransaction()) << "the user's transaction stays open";
-        EXPECT_EQ(MaintenanceFixture::run("sqlite3", {f.path(QStringLiteral("%1.db").arg(c.name)),
+        EXPECT_EQ(MaintenanceFixture::run("sqlite3", {mFixture.path(QStringLiteral("%1.db").arg(c.name)),
                                                        "SELECT count(*) FROM sqlite_master;"}),
                   QByteArray("0\n"))
             << "nothing committed";
@@ -241,7 +241,7 @@ TEST_F(Import, AReadFailureRollsBackClosesTheProgressWindowAndSaysSo) {
 
 TEST_F(Import, AFileThatCannotBeOpenedIsReportedAndTheTraceStaysOn) {
     RecordingWindow* w = emptyDatabase();
-    import(w, f.path("missing.sql"));
+    import(w, mFixture.path("missing.sql"));
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Unable to open selected file.");
@@ -262,7 +262,7 @@ TEST_F(Import, ImportHandsTheFileToTheImportWindowWithTheTracePaused) {
     const QString csv = script("rows.csv", "a,b\n");
     // Without the import window the command names its hook and the trace runs on.
     MaintenanceHooks::instance().OpenImportWindow = nullptr;
-    f.ui.fileAnswers.push_back(csv);
+    mFixture.ui.fileAnswers.push_back(csv);
     EXPECT_TRUE(ThrowsUnsetHook([&] { w->FileImport_Action(); }, "OpenImportWindow"));
     EXPECT_FALSE(w->mDisableTrace);
 
@@ -276,7 +276,7 @@ TEST_F(Import, ImportHandsTheFileToTheImportWindowWithTheTracePaused) {
         file = chosen;
         resume = std::move(resumeTrace);
     };
-    f.ui.fileAnswers.push_back(csv);
+    mFixture.ui.fileAnswers.push_back(csv);
     EXPECT_TRUE(w->FileImport_Action());
     EXPECT_EQ(file, csv);
     EXPECT_TRUE(w->mDisableTrace);

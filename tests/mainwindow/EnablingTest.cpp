@@ -45,41 +45,41 @@ const QStringList kAlways = {"FileClose", "FileImport", "FileImportSQL", "FileEx
 class Enabling : public ::testing::Test {
 protected:
     WDatabase* window(Conn kind) {
-        const QString path = f.file(QStringLiteral("db%1.sqlite").arg(int(kind)));
+        const QString path = mFixture.file(QStringLiteral("db%1.sqlite").arg(int(kind)));
         switch (kind) {
         case Conn::PlainFile:
             EXPECT_TRUE(MainWindowFixture::plainFile(path));
-            return f.showFile(path);
+            return mFixture.showFile(path);
         case Conn::KeyedLegacyFile: {
             auto db = std::make_unique<SQLite3Database>(path);
             db->SetEncryptionKey(DatabaseKey{"secret", false, "aes256"});
             EXPECT_TRUE(db->CreateDatabaseFile());
-            return f.show(std::move(db), "secret", false, "AES256");
+            return mFixture.show(std::move(db), "secret", false, "AES256");
         }
         case Conn::SQLCipherFile: {
             auto db = std::make_unique<SQLite3CipherDatabase>(path);
             db->SetEncryptionKey(DatabaseKey{"secret", false, QString()});
             EXPECT_TRUE(db->CreateDatabaseFile());
-            return f.show(std::move(db), "secret", false, "SQLCipher 4");
+            return mFixture.show(std::move(db), "secret", false, "SQLCipher 4");
         }
-        case Conn::InMemory: return f.showInMemory();
+        case Conn::InMemory: return mFixture.showInMemory();
         case Conn::Server: {
             EXPECT_TRUE(MainWindowFixture::plainFile(path));
             NimbraTestServer::Options o;
             o.databases = {{QStringLiteral("main"), path}};
-            server = std::make_unique<NimbraTestServer>(o);
-            EXPECT_TRUE(server->start());
+            mServer = std::make_unique<NimbraTestServer>(o);
+            EXPECT_TRUE(mServer->start());
             auto c = std::make_unique<NimbraServer>();
-            server->aim(*c);
+            mServer->aim(*c);
             EXPECT_TRUE(c->Connect()) << c->ErrorMessage().toStdString();
-            return f.show(std::move(c));
+            return mFixture.show(std::move(c));
         }
         }
         return nullptr;
     }
 
-    MainWindowFixture f;
-    std::unique_ptr<NimbraTestServer> server;
+    MainWindowFixture mFixture;
+    std::unique_ptr<NimbraTestServer> mServer;
 };
 
 }  // namespace

@@ -24,39 +24,39 @@ namespace {
 
 class Scripts : public ::testing::Test {
 protected:
-    void SetUp() override { w = f.showInMemory(); }
+    void SetUp() override { mWindow = mFixture.showInMemory(); }
 
     // Stores a script as the given bytes and lists it in the Script menu.
     void store(const QString& name, const QByteArray& bytes) {
-        QFile file(f.home.scripts() + u'/' + name + QStringLiteral(".lua"));
+        QFile file(mFixture.home.scripts() + u'/' + name + QStringLiteral(".lua"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        f.app.BuildScriptsMenu();
+        mFixture.app.BuildScriptsMenu();
     }
     // The index of the Script menu's entry of that name.
     qint64 entry(const QString& name, const char* family = "ScriptItem") {
         qint64 index = -1;
-        w->menuBarModel()->forEachDescendant([&](MenuItem& m) {
+        mWindow->menuBarModel()->forEachDescendant([&](MenuItem& m) {
             if (m.name() == QLatin1String(family) && m.caption() == CaptionOf(name)) index = m.index();
             return index < 0;
         });
         return index;
     }
-    bool run(const QString& name) { return w->ScriptItem_Action(entry(name)); }
+    bool run(const QString& name) { return mWindow->ScriptItem_Action(entry(name)); }
     QList<TestUiService::Question> errors() const {
         QList<TestUiService::Question> out;
-        for (const auto& q : f.ui.askedOf("message")) out << q;
+        for (const auto& q : mFixture.ui.askedOf("message")) out << q;
         return out;
     }
     // The last log line's text after its date and time.
     QString lastLogged() const {
-        const QStringList lines = MainWindowFixture::logText(w).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines = MainWindowFixture::logText(mWindow).split(u'\n', Qt::SkipEmptyParts);
         return lines.isEmpty() ? QString() : lines.last().mid(20);
     }
     // Answers the next New Script prompt with name.
     void answerName(const QString& name) {
-        f.ui.dialogAnswers.push_back([name](QDialog* d) {
+        mFixture.ui.dialogAnswers.push_back([name](QDialog* d) {
             auto* edit = dynamic_cast<WEdit*>(d);
             if (!edit) return 0;
             edit->ValueField->setText(name);
@@ -65,8 +65,8 @@ protected:
         });
     }
 
-    MainWindowFixture f;
-    WDatabase* w = nullptr;
+    MainWindowFixture mFixture;
+    WDatabase* mWindow = nullptr;
 };
 
 QStringList filesBelow(const QString& root) {
@@ -82,7 +82,7 @@ QStringList filesBelow(const QString& root) {
 TEST_F(Scripts, WhatAScriptPrintsGoesToTheLogOneLinePerPrint) {
     store("hi", "print(\"hi\")\nprint('caf\xc3\xa9', 2)");
     EXPECT_TRUE(run("hi"));
-    const QStringList lines = MainWindowFixture::logText(w).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = MainWindowFixture::logText(mWindow).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[lines.size() - 2].endsWith(" hi"));
     EXPECT_EQ(lastLogged(), QString::fromUtf8("caf\xc3\xa9\t2"));
@@ -106,7 +106,7 @@ TEST_F(Scripts, ASyntaxErrorNamesTheLineOfTheFileWhateverItsLineEnds) {
     };
     for (const auto& c : cases) {
         store(c.name, c.bytes);
-        f.ui.asked.clear();
+        mFixture.ui.asked.clear();
         EXPECT_TRUE(run(c.name));
         const auto boxes = errors();
         ASSERT_EQ(boxes.size(), 1) << c.name;
@@ -118,34 +118,34 @@ TEST_F(Scripts, ASyntaxErrorNamesTheLineOfTheFileWhateverItsLineEnds) {
 TEST_F(Scripts, AnEmptyOrMissingScriptOnlyBeeps) {
     store("empty", "");
     EXPECT_TRUE(run("empty"));
-    EXPECT_EQ(f.beeps, 1);
-    QFile::remove(f.home.scripts() + "/empty.lua");  // still listed in the menu
+    EXPECT_EQ(mFixture.beeps, 1);
+    QFile::remove(mFixture.home.scripts() + "/empty.lua");  // still listed in the menu
     EXPECT_TRUE(run("empty"));
-    EXPECT_EQ(f.beeps, 2);
+    EXPECT_EQ(mFixture.beeps, 2);
     EXPECT_TRUE(errors().isEmpty());
 }
 
 TEST_F(Scripts, AScriptThatLinksOutOfTheFolderIsRefusedWithABox) {
-    const QString outside = f.home.root() + QStringLiteral("/outside.lua");
+    const QString outside = mFixture.home.root() + QStringLiteral("/outside.lua");
     QFile file(outside);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("print('from outside')");
     file.close();
-    ASSERT_TRUE(QFile::link(outside, f.home.scripts() + QStringLiteral("/linked.lua")));
-    f.app.BuildScriptsMenu();
+    ASSERT_TRUE(QFile::link(outside, mFixture.home.scripts() + QStringLiteral("/linked.lua")));
+    mFixture.app.BuildScriptsMenu();
     ASSERT_GE(entry("linked"), 0) << "listed, so the user sees it refused";
     EXPECT_TRUE(run("linked"));
     const auto boxes = errors();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "The script linked cannot be run.");
     EXPECT_NE(lastLogged(), "from outside");
-    EXPECT_EQ(f.beeps, 0);
+    EXPECT_EQ(mFixture.beeps, 0);
 }
 
 TEST_F(Scripts, EscapeStopsAnEndlessScriptWithAnErrorBox) {
     store("endless", "while true do end");
-    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(mWindow, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(mWindow, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
     EXPECT_TRUE(run("endless"));
     const auto boxes = errors();
     ASSERT_EQ(boxes.size(), 1);
@@ -158,8 +158,8 @@ TEST_F(Scripts, EscapeStopsAnEndlessScriptWithAnErrorBox) {
 
 TEST_F(Scripts, ClosingTheWindowStopsItsScriptAndThenCloses) {
     store("endless", "while true do end");
-    QPointer<WDatabase> window = w;
-    QTimer::singleShot(0, w, [window] { window->close(); });
+    QPointer<WDatabase> window = mWindow;
+    QTimer::singleShot(0, mWindow, [window] { window->close(); });
     EXPECT_TRUE(run("endless"));
     EXPECT_TRUE(errors().isEmpty()) << "no box for a window that is going";
     ASSERT_TRUE(window) << "not deleted under the running script";
@@ -173,7 +173,7 @@ TEST_F(Scripts, EachWindowRunsScriptsInAnEngineOfItsOwn) {
     EXPECT_TRUE(run("count"));
     EXPECT_TRUE(run("count"));
     EXPECT_EQ(lastLogged(), "2");
-    w = f.showInMemory();
+    mWindow = mFixture.showInMemory();
     EXPECT_TRUE(run("count"));
     EXPECT_EQ(lastLogged(), "1");
 }
@@ -184,52 +184,52 @@ TEST_F(Scripts, HostileScriptNamesAreRefusedAndWriteNothing) {
         opened << name;
         ScriptFolder::Write(name, "print('saved')");  // as the editor's Save would
     };
-    const QStringList before = filesBelow(f.home.root());
-    const QString outside = f.home.root() + "/evil";
+    const QStringList before = filesBelow(mFixture.home.root());
+    const QString outside = mFixture.home.root() + "/evil";
     const QStringList names = {"", "../evil", "../../evil", outside, "sub/evil", ".hidden", "..", "a\\b",
                                QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "x..y"};
     for (const QString& name : names) {
-        f.ui.asked.clear();
+        mFixture.ui.asked.clear();
         answerName(name);
-        EXPECT_TRUE(w->ScriptNew_Action());
+        EXPECT_TRUE(mWindow->ScriptNew_Action());
         const auto boxes = errors();
         ASSERT_EQ(boxes.size(), 1) << name.toStdString();
         EXPECT_EQ(boxes[0].text, "Invalid script name.");
         EXPECT_FALSE(ScriptFolder::Write(name, "x")) << name.toStdString();
     }
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(filesBelow(f.home.root()), before);
+    EXPECT_EQ(filesBelow(mFixture.home.root()), before);
 }
 
 TEST_F(Scripts, NewScriptOpensTheEditorAndReplacingDeletesNothing) {
     QList<QPair<QString, QString>> opened;
     MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase& window, const QString& name, const QString& text) {
-        EXPECT_EQ(&window, w);
+        EXPECT_EQ(&window, mWindow);
         opened.append({name, text});
     };
     QString title, prompt;
-    f.ui.dialogAnswers.push_back([&](QDialog* d) {
+    mFixture.ui.dialogAnswers.push_back([&](QDialog* d) {
         if (auto* edit = dynamic_cast<WEdit*>(d)) {
             title = edit->windowTitle();
             prompt = edit->MsgLabel->text();
         }
         return 0;
     });
-    EXPECT_TRUE(w->ScriptNew_Action());
+    EXPECT_TRUE(mWindow->ScriptNew_Action());
     EXPECT_EQ(title, "New Lua Script");
     EXPECT_EQ(prompt, "Please enter a script name");
     answerName("fresh");
-    EXPECT_TRUE(w->ScriptNew_Action());
+    EXPECT_TRUE(mWindow->ScriptNew_Action());
     EXPECT_EQ(opened, (QList<QPair<QString, QString>>{{"fresh", ""}}));
-    EXPECT_FALSE(QFile::exists(f.home.scripts() + "/fresh.lua")) << "written only when the editor saves";
+    EXPECT_FALSE(QFile::exists(mFixture.home.scripts() + "/fresh.lua")) << "written only when the editor saves";
 
     store("kept", "print('old')");
     for (int answer : {1, 0}) {  // No, then Yes
         opened.clear();
-        f.ui.asked.clear();
+        mFixture.ui.asked.clear();
         answerName("kept");
-        f.ui.buttonAnswers.push_back(answer);
-        EXPECT_TRUE(w->ScriptNew_Action());
+        mFixture.ui.buttonAnswers.push_back(answer);
+        EXPECT_TRUE(mWindow->ScriptNew_Action());
         const auto boxes = errors();
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].text, "Script already exists");
@@ -243,10 +243,10 @@ TEST_F(Scripts, EditScriptOpensTheStoredTextAndWithoutAnEditorNamesItsHook) {
     store("stored", "print('stored')\r\n");
     const qint64 index = entry("stored", "ScriptEditItem");
     ASSERT_GE(index, 0);
-    EXPECT_TRUE(ThrowsUnsetHook([&] { w->ScriptEditItem_Action(index); }, "OpenScriptEditor"));
+    EXPECT_TRUE(ThrowsUnsetHook([&] { mWindow->ScriptEditItem_Action(index); }, "OpenScriptEditor"));
     QString text;
     MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase&, const QString&, const QString& t) { text = t; };
-    EXPECT_TRUE(w->ScriptEditItem_Action(index));
+    EXPECT_TRUE(mWindow->ScriptEditItem_Action(index));
     EXPECT_EQ(text, "print('stored')\r\n");
 }
 
@@ -265,9 +265,9 @@ TEST_F(Scripts, EditScriptPastTheEditorsLimitsIsNotOpened) {
     int opened = 0;
     MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase&, const QString&, const QString&) { ++opened; };
     for (const auto& c : cases) {
-        f.ui.asked.clear();
+        mFixture.ui.asked.clear();
         store(QString::fromLatin1(c.name), c.bytes);
-        EXPECT_TRUE(w->ScriptEditItem_Action(entry(QString::fromLatin1(c.name), "ScriptEditItem"))) << c.name;
+        EXPECT_TRUE(mWindow->ScriptEditItem_Action(entry(QString::fromLatin1(c.name), "ScriptEditItem"))) << c.name;
         EXPECT_EQ(opened, 0) << c.name;
         const auto said = errors();
         ASSERT_EQ(said.size(), 1) << c.name;

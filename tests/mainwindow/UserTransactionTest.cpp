@@ -331,26 +331,26 @@ class UserTransaction : public ::testing::Test {
 protected:
     // A window on a new file made by the tool, or on the server serving it.
     WDatabase* open(const Writer& writer, bool overServer) {
-        path = f.file(QStringLiteral("user.db"));
-        QFile::remove(path);
-        SqliteTool::run(path, QString::fromUtf8(kTransactionSchema) + QString::fromUtf8(writer.setup));
-        if (!overServer) return f.showFile(path);
+        mPath = mFixture.file(QStringLiteral("user.db"));
+        QFile::remove(mPath);
+        SqliteTool::run(mPath, QString::fromUtf8(kTransactionSchema) + QString::fromUtf8(writer.setup));
+        if (!overServer) return mFixture.showFile(mPath);
         NimbraTestServer::Options o;
-        o.databases = {{QStringLiteral("main"), path}};
-        server = std::make_unique<NimbraTestServer>(o);
-        EXPECT_TRUE(server->start()) << server->errorString().toStdString();
+        o.databases = {{QStringLiteral("main"), mPath}};
+        mServer = std::make_unique<NimbraTestServer>(o);
+        EXPECT_TRUE(mServer->start()) << mServer->errorString().toStdString();
         auto connection = std::make_unique<NimbraServer>();
-        server->aim(*connection);
+        mServer->aim(*connection);
         EXPECT_TRUE(connection->Connect()) << connection->ErrorMessage().toStdString();
-        return f.show(std::move(connection));
+        return mFixture.show(std::move(connection));
     }
-    QString tool(const char* sql) const { return SqliteTool::lines(path, QString::fromUtf8(sql)).join(u','); }
+    QString tool(const char* sql) const { return SqliteTool::lines(mPath, QString::fromUtf8(sql)).join(u','); }
 
     // What the windows told the user: every message box, the status line, and what the
     // writer answered otherwise.
     QString told(const Ctx& c) const {
         QStringList out;
-        for (const auto& q : f.ui.asked) out << q.text;
+        for (const auto& q : mFixture.ui.asked) out << q.text;
         out << c.w->FooterField()->mMessage << c.said;
         return out.join(u'\n');
     }
@@ -359,11 +359,11 @@ protected:
         const std::string where = std::string(writer.name) + (end == End::Commit ? ", COMMIT" : ", ROLLBACK") +
                                   (overServer ? ", server" : ", file");
         SCOPED_TRACE(where);
-        f.ui.asked.clear();
-        Ctx c{f};
+        mFixture.ui.asked.clear();
+        Ctx c{mFixture};
         c.w = open(writer, overServer);
         ASSERT_TRUE(c.w);
-        c.path = path;
+        c.path = mPath;
         ASSERT_EQ(tool(writer.probe), QString::fromUtf8(writer.before));
 
         // The server's run on the SQL page ends with a commit of its own; the transaction is
@@ -391,12 +391,12 @@ protected:
         const bool kept = end == End::Commit && writer.form == Form::Joins;
         EXPECT_EQ(tool(writer.probe), QString::fromUtf8(kept ? writer.after : writer.before));
         MainWindowFixture::closeAll();
-        server.reset();
+        mServer.reset();
     }
 
-    MainWindowFixture f;
-    QString path;
-    std::unique_ptr<NimbraTestServer> server;
+    MainWindowFixture mFixture;
+    QString mPath;
+    std::unique_ptr<NimbraTestServer> mServer;
 };
 
 TEST_F(UserTransaction, NoWriterCommitsOrRollsBackTheUsersTransaction) {
@@ -416,10 +416,10 @@ TEST_F(UserTransaction, WithoutOneEveryWriterCommitsItsOwnChange) {
     for (const Writer& writer : writers()) {
         if (writer.form != Form::Joins) continue;
         SCOPED_TRACE(writer.name);
-        f.ui.asked.clear();
-        Ctx c{f};
+        mFixture.ui.asked.clear();
+        Ctx c{mFixture};
         c.w = open(writer, false);
-        c.path = path;
+        c.path = mPath;
         writer.save(c);
         QCoreApplication::processEvents();
         EXPECT_FALSE(c.db().InTransaction());
@@ -444,8 +444,8 @@ TEST_F(UserTransaction, TheTriggerCreatorRefusesATextThatWouldEndTheUsersTransac
     const char* const pending = "SELECT count(*) FROM sqlite_master WHERE name IN ('tr', 'ia', 'va');";
     for (bool overServer : {false, true}) {
         SCOPED_TRACE(overServer ? "server" : "file");
-        f.ui.asked.clear();
-        Ctx c{f};
+        mFixture.ui.asked.clear();
+        Ctx c{mFixture};
         c.w = open(writers()[1], overServer);
         ASSERT_TRUE(c.w);
         const char* user = "BEGIN; INSERT INTO a VALUES (99); CREATE INDEX ia ON a(x); CREATE VIEW va AS SELECT x FROM a;";
@@ -454,7 +454,7 @@ TEST_F(UserTransaction, TheTriggerCreatorRefusesATextThatWouldEndTheUsersTransac
         ASSERT_TRUE(c.db().InTransaction());
         for (const char* action : refused) {
             SCOPED_TRACE(action);
-            f.ui.asked.clear();
+            mFixture.ui.asked.clear();
             WTrigger d(c.db());
             d.TablePopup->setCurrentText("t");
             d.NameField->setText("tr");
@@ -463,7 +463,7 @@ TEST_F(UserTransaction, TheTriggerCreatorRefusesATextThatWouldEndTheUsersTransac
             ASSERT_TRUE(d.SaveButton->isEnabled());
             d.SaveButton_Action();
             EXPECT_FALSE(d.result);
-            const auto boxes = f.ui.askedOf("message");
+            const auto boxes = mFixture.ui.askedOf("message");
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text,
                       "The trigger must be a single statement: nothing may follow the END of its action. Nothing was "
@@ -489,6 +489,6 @@ TEST_F(UserTransaction, TheTriggerCreatorRefusesATextThatWouldEndTheUsersTransac
         EXPECT_EQ(tool(kUserRow), "1");
         EXPECT_EQ(tool(pending), "3");
         MainWindowFixture::closeAll();
-        server.reset();
+        mServer.reset();
     }
 }

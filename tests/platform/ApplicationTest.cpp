@@ -50,24 +50,24 @@ struct Report {
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app = TabloriaApplication::instance();
-        ASSERT_NE(app, nullptr);
-        app->UnhandledException = [this](const std::exception* e, const QString& typeName,
+        mApp = TabloriaApplication::instance();
+        ASSERT_NE(mApp, nullptr);
+        mApp->UnhandledException = [this](const std::exception* e, const QString& typeName,
                                          const QStringList& stack) {
-            ++report.count;
-            report.hadException = e != nullptr;
-            report.typeName = typeName;
-            report.what = e ? QString::fromUtf8(e->what()) : QString();
-            report.stack = stack;
-            report.onUiThread = QThread::currentThread() == qApp->thread();
-            return handled;
+            ++mReport.count;
+            mReport.hadException = e != nullptr;
+            mReport.typeName = typeName;
+            mReport.what = e ? QString::fromUtf8(e->what()) : QString();
+            mReport.stack = stack;
+            mReport.onUiThread = QThread::currentThread() == qApp->thread();
+            return mHandled;
         };
     }
-    void TearDown() override { app->UnhandledException = nullptr; }
+    void TearDown() override { mApp->UnhandledException = nullptr; }
 
-    TabloriaApplication* app = nullptr;
-    Report report;
-    bool handled = true;
+    TabloriaApplication* mApp = nullptr;
+    Report mReport;
+    bool mHandled = true;
 };
 
 TEST_F(ApplicationTest, ExceptionInAnEventHandlerReachesTheHandlerAndTheProgramGoesOn) {
@@ -77,19 +77,19 @@ TEST_F(ApplicationTest, ExceptionInAnEventHandlerReachesTheHandlerAndTheProgramG
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
 
     QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_EQ(report.count, 1);
-    EXPECT_EQ(report.typeName, QStringLiteral("NilObjectException"));
-    EXPECT_EQ(report.what, QStringLiteral("The grid's data source is nil"));
-    EXPECT_TRUE(report.onUiThread);
+    EXPECT_EQ(mReport.count, 1);
+    EXPECT_EQ(mReport.typeName, QStringLiteral("NilObjectException"));
+    EXPECT_EQ(mReport.what, QStringLiteral("The grid's data source is nil"));
+    EXPECT_TRUE(mReport.onUiThread);
     // The stack is where the exception was made: the handler method first.
-    ASSERT_FALSE(report.stack.isEmpty());
-    EXPECT_TRUE(report.stack.join(u'\n').contains(QStringLiteral("ThrowingWidget::mousePressEvent")))
-        << report.stack.join(u'\n').toStdString();
-    EXPECT_FALSE(report.stack.first().contains(QStringLiteral("StackTrace::capture")));
+    ASSERT_FALSE(mReport.stack.isEmpty());
+    EXPECT_TRUE(mReport.stack.join(u'\n').contains(QStringLiteral("ThrowingWidget::mousePressEvent")))
+        << mReport.stack.join(u'\n').toStdString();
+    EXPECT_FALSE(mReport.stack.first().contains(QStringLiteral("StackTrace::capture")));
 
     QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(widget.presses, 2);
-    EXPECT_EQ(report.count, 2);
+    EXPECT_EQ(mReport.count, 2);
 }
 
 TEST_F(ApplicationTest, TimersAndQueuedCallsAreRoutedWithTheirTypeNames) {
@@ -105,21 +105,21 @@ TEST_F(ApplicationTest, TimersAndQueuedCallsAreRoutedWithTheirTypeNames) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.typeName);
-        report = Report();
-        QTimer::singleShot(0, app, r.thrower);
-        ASSERT_TRUE(waitUntil([&] { return report.count == 1; }));
-        EXPECT_EQ(report.typeName, QString::fromLatin1(r.typeName));
-        EXPECT_EQ(report.hadException, r.isStdException);
-        EXPECT_FALSE(report.stack.isEmpty());
+        mReport = Report();
+        QTimer::singleShot(0, mApp, r.thrower);
+        ASSERT_TRUE(waitUntil([&] { return mReport.count == 1; }));
+        EXPECT_EQ(mReport.typeName, QString::fromLatin1(r.typeName));
+        EXPECT_EQ(mReport.hadException, r.isStdException);
+        EXPECT_FALSE(mReport.stack.isEmpty());
 
-        report = Report();
-        QMetaObject::invokeMethod(app, r.thrower, Qt::QueuedConnection);
-        ASSERT_TRUE(waitUntil([&] { return report.count == 1; }));
-        EXPECT_EQ(report.typeName, QString::fromLatin1(r.typeName));
+        mReport = Report();
+        QMetaObject::invokeMethod(mApp, r.thrower, Qt::QueuedConnection);
+        ASSERT_TRUE(waitUntil([&] { return mReport.count == 1; }));
+        EXPECT_EQ(mReport.typeName, QString::fromLatin1(r.typeName));
     }
     // The event loop still runs.
     bool ran = false;
-    QTimer::singleShot(0, app, [&] { ran = true; });
+    QTimer::singleShot(0, mApp, [&] { ran = true; });
     EXPECT_TRUE(waitUntil([&] { return ran; }));
 }
 
@@ -130,9 +130,9 @@ TEST_F(ApplicationTest, ExceptionOnAWorkerThreadReachesTheHandlerOnTheUiThread) 
     onWorker.moveToThread(&worker);
     QMetaObject::invokeMethod(
         &onWorker, [] { throw TypeMismatchException(QStringLiteral("worker")); }, Qt::QueuedConnection);
-    EXPECT_TRUE(waitUntil([&] { return report.count == 1; }));
-    EXPECT_EQ(report.typeName, QStringLiteral("TypeMismatchException"));
-    EXPECT_TRUE(report.onUiThread);
+    EXPECT_TRUE(waitUntil([&] { return mReport.count == 1; }));
+    EXPECT_EQ(mReport.typeName, QStringLiteral("TypeMismatchException"));
+    EXPECT_TRUE(mReport.onUiThread);
     // The worker's loop goes on.
     std::atomic<bool> ran{false};
     QMetaObject::invokeMethod(&onWorker, [&] { ran = true; }, Qt::QueuedConnection);
@@ -144,19 +144,19 @@ TEST_F(ApplicationTest, ExceptionOnAWorkerThreadReachesTheHandlerOnTheUiThread) 
 }
 
 TEST_F(ApplicationTest, DeclinedExceptionEndsTheRunningEventLoop) {
-    handled = false;
-    QTimer::singleShot(0, app, [] { throw std::logic_error("declined"); });
+    mHandled = false;
+    QTimer::singleShot(0, mApp, [] { throw std::logic_error("declined"); });
     QTimer safety;   // ends the loop anyway should the exception not
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     safety.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 1);
-    EXPECT_EQ(report.count, 1);
+    EXPECT_EQ(mReport.count, 1);
 }
 
 TEST_F(ApplicationTest, HandlerThatThrowsCountsAsDeclinedAndIsContained) {
-    app->UnhandledException = [this](const std::exception*, const QString&, const QStringList&) -> bool {
-        ++report.count;
+    mApp->UnhandledException = [this](const std::exception*, const QString&, const QStringList&) -> bool {
+        ++mReport.count;
         throw std::runtime_error("handler");
     };
     QWidget target;
@@ -164,7 +164,7 @@ TEST_F(ApplicationTest, HandlerThatThrowsCountsAsDeclinedAndIsContained) {
     QMetaObject::invokeMethod(&target, [] { throw 1.5; }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(&target, [&] { delivered = true; }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
-    EXPECT_EQ(report.count, 1);
+    EXPECT_EQ(mReport.count, 1);
     EXPECT_TRUE(delivered);
 }
 
@@ -172,11 +172,11 @@ TEST_F(ApplicationTest, HandleCurrentExceptionServesCodeOutsideEvents) {
     try {
         throw KeyNotFoundException(QStringLiteral("missing"));
     } catch (...) {
-        EXPECT_TRUE(app->handleCurrentException());
+        EXPECT_TRUE(mApp->handleCurrentException());
     }
-    EXPECT_EQ(report.typeName, QStringLiteral("KeyNotFoundException"));
-    EXPECT_FALSE(app->handleCurrentException());   // outside a catch block: nothing to do
-    EXPECT_EQ(report.count, 1);
+    EXPECT_EQ(mReport.typeName, QStringLiteral("KeyNotFoundException"));
+    EXPECT_FALSE(mApp->handleCurrentException());   // outside a catch block: nothing to do
+    EXPECT_EQ(mReport.count, 1);
 }
 
 }  // namespace

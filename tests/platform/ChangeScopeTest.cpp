@@ -14,16 +14,16 @@ namespace {
 class Scope : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = dir.file("scope.sqlite");
-        db = std::make_unique<SQLite3Database>(path);
-        ASSERT_TRUE(db->CreateDatabaseFile());
-        db->SQLExecute("CREATE TABLE u(x); CREATE TABLE c(x);");
-        ASSERT_FALSE(db->Error());
-        db->Notice = [this](const QString& text) { notices << text; };
+        mPath = mDir.file("scope.sqlite");
+        mDb = std::make_unique<SQLite3Database>(mPath);
+        ASSERT_TRUE(mDb->CreateDatabaseFile());
+        mDb->SQLExecute("CREATE TABLE u(x); CREATE TABLE c(x);");
+        ASSERT_FALSE(mDb->Error());
+        mDb->Notice = [this](const QString& text) { mNotices << text; };
     }
     // The rows of both tables as another connection sees them: "u=..;c=..".
     QString outside() {
-        SQLite3Database other(path);
+        SQLite3Database other(mPath);
         EXPECT_TRUE(other.Connect());
         auto read = [&](const char* table) {
             auto rs = other.SQLSelect(QStringLiteral("SELECT group_concat(x) FROM %1;").arg(QLatin1String(table)));
@@ -32,41 +32,41 @@ protected:
         return QStringLiteral("u=%1;c=%2").arg(read("u"), read("c"));
     }
     void userBegins() {
-        db->SQLExecute("BEGIN; INSERT INTO u VALUES (1);");
-        ASSERT_TRUE(db->InTransaction());
+        mDb->SQLExecute("BEGIN; INSERT INTO u VALUES (1);");
+        ASSERT_TRUE(mDb->InTransaction());
     }
 
-    TestSupport::TempDir dir;
-    QString path;
-    std::unique_ptr<SQLite3Database> db;
-    QStringList notices;
+    TestSupport::TempDir mDir;
+    QString mPath;
+    std::unique_ptr<SQLite3Database> mDb;
+    QStringList mNotices;
 };
 
 TEST_F(Scope, WithoutTheUsersTransactionTheChangeIsItsOwn) {
     {
-        ChangeScope change(*db, "Row 5");
+        ChangeScope change(*mDb, "Row 5");
         ASSERT_TRUE(change.Begin());
         EXPECT_FALSE(change.joined());
-        db->SQLExecute("INSERT INTO c VALUES (5);");
+        mDb->SQLExecute("INSERT INTO c VALUES (5);");
         EXPECT_EQ(outside(), "u=;c=") << "not before the commit";
         EXPECT_TRUE(change.Commit());
     }
-    EXPECT_FALSE(db->InTransaction());
+    EXPECT_FALSE(mDb->InTransaction());
     EXPECT_EQ(outside(), "u=;c=5");
     {
-        ChangeScope change(*db, "Row 6");
+        ChangeScope change(*mDb, "Row 6");
         ASSERT_TRUE(change.Begin());
-        db->SQLExecute("INSERT INTO c VALUES (6);");
+        mDb->SQLExecute("INSERT INTO c VALUES (6);");
         change.Rollback();
     }
     {
-        ChangeScope change(*db, "Row 7");
+        ChangeScope change(*mDb, "Row 7");
         ASSERT_TRUE(change.Begin());
-        db->SQLExecute("INSERT INTO c VALUES (7);");
+        mDb->SQLExecute("INSERT INTO c VALUES (7);");
     }  // left unfinished
-    EXPECT_FALSE(db->InTransaction());
+    EXPECT_FALSE(mDb->InTransaction());
     EXPECT_EQ(outside(), "u=;c=5");
-    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(mNotices.isEmpty());
 }
 
 TEST_F(Scope, InsideTheUsersTransactionTheChangeJoinsItAndOnlyTheUserEndsIt) {
@@ -77,58 +77,58 @@ TEST_F(Scope, InsideTheUsersTransactionTheChangeJoinsItAndOnlyTheUserEndsIt) {
     } cases[] = {{"commit", true, "u=1;c=5"}, {"rollback", false, "u=;c="}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        db->SQLExecute("DELETE FROM u; DELETE FROM c;");
-        notices.clear();
+        mDb->SQLExecute("DELETE FROM u; DELETE FROM c;");
+        mNotices.clear();
         userBegins();
-        ChangeScope change(*db, "Row 5");
+        ChangeScope change(*mDb, "Row 5");
         ASSERT_TRUE(change.Begin());
         EXPECT_TRUE(change.joined());
-        db->SQLExecute("INSERT INTO c VALUES (5);");
+        mDb->SQLExecute("INSERT INTO c VALUES (5);");
         EXPECT_TRUE(change.Commit());
-        EXPECT_TRUE(db->InTransaction()) << "the user's transaction stays open";
+        EXPECT_TRUE(mDb->InTransaction()) << "the user's transaction stays open";
         EXPECT_EQ(outside(), "u=;c=");
-        EXPECT_EQ(notices, QStringList{"Row 5 joined the open transaction: COMMIT keeps it, ROLLBACK undoes it."});
-        db->SQLExecute(k.commit ? "COMMIT;" : "ROLLBACK;");
+        EXPECT_EQ(mNotices, QStringList{"Row 5 joined the open transaction: COMMIT keeps it, ROLLBACK undoes it."});
+        mDb->SQLExecute(k.commit ? "COMMIT;" : "ROLLBACK;");
         EXPECT_EQ(outside(), k.expected);
     }
 }
 
 TEST_F(Scope, AFailureInsideTheUsersTransactionUndoesOnlyTheChange) {
-    db->SQLExecute("CREATE TABLE k(x UNIQUE); INSERT INTO k VALUES (1);");
+    mDb->SQLExecute("CREATE TABLE k(x UNIQUE); INSERT INTO k VALUES (1);");
     userBegins();
     {
-        ChangeScope change(*db, "Rows");
+        ChangeScope change(*mDb, "Rows");
         ASSERT_TRUE(change.Begin());
-        db->SQLExecute("INSERT INTO c VALUES (5);");
-        db->SQLExecute("INSERT INTO k VALUES (1);");
-        ASSERT_TRUE(db->Error());
+        mDb->SQLExecute("INSERT INTO c VALUES (5);");
+        mDb->SQLExecute("INSERT INTO k VALUES (1);");
+        ASSERT_TRUE(mDb->Error());
         change.Rollback();
         EXPECT_FALSE(change.userTransactionEnded());
         EXPECT_EQ(change.failureText("UNIQUE constraint failed: k.x"), "UNIQUE constraint failed: k.x");
     }
     {
-        ChangeScope change(*db, "Row 6");
+        ChangeScope change(*mDb, "Row 6");
         ASSERT_TRUE(change.Begin());
-        db->SQLExecute("INSERT INTO c VALUES (6);");
+        mDb->SQLExecute("INSERT INTO c VALUES (6);");
     }  // left unfinished
-    EXPECT_TRUE(db->InTransaction());
-    EXPECT_TRUE(notices.isEmpty());
-    db->SQLExecute("COMMIT;");
+    EXPECT_TRUE(mDb->InTransaction());
+    EXPECT_TRUE(mNotices.isEmpty());
+    mDb->SQLExecute("COMMIT;");
     EXPECT_EQ(outside(), "u=1;c=") << "the user's row, none of the changes";
 }
 
 TEST_F(Scope, AnInterruptedWriteEndsTheUsersTransactionAndTheScopeSaysSo) {
     userBegins();
-    ChangeScope change(*db, "Many rows");
+    ChangeScope change(*mDb, "Many rows");
     ASSERT_TRUE(change.Begin());
-    db->SetProgressHandler(100, [] { return true; });
-    db->SQLExecute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+    mDb->SetProgressHandler(100, [] { return true; });
+    mDb->SQLExecute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
                    "INSERT INTO c SELECT i FROM n;");
-    db->SetProgressHandler(0, nullptr);
-    ASSERT_EQ(db->ErrorCode(), 9);
+    mDb->SetProgressHandler(0, nullptr);
+    ASSERT_EQ(mDb->ErrorCode(), 9);
     change.Rollback();
     EXPECT_TRUE(change.userTransactionEnded());
-    EXPECT_FALSE(db->InTransaction());
+    EXPECT_FALSE(mDb->InTransaction());
     EXPECT_EQ(change.failureText("interrupted"), "interrupted\n\n" + ChangeScope::EndedByEngineText());
     EXPECT_EQ(outside(), "u=;c=");
 }
@@ -155,19 +155,19 @@ TEST_F(Scope, ACommitInsideTheChangeIsToldAsACommitAndARollbackAsARollback) {
          ChangeScope::End::RolledBack, false, "u=;c=",
          "UNIQUE constraint failed: k.x\n\n" + ChangeScope::EndedByEngineText()},
     };
-    db->SQLExecute("CREATE TABLE k(x UNIQUE); INSERT INTO k VALUES (1);");
+    mDb->SQLExecute("CREATE TABLE k(x UNIQUE); INSERT INTO k VALUES (1);");
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        db->SQLExecute("DELETE FROM u; DELETE FROM c;");
-        notices.clear();
+        mDb->SQLExecute("DELETE FROM u; DELETE FROM c;");
+        mNotices.clear();
         userBegins();
-        ChangeScope change(*db, "Row 5");
+        ChangeScope change(*mDb, "Row 5");
         ASSERT_TRUE(change.Begin());
-        db->SQLExecute("INSERT INTO c VALUES (5);");
-        db->SQLExecute(QString::fromUtf8(k.statements));
-        ASSERT_EQ(db->Error(), k.fails) << db->ErrorMessage().toStdString();
+        mDb->SQLExecute("INSERT INTO c VALUES (5);");
+        mDb->SQLExecute(QString::fromUtf8(k.statements));
+        ASSERT_EQ(mDb->Error(), k.fails) << mDb->ErrorMessage().toStdString();
         if (k.fails) {
-            const QString why = db->ErrorMessage();
+            const QString why = mDb->ErrorMessage();
             change.Rollback();
             EXPECT_EQ(change.failureText(why), k.said);
         } else {
@@ -176,13 +176,13 @@ TEST_F(Scope, ACommitInsideTheChangeIsToldAsACommitAndARollbackAsARollback) {
         }
         EXPECT_EQ(change.userTransactionEnd(), k.end);
         EXPECT_TRUE(change.userTransactionEnded());
-        EXPECT_FALSE(db->InTransaction());
+        EXPECT_FALSE(mDb->InTransaction());
         EXPECT_EQ(outside(), k.expected);
         if (k.kept)
-            EXPECT_EQ(notices, QStringList{"Row 5 committed the open transaction: the changes made since its BEGIN are "
+            EXPECT_EQ(mNotices, QStringList{"Row 5 committed the open transaction: the changes made since its BEGIN are "
                                            "in the file."});
         else
-            EXPECT_TRUE(notices.isEmpty());
+            EXPECT_TRUE(mNotices.isEmpty());
     }
 }
 
@@ -205,16 +205,16 @@ TEST_F(Scope, ExecuteRefusesATextOfSeveralStatementsBeforeAnythingRuns) {
     for (bool inside : {true, false}) {
         for (const auto& k : cases) {
             SCOPED_TRACE(std::string(k.sql) + (inside ? ", inside" : ", outside"));
-            db->SQLExecute("DROP TRIGGER IF EXISTS tr; DELETE FROM u; DELETE FROM c;");
+            mDb->SQLExecute("DROP TRIGGER IF EXISTS tr; DELETE FROM u; DELETE FROM c;");
             if (inside) userBegins();
             QString why;
-            EXPECT_EQ(ChangeScope::Execute(*db, "The statement", QString::fromUtf8(k.sql), {}, why), k.one)
+            EXPECT_EQ(ChangeScope::Execute(*mDb, "The statement", QString::fromUtf8(k.sql), {}, why), k.one)
                 << why.toStdString();
             if (!k.one) {
                 EXPECT_EQ(why, ChangeScope::MoreThanOneStatementText());
             }
-            EXPECT_EQ(db->InTransaction(), inside);
-            if (inside) db->SQLExecute("COMMIT;");
+            EXPECT_EQ(mDb->InTransaction(), inside);
+            if (inside) mDb->SQLExecute("COMMIT;");
             const QString rows = k.one && QByteArray(k.sql).startsWith("INSERT") ? "c=5" : "c=";
             EXPECT_EQ(outside(), (inside ? "u=1;" : "u=;") + rows);
         }
@@ -222,14 +222,14 @@ TEST_F(Scope, ExecuteRefusesATextOfSeveralStatementsBeforeAnythingRuns) {
 }
 
 TEST_F(Scope, TheRefusalNamesTheTransactionAndWhatToDoAgain) {
-    EXPECT_FALSE(ChangeScope::UserTransactionOpen(*db));
+    EXPECT_FALSE(ChangeScope::UserTransactionOpen(*mDb));
     userBegins();
-    EXPECT_TRUE(ChangeScope::UserTransactionOpen(*db));
+    EXPECT_TRUE(ChangeScope::UserTransactionOpen(*mDb));
     EXPECT_EQ(ChangeScope::OpenTransactionMessage("save the table"),
               "A transaction is open on this database (a BEGIN without COMMIT or ROLLBACK). Commit or roll it back in "
               "the SQL panel, then save the table again. Nothing was changed.");
-    db->Close();
-    EXPECT_FALSE(ChangeScope::UserTransactionOpen(*db));
+    mDb->Close();
+    EXPECT_FALSE(ChangeScope::UserTransactionOpen(*mDb));
 }
 
 }  // namespace

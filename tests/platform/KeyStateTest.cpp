@@ -12,46 +12,46 @@ namespace {
 class KeyStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tracker.releaseAll();
-        widget.resize(100, 60);
-        widget.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        mTracker.releaseAll();
+        mWidget.resize(100, 60);
+        mWidget.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mWidget));
     }
-    void TearDown() override { tracker.releaseAll(); }
+    void TearDown() override { mTracker.releaseAll(); }
 
     void deactivateApplication() {
         QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
         QCoreApplication::sendEvent(qApp, &inactive);
     }
 
-    KeyStateTracker& tracker = KeyStateTracker::instance();
-    QWidget widget;
+    KeyStateTracker& mTracker = KeyStateTracker::instance();
+    QWidget mWidget;
 };
 
 TEST_F(KeyStateTest, KeyIsDownFromPressToRelease) {
     for (int key : {int(Qt::Key_Escape), int(Qt::Key_A), int(Qt::Key_F5), int(Qt::Key_Left)}) {
         SCOPED_TRACE(key);
-        const quint64 before = tracker.pressSerial(key);
-        QTest::keyPress(&widget, Qt::Key(key));
-        EXPECT_TRUE(tracker.isKeyDown(key));
-        EXPECT_GT(tracker.pressSerial(key), before);
-        QTest::keyRelease(&widget, Qt::Key(key));
-        EXPECT_FALSE(tracker.isKeyDown(key));
+        const quint64 before = mTracker.pressSerial(key);
+        QTest::keyPress(&mWidget, Qt::Key(key));
+        EXPECT_TRUE(mTracker.isKeyDown(key));
+        EXPECT_GT(mTracker.pressSerial(key), before);
+        QTest::keyRelease(&mWidget, Qt::Key(key));
+        EXPECT_FALSE(mTracker.isKeyDown(key));
     }
-    QTest::keyPress(&widget, Qt::Key_Escape);
-    EXPECT_TRUE(tracker.isEscapeDown());
-    EXPECT_FALSE(tracker.isKeyDown(Qt::Key_A));
-    QTest::keyRelease(&widget, Qt::Key_Escape);
-    EXPECT_FALSE(tracker.isEscapeDown());
+    QTest::keyPress(&mWidget, Qt::Key_Escape);
+    EXPECT_TRUE(mTracker.isEscapeDown());
+    EXPECT_FALSE(mTracker.isKeyDown(Qt::Key_A));
+    QTest::keyRelease(&mWidget, Qt::Key_Escape);
+    EXPECT_FALSE(mTracker.isEscapeDown());
 }
 
 TEST_F(KeyStateTest, AutoRepeatReleaseKeepsTheKeyDown) {
-    QTest::keyPress(&widget, Qt::Key_Escape);
+    QTest::keyPress(&mWidget, Qt::Key_Escape);
     QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
-    QCoreApplication::sendEvent(&widget, &repeatRelease);
-    EXPECT_TRUE(tracker.isEscapeDown());
-    QTest::keyRelease(&widget, Qt::Key_Escape);
-    EXPECT_FALSE(tracker.isEscapeDown());
+    QCoreApplication::sendEvent(&mWidget, &repeatRelease);
+    EXPECT_TRUE(mTracker.isEscapeDown());
+    QTest::keyRelease(&mWidget, Qt::Key_Escape);
+    EXPECT_FALSE(mTracker.isEscapeDown());
 }
 
 TEST_F(KeyStateTest, ModifiersFollowModifierKeys) {
@@ -66,48 +66,48 @@ TEST_F(KeyStateTest, ModifiersFollowModifierKeys) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
         // The press carries the state before it, as X11 reports it.
-        QTest::keyPress(&widget, r.key, Qt::NoModifier);
-        EXPECT_EQ(tracker.modifiers(), Qt::KeyboardModifiers(r.modifier));
-        QTest::keyRelease(&widget, r.key, r.modifier);
-        EXPECT_EQ(tracker.modifiers(), Qt::NoModifier);
+        QTest::keyPress(&mWidget, r.key, Qt::NoModifier);
+        EXPECT_EQ(mTracker.modifiers(), Qt::KeyboardModifiers(r.modifier));
+        QTest::keyRelease(&mWidget, r.key, r.modifier);
+        EXPECT_EQ(mTracker.modifiers(), Qt::NoModifier);
     }
-    QTest::keyPress(&widget, Qt::Key_Control);
-    EXPECT_TRUE(tracker.isControlDown());
-    EXPECT_TRUE(tracker.isCommandDown());
-    EXPECT_FALSE(tracker.isShiftDown());
-    QTest::keyPress(&widget, Qt::Key_Shift, Qt::ControlModifier);
-    EXPECT_TRUE(tracker.isShiftDown());
-    EXPECT_TRUE(tracker.isControlDown());
-    QTest::keyRelease(&widget, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::keyRelease(&widget, Qt::Key_Control, Qt::ControlModifier);
-    EXPECT_FALSE(tracker.isControlDown());
-    EXPECT_FALSE(tracker.isAltDown());
-    EXPECT_FALSE(tracker.isMetaDown());
+    QTest::keyPress(&mWidget, Qt::Key_Control);
+    EXPECT_TRUE(mTracker.isControlDown());
+    EXPECT_TRUE(mTracker.isCommandDown());
+    EXPECT_FALSE(mTracker.isShiftDown());
+    QTest::keyPress(&mWidget, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_TRUE(mTracker.isShiftDown());
+    EXPECT_TRUE(mTracker.isControlDown());
+    QTest::keyRelease(&mWidget, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(&mWidget, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_FALSE(mTracker.isControlDown());
+    EXPECT_FALSE(mTracker.isAltDown());
+    EXPECT_FALSE(mTracker.isMetaDown());
 }
 
 TEST_F(KeyStateTest, MouseEventsCarryTheModifierState) {
-    QTest::mousePress(&widget, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
-    EXPECT_TRUE(tracker.isShiftDown());
-    QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    EXPECT_FALSE(tracker.isShiftDown());
+    QTest::mousePress(&mWidget, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
+    EXPECT_TRUE(mTracker.isShiftDown());
+    QTest::mouseRelease(&mWidget, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_FALSE(mTracker.isShiftDown());
 }
 
 TEST_F(KeyStateTest, DeactivationReleasesEverything) {
-    QTest::keyPress(&widget, Qt::Key_Escape);
-    QTest::keyPress(&widget, Qt::Key_Shift);
-    const quint64 serial = tracker.pressSerial(Qt::Key_Escape);
+    QTest::keyPress(&mWidget, Qt::Key_Escape);
+    QTest::keyPress(&mWidget, Qt::Key_Shift);
+    const quint64 serial = mTracker.pressSerial(Qt::Key_Escape);
     deactivateApplication();
-    EXPECT_FALSE(tracker.isEscapeDown());
-    EXPECT_FALSE(tracker.isKeyDown(Qt::Key_Shift));
-    EXPECT_EQ(tracker.modifiers(), Qt::NoModifier);
-    EXPECT_EQ(tracker.pressSerial(Qt::Key_Escape), serial);   // the press still happened
+    EXPECT_FALSE(mTracker.isEscapeDown());
+    EXPECT_FALSE(mTracker.isKeyDown(Qt::Key_Shift));
+    EXPECT_EQ(mTracker.modifiers(), Qt::NoModifier);
+    EXPECT_EQ(mTracker.pressSerial(Qt::Key_Escape), serial);   // the press still happened
 }
 
 TEST_F(KeyStateTest, WatchSeesAPressAndReleaseBetweenPolls) {
     KeyPressWatch escape;
     EXPECT_FALSE(escape.pressed());
-    QTest::keyClick(&widget, Qt::Key_Escape);   // pressed and released already
-    EXPECT_FALSE(tracker.isEscapeDown());
+    QTest::keyClick(&mWidget, Qt::Key_Escape);   // pressed and released already
+    EXPECT_FALSE(mTracker.isEscapeDown());
     EXPECT_TRUE(escape.pressed());
     KeyPressWatch later;
     EXPECT_FALSE(later.pressed());
@@ -117,30 +117,30 @@ TEST_F(KeyStateTest, WatchSeesAPressAndReleaseBetweenPolls) {
 
 TEST_F(KeyStateTest, PollRunsPendingEvents) {
     KeyPressWatch escape;
-    QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(&mWidget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(escape.pressed());   // still queued
     int steps = 0;
     while (!escape.poll() && steps < 100) ++steps;   // a long loop that polls
     EXPECT_LT(steps, 100);
-    QTest::keyRelease(&widget, Qt::Key_Escape);
+    QTest::keyRelease(&mWidget, Qt::Key_Escape);
 }
 
 TEST_F(KeyStateTest, KeyHeldFromBeforeTheWatchCounts) {
-    QTest::keyPress(&widget, Qt::Key_Escape);
+    QTest::keyPress(&mWidget, Qt::Key_Escape);
     KeyPressWatch escape;
     EXPECT_TRUE(escape.pressed());
-    QTest::keyRelease(&widget, Qt::Key_Escape);
+    QTest::keyRelease(&mWidget, Qt::Key_Escape);
     EXPECT_FALSE(escape.pressed());
 }
 
 TEST_F(KeyStateTest, EscapeTakenByAShortcutIsSeen) {
     int activated = 0;
-    QShortcut shortcut(QKeySequence(Qt::Key_Escape), &widget);
+    QShortcut shortcut(QKeySequence(Qt::Key_Escape), &mWidget);
     QObject::connect(&shortcut, &QShortcut::activated, [&] { ++activated; });
-    widget.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    mWidget.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mWidget));
     KeyPressWatch escape;
-    QTest::keyClick(&widget, Qt::Key_Escape);
+    QTest::keyClick(&mWidget, Qt::Key_Escape);
     EXPECT_EQ(activated, 1);
     EXPECT_TRUE(escape.pressed());
 }

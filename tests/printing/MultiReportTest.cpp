@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         TableReportTest::SetUp();
         PrintGlobals::instance().mCancelBuild = false;
-        options = optionsOn(&file.db);
+        mOptions = optionsOn(&mFile.db);
     }
     void TearDown() override {
         PrintGlobals::instance().mCancelBuild = false;
@@ -56,7 +56,7 @@ protected:
     }
 
     std::shared_ptr<HookedQueryReport> query(const QString& table) {
-        return std::make_shared<HookedQueryReport>("SELECT * FROM " + table, table, options);
+        return std::make_shared<HookedQueryReport>("SELECT * FROM " + table, table, mOptions);
     }
     // The pages each table's report has when built on its own.
     qint64 pagesAlone(const QString& table) {
@@ -65,8 +65,8 @@ protected:
         return report->Page_Count;
     }
 
-    SqliteTool::File file{threeTables()};
-    std::shared_ptr<const PrintOptions> options;
+    SqliteTool::File mFile{threeTables()};
+    std::shared_ptr<const PrintOptions> mOptions;
 };
 
 TEST_F(MultiReportTest, ThreeRowsGiveTheSumOfTheirPagesEachWithItsOwnReportsLook) {
@@ -75,11 +75,11 @@ TEST_F(MultiReportTest, ThreeRowsGiveTheSumOfTheirPagesEachWithItsOwnReportsLook
     ASSERT_GT(alone[1], 1);
     ASSERT_GT(alone[2], alone[1]);
 
-    MultiReport multi(options);
+    MultiReport multi(mOptions);
     for (const char* table : {"one", "two", "three"}) multi.Reports.push_back(query(table));
     EXPECT_TRUE(multi.Execute().isDone());
     ASSERT_EQ(multi.Page_Count, alone[0] + alone[1] + alone[2]);
-    EXPECT_FALSE(file.db.InTransaction());
+    EXPECT_FALSE(mFile.db.InTransaction());
 
     qint64 number = 0;
     for (int k = 0; k < 3; ++k) {
@@ -103,7 +103,7 @@ TEST_F(MultiReportTest, ThreeRowsGiveTheSumOfTheirPagesEachWithItsOwnReportsLook
 }
 
 TEST_F(MultiReportTest, APageTakesItsReportsElementsWhenFilledAndFewPagesKeepThem) {
-    MultiReport multi(options);
+    MultiReport multi(mOptions);
     for (const char* table : {"one", "two", "three"}) multi.Reports.push_back(query(table));
     multi.Execute();
     ASSERT_GT(multi.Page_Count, DatabaseReport::kKeptPages);
@@ -146,9 +146,9 @@ TEST_F(MultiReportTest, CancelStopsTheMultiReportAndTheQueryReportItIsBuilding) 
     for (const qint64 cancelAt : {qint64(0), qint64(2)}) {
         SCOPED_TRACE(cancelAt);
         PrintGlobals::instance().mCancelBuild = false;
-        auto cancelling = std::make_shared<CancellingQueryReport>("two", cancelAt, options);
+        auto cancelling = std::make_shared<CancellingQueryReport>("two", cancelAt, mOptions);
         auto three = query("three");
-        MultiReport multi(options);
+        MultiReport multi(mOptions);
         multi.Reports = {query("one"), cancelling, three};
         EXPECT_TRUE(multi.Execute().isCancelled());
 
@@ -158,31 +158,31 @@ TEST_F(MultiReportTest, CancelStopsTheMultiReportAndTheQueryReportItIsBuilding) 
         EXPECT_TRUE(three->mTitles.isEmpty());          // the third was never started
         EXPECT_EQ(three->mBuildCount, 0);
         EXPECT_EQ(three->Page_Count, 0);
-        EXPECT_FALSE(file.db.InTransaction());
+        EXPECT_FALSE(mFile.db.InTransaction());
     }
 }
 
 TEST_F(MultiReportTest, AllReportsReadOneStateOfTheData) {
     // In WAL mode another program can write while a build reads; the build keeps its state.
-    file.tool("PRAGMA journal_mode=WAL;");
-    MultiReport multi(options);
+    mFile.tool("PRAGMA journal_mode=WAL;");
+    MultiReport multi(mOptions);
     auto one = query("one");
     auto three = query("three");
-    one->before = [&] { file.tool("INSERT INTO three VALUES (999, 'late');"); };
+    one->before = [&] { mFile.tool("INSERT INTO three VALUES (999, 'late');"); };
     multi.Reports = {one, query("two"), three};
     multi.Execute();
     EXPECT_EQ(three->mRowsCounted, 110);
-    EXPECT_EQ(file.tool("SELECT count(*) FROM three;").trimmed(), "111");
-    EXPECT_TRUE(ReportReading::For(file.db)->dataChangedSinceLastRun());
+    EXPECT_EQ(mFile.tool("SELECT count(*) FROM three;").trimmed(), "111");
+    EXPECT_TRUE(ReportReading::For(mFile.db)->dataChangedSinceLastRun());
 }
 
 TEST_F(MultiReportTest, SavedAsPdfEveryPageInOrderWithTheFirstAndLastRows) {
-    MultiReport multi(options);
+    MultiReport multi(mOptions);
     for (const char* table : {"one", "two", "three"}) multi.Reports.push_back(query(table));
     ASSERT_TRUE(multi.Execute().isDone());
-    const QString pdf = dir.file("multi.pdf");
+    const QString pdf = mDir.file("multi.pdf");
     ASSERT_TRUE(savePdf(multi, pdf));
-    EXPECT_FALSE(file.db.InTransaction());
+    EXPECT_FALSE(mFile.db.InTransaction());
     EXPECT_EQ(runTool("qpdf", {"--check", pdf}).exitCode, 0);
     EXPECT_TRUE(QString::fromUtf8(runTool("pdfinfo", {pdf}).out)
                     .contains(QRegularExpression(QStringLiteral("Pages: +%1\\n").arg(multi.Page_Count))));
@@ -195,23 +195,23 @@ TEST_F(MultiReportTest, SavedAsPdfEveryPageInOrderWithTheFirstAndLastRows) {
 }
 
 TEST_F(MultiReportTest, AnExportRunsEachReportsStatementOnceAndHoldsNothingAfter) {
-    MultiReport multi(options);
+    MultiReport multi(mOptions);
     for (const char* table : {"one", "two", "three"}) multi.Reports.push_back(query(table));
     ASSERT_TRUE(multi.Execute().isDone());
     ASSERT_GT(multi.Reports[2]->Page_Count, 2);
     QStringList ran;
-    file.db.Trace = [&](const QString& sql) { ran << sql; };
-    file.db.SetTraceEnabled(true);
-    ASSERT_TRUE(savePdf(multi, dir.file("multi.pdf")));
-    file.db.SetTraceEnabled(false);
+    mFile.db.Trace = [&](const QString& sql) { ran << sql; };
+    mFile.db.SetTraceEnabled(true);
+    ASSERT_TRUE(savePdf(multi, mDir.file("multi.pdf")));
+    mFile.db.SetTraceEnabled(false);
     for (const char* table : {"two", "three"})
         EXPECT_EQ(ran.count(QStringLiteral("SELECT * FROM %1").arg(table)), 1) << table << "\n" << ran.join('\n').toStdString();
-    EXPECT_FALSE(file.db.InTransaction());
-    file.tool("DELETE FROM three;");  // no lock left behind
+    EXPECT_FALSE(mFile.db.InTransaction());
+    mFile.tool("DELETE FROM three;");  // no lock left behind
 }
 
 TEST_F(MultiReportTest, NoReportsGiveNoPages) {
-    MultiReport multi(options);
+    MultiReport multi(mOptions);
     EXPECT_TRUE(multi.Execute().isDone());
     EXPECT_EQ(multi.Page_Count, 0);
     EXPECT_EQ(multi.mBuildCount, 0);  // no set-up either

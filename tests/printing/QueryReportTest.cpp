@@ -22,8 +22,8 @@ class QueryReportTest : public TableReportTest {
 protected:
     void SetUp() override {
         TableReportTest::SetUp();
-        path = dir.file("cells.db");
-        SqliteTool::run(path,
+        mPath = mDir.file("cells.db");
+        SqliteTool::run(mPath,
                         "CREATE TABLE t (id INTEGER, amount REAL, label TEXT, data BLOB, seen BOOLEAN, day DATE);"
                         "INSERT INTO t VALUES (1, 1234.5, '  padded  ', X'00010203', 1, '2024-03-07');"
                         "INSERT INTO t VALUES (2, 0.5, 'plain', NULL, 'false', 'not a date');"
@@ -32,8 +32,8 @@ protected:
                         "INSERT INTO u VALUES (10, 'ten'), (20, 'twenty');"
                         "CREATE TABLE \"a\"\"b\" (x);"
                         "INSERT INTO \"a\"\"b\" VALUES ('quoted');");
-        db = std::make_unique<SQLite3Database>(path);
-        ASSERT_TRUE(db->Connect());
+        mDb = std::make_unique<SQLite3Database>(mPath);
+        ASSERT_TRUE(mDb->Connect());
     }
 
     // The texts of the data rows of page 1, one list per row (header and footer left out).
@@ -55,14 +55,14 @@ protected:
         return rows;
     }
 
-    QString path;
-    std::unique_ptr<SQLite3Database> db;
+    QString mPath;
+    std::unique_ptr<SQLite3Database> mDb;
 };
 
 }  // namespace
 
 TEST_F(QueryReportTest, CellsByStorageClassAndColumnIndex) {
-    QueryReport report("SELECT id, amount, label, data, seen, day FROM t ORDER BY id", "t", optionsOn(db.get()));
+    QueryReport report("SELECT id, amount, label, data, seen, day FROM t ORDER BY id", "t", optionsOn(mDb.get()));
     ASSERT_TRUE(report.Execute().isDone());
     ASSERT_TRUE(report.mFailureText.isEmpty()) << report.mFailureText.toStdString();
     const auto rows = rowTexts(report);
@@ -72,7 +72,7 @@ TEST_F(QueryReportTest, CellsByStorageClassAndColumnIndex) {
     // NULLs and an empty BLOB print empty, never 0 or .00.
     EXPECT_EQ(rows[2], (QStringList{"3", "", "", "", "", ""}));
 
-    QueryReport both("SELECT t.id, u.id FROM t JOIN u ON u.id = t.id * 10 ORDER BY t.id", "ids", optionsOn(db.get()));
+    QueryReport both("SELECT t.id, u.id FROM t JOIN u ON u.id = t.id * 10 ORDER BY t.id", "ids", optionsOn(mDb.get()));
     ASSERT_TRUE(both.Execute().isDone());
     EXPECT_EQ(both.mHeadings, (QStringList{"id", "id"}));
     const auto ids = rowTexts(both);
@@ -110,10 +110,10 @@ QByteArray pngHeaderOf(quint32 width, quint32 height) {
 
 // A picture too large to decode says so in its cell, instead of passing for other bytes.
 TEST_F(QueryReportTest, APictureTooLargeToShowSaysSoInItsCell) {
-    SqliteTool::run(path, QStringLiteral("CREATE TABLE big (id INTEGER, shot BLOB); INSERT INTO big VALUES (1, X'%1'), "
+    SqliteTool::run(mPath, QStringLiteral("CREATE TABLE big (id INTEGER, shot BLOB); INSERT INTO big VALUES (1, X'%1'), "
                                          "(2, X'00010203');")
                               .arg(QString::fromLatin1(pngHeaderOf(20000, 20000).toHex())));
-    QueryReport report("SELECT id, shot FROM big ORDER BY id", "big", optionsOn(db.get()));
+    QueryReport report("SELECT id, shot FROM big ORDER BY id", "big", optionsOn(mDb.get()));
     ASSERT_TRUE(report.Execute().isDone());
     const auto rows = rowTexts(report);
     ASSERT_EQ(rows.size(), 2u);
@@ -123,25 +123,25 @@ TEST_F(QueryReportTest, APictureTooLargeToShowSaysSoInItsCell) {
 
 TEST_F(QueryReportTest, TitleStatementAndErrorPage) {
     const QString sql = QStringLiteral("SELECT * FROM \"a\"\"b\";");
-    QueryReport report(sql, "a\"b", optionsOn(db.get()));
+    QueryReport report(sql, "a\"b", optionsOn(mDb.get()));
     ASSERT_TRUE(report.Execute().isDone());
     const QStringList texts = pageTexts(report, 1);
     EXPECT_TRUE(texts.contains("a\"b"));
     EXPECT_TRUE(texts.contains(sql));
     EXPECT_TRUE(texts.contains("quoted"));
 
-    auto noSql = optionsOn(db.get());
+    auto noSql = optionsOn(mDb.get());
     noSql->options.printSQL = false;
     QueryReport quiet(sql, "a\"b", noSql);
     ASSERT_TRUE(quiet.Execute().isDone());
     EXPECT_FALSE(pageTexts(quiet, 1).contains(sql));
 
-    QueryReport broken("SELEC 1", "broken", optionsOn(db.get()));
+    QueryReport broken("SELEC 1", "broken", optionsOn(mDb.get()));
     ASSERT_TRUE(broken.Execute().isDone());
     EXPECT_EQ(broken.Page_Count, 1);
     EXPECT_TRUE(broken.mFailureText.startsWith("DB Error: ")) << broken.mFailureText.toStdString();
     EXPECT_TRUE(broken.mFailureText.contains("syntax error")) << broken.mFailureText.toStdString();
-    const QString pdf = dir.file("broken.pdf");
+    const QString pdf = mDir.file("broken.pdf");
     ASSERT_TRUE(savePdf(broken, pdf));
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains("DB Error: ")) << text.toStdString();
@@ -150,27 +150,27 @@ TEST_F(QueryReportTest, TitleStatementAndErrorPage) {
 
 TEST_F(QueryReportTest, RefusedStatementsLeaveTheFileAlone) {
     for (const char* sql : {"SELECT 1; DROP TABLE t", "DELETE FROM t", "BEGIN", "PRAGMA journal_mode=WAL"}) {
-        QueryReport report(sql, "x", optionsOn(db.get()));
+        QueryReport report(sql, "x", optionsOn(mDb.get()));
         ASSERT_TRUE(report.Execute().isDone()) << sql;
         EXPECT_FALSE(report.mFailureText.isEmpty()) << sql;
         EXPECT_EQ(report.Page_Count, 1) << sql;
     }
-    EXPECT_EQ(SqliteTool::run(path, "SELECT count(*) FROM t; PRAGMA journal_mode;"), "3\ndelete\n");
+    EXPECT_EQ(SqliteTool::run(mPath, "SELECT count(*) FROM t; PRAGMA journal_mode;"), "3\ndelete\n");
 }
 
 TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
-    SqliteTool::run(path, "CREATE TABLE wide (a, b, c, d, e, f, g, h);"
+    SqliteTool::run(mPath, "CREATE TABLE wide (a, b, c, d, e, f, g, h);"
                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30)"
                           " INSERT INTO wide SELECT i, 'column b text of row ' || i, 'column c text of row ' || i,"
                           " 'column d text of row ' || i, 'column e text of row ' || i, 'column f text of row ' || i,"
                           " 'column g text of row ' || i, 'column h text ' || i FROM n;");
-    auto options = optionsOn(db.get());
+    auto options = optionsOn(mDb.get());
     options->options.paperA4 = false;
     options->options.landscape = true;
     QueryReport report("SELECT * FROM wide", "wide", options);
     ASSERT_TRUE(report.Execute().isDone());
     ASSERT_EQ(report.sheetCount(), 2);
-    const QString pdf = dir.file("wide.pdf");
+    const QString pdf = mDir.file("wide.pdf");
     ASSERT_TRUE(savePdf(report, pdf));
     const QString info = QString::fromUtf8(runReportTool("pdfinfo", {pdf}).out);
     EXPECT_TRUE(info.contains(QRegularExpression(R"(Page size:\s+792 x 612 pts)"))) << info.toStdString();
@@ -182,7 +182,7 @@ TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
     options->options.fitToPageWidth = true;
     QueryReport fit("SELECT * FROM wide", "wide", options);
     ASSERT_TRUE(fit.Execute().isDone());
-    const QString fitPdf = dir.file("fit.pdf");
+    const QString fitPdf = mDir.file("fit.pdf");
     ASSERT_TRUE(savePdf(fit, fitPdf));
     // One sheet, shrunk as text: every column on page 1, no pictures.
     EXPECT_EQ(fit.sheetCount(), 1);
@@ -197,11 +197,11 @@ TEST_F(QueryReportTest, LetterLandscapeWideTableAndFit) {
 }
 
 TEST_F(QueryReportTest, GridColoursByPixel) {
-    auto options = optionsOn(db.get());
+    auto options = optionsOn(mDb.get());
     options->options.gridAndColours = true;
     QueryReport report("SELECT id, name FROM u", "u", options);
     ASSERT_TRUE(report.Execute().isDone());
-    const QString pdf = dir.file("grid.pdf");
+    const QString pdf = mDir.file("grid.pdf");
     ASSERT_TRUE(savePdf(report, pdf));
     // The tops of the grid rows: heading, first row, second row.
     std::vector<double> tops;
@@ -211,7 +211,7 @@ TEST_F(QueryReportTest, GridColoursByPixel) {
             tops.push_back(group->Top_Pixel());
     }
     ASSERT_EQ(tops.size(), 3u);
-    const QString stem = dir.file("grid");
+    const QString stem = mDir.file("grid");
     ASSERT_EQ(runReportTool("pdftoppm", {"-r", "144", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, stem}).exitCode, 0);
     const QImage shot(stem + ".png");
     ASSERT_FALSE(shot.isNull());
@@ -223,7 +223,7 @@ TEST_F(QueryReportTest, GridColoursByPixel) {
 }
 
 TEST_F(QueryReportTest, PictureBlobOfAnEncryptedFileStaysInMemory) {
-    const QString cipherPath = dir.file("cipher.db");
+    const QString cipherPath = mDir.file("cipher.db");
     QImage picture(60, 40, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     QByteArray png;
@@ -239,13 +239,13 @@ TEST_F(QueryReportTest, PictureBlobOfAnEncryptedFileStaysInMemory) {
     cipher.SQLExecute("INSERT INTO p VALUES (1, ?)", {SqlValue::blob(png)});
     ASSERT_FALSE(cipher.Error()) << cipher.ErrorMessage().toStdString();
 
-    const QString tmp = dir.file("tmp");
+    const QString tmp = mDir.file("tmp");
     ASSERT_TRUE(QDir().mkpath(tmp));
     const QByteArray savedTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", tmp.toUtf8());
     QueryReport report("SELECT id, img FROM p", "p", optionsOn(&cipher));
     const bool built = report.Execute().isDone();
-    const QString pdf = dir.file("pictures.pdf");
+    const QString pdf = mDir.file("pictures.pdf");
     const bool saved = savePdf(report, pdf);
     qputenv("TMPDIR", savedTmp);
     ASSERT_TRUE(built);
@@ -256,22 +256,22 @@ TEST_F(QueryReportTest, PictureBlobOfAnEncryptedFileStaysInMemory) {
 }
 
 TEST_F(QueryReportTest, AnotherProgramWritesWhileTheReportIsOpen) {
-    QueryReport report("SELECT id, name FROM u", "u", optionsOn(db.get()));
+    QueryReport report("SELECT id, name FROM u", "u", optionsOn(mDb.get()));
     ASSERT_TRUE(report.Execute().isDone());
     // No lock is held between the build and the pages' fills.
-    SqliteTool::run(path, "INSERT INTO u VALUES (30, 'thirty');");
+    SqliteTool::run(mPath, "INSERT INTO u VALUES (30, 'thirty');");
     EXPECT_TRUE(pageTexts(report, 1).contains("twenty"));
-    SqliteTool::run(path, "INSERT INTO u VALUES (40, 'forty');");
+    SqliteTool::run(mPath, "INSERT INTO u VALUES (40, 'forty');");
     ASSERT_TRUE(report.Execute().isDone());
     EXPECT_TRUE(pageTexts(report, 1).contains("forty"));
-    EXPECT_EQ(SqliteTool::run(path, "SELECT count(*) FROM u;"), "4\n");
+    EXPECT_EQ(SqliteTool::run(mPath, "SELECT count(*) FROM u;"), "4\n");
 }
 
 TEST_F(QueryReportTest, UserLocaleInCellsCLocaleInThePdf) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QueryReport report("SELECT amount FROM t ORDER BY id", "t", optionsOn(db.get()));
+    QueryReport report("SELECT amount FROM t ORDER BY id", "t", optionsOn(mDb.get()));
     ASSERT_TRUE(report.Execute().isDone());
-    const QString pdf = dir.file("german.pdf");
+    const QString pdf = mDir.file("german.pdf");
     ASSERT_TRUE(savePdf(report, pdf));
     EXPECT_EQ(runReportTool("qpdf", {"--check", pdf}).exitCode, 0);
     const QString text = pdfText(pdf);
@@ -289,28 +289,28 @@ protected:
     void SetUp() override {
         TableReportTest::SetUp();
         NimbraTestServer::Options o;
-        o.databases = {{"main", file.path}};
-        server = std::make_unique<NimbraTestServer>(o);
-        ASSERT_TRUE(server->start()) << server->errorString().toStdString();
-        server->aim(db, "main", 10);
-        ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+        o.databases = {{"main", mFile.path}};
+        mServer = std::make_unique<NimbraTestServer>(o);
+        ASSERT_TRUE(mServer->start()) << mServer->errorString().toStdString();
+        mServer->aim(mDb, "main", 10);
+        ASSERT_TRUE(mDb.Connect()) << mDb.ErrorMessage().toStdString();
     }
     void TearDown() override {
-        db.Close();
+        mDb.Close();
         TableReportTest::TearDown();
     }
 
-    SqliteTool::File file{QStringLiteral("CREATE TABLE t (id INTEGER, amount REAL, label TEXT);"
+    SqliteTool::File mFile{QStringLiteral("CREATE TABLE t (id INTEGER, amount REAL, label TEXT);"
                                          "INSERT INTO t VALUES (1, 1234.5, ' a '), (2, 0.5, NULL), (3, NULL, 'c');")};
-    std::unique_ptr<NimbraTestServer> server;
-    NimbraServer db;
+    std::unique_ptr<NimbraTestServer> mServer;
+    NimbraServer mDb;
 };
 
 }  // namespace
 
 TEST_F(QueryReportServer, CellsAndPagesFromTheServer) {
     {
-        QueryReport report("SELECT id, amount, label FROM t ORDER BY id", "t", optionsOn(&db));
+        QueryReport report("SELECT id, amount, label FROM t ORDER BY id", "t", optionsOn(&mDb));
         ASSERT_TRUE(report.Execute().isDone());
         ASSERT_TRUE(report.mFailureText.isEmpty()) << report.mFailureText.toStdString();
         const QStringList texts = pageTexts(report, 1);
@@ -318,13 +318,13 @@ TEST_F(QueryReportServer, CellsAndPagesFromTheServer) {
         EXPECT_TRUE(texts.contains(".50"));
         EXPECT_TRUE(texts.contains("a"));
         EXPECT_FALSE(texts.contains(".00"));
-        const QString pdf = dir.file("server.pdf");
+        const QString pdf = mDir.file("server.pdf");
         ASSERT_TRUE(savePdf(report, pdf));
         EXPECT_TRUE(pdfText(pdf).contains("1,234.50"));
 
-        QueryReport refused("DELETE FROM t", "t", optionsOn(&db));
+        QueryReport refused("DELETE FROM t", "t", optionsOn(&mDb));
         ASSERT_TRUE(refused.Execute().isDone());
         EXPECT_FALSE(refused.mFailureText.isEmpty());
     }
-    EXPECT_EQ(file.tool("SELECT count(*) FROM t;").trimmed(), "3");
+    EXPECT_EQ(mFile.tool("SELECT count(*) FROM t;").trimmed(), "3");
 }

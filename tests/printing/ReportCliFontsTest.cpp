@@ -76,21 +76,21 @@ class ReportCliFontsTest : public TableReportTest {
 protected:
     void SetUp() override {
         TableReportTest::SetUp();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        db = dir.file("cells.db");
+        mEnv.insert("QT_QPA_PLATFORM", "offscreen");
+        mDb = mDir.file("cells.db");
         QString rows;
         for (const QString& cell : kFontsCells) rows += (rows.isEmpty() ? "" : ", ") + QStringLiteral("('%1')").arg(cell);
-        SqliteTool::run(db, "CREATE TABLE cells (text TEXT); INSERT INTO cells VALUES " + rows + ";");
+        SqliteTool::run(mDb, "CREATE TABLE cells (text TEXT); INSERT INTO cells VALUES " + rows + ";");
     }
 
     // The query report of the cells in the family (none: the default font) as a PDF.
     ReportToolRun print(const QString& family, const QString& sql = QStringLiteral("SELECT text FROM cells")) {
-        QStringList args{"query", db, sql, pdf()};
+        QStringList args{"query", mDb, sql, pdf()};
         if (!family.isEmpty()) args << "--font" << family << "11";
         QFile::remove(pdf());
-        return runReportTool(fontsCli(), args, env);
+        return runReportTool(fontsCli(), args, mEnv);
     }
-    QString pdf() const { return dir.file("cells.pdf"); }
+    QString pdf() const { return mDir.file("cells.pdf"); }
 
     // Every cell comes back from the PDF, no character was lost to a box, and every font it
     // uses beside the standard ones is embedded.
@@ -108,8 +108,8 @@ protected:
         }
     }
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString db;
+    QProcessEnvironment mEnv = QProcessEnvironment::systemEnvironment();
+    QString mDb;
 };
 
 }  // namespace
@@ -150,7 +150,7 @@ TEST_F(ReportCliFontsTest, ATableInATypeOneFaceGivesBackEveryCell) {
     // those characters are told as without a glyph, not as lost to a face that cannot be embedded.
     if (fontsInstalled(":fontformat=Type 1").contains("Standard Symbols PS") &&
         runReportTool("fc-list", {":charset=0BA4"}).out.trimmed().isEmpty()) {
-        SqliteTool::run(db, "INSERT INTO cells VALUES ('தமிழ்');");
+        SqliteTool::run(mDb, "INSERT INTO cells VALUES ('தமிழ்');");
         const ReportToolRun symbols = print("Standard Symbols PS [urw]");
         ASSERT_EQ(symbols.exitCode, 0) << symbols.err.toStdString();
         EXPECT_TRUE(symbols.err.contains("5 character(s) have no glyph in the installed fonts (Tamil)"))
@@ -164,8 +164,8 @@ TEST_F(ReportCliFontsTest, ATableInATypeOneFaceGivesBackEveryCell) {
 // cell of every script.
 TEST_F(ReportCliFontsTest, WithoutLiberationTheDefaultPrintGivesBackEveryCell) {
     if (!fontsToolsThere()) GTEST_SKIP() << "reportcli, poppler or fontconfig's tools missing";
-    env.insert("FONTCONFIG_FILE", fontsConfigWithout(dir, {"*/liberation*", "*/Liberation*"}));
-    ASSERT_TRUE(fontsInstalled(":family=Liberation Sans", env).isEmpty()) << "the test's fontconfig hides Liberation";
+    mEnv.insert("FONTCONFIG_FILE", fontsConfigWithout(mDir, {"*/liberation*", "*/Liberation*"}));
+    ASSERT_TRUE(fontsInstalled(":family=Liberation Sans", mEnv).isEmpty()) << "the test's fontconfig hides Liberation";
     expectEveryCellBack(print(QString()));
 }
 
@@ -177,10 +177,10 @@ TEST_F(ReportCliFontsTest, ATableInAPictureOnlyFaceDrawsOrCountsItsEmoji) {
     if (!fontsInstalled(":family=Noto Color Emoji").contains("Noto Color Emoji"))
         GTEST_SKIP() << "no font of colour pictures is installed (fonts-noto-color-emoji brings one)";
     const QString emoji = QString::fromUtf8("😀🎉👍🏽👨‍👩‍👧👩🏿‍💻🇩🇪🇯🇵");
-    SqliteTool::run(db, "INSERT INTO cells VALUES ('" + emoji + "');");
+    SqliteTool::run(mDb, "INSERT INTO cells VALUES ('" + emoji + "');");
     const bool symbola = fontsInstalled(":family=Symbola").contains("Symbola");
 
-    env.insert("FONTCONFIG_FILE", fontsConfigWithout(dir, {"*/Symbola*", "*/symbola*"}));
+    mEnv.insert("FONTCONFIG_FILE", fontsConfigWithout(mDir, {"*/Symbola*", "*/symbola*"}));
     ReportToolRun run = print("Noto Color Emoji");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString text = pdfText(pdf());
@@ -190,7 +190,7 @@ TEST_F(ReportCliFontsTest, ATableInAPictureOnlyFaceDrawsOrCountsItsEmoji) {
     EXPECT_FALSE(run.err.contains("have no glyph in the installed fonts")) << "the font is installed: " << run.err.toStdString();
 
     if (!symbola) GTEST_SKIP() << "no outline emoji font is installed (fonts-symbola brings one)";
-    env.remove("FONTCONFIG_FILE");
+    mEnv.remove("FONTCONFIG_FILE");
     run = print("Noto Color Emoji");
     expectEveryCellBack(run, kFontsCells + QStringList{emoji});
     EXPECT_TRUE(run.err.contains("Noto Color Emoji by Symbola")) << run.err.toStdString();
@@ -203,9 +203,9 @@ TEST_F(ReportCliFontsTest, TheToolTellsTheCharactersWithoutAGlyphAndTheirScripts
     // Only DejaVu: no font for Tamil or Khmer.
     const QString dejaVu = QFileInfo(fontsFileOf("DejaVu Sans")).absolutePath();
     if (dejaVu.isEmpty()) GTEST_SKIP() << "DejaVu Sans is not installed";
-    env.insert("FONTCONFIG_FILE", fontsConfigOf(dir, {dejaVu}));
-    ASSERT_FALSE(fontsInstalled(":family=DejaVu Sans", env).isEmpty());
-    SqliteTool::run(db, "INSERT INTO cells VALUES ('தமிழ்'), ('ខ្មែរ');");
+    mEnv.insert("FONTCONFIG_FILE", fontsConfigOf(mDir, {dejaVu}));
+    ASSERT_FALSE(fontsInstalled(":family=DejaVu Sans", mEnv).isEmpty());
+    SqliteTool::run(mDb, "INSERT INTO cells VALUES ('தமிழ்'), ('ខ្មែរ');");
     const ReportToolRun run = print(QString());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("10 character(s) have no glyph in the installed fonts (Tamil, Khmer); they show as empty boxes."))

@@ -13,7 +13,7 @@
 TEST_F(TableReportTest, ReportCliQueryFailsOnAFailedStatementWithItsReasonAndWritesNoFile) {
     const QString cli = QCoreApplication::applicationDirPath() + "/tools/reportcli";
     if (!QFile::exists(cli)) GTEST_SKIP() << "reportcli not built";
-    const QString db = dir.file("x.db");
+    const QString db = mDir.file("x.db");
     SqliteTool::run(db, "CREATE TABLE t (id INTEGER, name TEXT); INSERT INTO t VALUES (1, 'ten'), (2, 'twenty');");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -30,7 +30,7 @@ TEST_F(TableReportTest, ReportCliQueryFailsOnAFailedStatementWithItsReasonAndWri
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
-        const QString pdf = dir.file("out.pdf");
+        const QString pdf = mDir.file("out.pdf");
         QFile::remove(pdf);
         const ReportToolRun run = runReportTool(cli, {"query", db, QString::fromUtf8(c.sql), pdf}, env);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();

@@ -93,20 +93,20 @@ void checkStatements(Database& db) {
 
 class ReportStatementFile : public ::testing::Test {
 protected:
-    SqliteTool::File file{QString::fromUtf8(kReportTables) + "CREATE TABLE big (n);"
+    SqliteTool::File mFile{QString::fromUtf8(kReportTables) + "CREATE TABLE big (n);"
                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000)"
                           " INSERT INTO big SELECT x FROM c;"};
 };
 
 TEST_F(ReportStatementFile, OnlyOneReadingStatementRunsAndTheFileStaysAsItWas) {
-    checkStatements(file.db);
-    EXPECT_FALSE(file.db.InTransaction());
-    EXPECT_EQ(SqliteTool::dump(file.path), file.dump);
-    EXPECT_EQ(file.tool("PRAGMA journal_mode;").trimmed(), "delete");
+    checkStatements(mFile.db);
+    EXPECT_FALSE(mFile.db.InTransaction());
+    EXPECT_EQ(SqliteTool::dump(mFile.path), mFile.dump);
+    EXPECT_EQ(mFile.tool("PRAGMA journal_mode;").trimmed(), "delete");
 }
 
 TEST_F(ReportStatementFile, AnotherProgramWritesBetweenRunsAndTheNextRunSeesIt) {
-    std::shared_ptr<ReportReading> reading = ReportReading::For(file.db);
+    std::shared_ptr<ReportReading> reading = ReportReading::For(mFile.db);
     {
         ReportReadRun run(reading);
         EXPECT_FALSE(run.dataChanged());  // nothing to compare with yet
@@ -115,13 +115,13 @@ TEST_F(ReportStatementFile, AnotherProgramWritesBetweenRunsAndTheNextRunSeesIt) 
         ASSERT_TRUE(rs) << error.toStdString();
         rs->MoveNext();  // left standing mid-way: the run's end closes it
     }
-    EXPECT_FALSE(file.db.InTransaction());
+    EXPECT_FALSE(mFile.db.InTransaction());
     {
         ReportReadRun run(reading);
         EXPECT_FALSE(run.dataChanged());
     }
     // The tool does not wait for a lock: a lock left behind by a run fails it at once.
-    file.tool("INSERT INTO t VALUES (4, 'four');");
+    mFile.tool("INSERT INTO t VALUES (4, 'four');");
     EXPECT_TRUE(reading->dataChangedSinceLastRun());
     EXPECT_FALSE(reading->dataChangedSinceLastRun());
     ReportReadRun run(reading);
@@ -133,10 +133,10 @@ TEST_F(ReportStatementFile, AnotherProgramWritesBetweenRunsAndTheNextRunSeesIt) 
 }
 
 TEST_F(ReportStatementFile, AChangeMetByAnyRunIsNotedUntilTheNextBuild) {
-    std::shared_ptr<ReportReading> reading = ReportReading::For(file.db);
+    std::shared_ptr<ReportReading> reading = ReportReading::For(mFile.db);
     { ReportReadRun build(reading, ReportReadRun::Kind::Build); }
     EXPECT_FALSE(reading->dataChangedSinceBuild());
-    file.tool("UPDATE t SET name = 'uno' WHERE id = 1;");
+    mFile.tool("UPDATE t SET name = 'uno' WHERE id = 1;");
     {
         ReportReadRun fill(reading);  // a page fill meets the change first
         EXPECT_TRUE(fill.dataChanged());
@@ -148,43 +148,43 @@ TEST_F(ReportStatementFile, AChangeMetByAnyRunIsNotedUntilTheNextBuild) {
 }
 
 TEST_F(ReportStatementFile, RunsNestAndTheReportsOnAConnectionShareOneReading) {
-    std::shared_ptr<ReportReading> reading = ReportReading::For(file.db);
-    EXPECT_EQ(ReportReading::For(file.db), reading);
+    std::shared_ptr<ReportReading> reading = ReportReading::For(mFile.db);
+    EXPECT_EQ(ReportReading::For(mFile.db), reading);
     std::shared_ptr<RecordSet> inner;
     {
         ReportReadRun outer(reading);
-        EXPECT_TRUE(file.db.InTransaction());
+        EXPECT_TRUE(mFile.db.InTransaction());
         {
-            ReportReadRun joined(file.db);
+            ReportReadRun joined(mFile.db);
             QString error;
             inner = joined.select("SELECT n FROM big", error);
             ASSERT_TRUE(inner) << error.toStdString();
         }
         // The joined run's end leaves the outer run reading.
-        EXPECT_TRUE(file.db.InTransaction());
+        EXPECT_TRUE(mFile.db.InTransaction());
         EXPECT_TRUE(reading->running());
         EXPECT_TRUE(inner->MoveNext());
     }
     EXPECT_FALSE(reading->running());
-    EXPECT_FALSE(file.db.InTransaction());
+    EXPECT_FALSE(mFile.db.InTransaction());
     EXPECT_FALSE(inner->MoveNext());  // closed with the outer run
-    file.tool("DELETE FROM big WHERE n > 10;");
+    mFile.tool("DELETE FROM big WHERE n > 10;");
 }
 
 TEST_F(ReportStatementFile, TheUsersOpenTransactionStaysWithItsChange) {
-    file.db.SQLExecute("BEGIN; INSERT INTO t VALUES (9, 'mine');");
-    ASSERT_FALSE(file.db.Error());
+    mFile.db.SQLExecute("BEGIN; INSERT INTO t VALUES (9, 'mine');");
+    ASSERT_FALSE(mFile.db.Error());
     {
-        ReportReadRun run(file.db);
+        ReportReadRun run(mFile.db);
         QString error;
         std::shared_ptr<RecordSet> rs = run.select("SELECT name FROM t WHERE id = 9", error);
         ASSERT_TRUE(rs) << error.toStdString();
         EXPECT_EQ(firstColumnOf(*rs), QStringList{"mine"});
     }
-    EXPECT_TRUE(file.db.InTransaction());
-    file.db.SQLExecute("COMMIT;");
-    ASSERT_FALSE(file.db.Error());
-    EXPECT_EQ(file.tool("SELECT name FROM t WHERE id = 9;").trimmed(), "mine");
+    EXPECT_TRUE(mFile.db.InTransaction());
+    mFile.db.SQLExecute("COMMIT;");
+    ASSERT_FALSE(mFile.db.Error());
+    EXPECT_EQ(mFile.tool("SELECT name FROM t WHERE id = 9;").trimmed(), "mine");
 }
 
 TEST(ReportStatementCipher, KeyChangesAreRefusedAndTheFileOpensWithItsOldKey) {
@@ -232,33 +232,33 @@ class ReportStatementServer : public ::testing::Test {
 protected:
     void SetUp() override {
         NimbraTestServer::Options o;
-        o.databases = {{"main", file.path}};
-        server = std::make_unique<NimbraTestServer>(o);
-        ASSERT_TRUE(server->start()) << server->errorString().toStdString();
-        server->aim(db, "main", 10);
-        ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+        o.databases = {{"main", mFile.path}};
+        mServer = std::make_unique<NimbraTestServer>(o);
+        ASSERT_TRUE(mServer->start()) << mServer->errorString().toStdString();
+        mServer->aim(mDb, "main", 10);
+        ASSERT_TRUE(mDb.Connect()) << mDb.ErrorMessage().toStdString();
     }
-    void TearDown() override { db.Close(); }
+    void TearDown() override { mDb.Close(); }
 
-    SqliteTool::File file{QString::fromUtf8(kReportTables)};
-    std::unique_ptr<NimbraTestServer> server;
-    NimbraServer db;
+    SqliteTool::File mFile{QString::fromUtf8(kReportTables)};
+    std::unique_ptr<NimbraTestServer> mServer;
+    NimbraServer mDb;
 };
 
 TEST_F(ReportStatementServer, OnlyOneReadingStatementRunsAndTheFileStaysAsItWas) {
     {
-        std::shared_ptr<ReportReading> reading = ReportReading::For(db);
-        checkStatements(db);
+        std::shared_ptr<ReportReading> reading = ReportReading::For(mDb);
+        checkStatements(mDb);
         // The server's savepoint is held while a report reads from it.
-        EXPECT_TRUE(db.InTransaction());
+        EXPECT_TRUE(mDb.InTransaction());
     }
-    EXPECT_FALSE(db.InTransaction());
-    EXPECT_EQ(SqliteTool::dump(file.path), file.dump);
-    EXPECT_EQ(file.tool("PRAGMA journal_mode;").trimmed(), "delete");
+    EXPECT_FALSE(mDb.InTransaction());
+    EXPECT_EQ(SqliteTool::dump(mFile.path), mFile.dump);
+    EXPECT_EQ(mFile.tool("PRAGMA journal_mode;").trimmed(), "delete");
 }
 
 TEST_F(ReportStatementServer, AChangeThatReturnsRowsIsRolledBackWithTheRun) {
-    std::shared_ptr<ReportReading> reading = ReportReading::For(db);
+    std::shared_ptr<ReportReading> reading = ReportReading::For(mDb);
     {
         ReportReadRun run(reading);
         QString error;
@@ -275,31 +275,31 @@ TEST_F(ReportStatementServer, AChangeThatReturnsRowsIsRolledBackWithTheRun) {
 }
 
 TEST_F(ReportStatementServer, AConnectionMadeAgainGetsANewSavepoint) {
-    std::shared_ptr<ReportReading> reading = ReportReading::For(db);
+    std::shared_ptr<ReportReading> reading = ReportReading::For(mDb);
     { ReportReadRun run(reading); }
-    ASSERT_TRUE(db.InTransaction());
-    db.Close();
-    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
-    ASSERT_FALSE(db.InTransaction());
+    ASSERT_TRUE(mDb.InTransaction());
+    mDb.Close();
+    ASSERT_TRUE(mDb.Connect()) << mDb.ErrorMessage().toStdString();
+    ASSERT_FALSE(mDb.InTransaction());
     ReportReadRun run(reading);
     EXPECT_TRUE(run.ok()) << run.error().toStdString();
-    EXPECT_TRUE(db.InTransaction());
+    EXPECT_TRUE(mDb.InTransaction());
 }
 
 TEST_F(ReportStatementServer, TheUsersOpenTransactionStaysWithItsChange) {
-    db.SQLExecute("BEGIN; INSERT INTO t VALUES (9, 'mine');");
-    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    mDb.SQLExecute("BEGIN; INSERT INTO t VALUES (9, 'mine');");
+    ASSERT_FALSE(mDb.Error()) << mDb.ErrorMessage().toStdString();
     {
-        ReportReadRun run(db);
+        ReportReadRun run(mDb);
         QString error;
         std::shared_ptr<RecordSet> rs = run.select("SELECT name FROM t WHERE id = 9", error);
         ASSERT_TRUE(rs) << error.toStdString();
         EXPECT_EQ(firstColumnOf(*rs), QStringList{"mine"});
     }
-    EXPECT_TRUE(db.InTransaction());
-    db.SQLExecute("COMMIT;");
-    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-    EXPECT_EQ(file.tool("SELECT name FROM t WHERE id = 9;").trimmed(), "mine");
+    EXPECT_TRUE(mDb.InTransaction());
+    mDb.SQLExecute("COMMIT;");
+    ASSERT_FALSE(mDb.Error()) << mDb.ErrorMessage().toStdString();
+    EXPECT_EQ(mFile.tool("SELECT name FROM t WHERE id = 9;").trimmed(), "mine");
 }
 
 }  // namespace

@@ -156,20 +156,20 @@ TEST_F(TableReportTest, ACellsTextNeverLeavesItsCell) {
         if (text->Text().startsWith(word.left(20))) broken = text->LinesCount() > 3;
     EXPECT_TRUE(broken);
 
-    const QString pdf = dir.file("fit.pdf");
+    const QString pdf = mDir.file("fit.pdf");
     ASSERT_TRUE(savePdf(report, pdf));
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains("1.00E+308"));
     EXPECT_TRUE(text.contains("1.00E+50"));
     EXPECT_FALSE(text.contains(QRegularExpression(R"(\d{3}(,\d{3}){8})"))) << "a number's digits in full";
     const ReportToolRun ppm =
-        runTool("pdftoppm", {"-r", "72", "-png", pdf, dir.file("fit")});
+        runTool("pdftoppm", {"-r", "72", "-png", pdf, mDir.file("fit")});
     ASSERT_EQ(ppm.exitCode, 0) << ppm.err.toStdString();
     const PrintGlobals& g = PrintGlobals::instance();
     const int left = int(g.mLeftBorder) - 2;
     for (qint64 page = 1; page <= report.Page_Count; ++page) {
-        QString name = dir.file(QStringLiteral("fit-%1.png").arg(page));
-        if (!QFile::exists(name)) name = dir.file(QStringLiteral("fit-%1.png").arg(page, 2, 10, QLatin1Char('0')));
+        QString name = mDir.file(QStringLiteral("fit-%1.png").arg(page));
+        if (!QFile::exists(name)) name = mDir.file(QStringLiteral("fit-%1.png").arg(page, 2, 10, QLatin1Char('0')));
         const QImage picture(name);
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
         const int right = picture.width() - int(g.mRightBorder) + 2;
@@ -210,7 +210,7 @@ TEST_F(TableReportTest, PictureCellsReachThePdfAsTheirOwnJpegData) {
     }
     MemoryTableReport report({"id", "photo"}, rows, optionsOn(nullptr));
     ASSERT_TRUE(report.Execute().isDone());
-    const QString pdf = dir.file("photos.pdf");
+    const QString pdf = mDir.file("photos.pdf");
     ASSERT_TRUE(savePdf(report, pdf));
     const QByteArray file = readBytes(pdf);
     EXPECT_EQ(file.count("/Filter /DCTDecode"), 24);
@@ -229,6 +229,6 @@ TEST_F(TableReportTest, PictureCellsAreDecodedOncePerRow) {
     const qint64 before = ReportPictures::decodedCount();
     ASSERT_TRUE(report.Execute().isDone());
     EXPECT_EQ(ReportPictures::decodedCount() - before, 0) << "the build measures from the headers";
-    ASSERT_TRUE(savePdf(report, dir.file("photos.pdf")));
+    ASSERT_TRUE(savePdf(report, mDir.file("photos.pdf")));
     EXPECT_EQ(ReportPictures::decodedCount() - before, 24);
 }

@@ -83,7 +83,7 @@ TEST_F(TableReportTest, ACellTallerThanAPageIsPrintedWholeOverPages) {
         ASSERT_EQ(report.sheetCount(), 1);
         const qint64 pages = report.Page_Count;
         ASSERT_GT(pages, 3);
-        const QString pdf = dir.file("tall.pdf");
+        const QString pdf = mDir.file("tall.pdf");
         ASSERT_TRUE(savePdf(report, pdf));
         const QString text = QString::fromUtf8(runTool("pdftotext", {pdf, "-"}).out);
         // Every word of the tall cells, once, in order.

@@ -39,7 +39,7 @@ protected:
         return options;
     }
 
-    TestSupport::TempDir dir;
+    TestSupport::TempDir mDir;
 
 private:
     QLocale mSavedLocale;

@@ -171,11 +171,11 @@ TEST_F(TableReportTest, OnlyAFewPagesKeepTheirElements) {
     };
     EXPECT_EQ(filledPages(), 0);
     const int opensAfterBuild = report.contentOpened;
-    ASSERT_TRUE(savePdf(report, dir.file("all.pdf")));
+    ASSERT_TRUE(savePdf(report, mDir.file("all.pdf")));
     EXPECT_LE(filledPages(), DatabaseReport::kKeptPages);
     // The export read the rows once, onward from page to page.
     EXPECT_EQ(report.contentOpened, opensAfterBuild + 1);
-    const QString last = pdfText(dir.file("all.pdf"), int(report.Page_Count));
+    const QString last = pdfText(mDir.file("all.pdf"), int(report.Page_Count));
     EXPECT_TRUE(last.contains("row3000"));
     EXPECT_TRUE(last.contains(QStringLiteral("Page %1/%1").arg(report.Page_Count)));
     // Pages far back fill again after they let their elements go; the last page lets go.

@@ -26,7 +26,7 @@ namespace {
 class ElementsCheckbox : public PrintGlobalsTest {};
 class ElementsImage : public PrintGlobalsTest {
 protected:
-    QTemporaryDir dir;
+    QTemporaryDir mDir;
     // A picture file of w x h pixels; resolution in dpi, or 0 for none stored.
     QString pictureFile(const QString& name, int w, int h, double dpi) {
         QImage image(w, h, QImage::Format_RGB32);
@@ -35,7 +35,7 @@ protected:
             image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
             image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
         }
-        const QString path = dir.filePath(name);
+        const QString path = mDir.filePath(name);
         EXPECT_TRUE(image.save(path));
         return path;
     }
@@ -270,12 +270,12 @@ TEST_F(ElementsImage, FilePicturesScaleByTheirFactor) {
 }
 
 TEST_F(ElementsImage, OnlyRegularFilesWithinTheLimitsAreRead) {
-    const QString folder = dir.filePath("folder");
+    const QString folder = mDir.filePath("folder");
     QDir().mkpath(folder);
-    const QString fifo = dir.filePath("fifo.png");
+    const QString fifo = mDir.filePath("fifo.png");
     ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     const QString huge = pictureFile("huge.png", ReportPictures::kMaxSide + 1, 1, 0);
-    const QString notPicture = dir.filePath("text.png");
+    const QString notPicture = mDir.filePath("text.png");
     {
         QFile f(notPicture);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -285,7 +285,7 @@ TEST_F(ElementsImage, OnlyRegularFilesWithinTheLimitsAreRead) {
         QString path;
         bool real;
         bool picture;   // a picture after the first draw (the placeholder stays otherwise)
-    } rows[] = {{folder, false, true}, {fifo, false, true}, {dir.filePath("missing.png"), false, true},
+    } rows[] = {{folder, false, true}, {fifo, false, true}, {mDir.filePath("missing.png"), false, true},
                 {huge, true, false}, {notPicture, true, false}};
     for (const Row& row : rows) {
         ImageElement image;
@@ -350,17 +350,17 @@ TEST_F(ElementsImage, ElementsShowingOneFileShareItsPictures) {
 // look answers for it only where that look was at the very same path.
 TEST_F(ElementsImage, ThePathAsWrittenNamesAPictureFileOrNot) {
     const QString file = pictureFile("logo.png", 8, 8, 0);
-    QDir().mkpath(dir.filePath("sub"));
-    QDir().mkpath(dir.filePath("folder.png"));
+    QDir().mkpath(mDir.filePath("sub"));
+    QDir().mkpath(mDir.filePath("folder.png"));
     const struct {
         QString path;
         bool isFile;
     } rows[] = {
         {file, true},
-        {dir.filePath("sub/../logo.png"), true},                      // looked at through "sub"
-        {dir.filePath("sub") + QStringLiteral("\\..\\logo.png"), false},   // backslashes are no separators here
-        {dir.filePath("folder.png"), false},
-        {dir.filePath("missing.png"), false},
+        {mDir.filePath("sub/../logo.png"), true},                      // looked at through "sub"
+        {mDir.filePath("sub") + QStringLiteral("\\..\\logo.png"), false},   // backslashes are no separators here
+        {mDir.filePath("folder.png"), false},
+        {mDir.filePath("missing.png"), false},
         {QStringLiteral("logo.png"), false},                          // relative
         {QString(), false},
     };

@@ -21,12 +21,12 @@ namespace {
 
 class ElementsFromOutside : public PrintGlobalsTest {
 protected:
-    QTemporaryDir dir;
+    QTemporaryDir mDir;
 
     QString printed(const QJsonArray& elements, const char* name) {
         const RenderPage::Page page = RenderPage::build(QJsonObject{{"elements", elements}});
         EXPECT_TRUE(page.errors.isEmpty());
-        const QString pdf = dir.filePath(QString::fromLatin1(name) + ".pdf");
+        const QString pdf = mDir.filePath(QString::fromLatin1(name) + ".pdf");
         QString error;
         EXPECT_TRUE(RenderPage::writePdf(page, pdf, 288, &error)) << error.toStdString();
         const ReportToolRun check = runReportTool("qpdf", {"--check", pdf});

@@ -16,12 +16,12 @@ namespace {
 
 class PagesFromOutside : public PrintGlobalsTest {
 protected:
-    QTemporaryDir dir;
+    QTemporaryDir mDir;
 
     QString printed(const QJsonObject& document, const char* name) {
         const RenderPageGroups::Built built = RenderPageGroups::build(document);
         EXPECT_TRUE(built.errors.isEmpty());
-        const QString pdf = dir.filePath(QString::fromLatin1(name) + ".pdf");
+        const QString pdf = mDir.filePath(QString::fromLatin1(name) + ".pdf");
         QString error;
         EXPECT_TRUE(RenderPageGroups::writePdf(*built.page, pdf, 288, &error)) << error.toStdString();
         const ReportToolRun check = runReportTool("qpdf", {"--check", pdf});
@@ -36,7 +36,7 @@ protected:
     }
     QImage png(const QJsonObject& document, bool preview) {
         const RenderPageGroups::Built built = RenderPageGroups::build(document);
-        const QString path = dir.filePath(preview ? "preview.png" : "print.png");
+        const QString path = mDir.filePath(preview ? "preview.png" : "print.png");
         QString error;
         EXPECT_TRUE(RenderPageGroups::writePng(*built.page, path, 72, preview, &error)) << error.toStdString();
         return QImage(path);

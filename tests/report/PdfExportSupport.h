@@ -19,7 +19,7 @@
 
 class PdfExportTest : public PrintGlobalsTest {
 protected:
-    TestUiService ui;
+    TestUiService mUi;
 };
 
 // A page holding the elements, named for the page-name mode.

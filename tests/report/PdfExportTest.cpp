@@ -268,8 +268,8 @@ TEST_F(PdfExportTest, AFolderLinkOutOfTheTargetIsRefusedBeforeWriting) {
     }
     EXPECT_EQ(pdfExportTree(elsewhere), QStringList{"victim.pdf"});
     EXPECT_EQ(readBytes(elsewhere + "/victim.pdf"), QByteArray("old"));
-    ASSERT_EQ(ui.askedOf("message").size(), 2u);
-    EXPECT_EQ(ui.askedOf("message")[0].request.icon, MessageBoxRequest::Warning);
+    ASSERT_EQ(mUi.askedOf("message").size(), 2u);
+    EXPECT_EQ(mUi.askedOf("message")[0].request.icon, MessageBoxRequest::Warning);
 }
 
 TEST_F(PdfExportTest, MetadataFileHoldsTheLastPagesTextWithLineEnds) {
@@ -307,11 +307,11 @@ TEST_F(PdfExportTest, OutcomeAndClosingMessage) {
         filter.ShowMessageAfterExport = true;
         ReportExportWalk::exportPages({pdfExportPage(QString())}, &filter);
         EXPECT_TRUE(filter.Outcome().isDone());
-        ASSERT_EQ(ui.askedOf("message").size(), 1u);
-        EXPECT_TRUE(ui.askedOf("message")[0].text.contains(QDir::toNativeSeparators(dir.filePath("ok.pdf"))));
-        EXPECT_TRUE(ui.askedOf("message")[0].text.startsWith("Das Dokument wurde erfolgreich unter"));
+        ASSERT_EQ(mUi.askedOf("message").size(), 1u);
+        EXPECT_TRUE(mUi.askedOf("message")[0].text.contains(QDir::toNativeSeparators(dir.filePath("ok.pdf"))));
+        EXPECT_TRUE(mUi.askedOf("message")[0].text.startsWith("Das Dokument wurde erfolgreich unter"));
     }
-    ui.asked.clear();
+    mUi.asked.clear();
     {   // a folder that is not there: failed, said as a warning, nothing written
         PdfExportFilter filter(FolderItem::fromNative(dir.filePath("missing/x.pdf")));
         filter.PDF_ShowSaveDialog = false;
@@ -319,18 +319,18 @@ TEST_F(PdfExportTest, OutcomeAndClosingMessage) {
         ReportExportWalk::exportPages({pdfExportPage(QString())}, &filter);
         EXPECT_TRUE(filter.Outcome().isFailed());
         EXPECT_FALSE(filter.Outcome().message.isEmpty());
-        ASSERT_EQ(ui.askedOf("message").size(), 1u);
-        EXPECT_EQ(ui.askedOf("message")[0].request.icon, MessageBoxRequest::Warning);
+        ASSERT_EQ(mUi.askedOf("message").size(), 1u);
+        EXPECT_EQ(mUi.askedOf("message")[0].request.icon, MessageBoxRequest::Warning);
         EXPECT_TRUE(filter.PDF_FilenamesCreated().isEmpty());
     }
-    ui.asked.clear();
+    mUi.asked.clear();
     {   // the save dialog closed: cancelled, no message, no file
         PdfExportFilter filter(FolderItem::fromNative(dir.filePath("asked.pdf")));
         filter.ShowMessageAfterExport = true;
         ReportExportWalk::exportPages({pdfExportPage(QString())}, &filter);
         EXPECT_TRUE(filter.Outcome().isCancelled());
-        EXPECT_EQ(ui.askedOf("save").size(), 1u);
-        EXPECT_TRUE(ui.askedOf("message").empty());
+        EXPECT_EQ(mUi.askedOf("save").size(), 1u);
+        EXPECT_TRUE(mUi.askedOf("message").empty());
         EXPECT_FALSE(QFile::exists(dir.filePath("asked.pdf")));
     }
 }

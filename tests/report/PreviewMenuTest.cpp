@@ -62,7 +62,7 @@ protected:
         item.text = caption;
         return preview.PageCanvas_ContextualMenuAction(preview.PageCanvas(), &item);
     }
-    TestUiService ui;
+    TestUiService mUi;
 };
 
 }  // namespace
@@ -188,17 +188,17 @@ TEST_F(PreviewMenu, EachCaptionDoesItsOwnThing) {
 
     // Print all pages asks the printer dialog first; print current page never does.
     EXPECT_FALSE(choose(*preview, "Print all pages..."));
-    EXPECT_EQ(ui.askedOf("print").size(), 1u);
+    EXPECT_EQ(mUi.askedOf("print").size(), 1u);
     EXPECT_FALSE(choose(*preview, "Print current page"));
-    EXPECT_EQ(ui.askedOf("print").size(), 1u);
+    EXPECT_EQ(mUi.askedOf("print").size(), 1u);
 
     // Unknown captions and a dismissed menu do nothing.
-    const size_t asked = ui.asked.size();
+    const size_t asked = mUi.asked.size();
     EXPECT_FALSE(choose(*preview, "print all pages..."));
     EXPECT_FALSE(choose(*preview, "Zoom"));
     EXPECT_FALSE(choose(*preview, ""));
     EXPECT_FALSE(preview->PageCanvas_ContextualMenuAction(preview->PageCanvas(), nullptr));
-    EXPECT_EQ(ui.asked.size(), asked);
+    EXPECT_EQ(mUi.asked.size(), asked);
     EXPECT_EQ(preview->CurrentPage, 2);
     EXPECT_EQ(modifies, 1);
 }
@@ -220,12 +220,12 @@ TEST_F(PreviewMenu, ARightClickOnThePageShowsTheMenuAndRunsTheChoice) {
     auto preview = previewOf(3, QStringLiteral("Bericht"));
     int modifies = 0;
     preview->OnReportModify = [&] { ++modifies; };
-    ui.popupAnswers.push_back(QStringLiteral("Adapting..."));
+    mUi.popupAnswers.push_back(QStringLiteral("Adapting..."));
     DoubleClickCanvas* canvas = preview->PageCanvas();
     QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), canvas->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(canvas, &e);
-    ASSERT_EQ(ui.askedOf("popup").size(), 1u);
-    EXPECT_EQ(ui.askedOf("popup")[0].options.first(), QStringLiteral("Print current page"));
+    ASSERT_EQ(mUi.askedOf("popup").size(), 1u);
+    EXPECT_EQ(mUi.askedOf("popup")[0].options.first(), QStringLiteral("Print current page"));
     EXPECT_EQ(modifies, 1);
 }
 

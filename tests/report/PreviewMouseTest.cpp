@@ -45,28 +45,28 @@ protected:
     void SetUp() override {
         PreviewPrintFixture::SetUp();
         ReportSystem::App_ClearCursor();
-        report = std::make_shared<NumberedPagesReport>(0);
-        report->setEnable_UserEditable(true);
-        preview.mCurrentReport = report;
-        preview.Page = page;
-        preview.CurrentPage = 1;
-        preview.mCanEditElements = true;
-        pageSize = QSize(int(PrintGlobals::instance().mPageWidth), int(PrintGlobals::instance().mPageHeight));
-        preview.PageCanvas()->resize(pageSize);
-        preview.mBufferImage = QImage(pageSize, QImage::Format_RGB32);
+        mReport = std::make_shared<NumberedPagesReport>(0);
+        mReport->setEnable_UserEditable(true);
+        mPreview.mCurrentReport = mReport;
+        mPreview.Page = mPage;
+        mPreview.CurrentPage = 1;
+        mPreview.mCanEditElements = true;
+        mPageSize = QSize(int(PrintGlobals::instance().mPageWidth), int(PrintGlobals::instance().mPageHeight));
+        mPreview.PageCanvas()->resize(mPageSize);
+        mPreview.mBufferImage = QImage(mPageSize, QImage::Format_RGB32);
     }
     void TearDown() override {
         ReportSystem::App_ClearCursor();
         PreviewPrintFixture::TearDown();
     }
-    void moveTo(QPoint p) { preview.PageCanvas_MouseMove(preview.PageCanvas(), p.x(), p.y()); }
-    std::shared_ptr<PrintElement> stored() const { return preview.mElementUnderMouse; }
+    void moveTo(QPoint p) { mPreview.PageCanvas_MouseMove(mPreview.PageCanvas(), p.x(), p.y()); }
+    std::shared_ptr<PrintElement> stored() const { return mPreview.mElementUnderMouse; }
 
-    TestUiService ui;
-    PrintPreview preview;
-    std::shared_ptr<NumberedPagesReport> report;
-    std::shared_ptr<ReportPage> page = std::make_shared<ReportPage>();
-    QSize pageSize;
+    TestUiService mUi;
+    PrintPreview mPreview;
+    std::shared_ptr<NumberedPagesReport> mReport;
+    std::shared_ptr<ReportPage> mPage = std::make_shared<ReportPage>();
+    QSize mPageSize;
 };
 
 }  // namespace
@@ -92,14 +92,14 @@ TEST_F(PreviewMouse, ThePageLiesWhereItIsDrawn) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        preview.PageCanvas()->resize(row.canvas);
-        preview.mBufferImage = QImage(row.buffer, QImage::Format_RGB32);
-        preview.HorizontalScrollBar()->setMaximumValue(10);
-        preview.VerticalScrollBar()->setMaximumValue(10);
-        preview.HorizontalScrollBar()->setValue(row.hScroll);
-        preview.VerticalScrollBar()->setValue(row.vScroll);
+        mPreview.PageCanvas()->resize(row.canvas);
+        mPreview.mBufferImage = QImage(row.buffer, QImage::Format_RGB32);
+        mPreview.HorizontalScrollBar()->setMaximumValue(10);
+        mPreview.VerticalScrollBar()->setMaximumValue(10);
+        mPreview.HorizontalScrollBar()->setValue(row.hScroll);
+        mPreview.VerticalScrollBar()->setValue(row.vScroll);
         qint64 x = row.in.x(), y = row.in.y();
-        EXPECT_EQ(preview.MouseOverPage(x, y), row.onPage);
+        EXPECT_EQ(mPreview.MouseOverPage(x, y), row.onPage);
         EXPECT_EQ(QPoint(int(x), int(y)), row.out);
     }
 }
@@ -123,7 +123,7 @@ TEST_F(PreviewMouse, TheTopmostEditableElementIsFoundBeneathOnesThatCannotBeEdit
     // Later elements lie on top.
     for (const std::shared_ptr<ReportItem>& e : std::vector<std::shared_ptr<ReportItem>>{
              plain, turnedBeneath, turned, textUnderHiddenBox, hiddenBox, box, cover, locked})
-        page->Element_Add(e);
+        mPage->Element_Add(e);
 
     struct Row {
         const char* what;
@@ -145,8 +145,8 @@ TEST_F(PreviewMouse, TheTopmostEditableElementIsFoundBeneathOnesThatCannotBeEdit
         ASSERT_GE(row.at.x(), 0);
         moveTo(row.at);
         EXPECT_EQ(stored(), row.found);
-        EXPECT_EQ(preview.mMouseOverElement, row.found != nullptr);
-        EXPECT_EQ(preview.MouseOnEditableElement(), row.found != nullptr);
+        EXPECT_EQ(mPreview.mMouseOverElement, row.found != nullptr);
+        EXPECT_EQ(mPreview.MouseOnEditableElement(), row.found != nullptr);
         EXPECT_EQ(ReportSystem::App_CursorSet(), row.found != nullptr);
         if (row.found) {
             EXPECT_EQ(ReportSystem::App_Cursor(), Qt::PointingHandCursor);
@@ -156,9 +156,9 @@ TEST_F(PreviewMouse, TheTopmostEditableElementIsFoundBeneathOnesThatCannotBeEdit
 
 TEST_F(PreviewMouse, WhatClearsTheStoredElementAndWhatTheCursorDoes) {
     auto text = editableText(20, 20, QStringLiteral("Eingabe"));
-    page->Element_Add(text);
+    mPage->Element_Add(text);
     const QPoint on = insideOf(*text);
-    preview.PageCanvas()->resize(pageSize + QSize(58, 54));   // a margin around the page
+    mPreview.PageCanvas()->resize(mPageSize + QSize(58, 54));   // a margin around the page
     const QPoint onCanvas = on + QPoint(29, 27);
 
     moveTo(onCanvas);
@@ -167,36 +167,36 @@ TEST_F(PreviewMouse, WhatClearsTheStoredElementAndWhatTheCursorDoes) {
     moveTo(QPoint(5, 5));
     EXPECT_EQ(stored(), nullptr);
     EXPECT_EQ(ReportSystem::App_Cursor(), Qt::PointingHandCursor);
-    moveTo(QPoint(pageSize.width() + 40, pageSize.height() + 40));
+    moveTo(QPoint(mPageSize.width() + 40, mPageSize.height() + 40));
     EXPECT_EQ(ReportSystem::App_Cursor(), Qt::PointingHandCursor);
     moveTo(QPoint(400, 700));   // on the page, nothing there
     EXPECT_FALSE(ReportSystem::App_CursorSet());
 
     // Leaving the canvas clears both.
     moveTo(onCanvas);
-    preview.PageCanvas_MouseExit(preview.PageCanvas());
+    mPreview.PageCanvas_MouseExit(mPreview.PageCanvas());
     EXPECT_EQ(stored(), nullptr);
     EXPECT_FALSE(ReportSystem::App_CursorSet());
 
     // Editing not chosen: nothing is found over the element.
-    preview.mCanEditElements = false;
+    mPreview.mCanEditElements = false;
     moveTo(onCanvas);
     EXPECT_EQ(stored(), nullptr);
     EXPECT_FALSE(ReportSystem::App_CursorSet());
-    preview.mCanEditElements = true;
+    mPreview.mCanEditElements = true;
 
     // The report's editing off: every move resets, on the page or off it.
     moveTo(onCanvas);
     ASSERT_TRUE(ReportSystem::App_CursorSet());
-    report->setEnable_UserEditable(false);
+    mReport->setEnable_UserEditable(false);
     moveTo(QPoint(5, 5));
     EXPECT_EQ(stored(), nullptr);
     EXPECT_FALSE(ReportSystem::App_CursorSet());
-    report->setEnable_UserEditable(true);
+    mReport->setEnable_UserEditable(true);
 
     // No picture: the element goes, the cursor is not touched.
     moveTo(onCanvas);
-    preview.mBufferImage = QImage();
+    mPreview.mBufferImage = QImage();
     moveTo(onCanvas);
     EXPECT_EQ(stored(), nullptr);
     EXPECT_EQ(ReportSystem::App_Cursor(), Qt::PointingHandCursor);
@@ -205,17 +205,17 @@ TEST_F(PreviewMouse, WhatClearsTheStoredElementAndWhatTheCursorDoes) {
 // A page change or a build holds the wait cursor; the mouse over the page must not take it.
 TEST_F(PreviewMouse, TrackingLeavesTheWaitCursorAlone) {
     auto text = editableText(20, 20, QStringLiteral("Eingabe"));
-    page->Element_Add(text);
-    preview.CursorWait_Start();
+    mPage->Element_Add(text);
+    mPreview.CursorWait_Start();
     ASSERT_EQ(ReportSystem::App_Cursor(), Qt::WaitCursor);
     moveTo(insideOf(*text));
     EXPECT_EQ(ReportSystem::App_Cursor(), Qt::WaitCursor);
     moveTo(QPoint(500, 800));
-    preview.PageCanvas_MouseExit(preview.PageCanvas());
-    report->setEnable_UserEditable(false);
+    mPreview.PageCanvas_MouseExit(mPreview.PageCanvas());
+    mReport->setEnable_UserEditable(false);
     moveTo(QPoint(500, 800));
     EXPECT_EQ(ReportSystem::App_Cursor(), Qt::WaitCursor);
-    preview.CursorWait_Stop();
+    mPreview.CursorWait_Stop();
     EXPECT_FALSE(ReportSystem::App_CursorSet());
 }
 
@@ -223,10 +223,10 @@ TEST_F(PreviewMouse, ADoubleClickAwayFromEditableElementsAsksTheHostToModify) {
     ManualClock clock;
     ScopedClock scoped(clock);
     auto text = editableText(20, 20, QStringLiteral("Eingabe"));
-    page->Element_Add(text);
+    mPage->Element_Add(text);
     int modifies = 0;
-    preview.OnReportModify = [&] { ++modifies; };
-    DoubleClickCanvas* canvas = preview.PageCanvas();
+    mPreview.OnReportModify = [&] { ++modifies; };
+    DoubleClickCanvas* canvas = mPreview.PageCanvas();
     canvas->Event_Open();
     auto doubleClick = [&](QPoint p) {
         moveTo(p);
@@ -239,11 +239,11 @@ TEST_F(PreviewMouse, ADoubleClickAwayFromEditableElementsAsksTheHostToModify) {
     EXPECT_EQ(modifies, 0);
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);
-    preview.PageTurner().mPageChange = true;
+    mPreview.PageTurner().mPageChange = true;
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);
-    preview.PageTurner().mPageChange = false;
-    preview.mCurrentReport = nullptr;
+    mPreview.PageTurner().mPageChange = false;
+    mPreview.mCurrentReport = nullptr;
     doubleClick(QPoint(500, 800));
     EXPECT_EQ(modifies, 1);
 }

@@ -23,22 +23,22 @@ QProcessEnvironment previewCliEnvironment(const QString& home) {
 class PreviewPrintOutside : public ::testing::Test {
 protected:
     void SetUp() override {
-        cli = QCoreApplication::applicationDirPath() + "/tools/reportcli";
-        if (!QFile::exists(cli)) GTEST_SKIP() << "reportcli not built";
+        mCli = QCoreApplication::applicationDirPath() + "/tools/reportcli";
+        if (!QFile::exists(mCli)) GTEST_SKIP() << "reportcli not built";
     }
     ReportToolRun preview(const QStringList& args) {
-        return runReportTool(cli, QStringList{"preview"} + args, previewCliEnvironment(dir.path()));
+        return runReportTool(mCli, QStringList{"preview"} + args, previewCliEnvironment(mDir.path()));
     }
-    QString cli;
-    QTemporaryDir dir;
+    QString mCli;
+    QTemporaryDir mDir;
 };
 
 }  // namespace
 
 TEST_F(PreviewPrintOutside, PrintAllGivesEveryPageAndPrintPageThePageAsked) {
-    const QString all = dir.filePath("all.pdf");
-    const QString third = dir.filePath("third.pdf");
-    const ReportToolRun run = preview({"table:5", dir.filePath("p.png"), "--print-all", all, "--print-page", "3", third});
+    const QString all = mDir.filePath("all.pdf");
+    const QString third = mDir.filePath("third.pdf");
+    const ReportToolRun run = preview({"table:5", mDir.filePath("p.png"), "--print-all", all, "--print-page", "3", third});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("pages: 5\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("print-all: done\n"));
@@ -54,8 +54,8 @@ TEST_F(PreviewPrintOutside, PrintAllGivesEveryPageAndPrintPageThePageAsked) {
 }
 
 TEST_F(PreviewPrintOutside, TheSavedPdfPassesQpdfAndIsOpenedAfterwards) {
-    const QString pdf = dir.filePath("saved.pdf");
-    const ReportToolRun run = preview({"table:4", dir.filePath("p.png"), "--save-pdf", pdf, "--launch"});
+    const QString pdf = mDir.filePath("saved.pdf");
+    const ReportToolRun run = preview({"table:4", mDir.filePath("p.png"), "--save-pdf", pdf, "--launch"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("save-pdf: done\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("launch: " + pdf.toUtf8() + "\n")) << run.out.toStdString();
@@ -65,21 +65,21 @@ TEST_F(PreviewPrintOutside, TheSavedPdfPassesQpdfAndIsOpenedAfterwards) {
 }
 
 TEST_F(PreviewPrintOutside, TheFormFileReadsBackWithTheSamePages) {
-    const QString form = dir.filePath("kunden.dvf");
-    const ReportToolRun run = preview({"table:6", dir.filePath("p.png"), "--save-form", form});
+    const QString form = mDir.filePath("kunden.dvf");
+    const ReportToolRun run = preview({"table:6", mDir.filePath("p.png"), "--save-form", form});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("save-form: done\n")) << run.out.toStdString();
-    const ReportToolRun again = preview({form, dir.filePath("again.png"), "--page", "6", "--print-page", "6",
-                                         dir.filePath("six.pdf")});
+    const ReportToolRun again = preview({form, mDir.filePath("again.png"), "--page", "6", "--print-page", "6",
+                                         mDir.filePath("six.pdf")});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains("pages: 6\n")) << again.out.toStdString();
-    EXPECT_TRUE(runReportTool("pdftotext", {dir.filePath("six.pdf"), "-"}).out.contains("Kunden - Seite 6"));
+    EXPECT_TRUE(runReportTool("pdftotext", {mDir.filePath("six.pdf"), "-"}).out.contains("Kunden - Seite 6"));
 }
 
 TEST_F(PreviewPrintOutside, AnUnwritableTargetIsAnErrorAndNothingIsOpened) {
-    const QString plain = dir.filePath("plain");
+    const QString plain = mDir.filePath("plain");
     writeBytes(plain, "a file, not a folder");
-    const ReportToolRun run = preview({"table:2", dir.filePath("p.png"), "--save-pdf", plain + "/below.pdf",
+    const ReportToolRun run = preview({"table:2", mDir.filePath("p.png"), "--save-pdf", plain + "/below.pdf",
                                        "--save-form", plain + "/below.dvf", "--launch"});
     EXPECT_TRUE(run.out.contains("save-pdf: failed")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("save-form: failed")) << run.out.toStdString();

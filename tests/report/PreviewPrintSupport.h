@@ -63,17 +63,17 @@ class PreviewPrintFixture : public PrintGlobalsTest {
 protected:
     void SetUp() override {
         PrintGlobalsTest::SetUp();
-        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QDir(documents).removeRecursively();
-        QDir().mkpath(documents);
+        mDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QDir(mDocuments).removeRecursively();
+        QDir().mkpath(mDocuments);
         SystemLauncher::setOpener([this](const QUrl& url) {
-            launched << url.toLocalFile();
+            mLaunched << url.toLocalFile();
             return true;
         });
     }
     void TearDown() override {
         SystemLauncher::setOpener({});
-        QDir(documents).removeRecursively();
+        QDir(mDocuments).removeRecursively();
         PrintGlobalsTest::TearDown();
     }
 
@@ -88,8 +88,8 @@ protected:
         preview->Choice_Sel(QStringLiteral("report"), false);
         return preview;
     }
-    QString inDocuments(const QString& name) const { return QDir(documents).filePath(name); }
+    QString inDocuments(const QString& name) const { return QDir(mDocuments).filePath(name); }
 
-    QString documents;
-    QStringList launched;
+    QString mDocuments;
+    QStringList mLaunched;
 };

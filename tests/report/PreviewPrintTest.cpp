@@ -81,7 +81,7 @@ TEST_F(PreviewPrint, TheDefaultPdfFollowsTheTitleAndAnExistingOneIsReplacedOnlyA
     EXPECT_TRUE(preview->PDF_Save_AllPages().isDone());
     EXPECT_EQ(ui.askedOf("message").size(), 2u);
     EXPECT_TRUE(readBytes(target).startsWith("%PDF-"));
-    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(mLaunched.isEmpty());
 }
 
 TEST_F(PreviewPrint, AFileTheHostChoseIsTakenAsChosen) {
@@ -95,7 +95,7 @@ TEST_F(PreviewPrint, AFileTheHostChoseIsTakenAsChosen) {
     EXPECT_TRUE(preview->PDF_Save_AllPages().isDone());
     EXPECT_TRUE(ui.asked.empty());
     EXPECT_TRUE(readBytes(chosen).startsWith("%PDF-"));
-    EXPECT_EQ(launched, QStringList{chosen});
+    EXPECT_EQ(mLaunched, QStringList{chosen});
     // None brings the default back.
     preview->setPDF_File(FolderItem());
     EXPECT_EQ(preview->PDF_File().path(), inDocuments("Kunden.pdf"));
@@ -138,7 +138,7 @@ TEST_F(PreviewPrint, AnUnwritableTargetIsToldOnceAndNothingIsLaunched) {
     ASSERT_EQ(ui.askedOf("message").size(), 2u);
     EXPECT_EQ(ui.askedOf("message")[0].request.icon, MessageBoxRequest::Warning);
     EXPECT_TRUE(ui.askedOf("message")[0].text.contains("below.pdf"));
-    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(mLaunched.isEmpty());
 
     preview->setText_File(FolderItem::fromNative(plainFile + "/below.dvf"));
     EXPECT_TRUE(preview->SaveAsText_All().isFailed());
@@ -148,7 +148,7 @@ TEST_F(PreviewPrint, AnUnwritableTargetIsToldOnceAndNothingIsLaunched) {
 TEST_F(PreviewPrint, WithoutADocumentsFolderNothingIsWrittenAndTheUserIsTold) {
     TestUiService ui;
     auto preview = previewOf(1, QStringLiteral("Report"));
-    QDir(documents).removeRecursively();
+    QDir(mDocuments).removeRecursively();
     EXPECT_TRUE(preview->PDF_File().isNone());
     EXPECT_TRUE(preview->PDF_Save_AllPages().isFailed());
     EXPECT_TRUE(preview->SaveAsText_All().isFailed());
@@ -200,7 +200,7 @@ TEST_F(PreviewPrint, NothingHappensWithoutAReportOrWithoutPages) {
     EXPECT_TRUE(empty.PDF_Save_AllPages().isDone());
     EXPECT_TRUE(empty.PDF_Save_Page(1).isDone());
     EXPECT_TRUE(ui.asked.empty());
-    EXPECT_TRUE(QDir(documents).isEmpty());
+    EXPECT_TRUE(QDir(mDocuments).isEmpty());
     EXPECT_THROW(empty.SaveAsText_All(), NilObjectException);
 
     auto none = previewOf(0, QStringLiteral("Leer"));
@@ -242,8 +242,8 @@ TEST_F(PreviewPrint, TheModifyButtonWritesTheFormFileUnderACleanNameInDocuments)
     ASSERT_TRUE(preview->ModifyButton()->isEnabled());
     preview->ModifyButton()->click();
     const QString file = inDocuments("__-Kunden--Liste-.dvf");
-    ASSERT_TRUE(QFileInfo::exists(file)) << QDir(documents).entryList().join(", ").toStdString();
-    EXPECT_EQ(QDir(documents).entryList(QDir::Files).size(), 1);
+    ASSERT_TRUE(QFileInfo::exists(file)) << QDir(mDocuments).entryList().join(", ").toStdString();
+    EXPECT_EQ(QDir(mDocuments).entryList(QDir::Files).size(), 1);
     FormFileReport again;
     ASSERT_TRUE(again.Load(file));
     ASSERT_TRUE(again.Execute().isDone());
@@ -265,7 +265,7 @@ TEST_F(PreviewPrint, OneFilePerPageNameInTheFolderTheHostSet) {
     EXPECT_EQ(pdfPageCount(folder.filePath("A_x.pdf")), 2);
     EXPECT_EQ(pdfPageCount(folder.filePath("B.pdf")), 1);
     EXPECT_TRUE(ui.asked.empty());
-    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(mLaunched.isEmpty());
 
     EXPECT_TRUE(preview->PDF_Save_ByPageFileName(false, &created, &replaced).isDone());
     EXPECT_EQ(pdfPageCount(folder.filePath("A/x.pdf")), 2);

@@ -70,7 +70,7 @@ TEST_F(PreviewSave, TheWindowAnswersWhilePagesAreWrittenAndEscapeLeavesNoFile) {
     EXPECT_TRUE(outcome.isCancelled());
     EXPECT_EQ(readBytes(target), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"long.pdf"});
-    EXPECT_TRUE(ui.askedOf("message").empty()) << "a stop says nothing";
+    EXPECT_TRUE(mUi.askedOf("message").empty()) << "a stop says nothing";
     // The preview is as it was: the report shown, the controls back.
     EXPECT_FALSE(host.preview->Saving());
     EXPECT_EQ(host.preview->CurrentPage, 1);

@@ -25,10 +25,10 @@ protected:
     void SetUp() override {
         PreviewInputsFixture::SetUp();
         preview->OnReportBuild = [this](const QString&) -> std::shared_ptr<ReportDocument> {
-            ++builds;
+            ++mBuilds;
             auto report = std::make_shared<InputsReport>();
-            report->pages = pages;
-            lastReport = report;
+            report->pages = mPages;
+            mLastReport = report;
             return report;
         };
         preview->Choice_Append(QStringLiteral("Rechnung"), QStringLiteral("rechnung"));
@@ -78,12 +78,12 @@ protected:
         });
     }
 
-    std::vector<InputsReport::PagePlan> pages = {
+    std::vector<InputsReport::PagePlan> mPages = {
         {1, [](ReportPage& p) { p.Element_Add(inputsBox("b", false)); p.Element_Add(inputsText("t", "x")); }},
         {1, [](ReportPage& p) { p.Element_Add(inputsBox("b", false)); p.Element_Add(inputsText("t", "x")); }},
     };
-    std::shared_ptr<InputsReport> lastReport;
-    int builds = 0;
+    std::shared_ptr<InputsReport> mLastReport;
+    int mBuilds = 0;
 };
 
 // ---- the list --------------------------------------------------------------------------------
@@ -103,9 +103,9 @@ TEST_F(PreviewStoreTest, WithoutAStoreTheListHoldsTheBlankFormAndTheActionsDoNot
     ASSERT_TRUE(preview->mCurrentReport);
 
     // The save still hands the inputs to the report.
-    const size_t saves = lastReport->saves.size();
+    const size_t saves = mLastReport->saves.size();
     preview->Store_Save();
-    EXPECT_EQ(lastReport->saves.size(), saves + 1);
+    EXPECT_EQ(mLastReport->saves.size(), saves + 1);
 }
 
 TEST_F(PreviewStoreTest, LoadingSelectsAsTheStoreAsksWithoutASecondBuild) {
@@ -130,9 +130,9 @@ TEST_F(PreviewStoreTest, LoadingSelectsAsTheStoreAsksWithoutASecondBuild) {
         store = fresh;
         preview->Store_Interface = fresh;
         preview->mCurrentReportName.clear();   // another report than the one on show
-        builds = 0;
+        mBuilds = 0;
         load();
-        EXPECT_EQ(builds, 1) << fresh->calls.join(", ").toStdString();
+        EXPECT_EQ(mBuilds, 1) << fresh->calls.join(", ").toStdString();
         EXPECT_EQ(selectedKey(), c.expected);
         ASSERT_EQ(listed().size(), c.empty ? 1 : 3);
         if (!c.empty) {
@@ -194,7 +194,7 @@ TEST_F(PreviewStoreTest, ANewSetIsWrittenAppendedAndSelected) {
         SCOPED_TRACE(c.name);
         preview->mCurrentReportName.clear();
         load();
-        ASSERT_EQ(preview->mCurrentReport, lastReport);
+        ASSERT_EQ(preview->mCurrentReport, mLastReport);
         preview->mNewStore = false;
         preview->setStore_ShowEditableFields(false);
         store->calls.clear();
@@ -203,7 +203,7 @@ TEST_F(PreviewStoreTest, ANewSetIsWrittenAppendedAndSelected) {
         store->nextId = c.nextId;
         store->captionAnswer = c.storedCaption;
         // Selecting the new set builds the report again: the saves went to the one before.
-        const std::shared_ptr<InputsReport> shown = lastReport;
+        const std::shared_ptr<InputsReport> shown = mLastReport;
         const size_t savesBefore = shown->saves.size();
         QStringList keys;
         answerSettings(c.typed, &keys);
@@ -304,24 +304,24 @@ TEST_F(PreviewStoreTest, AfterADeleteTheListStaysAndTheNextSaveSavesNothing) {
     EXPECT_FALSE(preview->mCurrentReport);
     EXPECT_EQ(listed().size(), 3);
 
-    preview->mCurrentReport = lastReport;
-    const size_t saves = lastReport->saves.size();
+    preview->mCurrentReport = mLastReport;
+    const size_t saves = mLastReport->saves.size();
     preview->Store_Save();
     EXPECT_FALSE(preview->mStoreCurrent_Deleted);
-    EXPECT_EQ(lastReport->saves.size(), saves);
+    EXPECT_EQ(mLastReport->saves.size(), saves);
     preview->Store_Save();
-    EXPECT_EQ(lastReport->saves.size(), saves + 1);
+    EXPECT_EQ(mLastReport->saves.size(), saves + 1);
 }
 
 TEST_F(PreviewStoreTest, TheSaveQuestionNamesTheSetAndNoKeepsTheNewMark) {
     load();
     preview->Store_Save_ShowQuestion = true;
     preview->mNewStore = true;
-    const size_t saves = lastReport->saves.size();
+    const size_t saves = mLastReport->saves.size();
 
     ui.buttonAnswers.push_back(1);   // No
     preview->Store_Save();
-    EXPECT_EQ(lastReport->saves.size(), saves);
+    EXPECT_EQ(mLastReport->saves.size(), saves);
     EXPECT_TRUE(preview->mNewStore);
     ASSERT_EQ(ui.askedOf("message").size(), 1u);
     EXPECT_EQ(ui.askedOf("message")[0].title, "Save...");
@@ -331,22 +331,22 @@ TEST_F(PreviewStoreTest, TheSaveQuestionNamesTheSetAndNoKeepsTheNewMark) {
 
     ui.buttonAnswers.push_back(0);   // Yes
     preview->Store_Save();
-    ASSERT_EQ(lastReport->saves.size(), saves + 1);
-    EXPECT_EQ(lastReport->saves.back(), 1);
+    ASSERT_EQ(mLastReport->saves.size(), saves + 1);
+    EXPECT_EQ(mLastReport->saves.back(), 1);
     EXPECT_FALSE(preview->mNewStore);
 }
 
 TEST_F(PreviewStoreTest, AFailedSaveIsToldOnceAndTheNewSetKeepsItsMark) {
     load();
     preview->mNewStore = true;
-    lastReport->saveFailure = "The inputs of 1 page(s) were not stored.";
+    mLastReport->saveFailure = "The inputs of 1 page(s) were not stored.";
     preview->Store_Save();
     EXPECT_EQ(errors(), QStringList{"Save...|The inputs of 1 page(s) were not stored."});
     EXPECT_TRUE(preview->mNewStore);
 
-    lastReport->saveFailure.clear();
+    mLastReport->saveFailure.clear();
     preview->Store_Save();
-    EXPECT_EQ(lastReport->saves.back(), 1);
+    EXPECT_EQ(mLastReport->saves.back(), 1);
     EXPECT_FALSE(preview->mNewStore);
     EXPECT_EQ(errors().size(), 1);
 }
@@ -354,11 +354,11 @@ TEST_F(PreviewStoreTest, AFailedSaveIsToldOnceAndTheNewSetKeepsItsMark) {
 TEST_F(PreviewStoreTest, SwitchingEditingOffSavesFirstAndTickingOnTheBlankFormAsksForANewSet) {
     load();
     preview->setEnable_UserEditable(true);
-    EXPECT_TRUE(lastReport->Enable_UserEditable());
-    const size_t saves = lastReport->saves.size();
+    EXPECT_TRUE(mLastReport->Enable_UserEditable());
+    const size_t saves = mLastReport->saves.size();
     preview->setEnable_UserEditable(false);
-    EXPECT_EQ(lastReport->saves.size(), saves + 1);
-    EXPECT_FALSE(lastReport->Enable_UserEditable());
+    EXPECT_EQ(mLastReport->saves.size(), saves + 1);
+    EXPECT_FALSE(mLastReport->Enable_UserEditable());
     EXPECT_FALSE(preview->Store_ShowEditableFields());
 
     preview->StoreList()->Sel_First();
@@ -467,7 +467,7 @@ TEST_F(PreviewStoreTest, TheStoreMenuFollowsTheSelectionAndRunsItsItems) {
 // ---- values by name, list entries, inputs ----------------------------------------------------------
 
 TEST_F(PreviewStoreTest, AValueSetByNameChangesOnlyWhatItNames) {
-    pages[0].fill = [](ReportPage& p) {
+    mPages[0].fill = [](ReportPage& p) {
         p.Element_Add(inputsBox("b", false));
         p.Element_Add(inputsText("t", "x"));
         auto rect = std::make_shared<RectangleElement>();
@@ -499,9 +499,9 @@ TEST_F(PreviewStoreTest, AValueSetByNameChangesOnlyWhatItNames) {
         EXPECT_EQ(preview->mPreviewPicture.cacheKey() != marker.cacheKey(), c.redraw);
         EXPECT_TRUE(store->changes.empty());
     }
-    EXPECT_TRUE(std::dynamic_pointer_cast<CheckboxElement>(lastReport->Page_Get(2)->Element_Find("b"))->Value());
-    EXPECT_FALSE(std::dynamic_pointer_cast<CheckboxElement>(lastReport->Page_Get(1)->Element_Find("b"))->Value());
-    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(lastReport->Page_Get(1)->Element_Find("t"))->Text(), "neu");
+    EXPECT_TRUE(std::dynamic_pointer_cast<CheckboxElement>(mLastReport->Page_Get(2)->Element_Find("b"))->Value());
+    EXPECT_FALSE(std::dynamic_pointer_cast<CheckboxElement>(mLastReport->Page_Get(1)->Element_Find("b"))->Value());
+    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(mLastReport->Page_Get(1)->Element_Find("t"))->Text(), "neu");
 }
 
 TEST_F(PreviewStoreTest, DeletingAnEntrySelectsTheBlankForm) {
@@ -531,9 +531,9 @@ TEST_F(PreviewStoreTest, UserInputsGoOutAndComeBackByPage) {
 
     preview->mCurrentReportName.clear();
     load();
-    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(lastReport->Page_Get(2)->Element_Find("t"))->Text(), "x");
+    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(mLastReport->Page_Get(2)->Element_Find("t"))->Text(), "x");
     preview->setUserInput_Load(inputs);
-    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(lastReport->Page_Get(2)->Element_Find("t"))->Text(), "zwei");
+    EXPECT_EQ(std::dynamic_pointer_cast<TextElement>(mLastReport->Page_Get(2)->Element_Find("t"))->Text(), "zwei");
     preview->setUserInput_Load(std::make_shared<NamedValues>());
     preview->setUserInput_Load(nullptr);
 }

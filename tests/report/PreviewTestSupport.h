@@ -87,5 +87,5 @@ protected:
         ReportSystem::App_ClearCursor();
         PrintGlobals::instance().reset();
     }
-    TestUiService ui;
+    TestUiService mUi;
 };

@@ -201,7 +201,7 @@ TEST_F(ReportDialogDisplay, ShowPreparesLoadsAndRunsInThatOrder) {
     EXPECT_EQ(ModalResult, 1);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
-    ASSERT_EQ(ui.askedOf(QStringLiteral("dialog")).size(), 1u);
+    ASSERT_EQ(mUi.askedOf(QStringLiteral("dialog")).size(), 1u);
 
     ProbeDialog second;
     Dialog_Show(&second, 42, nullptr);
@@ -222,7 +222,7 @@ TEST_F(ReportDialogDisplay, NoDialogOrARefusedLoadShowsNothing) {
     EXPECT_EQ(refusing.loads, 1);
     EXPECT_FALSE(refusing.isVisible());
     EXPECT_EQ(ModalResult, 0);
-    EXPECT_TRUE(ui.asked.empty()) << "never run";
+    EXPECT_TRUE(mUi.asked.empty()) << "never run";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Dialog_GetFrontMostWindow(), nullptr);
 }
@@ -230,13 +230,13 @@ TEST_F(ReportDialogDisplay, NoDialogOrARefusedLoadShowsNothing) {
 TEST_F(ReportDialogDisplay, NestedDialogsLieOnTheStackWhileTheyRun) {
     ProbeDialog outer, inner;
     std::vector<QWidget*> seen;
-    ui.dialogAnswers.push_back([&](QDialog*) {
+    mUi.dialogAnswers.push_back([&](QDialog*) {
         seen.push_back(Dialog_GetFrontMostWindow());
         Dialog_Show(&inner, 0, nullptr);
         seen.push_back(Dialog_GetFrontMostWindow());
         return 0;
     });
-    ui.dialogAnswers.push_back([&](QDialog*) {
+    mUi.dialogAnswers.push_back([&](QDialog*) {
         seen.push_back(Dialog_GetFrontMostWindow());
         return 0;
     });
@@ -249,7 +249,7 @@ TEST_F(ReportDialogDisplay, NestedDialogsLieOnTheStackWhileTheyRun) {
 TEST_F(ReportDialogDisplay, TheTaskDialogIsOwnedByTheFrontMostDialog) {
     ProbeDialog dialog;
     QWidget* owner = nullptr;
-    ui.dialogAnswers.push_back([&](QDialog*) {
+    mUi.dialogAnswers.push_back([&](QDialog*) {
         ReportTaskDialog box;
         box.Buttons_Icon_Set = 5;
         box.MainInstruction = QStringLiteral("Hinweis");
@@ -259,7 +259,7 @@ TEST_F(ReportDialogDisplay, TheTaskDialogIsOwnedByTheFrontMostDialog) {
     });
     Dialog_Show(&dialog, 0, nullptr);
     EXPECT_EQ(owner, &dialog);
-    EXPECT_EQ(ui.askedOf(QStringLiteral("message")).size(), 1u);
+    EXPECT_EQ(mUi.askedOf(QStringLiteral("message")).size(), 1u);
 }
 
 TEST_F(ReportDialogDisplay, FailuresRestoreTheCursorAndLeaveTheStackClean) {
@@ -267,11 +267,11 @@ TEST_F(ReportDialogDisplay, FailuresRestoreTheCursorAndLeaveTheStackClean) {
     failingLoad.throwInLoad = true;
     EXPECT_THROW(Dialog_Show(&failingLoad, 0, nullptr), NilObjectException);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(ui.asked.empty()) << "not shown after a failed Load";
+    EXPECT_TRUE(mUi.asked.empty()) << "not shown after a failed Load";
     EXPECT_EQ(Dialog_GetFrontMostWindow(), nullptr);
 
     ProbeDialog failingRun;
-    ui.dialogAnswers.push_back([](QDialog*) -> int { throw std::runtime_error("in the run"); });
+    mUi.dialogAnswers.push_back([](QDialog*) -> int { throw std::runtime_error("in the run"); });
     EXPECT_THROW(Dialog_Show(&failingRun, 0, nullptr), std::runtime_error);
     EXPECT_EQ(Dialog_GetFrontMostWindow(), nullptr) << "taken off the stack before the failure passes on";
 }

@@ -37,7 +37,7 @@ protected:
         for (qint64 i = 0; i <= ModalValues.Last(); ++i) out << ModalValues.Name(i) + u'=' + ModalValues.Value(i).toText();
         return out;
     }
-    GermanRun run;
+    GermanRun mRun;
 };
 
 }  // namespace
@@ -169,7 +169,7 @@ TEST_F(ReportDialogStorePreferences, ADateThatIsNoDateReachesTheCaller) {
     ModalValues.Change(QStringLiteral("date"), ReportValue(QStringLiteral("gestern")), false);
     Prefs dialog;
     EXPECT_THROW(Dialog_Show(&dialog, 0, nullptr), TypeMismatchException);
-    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_TRUE(mUi.asked.empty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Dialog_GetFrontMostWindow(), nullptr);
 }

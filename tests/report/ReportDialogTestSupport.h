@@ -24,7 +24,7 @@ protected:
     // Shows dialog through Dialog_Show; while it runs, act works on it as the user would.
     template <typename D>
     void showWith(D& dialog, const std::function<void(D&)>& act) {
-        ui.dialogAnswers.push_back([&act](QDialog* shown) {
+        mUi.dialogAnswers.push_back([&act](QDialog* shown) {
             act(*static_cast<D*>(shown));
             return shown->result();
         });
@@ -37,5 +37,5 @@ protected:
         button->click();
     }
 
-    TestUiService ui;
+    TestUiService mUi;
 };

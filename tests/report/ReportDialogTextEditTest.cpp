@@ -313,7 +313,7 @@ TEST_F(ReportDialogTextEdit, TheProgramsOwnModalRunEndsAtTheDialogsButtons) {
                 dialog.OkButton()->click();
         });
         Dialog_Show(&dialog, 0, nullptr);
-        UiService::setInstance(&ui);
+        UiService::setInstance(&mUi);
         EXPECT_FALSE(dialog.isVisible()) << escape;
         EXPECT_EQ(ModalResult, escape ? 2 : 1);
         EXPECT_EQ(recordText(), escape ? QStringLiteral("Kunde") : QStringLiteral("Lieferant"));

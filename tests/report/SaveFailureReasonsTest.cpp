@@ -98,12 +98,12 @@ TEST_F(PreviewSaveTexts, QuestionsTitlesAndTheMissingDocumentsFolderAreEnglish) 
     EXPECT_EQ(ui.askedOf("message")[0].title, "Save as PDF");
     EXPECT_EQ(ui.askedOf("message")[0].text, QString::fromUtf8("The file “Report.pdf” already exists. Do you want to replace it?"));
 
-    QDir(documents).removeRecursively();
+    QDir(mDocuments).removeRecursively();
     EXPECT_TRUE(preview->PDF_Save_AllPages().isFailed());
     EXPECT_TRUE(preview->SaveAsText_All().isFailed());
     const auto told = ui.askedOf("message");
     ASSERT_EQ(told.size(), 3u);
-    const QString missing = "The file was not saved: the Documents folder " + native(documents) + " is missing.";
+    const QString missing = "The file was not saved: the Documents folder " + native(mDocuments) + " is missing.";
     EXPECT_EQ(told[1].title, "Save as PDF");
     EXPECT_EQ(told[1].text, missing);
     EXPECT_EQ(told[2].title, "Save Form File");

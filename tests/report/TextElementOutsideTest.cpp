@@ -17,7 +17,7 @@ namespace {
 
 class TextElementsFromOutside : public PrintGlobalsTest {
 protected:
-    QTemporaryDir dir;
+    QTemporaryDir mDir;
 
     // The words of the printed page with their boxes (pdftotext -bbox).
     struct Word {
@@ -27,7 +27,7 @@ protected:
     std::vector<Word> printedWords(const QJsonArray& elements) {
         const RenderPage::Page page = RenderPage::build(QJsonObject{{"elements", elements}});
         EXPECT_TRUE(page.errors.isEmpty());
-        const QString pdf = dir.filePath("text.pdf");
+        const QString pdf = mDir.filePath("text.pdf");
         QString error;
         EXPECT_TRUE(RenderPage::writePdf(page, pdf, 288, &error)) << error.toStdString();
         const ReportToolRun check = runReportTool("qpdf", {"--check", pdf});

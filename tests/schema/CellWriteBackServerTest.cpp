@@ -17,22 +17,22 @@ namespace {
 class CellWriteBackServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        SQLite3Database file(dir.file("served.sqlite"));
+        SQLite3Database file(mDir.file("served.sqlite"));
         ASSERT_TRUE(file.CreateDatabaseFile());
         file.SQLExecute("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT, anyv);"
                         "INSERT INTO t VALUES (1, 'one', 'a'), (2, 'two', 'b');");
         ASSERT_FALSE(file.Error());
         NimbraTestServer::Options o;
-        o.databases = {{"main", dir.file("served.sqlite")}};
-        server = std::make_unique<NimbraTestServer>(o);
-        ASSERT_TRUE(server->start()) << server->errorString().toStdString();
-        server->aim(db, "main", 10);
-        ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+        o.databases = {{"main", mDir.file("served.sqlite")}};
+        mServer = std::make_unique<NimbraTestServer>(o);
+        ASSERT_TRUE(mServer->start()) << mServer->errorString().toStdString();
+        mServer->aim(mDb, "main", 10);
+        ASSERT_TRUE(mDb.Connect()) << mDb.ErrorMessage().toStdString();
     }
-    void TearDown() override { db.Close(); }
+    void TearDown() override { mDb.Close(); }
 
     QString cell(const QString& column, int id) {
-        auto rs = db.SQLSelect(QStringLiteral("SELECT quote(%1) || ' ' || typeof(%1) FROM t WHERE id = %2;")
+        auto rs = mDb.SQLSelect(QStringLiteral("SELECT quote(%1) || ' ' || typeof(%1) FROM t WHERE id = %2;")
                                    .arg(column).arg(id));
         return rs && !rs->AfterLastRow() ? rs->IdxField(1).StringValue() : QStringLiteral("<no row>");
     }
@@ -47,9 +47,9 @@ protected:
         return e;
     }
 
-    TestSupport::TempDir dir;
-    std::unique_ptr<NimbraTestServer> server;
-    NimbraServer db;
+    TestSupport::TempDir mDir;
+    std::unique_ptr<NimbraTestServer> mServer;
+    NimbraServer mDb;
 };
 
 TEST_F(CellWriteBackServer, ValuesAndRefusals) {
@@ -68,7 +68,7 @@ TEST_F(CellWriteBackServer, ValuesAndRefusals) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const WriteOutcome out = WriteCell(db, edit(QString::fromUtf8(c.text), c.noQuote));
+        const WriteOutcome out = WriteCell(mDb, edit(QString::fromUtf8(c.text), c.noQuote));
         EXPECT_EQ(out.ok, c.ok) << out.message.toStdString();
         EXPECT_EQ(out.message.isEmpty(), c.ok);
         EXPECT_EQ(cell("anyv", 1), c.after);
@@ -77,7 +77,7 @@ TEST_F(CellWriteBackServer, ValuesAndRefusals) {
     // A row that is gone.
     CellEdit gone = edit("x", false);
     gone.key = RowKey::rowid("rowid", 99);
-    EXPECT_FALSE(WriteCell(db, gone).ok);
+    EXPECT_FALSE(WriteCell(mDb, gone).ok);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ namespace {
 class CellWriteBackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = std::make_unique<SQLite3Database>(dir.file("cells.sqlite"));
-        ASSERT_TRUE(db->CreateDatabaseFile());
+        mDb = std::make_unique<SQLite3Database>(mDir.file("cells.sqlite"));
+        ASSERT_TRUE(mDb->CreateDatabaseFile());
         run(R"sql(
             CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT, num INTEGER, r REAL, anyv, b BLOB);
             INSERT INTO t VALUES (1, 'one', 1, 1.5, 'a', x'01'), (2, 'two', 2, 2.5, 'b', x'02'),
@@ -29,13 +29,13 @@ protected:
     }
 
     void run(const QString& sql) {
-        db->SQLExecute(sql);
-        ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+        mDb->SQLExecute(sql);
+        ASSERT_FALSE(mDb->Error()) << mDb->ErrorMessage().toStdString();
     }
 
     // quote(c) and typeof(c) of one cell, joined by a blank.
     QString readBack(const QString& table, const QString& column, const QString& where) {
-        auto rs = db->SQLSelect(QStringLiteral("SELECT quote(\"%1\"), typeof(\"%1\") FROM %2 WHERE %3;")
+        auto rs = mDb->SQLSelect(QStringLiteral("SELECT quote(\"%1\"), typeof(\"%1\") FROM %2 WHERE %3;")
                                     .arg(column, table, where));
         if (!rs || rs->AfterLastRow()) return QStringLiteral("<no row>");
         return rs->IdxField(1).StringValue() + u' ' + rs->IdxField(2).StringValue();
@@ -44,7 +44,7 @@ protected:
     // Every row of a table as one text.
     QString dump(const QString& table) {
         QString all;
-        auto rows = db->SQLSelect(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1;").arg(table));
+        auto rows = mDb->SQLSelect(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1;").arg(table));
         for (; rows && !rows->AfterLastRow(); rows->MoveNext())
             for (int c = 1; c <= rows->FieldCount(); ++c) all += rows->IdxField(c).StringValue() + u'|';
         return all;
@@ -59,8 +59,8 @@ protected:
         return e;
     }
 
-    TestSupport::TempDir dir;
-    std::unique_ptr<SQLite3Database> db;
+    TestSupport::TempDir mDir;
+    std::unique_ptr<SQLite3Database> mDb;
 };
 
 struct ValueCase {
@@ -93,7 +93,7 @@ TEST_F(CellWriteBackTest, ValuesAreBoundAsTheFlagsSay) {
         CellEdit e = edit(QString::fromLatin1(c.column), QString::fromUtf8(c.text));
         e.noQuote = c.noQuote;
         e.isNull = c.isNull;
-        const WriteOutcome out = WriteCell(*db, e);
+        const WriteOutcome out = WriteCell(*mDb, e);
         EXPECT_TRUE(out.ok) << out.message.toStdString();
         EXPECT_EQ(readBack(QStringLiteral("t"), e.column, QStringLiteral("id = 1")), QString::fromUtf8(c.expected));
     }
@@ -121,7 +121,7 @@ TEST_F(CellWriteBackTest, ANumericColumnTakesNumbersAndKeepsOtherTextAsText) {
         SCOPED_TRACE(c.text);
         CellEdit e = edit(QStringLiteral("num"), QString::fromUtf8(c.text));
         e.numeric = true;
-        const WriteOutcome out = WriteCell(*db, e);
+        const WriteOutcome out = WriteCell(*mDb, e);
         EXPECT_TRUE(out.ok) << out.message.toStdString();
         EXPECT_EQ(readBack(QStringLiteral("t"), e.column, QStringLiteral("id = 1")), QString::fromUtf8(c.expected));
     }
@@ -149,7 +149,7 @@ TEST_F(CellWriteBackTest, ExpressionsThatAreNotOneValueAreRefusedAndNothingChang
         SCOPED_TRACE(c.text);
         CellEdit e = edit(QStringLiteral("anyv"), QString::fromUtf8(c.text));
         e.noQuote = true;
-        const WriteOutcome out = WriteCell(*db, e);
+        const WriteOutcome out = WriteCell(*mDb, e);
         EXPECT_FALSE(out.ok);
         EXPECT_TRUE(out.message.contains(QString::fromUtf8(c.message))) << out.message.toStdString();
         EXPECT_EQ(dump(QStringLiteral("t")), before);
@@ -165,8 +165,8 @@ TEST_F(CellWriteBackTest, BlobBytesAreStoredExactly) {
     CellEdit e = edit(QStringLiteral("b"), QString(), 2);
     e.isBlob = true;
     e.blob = bytes;
-    ASSERT_TRUE(WriteCell(*db, e).ok);
-    auto rs = db->SQLSelect(QStringLiteral("SELECT b, typeof(b) FROM t WHERE id = 2;"));
+    ASSERT_TRUE(WriteCell(*mDb, e).ok);
+    auto rs = mDb->SQLSelect(QStringLiteral("SELECT b, typeof(b) FROM t WHERE id = 2;"));
     ASSERT_TRUE(rs && !rs->AfterLastRow());
     EXPECT_EQ(rs->IdxField(1).NativeValue(), bytes);
     EXPECT_EQ(rs->IdxField(2).StringValue(), "blob");
@@ -174,28 +174,28 @@ TEST_F(CellWriteBackTest, BlobBytesAreStoredExactly) {
     // Set BLOB to NULL.
     e.isNull = true;
     e.blob.clear();
-    ASSERT_TRUE(WriteCell(*db, e).ok);
+    ASSERT_TRUE(WriteCell(*mDb, e).ok);
     EXPECT_EQ(readBack(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("id = 2")), "NULL null");
 }
 
 TEST_F(CellWriteBackTest, TheStatementHoldsNoValue) {
     QStringList traced;
-    db->Trace = [&](const QString& sql) { traced << sql; };
-    db->SetTraceEnabled(true);
+    mDb->Trace = [&](const QString& sql) { traced << sql; };
+    mDb->SetTraceEnabled(true);
     CellEdit e = edit(QStringLiteral("txt"), QStringLiteral("s3cr'et"));
-    const WriteOutcome out = WriteCell(*db, e);
+    const WriteOutcome out = WriteCell(*mDb, e);
     ASSERT_TRUE(out.ok);
     EXPECT_EQ(out.statement, R"(UPDATE "t" SET "txt" = ?1 WHERE "rowid" IS ?2;)");
     for (const QString& sql : traced) EXPECT_FALSE(sql.contains(QStringLiteral("s3cr"))) << sql.toStdString();
 }
 
 TEST_F(CellWriteBackTest, ARowThatIsGoneWritesNothingAndSaysSo) {
-    const WriteOutcome out = WriteCell(*db, edit(QStringLiteral("txt"), QStringLiteral("x"), 99));
+    const WriteOutcome out = WriteCell(*mDb, edit(QStringLiteral("txt"), QStringLiteral("x"), 99));
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.message.contains(QStringLiteral("not found")));
     CellEdit noKey = edit(QStringLiteral("txt"), QStringLiteral("x"));
     noKey.key = RowKey();
-    EXPECT_FALSE(WriteCell(*db, noKey).ok);
+    EXPECT_FALSE(WriteCell(*mDb, noKey).ok);
 }
 
 TEST_F(CellWriteBackTest, NumbersAreReadInTheCLocale) {
@@ -248,14 +248,14 @@ TEST_F(CellWriteBackTest, RowKeysOfEveryKindOfTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
-        const TableKeys keys = ReadTableKeys(*db, QString::fromLatin1(c.table));
+        const TableKeys keys = ReadTableKeys(*mDb, QString::fromLatin1(c.table));
         EXPECT_EQ(keys.found, c.found);
         EXPECT_EQ(keys.rowidAlias, QString::fromLatin1(c.alias));
         EXPECT_EQ(keys.rowidOrigin, QString::fromLatin1(c.origin));
         EXPECT_EQ(keys.keyColumns().join(u','), QString::fromLatin1(c.keyColumns));
         EXPECT_EQ(KeyProblem(keys, QString::fromLatin1(c.table)).isEmpty(), !keys.keyColumns().isEmpty());
     }
-    EXPECT_EQ(ReadTableKeys(*db, QStringLiteral("ck")).primaryKey, (QStringList{"b", "a"}));
+    EXPECT_EQ(ReadTableKeys(*mDb, QStringLiteral("ck")).primaryKey, (QStringList{"b", "a"}));
 }
 
 TEST_F(CellWriteBackTest, TheKeyPicksExactlyItsRow) {
@@ -275,13 +275,13 @@ TEST_F(CellWriteBackTest, TheKeyPicksExactlyItsRow) {
         e.column = column;
         e.key = key;
         e.text = QStringLiteral("edited");
-        return WriteCell(*db, e).ok;
+        return WriteCell(*mDb, e).ok;
     };
     // A row whose rowid is 0.
     ASSERT_TRUE(write("plain", "a", RowKey::rowid("rowid", 0)));
     EXPECT_EQ(dump("plain"), "edited|one|");
     // A user column named rowid: the real rowid goes through the free alias.
-    ASSERT_TRUE(write("shadow", "v", RowKey::rowid(ReadTableKeys(*db, "shadow").rowidAlias, 1)));
+    ASSERT_TRUE(write("shadow", "v", RowKey::rowid(ReadTableKeys(*mDb, "shadow").rowidAlias, 1)));
     EXPECT_EQ(dump("shadow"), "1|second|5|edited|");
     // WITHOUT ROWID, by its primary key.
     RowKey k;
@@ -294,7 +294,7 @@ TEST_F(CellWriteBackTest, TheKeyPicksExactlyItsRow) {
     ck.columns = {"b", "a"};
     ck.values = {SqlValue(1LL), SqlValue()};
     ASSERT_TRUE(write("ck", "v", ck));
-    auto rs = db->SQLSelect("SELECT group_concat(v, ',') FROM (SELECT v FROM ck ORDER BY v);");
+    auto rs = mDb->SQLSelect("SELECT group_concat(v, ',') FROM (SELECT v FROM ck ORDER BY v);");
     EXPECT_EQ(rs->IdxField(1).StringValue(), "edited,x1,y1");
 }
 
@@ -338,31 +338,31 @@ TEST_F(CellWriteBackTest, KeysAreFoundInQueryResults) {
     };
     for (const ResultCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto rs = db->SQLSelect(QString::fromUtf8(c.query));
+        auto rs = mDb->SQLSelect(QString::fromUtf8(c.query));
         ASSERT_TRUE(rs);
-        const ResultKey key = FindResultKey(*db, *rs, c.column);
+        const ResultKey key = FindResultKey(*mDb, *rs, c.column);
         EXPECT_EQ(key.ok, c.ok) << key.message.toStdString();
         EXPECT_EQ(key.message.isEmpty(), c.ok);
         EXPECT_EQ(key.keyColumns.join(u','), QString::fromLatin1(c.keyColumns));
         const RowKey row = ReadRowKey(*rs, key);
         QStringList values;
         for (const SqlValue& v : row.values) {
-            auto q = db->SQLSelect("SELECT quote(?);", {v});
+            auto q = mDb->SQLSelect("SELECT quote(?);", {v});
             values << q->IdxField(1).StringValue();
         }
         EXPECT_EQ(values.join(u','), QString::fromLatin1(c.keyValues));
     }
-    auto rs = db->SQLSelect("SELECT id AS k, txt AS label FROM t ORDER BY id");
-    const ResultKey aliased = FindResultKey(*db, *rs, 1);
+    auto rs = mDb->SQLSelect("SELECT id AS k, txt AS label FROM t ORDER BY id");
+    const ResultKey aliased = FindResultKey(*mDb, *rs, 1);
     EXPECT_EQ(aliased.table, "t");
     EXPECT_EQ(aliased.column, "txt");
 }
 
 TEST_F(CellWriteBackTest, AnAttachedTableIsWrittenInItsOwnDatabase) {
-    run(QStringLiteral("ATTACH DATABASE '%1' AS aux;").arg(dir.file("aux.sqlite")));
+    run(QStringLiteral("ATTACH DATABASE '%1' AS aux;").arg(mDir.file("aux.sqlite")));
     run("CREATE TABLE aux.t (id INTEGER PRIMARY KEY, txt TEXT); INSERT INTO aux.t VALUES (1, 'aux one');");
-    auto rs = db->SQLSelect("SELECT id, txt FROM aux.t");
-    const ResultKey key = FindResultKey(*db, *rs, 1);
+    auto rs = mDb->SQLSelect("SELECT id, txt FROM aux.t");
+    const ResultKey key = FindResultKey(*mDb, *rs, 1);
     ASSERT_TRUE(key.ok) << key.message.toStdString();
     EXPECT_EQ(key.schema, "aux");
     CellEdit e;
@@ -372,7 +372,7 @@ TEST_F(CellWriteBackTest, AnAttachedTableIsWrittenInItsOwnDatabase) {
     e.key = ReadRowKey(*rs, key);
     e.text = "changed";
     rs.reset();
-    ASSERT_TRUE(WriteCell(*db, e).ok);
+    ASSERT_TRUE(WriteCell(*mDb, e).ok);
     EXPECT_EQ(readBack("t", "txt", "id = 1"), "'one' text");
     EXPECT_EQ(readBack("aux.t", "txt", "id = 1"), "'changed' text");
 }

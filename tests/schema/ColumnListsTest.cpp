@@ -15,9 +15,9 @@ namespace {
 class ColumnLists : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = std::make_unique<SQLite3Database>(dir.file("lists.sqlite"));
-        ASSERT_TRUE(db->CreateDatabaseFile());
-        db->SQLExecute(R"sql(
+        mDb = std::make_unique<SQLite3Database>(mDir.file("lists.sqlite"));
+        ASSERT_TRUE(mDb->CreateDatabaseFile());
+        mDb->SQLExecute(R"sql(
             CREATE TABLE commas ("a,b" TEXT, "c""d" INT, " e " REAL, "" BLOB);
             CREATE TABLE ownrowid (rowid TEXT, a INT);
             CREATE TABLE allthree (rowid TEXT, "_ROWID_" TEXT, oid TEXT);
@@ -30,11 +30,11 @@ protected:
             INSERT INTO untyped VALUES ('text in a', x'00ff');
             INSERT INTO ft VALUES ('a title', 'a body');
         )sql");
-        ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+        ASSERT_FALSE(mDb->Error()) << mDb->ErrorMessage().toStdString();
     }
 
-    TestSupport::TempDir dir;
-    std::unique_ptr<SQLite3Database> db;
+    TestSupport::TempDir mDir;
+    std::unique_ptr<SQLite3Database> mDb;
 };
 
 QStringList columnsOf(Database& db, const QString& table) {
@@ -68,19 +68,19 @@ TEST_F(ColumnLists, NamesSplitBackExactlyAndEveryListHasTheSameColumns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        const QString list = GetCommaSeparatedColNames(*db, c.table);
+        const QString list = GetCommaSeparatedColNames(*mDb, c.table);
         QStringList listed = c.columns;
         if (*c.rowID) listed.prepend(c.rowID);
         EXPECT_EQ(SplitColumnNames(list), listed) << list.toStdString();
-        EXPECT_EQ(columnsOf(*db, c.table), c.columns);
-        EXPECT_EQ(schemaNamesOf(*db, c.table), c.columns);
+        EXPECT_EQ(columnsOf(*mDb, c.table), c.columns);
+        EXPECT_EQ(schemaNamesOf(*mDb, c.table), c.columns);
         // The list is SQL that reads the same columns, the row id under its free name.
-        auto rs = db->SQLSelect("SELECT " + list + " FROM " + SQLiteEscape(c.table));
-        ASSERT_TRUE(rs) << db->ErrorMessage().toStdString();
+        auto rs = mDb->SQLSelect("SELECT " + list + " FROM " + SQLiteEscape(c.table));
+        ASSERT_TRUE(rs) << mDb->ErrorMessage().toStdString();
         EXPECT_EQ(rs->FieldCount(), listed.size());
     }
     // The alias reaches the real row id, not the column that hides "rowid".
-    auto rs = db->SQLSelect("SELECT " + GetCommaSeparatedColNames(*db, "ownrowid") + " FROM ownrowid");
+    auto rs = mDb->SQLSelect("SELECT " + GetCommaSeparatedColNames(*mDb, "ownrowid") + " FROM ownrowid");
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->IdxField(1).IntegerValue(), 1);
     EXPECT_EQ(rs->IdxField(2).StringValue(), "own");
@@ -117,19 +117,19 @@ TEST_F(ColumnLists, AColumnWithoutADeclaredTypeIsNeverBinary) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
-        auto rs = db->FieldSchema(c.table);
+        auto rs = mDb->FieldSchema(c.table);
         ASSERT_TRUE(rs);
         int code = -1;
         for (bool on = !rs->AfterLastRow(); on; on = rs->MoveNext())
             if (rs->IdxField(1).StringValue() == c.column) code = int(rs->IdxField(2).IntegerValue());
         EXPECT_EQ(DatabaseIntTypeToSQLite(code), c.valueClass);
-        const auto details = GetTableDetails(*db, c.table, QString(c.table) == "exprs" ? 2 : 1);
+        const auto details = GetTableDetails(*mDb, c.table, QString(c.table) == "exprs" ? 2 : 1);
         ASSERT_TRUE(details);
         const qsizetype i = details->Name.indexOf(c.column);
         ASSERT_GE(i, 0);
         EXPECT_EQ(DatabaseIntTypeToSQLite(int(details->TypeInt[i])), c.valueClass);
     }
-    auto values = db->SQLSelect("SELECT a, b FROM untyped");
+    auto values = mDb->SQLSelect("SELECT a, b FROM untyped");
     ASSERT_TRUE(values);
     EXPECT_EQ(DatabaseIntTypeToSQLite(values->ColumnType(0)), 92);  // its text is text
     EXPECT_EQ(DatabaseIntTypeToSQLite(values->ColumnType(1)), 91);  // its BLOB a BLOB
@@ -138,10 +138,10 @@ TEST_F(ColumnLists, AColumnWithoutADeclaredTypeIsNeverBinary) {
 TEST_F(ColumnLists, AViewReadAsATableLeavesNoErrorOnTheConnection) {
     for (qint64 kind : {1, 2}) {
         SCOPED_TRACE(kind);
-        const auto details = GetTableDetails(*db, "exprs", kind);
+        const auto details = GetTableDetails(*mDb, "exprs", kind);
         ASSERT_TRUE(details);
         EXPECT_EQ(details->Name, QStringList({"a", "joined", "plus"}));
         EXPECT_EQ(details->Collate, QStringList({"", "", ""}));
-        EXPECT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+        EXPECT_FALSE(mDb->Error()) << mDb->ErrorMessage().toStdString();
     }
 }

@@ -26,39 +26,39 @@ TEST_F(Extras, AskedOnlyWhenMissingAndMadeOnlyOnYes) {
         return answer;
     };
     QStringList names{"x"}, rowids{"y"};
-    GetNotes(*db, names, rowids);
+    GetNotes(*mDb, names, rowids);
     EXPECT_TRUE(names.isEmpty() && rowids.isEmpty());
-    CheckExtrasTable(*db, nullptr, ask);
-    CheckExtrasTable(*db, nullptr, ask);
+    CheckExtrasTable(*mDb, nullptr, ask);
+    CheckExtrasTable(*mDb, nullptr, ask);
     EXPECT_EQ(asked, 2);
-    EXPECT_FALSE(TableExists(*db, "tabloria_extras"));
+    EXPECT_FALSE(TableExists(*mDb, "tabloria_extras"));
     answer = true;
-    CheckExtrasTable(*db, nullptr, ask);
-    EXPECT_TRUE(TableExists(*db, "tabloria_extras"));
-    CheckExtrasTable(*db, nullptr, ask);
+    CheckExtrasTable(*mDb, nullptr, ask);
+    EXPECT_TRUE(TableExists(*mDb, "tabloria_extras"));
+    CheckExtrasTable(*mDb, nullptr, ask);
     EXPECT_EQ(asked, 3);
-    auto d = GetTableDetails(*db, "tabloria_extras", 1);
+    auto d = GetTableDetails(*mDb, "tabloria_extras", 1);
     EXPECT_EQ(d->Name.join(","), "name,value,kind");
     EXPECT_EQ(d->Type.join(","), "TEXT,TEXT,TEXT");
 }
 
 TEST_F(Extras, NotesAndSavedQueries) {
-    CreateTableExtras(*db);
-    db->SQLExecute("INSERT INTO tabloria_extras (name, value, kind) VALUES "
+    CreateTableExtras(*mDb);
+    mDb->SQLExecute("INSERT INTO tabloria_extras (name, value, kind) VALUES "
                    "('a', 'note a', 'Note'), ('B', 'start', 'StartupNote'), ('q', 'SELECT 1', 'SQL')");
     QStringList names, rowids;
-    GetNotes(*db, names, rowids);
+    GetNotes(*mDb, names, rowids);
     EXPECT_EQ(names.join(","), "B,a");
     EXPECT_EQ(rowids.join(","), "2,1");
-    GetSavedSQL(*db, names, rowids);
+    GetSavedSQL(*mDb, names, rowids);
     EXPECT_EQ(names.join(","), "q");
     QString name = "keep", value = "keep";
-    EXPECT_EQ(GetExtraByRowID(*db, "3", name, value), "SQL");
+    EXPECT_EQ(GetExtraByRowID(*mDb, "3", name, value), "SQL");
     EXPECT_EQ(name, "q");
     EXPECT_EQ(value, "SELECT 1");
     name = value = "keep";
-    EXPECT_EQ(GetExtraByRowID(*db, "99", name, value), "");
-    EXPECT_EQ(GetExtraByRowID(*db, "1 OR 1=1", name, value), "");
+    EXPECT_EQ(GetExtraByRowID(*mDb, "99", name, value), "");
+    EXPECT_EQ(GetExtraByRowID(*mDb, "1 OR 1=1", name, value), "");
     EXPECT_EQ(name, "keep");
     EXPECT_EQ(value, "keep");
 }

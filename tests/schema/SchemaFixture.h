@@ -10,9 +10,9 @@
 class SchemaFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = std::make_unique<SQLite3Database>(dir.file("schema.sqlite"));
-        ASSERT_TRUE(db->CreateDatabaseFile());
-        db->SQLExecute(R"sql(
+        mDb = std::make_unique<SQLite3Database>(mDir.file("schema.sqlite"));
+        ASSERT_TRUE(mDb->CreateDatabaseFile());
+        mDb->SQLExecute(R"sql(
             PRAGMA foreign_keys = ON;
             CREATE TABLE parent (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT UNIQUE, k1 INT, k2 INT,
                                  UNIQUE (k1, k2));
@@ -40,9 +40,9 @@ protected:
             CREATE TRIGGER trg AFTER INSERT ON a BEGIN SELECT 1; END;
             INSERT INTO a VALUES (1), (2), (3);
         )sql");
-        ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+        ASSERT_FALSE(mDb->Error()) << mDb->ErrorMessage().toStdString();
     }
 
-    TestSupport::TempDir dir;
-    std::unique_ptr<SQLite3Database> db;
+    TestSupport::TempDir mDir;
+    std::unique_ptr<SQLite3Database> mDb;
 };

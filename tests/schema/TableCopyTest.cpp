@@ -76,16 +76,16 @@ QStringList rowsOf(const QString& file, const QString& table, const QString& row
 class TableCopyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        file = dir.file(QStringLiteral("cases.db"));
-        SqliteTool::run(file, QString::fromUtf8(kCases));
-        db = std::make_unique<SQLite3Database>(file);
-        ASSERT_TRUE(db->Connect());
+        mFile = mDir.file(QStringLiteral("cases.db"));
+        SqliteTool::run(mFile, QString::fromUtf8(kCases));
+        mDb = std::make_unique<SQLite3Database>(mFile);
+        ASSERT_TRUE(mDb->Connect());
     }
-    QString dump() { return SqliteTool::run(file, QStringLiteral(".dump")); }
+    QString dump() { return SqliteTool::run(mFile, QStringLiteral(".dump")); }
 
-    TestSupport::TempDir dir;
-    QString file;
-    std::unique_ptr<SQLite3Database> db;
+    TestSupport::TempDir mDir;
+    QString mFile;
+    std::unique_ptr<SQLite3Database> mDb;
 };
 
 }  // namespace
@@ -93,89 +93,89 @@ protected:
 TEST_F(TableCopyTest, ACopyKeepsTheStatementTheValuesTheirTypesAndTheRowids) {
     for (const Case& c : kTable) {
         const QString source = QString::fromUtf8(c.source), target = QString::fromUtf8(c.target);
-        const TableCopy::Outcome out = TableCopy::Run(*db, TableCopy::Prepare(*db, source, target));
+        const TableCopy::Outcome out = TableCopy::Run(*mDb, TableCopy::Prepare(*mDb, source, target));
         ASSERT_TRUE(out.ok) << c.source << ": " << out.message.toStdString() << " in " << out.statement.toStdString();
-        EXPECT_EQ(SqliteTool::lines(file, QStringLiteral("SELECT sql FROM sqlite_master WHERE name=%1;").arg(literal(target))),
+        EXPECT_EQ(SqliteTool::lines(mFile, QStringLiteral("SELECT sql FROM sqlite_master WHERE name=%1;").arg(literal(target))),
                   QStringList({QString::fromUtf8(c.expectedSql)}))
             << c.source;
         for (const auto& [from, to] : {std::pair{source, target}, std::pair{target, source}})
-            EXPECT_EQ(SqliteTool::lines(file, QStringLiteral("SELECT count(*) FROM (SELECT * FROM %1 EXCEPT SELECT * FROM %2);")
+            EXPECT_EQ(SqliteTool::lines(mFile, QStringLiteral("SELECT count(*) FROM (SELECT * FROM %1 EXCEPT SELECT * FROM %2);")
                                                   .arg(ident(from), ident(to))),
                       QStringList({"0"}))
                 << c.source << ": rows of " << from.toStdString() << " missing from " << to.toStdString();
-        const QStringList original = rowsOf(file, source, QString::fromUtf8(c.rowid));
+        const QStringList original = rowsOf(mFile, source, QString::fromUtf8(c.rowid));
         EXPECT_FALSE(original.isEmpty()) << c.source;
-        EXPECT_EQ(rowsOf(file, target, QString::fromUtf8(c.rowid)), original) << c.source;
+        EXPECT_EQ(rowsOf(mFile, target, QString::fromUtf8(c.rowid)), original) << c.source;
     }
     // Indexes and triggers are not copied: the copy has only the engine's own indexes.
-    EXPECT_EQ(SqliteTool::lines(file, "SELECT count(*) FROM sqlite_master WHERE type='index' AND sql NOT NULL;"),
+    EXPECT_EQ(SqliteTool::lines(mFile, "SELECT count(*) FROM sqlite_master WHERE type='index' AND sql NOT NULL;"),
               QStringList({"0"}));
-    EXPECT_EQ(SqliteTool::lines(file, "PRAGMA integrity_check;"), QStringList({"ok"}));
+    EXPECT_EQ(SqliteTool::lines(mFile, "PRAGMA integrity_check;"), QStringList({"ok"}));
 }
 
 TEST_F(TableCopyTest, AVirtualTableIsCopiedAsItsRows) {
-    SqliteTool::run(file, "CREATE VIRTUAL TABLE ft USING fts5(a, b); INSERT INTO ft VALUES ('one', 'two'), ('x', NULL);");
-    const TableCopy::Plan plan = TableCopy::Prepare(*db, "ft", "ft copy");
+    SqliteTool::run(mFile, "CREATE VIRTUAL TABLE ft USING fts5(a, b); INSERT INTO ft VALUES ('one', 'two'), ('x', NULL);");
+    const TableCopy::Plan plan = TableCopy::Prepare(*mDb, "ft", "ft copy");
     EXPECT_EQ(plan.createStatement, R"(CREATE TABLE "ft copy" AS SELECT * FROM "ft";)");
     EXPECT_TRUE(plan.insertStatement.isEmpty());
-    ASSERT_TRUE(TableCopy::Run(*db, plan).ok);
-    EXPECT_EQ(SqliteTool::lines(file, R"(SELECT count(*) FROM (SELECT * FROM ft EXCEPT SELECT * FROM "ft copy");)"),
+    ASSERT_TRUE(TableCopy::Run(*mDb, plan).ok);
+    EXPECT_EQ(SqliteTool::lines(mFile, R"(SELECT count(*) FROM (SELECT * FROM ft EXCEPT SELECT * FROM "ft copy");)"),
               QStringList({"0"}));
-    EXPECT_EQ(SqliteTool::lines(file, R"(SELECT type FROM sqlite_master WHERE name='ft copy';)"), QStringList({"table"}));
+    EXPECT_EQ(SqliteTool::lines(mFile, R"(SELECT type FROM sqlite_master WHERE name='ft copy';)"), QStringList({"table"}));
 }
 
 TEST_F(TableCopyTest, ACopyIntoATakenNameChangesNothing) {
-    SqliteTool::run(file, "CREATE INDEX ix ON gaps(a); CREATE VIEW vw AS SELECT 1;");
+    SqliteTool::run(mFile, "CREATE INDEX ix ON gaps(a); CREATE VIEW vw AS SELECT 1;");
     const QString before = dump();
     for (const char* taken : {"ipk", "IPK", "ix", "vw", "sqlite_master"}) {
-        const TableCopy::Outcome out = TableCopy::Run(*db, TableCopy::Prepare(*db, "gaps", taken));
+        const TableCopy::Outcome out = TableCopy::Run(*mDb, TableCopy::Prepare(*mDb, "gaps", taken));
         EXPECT_FALSE(out.ok) << taken;
         EXPECT_FALSE(out.message.isEmpty()) << taken;
         EXPECT_TRUE(out.statement.startsWith("CREATE TABLE")) << out.statement.toStdString();
         EXPECT_EQ(dump(), before) << taken;
     }
-    EXPECT_FALSE(db->InTransaction());
+    EXPECT_FALSE(mDb->InTransaction());
 }
 
 TEST_F(TableCopyTest, ForeignKeysAreOffForTheCopyAndBackOnOnEveryPath) {
     // A row whose parent is missing: enforcement on would refuse to copy it.
-    SqliteTool::run(file, "CREATE TABLE parent(id INTEGER PRIMARY KEY);"
+    SqliteTool::run(mFile, "CREATE TABLE parent(id INTEGER PRIMARY KEY);"
                           "CREATE TABLE child(p INTEGER REFERENCES parent(id));"
                           "INSERT INTO child VALUES (7);");
-    db->SQLExecute("PRAGMA foreign_keys=ON;");
-    auto keys = [&] { return db->SQLSelect("PRAGMA foreign_keys;")->IdxField(1).IntegerValue(); };
-    EXPECT_TRUE(TableCopy::Run(*db, TableCopy::Prepare(*db, "child", "child2")).ok);
+    mDb->SQLExecute("PRAGMA foreign_keys=ON;");
+    auto keys = [&] { return mDb->SQLSelect("PRAGMA foreign_keys;")->IdxField(1).IntegerValue(); };
+    EXPECT_TRUE(TableCopy::Run(*mDb, TableCopy::Prepare(*mDb, "child", "child2")).ok);
     EXPECT_EQ(keys(), 1);
-    EXPECT_FALSE(TableCopy::Run(*db, TableCopy::Prepare(*db, "child", "child2")).ok);  // taken now
+    EXPECT_FALSE(TableCopy::Run(*mDb, TableCopy::Prepare(*mDb, "child", "child2")).ok);  // taken now
     EXPECT_EQ(keys(), 1);
-    EXPECT_EQ(SqliteTool::lines(file, "SELECT p FROM child2;"), QStringList({"7"}));
+    EXPECT_EQ(SqliteTool::lines(mFile, "SELECT p FROM child2;"), QStringList({"7"}));
 }
 
 TEST_F(TableCopyTest, AnInterruptedCopyLeavesNoTable) {
-    SqliteTool::run(file, "CREATE TABLE big(n INTEGER, t TEXT);"
+    SqliteTool::run(mFile, "CREATE TABLE big(n INTEGER, t TEXT);"
                           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000)"
                           " INSERT INTO big SELECT i, hex(randomblob(8)) FROM c;");
     const QString before = dump();
-    db->SQLExecute("PRAGMA foreign_keys=ON;");
+    mDb->SQLExecute("PRAGMA foreign_keys=ON;");
     int calls = 0;
     bool interrupted = false;
     // Stops the first statement that runs long enough to be asked, and only that one.
-    db->SetProgressHandler(1000, [&] {
+    mDb->SetProgressHandler(1000, [&] {
         ++calls;
         if (interrupted) return false;
         interrupted = true;
         return true;
     });
-    const TableCopy::Plan plan = TableCopy::Prepare(*db, "big", "big2");
-    const TableCopy::Outcome out = TableCopy::Run(*db, plan);
-    db->SetProgressHandler(0, nullptr);
+    const TableCopy::Plan plan = TableCopy::Prepare(*mDb, "big", "big2");
+    const TableCopy::Outcome out = TableCopy::Run(*mDb, plan);
+    mDb->SetProgressHandler(0, nullptr);
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.code, 9);
     EXPECT_EQ(out.statement, plan.insertStatement);
     EXPECT_GT(calls, 0);
     EXPECT_EQ(dump(), before);
-    EXPECT_FALSE(db->InTransaction());
-    EXPECT_EQ(db->SQLSelect("PRAGMA foreign_keys;")->IdxField(1).IntegerValue(), 1);
+    EXPECT_FALSE(mDb->InTransaction());
+    EXPECT_EQ(mDb->SQLSelect("PRAGMA foreign_keys;")->IdxField(1).IntegerValue(), 1);
 }
 
 TEST(TableCopyStatement, OnlyTheNameTokenIsReplaced) {

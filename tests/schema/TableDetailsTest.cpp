@@ -48,12 +48,12 @@ TEST(TableDetailsRecord, ConstraintFlags) {
 }
 
 TEST_F(TableStructure, ParentTable) {
-    auto d = GetTableDetails(*db, "parent", 1);
+    auto d = GetTableDetails(*mDb, "parent", 1);
     ASSERT_TRUE(d);
     expectParallel(*d);
     EXPECT_EQ(d->Tag, 1);
     EXPECT_EQ(d->TableName, "parent");
-    EXPECT_EQ(d->RawSQL, GetRawSQL(*db, "parent", "", false));
+    EXPECT_EQ(d->RawSQL, GetRawSQL(*mDb, "parent", "", false));
     EXPECT_EQ(d->Name.join(","), "id,code,k1,k2");
     EXPECT_EQ(d->GetConstraints(0), "1|1|0|0|0|0|0|0");
     EXPECT_EQ(d->GetConstraints(1), "0|0|0|1|0|0|0|0");
@@ -65,7 +65,7 @@ TEST_F(TableStructure, ParentTable) {
 }
 
 TEST_F(TableStructure, QuotedNamesCollationDefaultNotNull) {
-    auto d = GetTableDetails(*db, "we\"ird it's", 1);
+    auto d = GetTableDetails(*mDb, "we\"ird it's", 1);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->Name.join(","), "co\"l,n");
     EXPECT_EQ(d->Collate[0], "NOCASE");
@@ -76,29 +76,29 @@ TEST_F(TableStructure, QuotedNamesCollationDefaultNotNull) {
 }
 
 TEST_F(TableStructure, CompositeKeyWithoutRowid) {
-    auto d = GetTableDetails(*db, "composite", 1);
+    auto d = GetTableDetails(*mDb, "composite", 1);
     ASSERT_TRUE(d);
     expectParallel(*d);
     EXPECT_EQ(d->Name.join(","), "a,b,c");
     EXPECT_EQ(d->PrimaryKey, (QList<bool>{true, true, false}));  // every key column, not only the first
     EXPECT_EQ(d->TypeInt, (QList<qint64>{5, 19, 7}));
     qint64 code = -5;
-    EXPECT_EQ(GetTablePriKeyNameAndType(*db, "composite", code), "a");  // first in table order
+    EXPECT_EQ(GetTablePriKeyNameAndType(*mDb, "composite", code), "a");  // first in table order
     EXPECT_EQ(code, 5);
 }
 
 TEST_F(TableStructure, PrimaryKeyNameAndType) {
     qint64 code = -5;
-    EXPECT_EQ(GetTablePriKeyNameAndType(*db, "parent", code), "id");
+    EXPECT_EQ(GetTablePriKeyNameAndType(*mDb, "parent", code), "id");
     EXPECT_EQ(code, 19);
     code = -5;
-    EXPECT_EQ(GetTablePriKeyNameAndType(*db, "a", code), "");
+    EXPECT_EQ(GetTablePriKeyNameAndType(*mDb, "a", code), "");
     EXPECT_EQ(code, -5);
-    EXPECT_EQ(GetTablePriKeyNameAndType(*db, "missing", code), "");
+    EXPECT_EQ(GetTablePriKeyNameAndType(*mDb, "missing", code), "");
 }
 
 TEST_F(TableStructure, GeneratedColumnsAndWordBoundedChecks) {
-    auto d = GetTableDetails(*db, "gen", 1);
+    auto d = GetTableDetails(*mDb, "gen", 1);
     ASSERT_TRUE(d);
     expectParallel(*d);
     EXPECT_EQ(d->Name.join(","), "a,twice,half,P");
@@ -110,7 +110,7 @@ TEST_F(TableStructure, GeneratedColumnsAndWordBoundedChecks) {
 }
 
 TEST_F(TableStructure, ForeignKeysWithEveryAction) {
-    auto d = GetTableDetails(*db, "child", 1);
+    auto d = GetTableDetails(*mDb, "child", 1);
     ASSERT_TRUE(d);
     expectParallel(*d);
     struct Row { const char* column; const char* table; const char* to; const char* onUpdate; const char* onDelete;
@@ -141,26 +141,26 @@ TEST_F(TableStructure, ForeignKeysWithEveryAction) {
     EXPECT_EQ(d->Check[id], "id <> 'x, y'");
     // A view reads no foreign keys, even asked as a table.
     QStringList l, t, c, u, del, o{"stale"};
-    EXPECT_FALSE(GetTableForeignKeys(*db, "a", l, t, c, u, del, o));
+    EXPECT_FALSE(GetTableForeignKeys(*mDb, "a", l, t, c, u, del, o));
     EXPECT_TRUE(o.isEmpty());
 }
 
 TEST_F(TableStructure, ViewsAndMissingObjects) {
-    auto v = GetTableDetails(*db, "v", 2);
+    auto v = GetTableDetails(*mDb, "v", 2);
     ASSERT_TRUE(v);
     expectParallel(*v);
     EXPECT_EQ(v->Tag, 2);
     EXPECT_EQ(v->Name.join(","), "id,code");
     EXPECT_EQ(v->FK, (QList<bool>{false, false}));
     EXPECT_EQ(v->Collate, (QStringList{"", ""}));
-    EXPECT_FALSE(db->Error());
-    EXPECT_FALSE(GetTableDetails(*db, "missing", 1));
-    db->SQLExecute("CREATE TEMP TABLE tmp (x)");  // no statement in the main schema table
-    EXPECT_FALSE(GetTableDetails(*db, "tmp", 1));
+    EXPECT_FALSE(mDb->Error());
+    EXPECT_FALSE(GetTableDetails(*mDb, "missing", 1));
+    mDb->SQLExecute("CREATE TEMP TABLE tmp (x)");  // no statement in the main schema table
+    EXPECT_FALSE(GetTableDetails(*mDb, "tmp", 1));
 }
 
 TEST_F(TableStructure, IndexDetails) {
-    auto d = GetTableDetails(*db, "idx_ba", 3);
+    auto d = GetTableDetails(*mDb, "idx_ba", 3);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->Tag, 3);
     EXPECT_EQ(d->NumFields, 2);
@@ -171,17 +171,17 @@ TEST_F(TableStructure, IndexDetails) {
     EXPECT_TRUE(d->PrimaryKey.isEmpty());
     EXPECT_THROW(d->GetConstraints(0), OutOfBoundsException);
 
-    auto autoIndex = GetIndexDetails(*db, "sqlite_autoindex_parent_1");
+    auto autoIndex = GetIndexDetails(*mDb, "sqlite_autoindex_parent_1");
     ASSERT_TRUE(autoIndex);
     EXPECT_EQ(autoIndex->Name.join(","), "code");
     EXPECT_EQ(autoIndex->RawSQL, "");
 
-    auto expr = GetIndexDetails(*db, "IDX_EXPR");
+    auto expr = GetIndexDetails(*mDb, "IDX_EXPR");
     ASSERT_TRUE(expr);
     EXPECT_EQ(expr->TableName, "IDX_EXPR");
     EXPECT_EQ(expr->TableRank[0], -2);
     EXPECT_EQ(expr->Name[0], "");
-    EXPECT_FALSE(GetIndexDetails(*db, "missing"));
+    EXPECT_FALSE(GetIndexDetails(*mDb, "missing"));
 }
 
 }  // namespace

@@ -42,23 +42,23 @@ const QList<QStringList> kHostileAsText = {
 class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        source = dir.file("source.db");
-        ASSERT_TRUE(sqlite3(source, kHostileRows));
-        db = open(source);
+        mSource = mDir.file("source.db");
+        ASSERT_TRUE(sqlite3(mSource, kHostileRows));
+        mDb = open(mSource);
     }
 
     QByteArray exportDelimited(const DelimitedOptions& options, const QString& sql = "SELECT * FROM f;") {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         TestProgress progress;
-        const TransferResult result = DelimitedWriter::write(*db, sql, {}, options, buffer, progress);
+        const TransferResult result = DelimitedWriter::write(*mDb, sql, {}, options, buffer, progress);
         EXPECT_EQ(result.status, TransferResult::Done) << result.message.toStdString();
         return buffer.data();
     }
 
-    TestSupport::TempDir dir;
-    QString source;
-    std::unique_ptr<SQLite3Database> db;
+    TestSupport::TempDir mDir;
+    QString mSource;
+    std::unique_ptr<SQLite3Database> mDb;
 };
 
 DelimitedOptions csvPreset() { return DelimitedOptions{}; }
@@ -83,9 +83,9 @@ TEST_F(ExportTest, CsvAndTabExportsReadBackBySqlite3AsTheSourceValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = dir.file(QStringLiteral("out-%1.txt").arg(QLatin1String(c.name)));
+        const QString file = mDir.file(QStringLiteral("out-%1.txt").arg(QLatin1String(c.name)));
         writeFile(file, exportDelimited(c.options));
-        const QString target = dir.file(QStringLiteral("read-%1.db").arg(QLatin1String(c.name)));
+        const QString target = mDir.file(QStringLiteral("read-%1.db").arg(QLatin1String(c.name)));
         ASSERT_TRUE(sqlite3(target, QString::fromLatin1(c.importScript).arg(file).toUtf8()));
         const auto read = open(target);
         EXPECT_EQ(rows(*read, "SELECT id, v FROM t ORDER BY CAST(id AS INTEGER);"), kHostileAsText);
@@ -136,8 +136,8 @@ TEST_F(ExportTest, FilterLineEndsAndHeaderFollowTheSettings) {
 }
 
 TEST_F(ExportTest, AFailingQueryOrEscapeLeavesNoNewFileAndTheOldOneWhole) {
-    const QString fresh = dir.file("fresh.csv");
-    const QString existing = dir.file("existing.csv");
+    const QString fresh = mDir.file("fresh.csv");
+    const QString existing = mDir.file("existing.csv");
     const QByteArray old = "old contents\n";
     writeFile(existing, old);
     struct Case {
@@ -155,7 +155,7 @@ TEST_F(ExportTest, AFailingQueryOrEscapeLeavesNoNewFileAndTheOldOneWhole) {
         for (const QString& path : {fresh, existing}) {
             TestProgress progress(c.stop);
             const TransferResult result = TransferFile::write(path, [&](QIODevice& out) {
-                return DelimitedWriter::write(*db, c.sql, {}, DelimitedOptions{}, out, progress);
+                return DelimitedWriter::write(*mDb, c.sql, {}, DelimitedOptions{}, out, progress);
             });
             EXPECT_EQ(result.status, c.status);
         }
@@ -164,12 +164,12 @@ TEST_F(ExportTest, AFailingQueryOrEscapeLeavesNoNewFileAndTheOldOneWhole) {
     }
     TestProgress progress;
     const TransferResult failed = TransferFile::write(fresh, [&](QIODevice& out) {
-        return DelimitedWriter::write(*db, "SELECT * FROM missing;", {}, DelimitedOptions{}, out, progress);
+        return DelimitedWriter::write(*mDb, "SELECT * FROM missing;", {}, DelimitedOptions{}, out, progress);
     });
     EXPECT_TRUE(failed.message.contains("no such table")) << failed.message.toStdString();
     // A done export replaces the old file.
     EXPECT_TRUE(TransferFile::write(existing, [&](QIODevice& out) {
-                    return DelimitedWriter::write(*db, "SELECT id FROM f WHERE id < 3;", {}, DelimitedOptions{}, out,
+                    return DelimitedWriter::write(*mDb, "SELECT id FROM f WHERE id < 3;", {}, DelimitedOptions{}, out,
                                                   progress);
                 }).done());
     EXPECT_EQ(readFile(existing), QByteArray("\"id\"\n\"1\"\n\"2\"\n"));
@@ -197,15 +197,15 @@ const QByteArray kDumpSchema =
 class SqlDumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        source = dir.file("dump-source.db");
-        ASSERT_TRUE(sqlite3(source, kDumpSchema));
-        db = open(source);
+        mSource = mDir.file("dump-source.db");
+        ASSERT_TRUE(sqlite3(mSource, kDumpSchema));
+        mDb = open(mSource);
     }
     QByteArray dump(const SqlDumpOptions& options, TransferResult::Status expected = TransferResult::Done) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         TestProgress progress;
-        const TransferResult result = SqlDumpWriter::write(*db, options, buffer, progress);
+        const TransferResult result = SqlDumpWriter::write(*mDb, options, buffer, progress);
         EXPECT_EQ(result.status, expected) << result.message.toStdString();
         return buffer.data();
     }
@@ -216,20 +216,20 @@ protected:
         return options;
     }
 
-    TestSupport::TempDir dir;
-    QString source;
-    std::unique_ptr<SQLite3Database> db;
+    TestSupport::TempDir mDir;
+    QString mSource;
+    std::unique_ptr<SQLite3Database> mDb;
 };
 
 TEST_F(SqlDumpTest, RunBySqlite3IntoANewFileItGivesAnEmptySqldiff) {
-    const QString script = dir.file("dump.sql");
+    const QString script = mDir.file("dump.sql");
     writeFile(script, dump(everything()));
-    const QString copy = dir.file("copy.db");
+    const QString copy = mDir.file("copy.db");
     ASSERT_TRUE(sqlite3(copy, QStringLiteral(".read '%1'\n").arg(script).toUtf8()));
-    EXPECT_EQ(sqldiff(source, copy), QString());
+    EXPECT_EQ(sqldiff(mSource, copy), QString());
     const auto read = open(copy);
     EXPECT_EQ(rows(*read, "SELECT type, name FROM sqlite_master ORDER BY name;"),
-              rows(*db, "SELECT type, name FROM sqlite_master ORDER BY name;"));
+              rows(*mDb, "SELECT type, name FROM sqlite_master ORDER BY name;"));
     // The trigger comes after the rows, so running the script fired it on none.
     EXPECT_EQ(rows(*read, "SELECT count(*) FROM a WHERE t = 'fired';"), QList<QStringList>{{"0"}});
 }
@@ -348,12 +348,12 @@ TEST_F(SqlDumpTest, IndexesAndTriggersComeWithTheirTablesAndViewsAlways) {
         EXPECT_EQ(script.contains("CREATE TRIGGER tr"), c.trigger);
         EXPECT_TRUE(script.contains("CREATE VIEW va"));
         // Whatever is left out, the script runs.
-        EXPECT_TRUE(sqlite3(dir.file(QStringLiteral("part-%1.db").arg(c.tables.join('-'))), script));
+        EXPECT_TRUE(sqlite3(mDir.file(QStringLiteral("part-%1.db").arg(c.tables.join('-'))), script));
     }
 }
 
 TEST_F(SqlDumpTest, RowidsAndAutoincrementCountersAreKept) {
-    const QString file = dir.file("gaps.db");
+    const QString file = mDir.file("gaps.db");
     ASSERT_TRUE(sqlite3(file, "CREATE TABLE p(a, b); INSERT INTO p VALUES (1, 2), (3, 4), (5, 6), (7, 8);"
                               "DELETE FROM p WHERE a IN (1, 5);"
                               "CREATE TABLE q(id INTEGER PRIMARY KEY AUTOINCREMENT, v);"
@@ -377,7 +377,7 @@ TEST_F(SqlDumpTest, RowidsAndAutoincrementCountersAreKept) {
     QBuffer plain;
     plain.open(QIODevice::WriteOnly);
     ASSERT_TRUE(SqlDumpWriter::write(*gaps, options, plain, progress).done());
-    const QString copy = dir.file("gaps-copy.db");
+    const QString copy = mDir.file("gaps-copy.db");
     ASSERT_TRUE(sqlite3(copy, plain.data()));
     EXPECT_EQ(sqldiff(file, copy), QString());
     const auto read = open(copy);
@@ -386,7 +386,7 @@ TEST_F(SqlDumpTest, RowidsAndAutoincrementCountersAreKept) {
 }
 
 TEST_F(ExportTest, AFullDiskIsReportedWithTheSystemsReason) {
-    ASSERT_TRUE(sqlite3(source, "CREATE TABLE big(t); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+    ASSERT_TRUE(sqlite3(mSource, "CREATE TABLE big(t); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                 "WHERE i < 5000) INSERT INTO big SELECT printf('%0100d', i) FROM n;"));
     // A limit of the file size stands in for a full disk: a write takes what fits, then
     // nothing (SIGXFSZ ignored, so the write fails with EFBIG instead of ending the test).
@@ -396,16 +396,16 @@ TEST_F(ExportTest, AFullDiskIsReportedWithTheSystemsReason) {
     rlimit small = before;
     small.rlim_cur = 10000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString csv = dir.file("full.csv");
-    const QString sql = dir.file("full.sql");
+    const QString csv = mDir.file("full.csv");
+    const QString sql = mDir.file("full.sql");
     TestProgress progress;
     const TransferResult delimited = TransferFile::write(csv, [&](QIODevice& out) {
-        return DelimitedWriter::write(*db, "SELECT * FROM big;", {}, DelimitedOptions{}, out, progress);
+        return DelimitedWriter::write(*mDb, "SELECT * FROM big;", {}, DelimitedOptions{}, out, progress);
     });
     SqlDumpOptions options;
     options.tables = {"big"};
     const TransferResult dumped =
-        TransferFile::write(sql, [&](QIODevice& out) { return SqlDumpWriter::write(*db, options, out, progress); });
+        TransferFile::write(sql, [&](QIODevice& out) { return SqlDumpWriter::write(*mDb, options, out, progress); });
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
 
@@ -414,7 +414,7 @@ TEST_F(ExportTest, AFullDiskIsReportedWithTheSystemsReason) {
         EXPECT_EQ(result.status, TransferResult::Failed);
         EXPECT_TRUE(result.message.contains(reason)) << result.message.toStdString();
     }
-    EXPECT_EQ(QDir(dir.path()).entryList({"full.*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(mDir.path()).entryList({"full.*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ namespace {
 
 class ImportTest : public ::testing::Test {
 protected:
-    void SetUp() override { db = open(dir.file("target.db")); }
+    void SetUp() override { mDb = open(mDir.file("target.db")); }
 
     TransferResult import(const ImportOptions& options, const QByteArray& contents, bool stop = false) {
-        const QString file = dir.file("in.csv");
+        const QString file = mDir.file("in.csv");
         writeFile(file, contents);
         TestProgress progress(stop);
-        return ImportRun::run(*db, options, file, progress, &created);
+        return ImportRun::run(*mDb, options, file, progress, &mCreated);
     }
     static ImportOptions csv(const QString& table, const QStringList& targets) {
         ImportOptions options;
@@ -36,18 +36,18 @@ protected:
     }
     QStringList tables() {
         QStringList names;
-        for (const QStringList& row : rows(*db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;"))
+        for (const QStringList& row : rows(*mDb, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;"))
             names << row;
         return names;
     }
 
-    TestSupport::TempDir dir;
-    std::unique_ptr<SQLite3Database> db;
-    bool created = false;
+    TestSupport::TempDir mDir;
+    std::unique_ptr<SQLite3Database> mDb;
+    bool mCreated = false;
 };
 
 TEST_F(ImportTest, OurCsvExportOfHostileValuesComesBackAsTheSameTexts) {
-    const QString sourceFile = dir.file("source.db");
+    const QString sourceFile = mDir.file("source.db");
     ASSERT_TRUE(sqlite3(sourceFile,
                         "CREATE TABLE f(id INTEGER PRIMARY KEY, v);"
                         "INSERT INTO f VALUES (1, 'say \"hi\"'), (2, 'a,b'), (3, 'l1' || char(13,10) || 'l2' || char(10)),"
@@ -78,8 +78,8 @@ TEST_F(ImportTest, OurCsvExportOfHostileValuesComesBackAsTheSameTexts) {
         ASSERT_TRUE(result.done()) << result.message.toStdString();
         EXPECT_EQ(result.rows, 10);
         EXPECT_EQ(result.report, QStringLiteral("Imported 10 rows into %1.").arg(QLatin1String(c.table)));
-        EXPECT_TRUE(created);
-        EXPECT_EQ(rows(*db, QStringLiteral("SELECT id, v, typeof(v) FROM \"%1\";").arg(QLatin1String(c.table))),
+        EXPECT_TRUE(mCreated);
+        EXPECT_EQ(rows(*mDb, QStringLiteral("SELECT id, v, typeof(v) FROM \"%1\";").arg(QLatin1String(c.table))),
                   (QList<QStringList>{{"1", "say \"hi\"", "text"},
                                       {"2", "a,b", "text"},
                                       {"3", "l1\r\nl2\n", "text"},
@@ -91,20 +91,20 @@ TEST_F(ImportTest, OurCsvExportOfHostileValuesComesBackAsTheSameTexts) {
                                       {"9", "NULL", "text"},  // the text, written quoted, stays text
                                       {"10", "Null", "text"}}));
     }
-    EXPECT_EQ(rows(*db, "SELECT sql FROM sqlite_master WHERE name = 't';"),
+    EXPECT_EQ(rows(*mDb, "SELECT sql FROM sqlite_master WHERE name = 't';"),
               QList<QStringList>{{"CREATE TABLE \"t\" (\"id\" TEXT, \"v\" TEXT)"}});
 }
 
 TEST_F(ImportTest, ColumnsTakePartByTheMapAndShortLinesGetEmptyTexts) {
-    ASSERT_TRUE(sqlite3(dir.file("target.db"), "CREATE TABLE e(x, y, z);"));
+    ASSERT_TRUE(sqlite3(mDir.file("target.db"), "CREATE TABLE e(x, y, z);"));
     ImportOptions options = csv("e", {"z", "x"});
     options.fileColumns = {0, 2};  // the second file column takes no part; targets swapped
     options.separator = QStringLiteral("\\t");
     const TransferResult result = import(options, "1\t2\t3\t4\nonly\n\nnull\tb\tNuLl\nNULL\tb\tNULL\n");
     ASSERT_TRUE(result.done());
-    EXPECT_FALSE(created);
+    EXPECT_FALSE(mCreated);
     // The blank line is no row; only the bare NULL word, in its own letter case, is NULL.
-    EXPECT_EQ(rows(*db, "SELECT x, y, z FROM e;"), (QList<QStringList>{{"3", "<null>", "1"},
+    EXPECT_EQ(rows(*mDb, "SELECT x, y, z FROM e;"), (QList<QStringList>{{"3", "<null>", "1"},
                                                                        {"", "<null>", "only"},
                                                                        {"NuLl", "<null>", "null"},
                                                                        {"<null>", "<null>", "<null>"}}));
@@ -142,7 +142,7 @@ TEST_F(ImportTest, LinesOfAnotherWidthBlankLinesAndStrayQuotesAreReportedByLine)
         options.fileWidth = c.width;
         const TransferResult result = import(options, c.file);
         ASSERT_TRUE(result.done()) << result.message.toStdString();
-        EXPECT_EQ(rows(*db, QStringLiteral("SELECT * FROM \"%1\";").arg(QLatin1String(c.name))), c.rows);
+        EXPECT_EQ(rows(*mDb, QStringLiteral("SELECT * FROM \"%1\";").arg(QLatin1String(c.name))), c.rows);
         EXPECT_EQ(result.report, c.report);
     }
     // Ten thousand ragged lines: the first twenty by number, and the count.
@@ -162,7 +162,7 @@ TEST_F(ImportTest, LinesOfAnotherWidthBlankLinesAndStrayQuotesAreReportedByLine)
 // for each extra field, named as a column without a name is named, with the empty text in
 // the rows before; an existing table keeps its columns and the extra fields stay out.
 TEST_F(ImportTest, ALongerLineKeepsItsFieldsInColumnsAddedToANewTable) {
-    ASSERT_TRUE(sqlite3(dir.file("target.db"), "CREATE TABLE e(a, b);"));
+    ASSERT_TRUE(sqlite3(mDir.file("target.db"), "CREATE TABLE e(a, b);"));
     const struct {
         const char* table;
         QByteArray file;
@@ -197,16 +197,16 @@ TEST_F(ImportTest, ALongerLineKeepsItsFieldsInColumnsAddedToANewTable) {
         options.fileWidth = c.width;
         const TransferResult result = import(options, c.file);
         ASSERT_TRUE(result.done()) << result.message.toStdString();
-        EXPECT_EQ(rows(*db, QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('%1');")
+        EXPECT_EQ(rows(*mDb, QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('%1');")
                                 .arg(QLatin1String(c.table))),
                   QList<QStringList>{{c.columns}});
-        EXPECT_EQ(rows(*db, QStringLiteral("SELECT * FROM \"%1\";").arg(QLatin1String(c.table))), c.rows);
+        EXPECT_EQ(rows(*mDb, QStringLiteral("SELECT * FROM \"%1\";").arg(QLatin1String(c.table))), c.rows);
         EXPECT_EQ(result.report.section(u'\n', 2), c.report);
     }
 }
 
 TEST_F(ImportTest, FaultsAndEscapeLeaveTheDatabaseAsItWas) {
-    ASSERT_TRUE(sqlite3(dir.file("target.db"), "CREATE TABLE strict(a NOT NULL, b); INSERT INTO strict VALUES ('old', 1);"));
+    ASSERT_TRUE(sqlite3(mDir.file("target.db"), "CREATE TABLE strict(a NOT NULL, b); INSERT INTO strict VALUES ('old', 1);"));
     struct Case {
         const char* name;
         QString table;
@@ -240,9 +240,9 @@ TEST_F(ImportTest, FaultsAndEscapeLeaveTheDatabaseAsItWas) {
         const TransferResult result = import(options, c.file, c.stop);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.message, c.message);
-        EXPECT_FALSE(created);
+        EXPECT_FALSE(mCreated);
         EXPECT_EQ(tables(), QStringList{"strict"});
-        EXPECT_EQ(rows(*db, "SELECT a, b FROM strict;"), (QList<QStringList>{{"old", "1"}}));
+        EXPECT_EQ(rows(*mDb, "SELECT a, b FROM strict;"), (QList<QStringList>{{"old", "1"}}));
     }
     EXPECT_EQ(import(csv("t", {}), "a\n").message, ImportRun::noColumnsMessage());
 }
@@ -271,8 +271,8 @@ TEST_F(ImportTest, AnEscapeTapReleasedBeforeTheNextLookStopsTheImport) {
     WProgressTransfer progress(window);
     ImportOptions options = csv("tapped", {"n"});
     options.firstRowHeaders = true;
-    writeFile(dir.file("in.csv"), file);
-    const TransferResult result = ImportRun::run(*db, options, dir.file("in.csv"), progress, &created);
+    writeFile(mDir.file("in.csv"), file);
+    const TransferResult result = ImportRun::run(*mDb, options, mDir.file("in.csv"), progress, &mCreated);
     EXPECT_EQ(result.status, TransferResult::Cancelled) << result.message.toStdString();
     EXPECT_EQ(tables(), QStringList{}) << "nothing of the file stays";
 }
@@ -288,7 +288,7 @@ TEST_F(ImportTest, EightBitTextIsStoredAsUtf8) {
         ImportOptions options = csv(QString::fromLatin1(c.name), {"v"});
         options.encoding = c.chosen;
         ASSERT_TRUE(import(options, "caf\xe9\nplain\n").done());
-        EXPECT_EQ(rows(*db, QStringLiteral("SELECT hex(v) FROM \"%1\";").arg(QLatin1String(c.name))),
+        EXPECT_EQ(rows(*mDb, QStringLiteral("SELECT hex(v) FROM \"%1\";").arg(QLatin1String(c.name))),
                   (QList<QStringList>{{"636166C3A9"}, {"706C61696E"}}));
     }
     EXPECT_FALSE(ImportValues::guess("\xe9").isNull());
@@ -297,8 +297,8 @@ TEST_F(ImportTest, EightBitTextIsStoredAsUtf8) {
 }
 
 TEST_F(ImportTest, SqliteToolsCsvFileImportsWithTheCsvPreset) {
-    const QString source = dir.file("tool.db");
-    const QString file = dir.file("tool.csv");
+    const QString source = mDir.file("tool.db");
+    const QString file = mDir.file("tool.csv");
     ASSERT_TRUE(sqlite3(source, QStringLiteral("CREATE TABLE s(a, b);"
                                                "INSERT INTO s VALUES ('x,\"y\"', 'l1' || char(10) || 'l2'), (3, '');\n"
                                                ".headers on\n.mode csv\n.once '%1'\nSELECT * FROM s;\n")
@@ -306,11 +306,11 @@ TEST_F(ImportTest, SqliteToolsCsvFileImportsWithTheCsvPreset) {
                                     .toUtf8()));
     ImportOptions options = csv("s", {"a", "b"});
     options.firstRowHeaders = true;
-    const QString copy = dir.file("in.csv");
+    const QString copy = mDir.file("in.csv");
     ASSERT_TRUE(QFile::copy(file, copy));
     TestProgress progress;
-    ASSERT_TRUE(ImportRun::run(*db, options, copy, progress).done());
-    EXPECT_EQ(rows(*db, "SELECT a, b FROM s;"), (QList<QStringList>{{"x,\"y\"", "l1\nl2"}, {"3", ""}}));
+    ASSERT_TRUE(ImportRun::run(*mDb, options, copy, progress).done());
+    EXPECT_EQ(rows(*mDb, "SELECT a, b FROM s;"), (QList<QStringList>{{"x,\"y\"", "l1\nl2"}, {"3", ""}}));
 }
 
 TEST(ImportPreviewTest, ReadsTheHeaderAndTheFirstDataLine) {

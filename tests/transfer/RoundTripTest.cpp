@@ -70,23 +70,23 @@ const QString kMatch = QStringLiteral("SELECT rowid, title, body FROM docs WHERE
 class RoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
-        source = f.path("hostile.db");
-        ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kHostile));
-        db = TransferTest::open(source);
+        mSource = mFixture.path("hostile.db");
+        ASSERT_TRUE(MaintenanceFixture::sqlite3(mSource, kHostile));
+        mDb = TransferTest::open(mSource);
     }
-    WExport::Setup exportSetup() { return {db.get(), TextEncoding::utf8(), "hostile.db", {}, {}, {}, {}}; }
+    WExport::Setup exportSetup() { return {mDb.get(), TextEncoding::utf8(), "hostile.db", {}, {}, {}, {}}; }
 
-    MaintenanceFixture f;
-    QString source;
-    std::unique_ptr<SQLite3Database> db;
+    MaintenanceFixture mFixture;
+    QString mSource;
+    std::unique_ptr<SQLite3Database> mDb;
 };
 
 TEST_F(RoundTrip, AnSqlExportRestoresExactlyWithTheSqlite3ToolAndWithImportSql) {
-    const QString script = f.path("hostile.sql");
+    const QString script = mFixture.path("hostile.sql");
     {
         WExport w(exportSetup(), nullptr);
         w.FormatPopup->setCurrentIndex(WExport::kSQL);
-        f.ui.fileAnswers.push_back(script);
+        mFixture.ui.fileAnswers.push_back(script);
         w.ExportButton_Action();
         ASSERT_FALSE(w.isVisible());
     }
@@ -94,14 +94,14 @@ TEST_F(RoundTrip, AnSqlExportRestoresExactlyWithTheSqlite3ToolAndWithImportSql) 
     ASSERT_TRUE(text.startsWith("PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n"));
     EXPECT_TRUE(text.endsWith("COMMIT;\n"));
     EXPECT_FALSE(text.contains('\r'));
-    const QList<QStringList> answer = TransferTest::rows(*db, kMatch);
+    const QList<QStringList> answer = TransferTest::rows(*mDb, kMatch);
     ASSERT_EQ(answer.size(), 2);
 
     // The sqlite3 tool.
-    const QString byTool = f.path("by-tool.db");
+    const QString byTool = mFixture.path("by-tool.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(byTool, text));
-    EXPECT_EQ(MaintenanceFixture::sqldiff(source, byTool), "");
-    EXPECT_EQ(bytesOf(byTool), bytesOf(source));
+    EXPECT_EQ(MaintenanceFixture::sqldiff(mSource, byTool), "");
+    EXPECT_EQ(bytesOf(byTool), bytesOf(mSource));
     {
         const auto restored = TransferTest::open(byTool);
         EXPECT_EQ(TransferTest::rows(*restored, kMatch), answer);
@@ -110,32 +110,32 @@ TEST_F(RoundTrip, AnSqlExportRestoresExactlyWithTheSqlite3ToolAndWithImportSql) 
 
     // Our own Import SQL, into an empty file of a main window; the window's connection then
     // asks the full-text table.
-    const QString byUs = f.path("by-us.db");
+    const QString byUs = mFixture.path("by-us.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(byUs, "CREATE TABLE x(a); DROP TABLE x;"));
-    WDatabase* w = f.showPlain(byUs);
-    f.ui.fileAnswers.push_back(script);
+    WDatabase* w = mFixture.showPlain(byUs);
+    mFixture.ui.fileAnswers.push_back(script);
     ASSERT_TRUE(w->FileImportSQL_Action());
-    const auto boxes = f.ui.askedOf(QStringLiteral("message"));
+    const auto boxes = mFixture.ui.askedOf(QStringLiteral("message"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith("Imported records: ")) << boxes[0].text.toStdString();
     EXPECT_EQ(TransferTest::rows(*w->db, kMatch), answer);
-    EXPECT_EQ(MaintenanceFixture::sqldiff(source, byUs), "");
-    EXPECT_EQ(bytesOf(byUs), bytesOf(source));
+    EXPECT_EQ(MaintenanceFixture::sqldiff(mSource, byUs), "");
+    EXPECT_EQ(bytesOf(byUs), bytesOf(mSource));
     w->db->SQLExecute("INSERT INTO docs(docs) VALUES ('integrity-check');");
     EXPECT_FALSE(w->db->Error()) << w->db->ErrorMessage().toStdString();
     w->close();
 }
 
 TEST_F(RoundTrip, ACsvExportImportsBackAsTheSameTexts) {
-    const QString csv = f.path("hostile.csv");
+    const QString csv = mFixture.path("hostile.csv");
     {
         WExport w(exportSetup(), nullptr);
         w.QuerySQL->setText(QStringLiteral("SELECT id, t FROM hostile;"));
-        f.ui.fileAnswers.push_back(csv);
+        mFixture.ui.fileAnswers.push_back(csv);
         w.ExportButton_Action();
         ASSERT_FALSE(w.isVisible());
     }
-    const QString target = f.path("csv-target.db");
+    const QString target = mFixture.path("csv-target.db");
     const auto into = TransferTest::open(target);
     {
         WImport w(WImport::Setup{into.get(), csv, TextEncoding::utf8(), {}, {}}, nullptr);
@@ -146,11 +146,11 @@ TEST_F(RoundTrip, ACsvExportImportsBackAsTheSameTexts) {
         ASSERT_FALSE(w.isVisible());
     }
     // The one word of a clean import is its confirmation.
-    const auto said = f.ui.askedOf(QStringLiteral("message"));
+    const auto said = mFixture.ui.askedOf(QStringLiteral("message"));
     ASSERT_EQ(said.size(), 1u);
     EXPECT_TRUE(said[0].text.startsWith(QStringLiteral("Imported "))) << said[0].text.toStdString();
     EXPECT_EQ(TransferTest::rows(*into, "SELECT id, t, typeof(t) FROM back ORDER BY CAST(id AS INTEGER);"),
-              TransferTest::rows(*db, "SELECT id, t, typeof(t) FROM hostile ORDER BY id;"));
+              TransferTest::rows(*mDb, "SELECT id, t, typeof(t) FROM hostile ORDER BY id;"));
 }
 
 }  // namespace

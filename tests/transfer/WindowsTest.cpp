@@ -49,21 +49,21 @@ QStringList column(const QTableWidget& list, int c) {
 class WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = dir.file("inventory.sqlite");
-        ASSERT_TRUE(sqlite3(path, "CREATE TABLE items(id INTEGER, name TEXT);"
+        mPath = mDir.file("inventory.sqlite");
+        ASSERT_TRUE(sqlite3(mPath, "CREATE TABLE items(id INTEGER, name TEXT);"
                                   "INSERT INTO items VALUES (1, 'bolt'), (2, 'nut \"m4\"');"
                                   "CREATE TABLE \"Odd\"\"name\"(x); CREATE VIEW v AS SELECT 1;"));
-        db = open(path);
+        mDb = open(mPath);
     }
     WExport::Setup exportSetup(const QString& table = {}, const QString& query = {}) {
-        return {db.get(), TextEncoding::utf8(), "inventory.sqlite", table, query, {}, [this] { ++resumed; }};
+        return {mDb.get(), TextEncoding::utf8(), "inventory.sqlite", table, query, {}, [this] { ++mResumed; }};
     }
 
-    TestSupport::TempDir dir;
-    QString path;
-    std::unique_ptr<SQLite3Database> db;
-    TestUiService ui;
-    int resumed = 0;
+    TestSupport::TempDir mDir;
+    QString mPath;
+    std::unique_ptr<SQLite3Database> mDb;
+    TestUiService mUi;
+    int mResumed = 0;
 };
 
 TEST_F(WindowsTest, ExportOpensOnTheFirstTableWithCsvPresetsAndSuggestsTheFileName) {
@@ -92,11 +92,11 @@ TEST_F(WindowsTest, ExportOpensOnTheFirstTableWithCsvPresetsAndSuggestsTheFileNa
     }
     w.TablesListbox_ContextualMenuAction(2);
     EXPECT_EQ(w.TablesListbox->item(0, 0)->checkState(), Qt::Unchecked);
-    ui.fileAnswers.push_back(QString());  // the save dialog cancelled: nothing happens
+    mUi.fileAnswers.push_back(QString());  // the save dialog cancelled: nothing happens
     w.ExportButton_Action();
-    ASSERT_EQ(ui.askedOf("save").size(), 1u);
-    EXPECT_EQ(ui.askedOf("save")[0].detail, "inventory.csv");
-    EXPECT_EQ(resumed, 0);
+    ASSERT_EQ(mUi.askedOf("save").size(), 1u);
+    EXPECT_EQ(mUi.askedOf("save")[0].detail, "inventory.csv");
+    EXPECT_EQ(mResumed, 0);
 
     WExport named(exportSetup("ITEMS", "SELECT name FROM items;"), nullptr);
     EXPECT_EQ(named.TablePopup->currentText(), "items");
@@ -104,17 +104,17 @@ TEST_F(WindowsTest, ExportOpensOnTheFirstTableWithCsvPresetsAndSuggestsTheFileNa
 }
 
 TEST_F(WindowsTest, ExportWritesTheFileOrTheClipboardAndResumesTheTraceOnce) {
-    const QString out = dir.file("items.csv");
+    const QString out = mDir.file("items.csv");
     {
         WExport w(exportSetup("items"), nullptr);
         w.show();
-        ui.fileAnswers.push_back(out);
+        mUi.fileAnswers.push_back(out);
         w.ExportButton_Action();
         EXPECT_EQ(readFile(out), QByteArray("\"id\",\"name\"\n\"1\",\"bolt\"\n\"2\",\"nut \"\"m4\"\"\"\n"));
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(resumed, 1);
+        EXPECT_EQ(mResumed, 1);
         w.close();
-        EXPECT_EQ(resumed, 1);
+        EXPECT_EQ(mResumed, 1);
     }
     {
         WExport w(exportSetup("items"), nullptr);
@@ -129,13 +129,13 @@ TEST_F(WindowsTest, ExportWritesTheFileOrTheClipboardAndResumesTheTraceOnce) {
         WExport w(exportSetup("items"), nullptr);
         w.show();
         w.QuerySQL->setText("SELECT * FROM nowhere;");
-        const QString none = dir.file("none.csv");
-        ui.fileAnswers.push_back(none);
+        const QString none = mDir.file("none.csv");
+        mUi.fileAnswers.push_back(none);
         w.ExportButton_Action();
         EXPECT_FALSE(QFile::exists(none));
         EXPECT_TRUE(w.isVisible());
-        ASSERT_FALSE(ui.askedOf("message").empty());
-        EXPECT_TRUE(ui.askedOf("message").back().text.contains("no such table"));
+        ASSERT_FALSE(mUi.askedOf("message").empty());
+        EXPECT_TRUE(mUi.askedOf("message").back().text.contains("no such table"));
         // No table ticked for a dump: said so, the window stays.
         w.FormatPopup->setCurrentIndex(WExport::kSQL);
         w.TablesListbox_ContextualMenuAction(2);
@@ -144,11 +144,11 @@ TEST_F(WindowsTest, ExportWritesTheFileOrTheClipboardAndResumesTheTraceOnce) {
         EXPECT_TRUE(w.isVisible());
         w.CancelButton_Action();
     }
-    EXPECT_EQ(resumed, 3);
+    EXPECT_EQ(mResumed, 3);
 }
 
 TEST_F(WindowsTest, DraggedTableRowsSetTheDumpOrderAndTakeTheirTicksAlong) {
-    ASSERT_TRUE(sqlite3(path, "CREATE TABLE zeta(z); INSERT INTO zeta VALUES (3); INSERT INTO \"Odd\"\"name\" VALUES (7);"));
+    ASSERT_TRUE(sqlite3(mPath, "CREATE TABLE zeta(z); INSERT INTO zeta VALUES (3); INSERT INTO \"Odd\"\"name\" VALUES (7);"));
     WExport w(exportSetup(), nullptr);
     w.FormatPopup->setCurrentIndex(WExport::kSQL);
     w.show();
@@ -193,14 +193,14 @@ TEST_F(WindowsTest, DraggedTableRowsSetTheDumpOrderAndTakeTheirTicksAlong) {
 class ImportWindowTest : public WindowsTest {
 protected:
     WImport::Setup importSetup(const QByteArray& contents) {
-        const QString file = dir.file("data.csv");
+        const QString file = mDir.file("data.csv");
         writeFile(file, contents);
-        return {db.get(), file, TextEncoding::utf8(), [this] { ++resumed; }, [this](int kind) { modified << kind; }};
+        return {mDb.get(), file, TextEncoding::utf8(), [this] { ++mResumed; }, [this](int kind) { mModified << kind; }};
     }
     static QStringList column(const WImport& w, int c) { return ::column(*w.MapListbox, c); }
     // After an import: one new box saying report (a done import always says what it did).
     void expectReport(size_t boxesBefore, const QString& report) {
-        const auto messages = ui.askedOf("message");
+        const auto messages = mUi.askedOf("message");
         if (report.isEmpty()) {
             EXPECT_EQ(messages.size(), boxesBefore);
         } else {
@@ -208,7 +208,7 @@ protected:
             EXPECT_EQ(messages.back().text, report);
         }
     }
-    QList<int> modified;
+    QList<int> mModified;
 };
 
 TEST_F(ImportWindowTest, TheMapPairsFileColumnsWithTableColumns) {
@@ -256,9 +256,9 @@ TEST_F(ImportWindowTest, ImportAddsTheRowsAndANewTableOrComesBackWithTheError) {
         w.TablesPopup->setEditText("stock");
         w.ImportButton_Action();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(rows(*db, "SELECT name, qty FROM stock;"), (QList<QStringList>{{"washer", "5"}, {"nut", "<null>"}}));
-        EXPECT_EQ(modified, QList<int>{1});
-        EXPECT_EQ(resumed, 1);
+        EXPECT_EQ(rows(*mDb, "SELECT name, qty FROM stock;"), (QList<QStringList>{{"washer", "5"}, {"nut", "<null>"}}));
+        EXPECT_EQ(mModified, QList<int>{1});
+        EXPECT_EQ(mResumed, 1);
     }
     {
         WImport w(importSetup("a,b\n1,2\n3,4\n5,6\n7,\"x\n"), nullptr);
@@ -267,15 +267,15 @@ TEST_F(ImportWindowTest, ImportAddsTheRowsAndANewTableOrComesBackWithTheError) {
         w.TablesPopup->setEditText("broken");
         w.ImportButton_Action();
         EXPECT_TRUE(w.isVisible());
-        ASSERT_FALSE(ui.askedOf("message").empty());
-        EXPECT_TRUE(ui.askedOf("message").back().text.startsWith("Error in Line 5 (field number: 2)"));
-        EXPECT_FALSE(DatabaseExtensions::TableExists(*db, "broken"));
+        ASSERT_FALSE(mUi.askedOf("message").empty());
+        EXPECT_TRUE(mUi.askedOf("message").back().text.startsWith("Error in Line 5 (field number: 2)"));
+        EXPECT_FALSE(DatabaseExtensions::TableExists(*mDb, "broken"));
         w.TablesPopup->setEditText("");
         w.ImportButton_Action();
-        EXPECT_EQ(ui.askedOf("message").back().text, "Please specify a valid table name where to import data.");
+        EXPECT_EQ(mUi.askedOf("message").back().text, "Please specify a valid table name where to import data.");
         w.CancelButton_Action();
     }
-    EXPECT_EQ(resumed, 2);
+    EXPECT_EQ(mResumed, 2);
 }
 
 // The map has a row for every column of the file, however long its first data line is, and
@@ -311,10 +311,10 @@ TEST_F(ImportWindowTest, ARaggedFileKeepsEveryColumnAndReportsItsShortAndLongLin
         w.FirstRowCheck->setChecked(c.headers);
         w.TablesPopup->setEditText(QString::fromLatin1(c.table));
         EXPECT_EQ(column(w, 2), c.targets);
-        const size_t before = ui.askedOf("message").size();
+        const size_t before = mUi.askedOf("message").size();
         w.ImportButton_Action();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(rows(*db, QStringLiteral("SELECT * FROM \"%1\";").arg(QLatin1String(c.table))), c.rows);
+        EXPECT_EQ(rows(*mDb, QStringLiteral("SELECT * FROM \"%1\";").arg(QLatin1String(c.table))), c.rows);
         expectReport(before, c.report);
     }
 }
@@ -348,12 +348,12 @@ TEST_F(ImportWindowTest, LongRecordsWideHeadersStrayQuotesBlankLinesAndAHeaderAl
         WImport w(importSetup(c.file), nullptr);
         w.show();
         w.FirstRowCheck->setChecked(true);
-        const size_t before = ui.askedOf("message").size();
+        const size_t before = mUi.askedOf("message").size();
         w.TablesPopup->setEditText(QString::fromLatin1(c.table));
-        EXPECT_EQ(ui.askedOf("message").size(), before) << "the preview reads the file without a complaint";
+        EXPECT_EQ(mUi.askedOf("message").size(), before) << "the preview reads the file without a complaint";
         w.ImportButton_Action();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(rows(*db, c.check), c.result);
+        EXPECT_EQ(rows(*mDb, c.check), c.result);
         expectReport(before, c.report);
     }
 }

@@ -16,21 +16,21 @@ namespace {
 class PopOverForeignKey : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(db.Connect());
-        db.SQLExecute("CREATE TABLE parent (id INTEGER PRIMARY KEY, code TEXT); CREATE TABLE other (x, y);");
-        ASSERT_FALSE(db.Error());
+        ASSERT_TRUE(mDb.Connect());
+        mDb.SQLExecute("CREATE TABLE parent (id INTEGER PRIMARY KEY, code TEXT); CREATE TABLE other (x, y);");
+        ASSERT_FALSE(mDb.Error());
     }
     CellDataPtr fkCell(const QString& keyText) {
         auto d = textCell(keyText, CellData::kTagForeignKey);
         d->foreignKeyPopOver = true;
-        d->db = &db;
+        d->db = &mDb;
         d->rowID.clear();
         d->userData = "Foreign Key";
         d->buttonLabel = "Save";
         return d;
     }
-    SQLite3Database db;
-    PopOverHost h;
+    SQLite3Database mDb;
+    PopOverHost mHost;
 };
 
 TEST_F(PopOverForeignKey, DescriptionsReadBack) {
@@ -57,55 +57,55 @@ TEST_F(PopOverForeignKey, DescriptionsReadBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keyText);
         auto d = fkCell(QString::fromUtf8(c.keyText));
-        h.show(d);
-        EXPECT_TRUE(h.pop->FKEnableCheckBox()->isChecked());
-        EXPECT_EQ(h.pop->FKTablePopup()->currentText(), c.table);
-        EXPECT_EQ(h.pop->FKColumnPopup()->currentText(), c.column);
-        EXPECT_EQ(h.pop->FKOnUpdatePopup()->currentText(), c.onUpdate);
-        EXPECT_EQ(h.pop->FKOnDeletePopup()->currentText(), c.onDelete);
-        EXPECT_EQ(h.pop->FKOptionsPopup()->currentText(), c.option);
-        EXPECT_EQ(h.pop->GetFKValue(), c.readBack);
-        h.pop->DoUpdate();
+        mHost.show(d);
+        EXPECT_TRUE(mHost.pop->FKEnableCheckBox()->isChecked());
+        EXPECT_EQ(mHost.pop->FKTablePopup()->currentText(), c.table);
+        EXPECT_EQ(mHost.pop->FKColumnPopup()->currentText(), c.column);
+        EXPECT_EQ(mHost.pop->FKOnUpdatePopup()->currentText(), c.onUpdate);
+        EXPECT_EQ(mHost.pop->FKOnDeletePopup()->currentText(), c.onDelete);
+        EXPECT_EQ(mHost.pop->FKOptionsPopup()->currentText(), c.option);
+        EXPECT_EQ(mHost.pop->GetFKValue(), c.readBack);
+        mHost.pop->DoUpdate();
         EXPECT_EQ(d->newValue, c.readBack);
         EXPECT_EQ(d->changed, QString::fromUtf8(c.keyText) != QString::fromUtf8(c.readBack));
         // The commit unticks the box, which clears and disables the lists.
-        EXPECT_FALSE(h.pop->FKEnableCheckBox()->isChecked());
-        EXPECT_EQ(h.pop->FKTablePopup()->currentIndex(), -1);
-        EXPECT_FALSE(h.pop->FKTablePopup()->isEnabled());
+        EXPECT_FALSE(mHost.pop->FKEnableCheckBox()->isChecked());
+        EXPECT_EQ(mHost.pop->FKTablePopup()->currentIndex(), -1);
+        EXPECT_FALSE(mHost.pop->FKTablePopup()->isEnabled());
     }
 }
 
 TEST_F(PopOverForeignKey, AnEmptyDescriptionLeavesTheBoxUnticked) {
     auto d = fkCell("");
-    h.show(d);
-    EXPECT_FALSE(h.pop->FKEnableCheckBox()->isChecked());
-    for (QComboBox* c : {h.pop->FKTablePopup(), h.pop->FKColumnPopup(), h.pop->FKOnUpdatePopup(),
-                         h.pop->FKOnDeletePopup(), h.pop->FKOptionsPopup()}) {
+    mHost.show(d);
+    EXPECT_FALSE(mHost.pop->FKEnableCheckBox()->isChecked());
+    for (QComboBox* c : {mHost.pop->FKTablePopup(), mHost.pop->FKColumnPopup(), mHost.pop->FKOnUpdatePopup(),
+                         mHost.pop->FKOnDeletePopup(), mHost.pop->FKOptionsPopup()}) {
         EXPECT_EQ(c->currentIndex(), -1);
         EXPECT_FALSE(c->isEnabled());
     }
-    EXPECT_EQ(h.pop->GetFKValue(), "");
+    EXPECT_EQ(mHost.pop->GetFKValue(), "");
     // Ticking by hand selects the first table, its first column, the headings and NONE.
-    h.pop->FKEnableCheckBox()->click();
-    EXPECT_EQ(h.pop->GetFKValue(), "other|x|||");
-    h.pop->DoUpdate();
+    mHost.pop->FKEnableCheckBox()->click();
+    EXPECT_EQ(mHost.pop->GetFKValue(), "other|x|||");
+    mHost.pop->DoUpdate();
     EXPECT_TRUE(d->changed);
 }
 
 TEST_F(PopOverForeignKey, UntickingAndTickingAgain) {
-    h.show(fkCell("parent|code|SET DEFAULT||"));
-    h.pop->FKEnableCheckBox()->click();
-    EXPECT_EQ(h.pop->GetFKValue(), "");
-    EXPECT_FALSE(h.pop->FKColumnPopup()->isEnabled());
-    h.pop->FKEnableCheckBox()->click();
-    EXPECT_EQ(h.pop->GetFKValue(), "parent|code|SET DEFAULT||");
+    mHost.show(fkCell("parent|code|SET DEFAULT||"));
+    mHost.pop->FKEnableCheckBox()->click();
+    EXPECT_EQ(mHost.pop->GetFKValue(), "");
+    EXPECT_FALSE(mHost.pop->FKColumnPopup()->isEnabled());
+    mHost.pop->FKEnableCheckBox()->click();
+    EXPECT_EQ(mHost.pop->GetFKValue(), "parent|code|SET DEFAULT||");
 }
 
 TEST_F(PopOverForeignKey, ChoosingAnotherTableSelectsItsFirstColumn) {
-    h.show(fkCell("parent|code|||"));
-    h.pop->FKTablePopup()->setCurrentText("other");
-    EXPECT_EQ(h.pop->FKColumnPopup()->count(), 2);
-    EXPECT_EQ(h.pop->GetFKValue(), "other|x|||");
+    mHost.show(fkCell("parent|code|||"));
+    mHost.pop->FKTablePopup()->setCurrentText("other");
+    EXPECT_EQ(mHost.pop->FKColumnPopup()->count(), 2);
+    EXPECT_EQ(mHost.pop->GetFKValue(), "other|x|||");
 }
 
 TEST_F(PopOverForeignKey, ADatabaseWithoutTables) {
@@ -113,21 +113,21 @@ TEST_F(PopOverForeignKey, ADatabaseWithoutTables) {
     ASSERT_TRUE(empty.Connect());
     auto d = fkCell("");
     d->db = &empty;
-    h.show(d);
-    h.pop->FKEnableCheckBox()->click();
-    EXPECT_EQ(h.pop->FKTablePopup()->count(), 0);
-    EXPECT_EQ(h.pop->FKColumnPopup()->currentIndex(), -1);
-    EXPECT_EQ(h.pop->GetFKValue(), "||||");
+    mHost.show(d);
+    mHost.pop->FKEnableCheckBox()->click();
+    EXPECT_EQ(mHost.pop->FKTablePopup()->count(), 0);
+    EXPECT_EQ(mHost.pop->FKColumnPopup()->currentIndex(), -1);
+    EXPECT_EQ(mHost.pop->GetFKValue(), "||||");
 }
 
 TEST_F(PopOverForeignKey, CancelResetsTheChooserWhileItHoldsTheRecord) {
-    h.show(fkCell("parent|id|||"));
-    h.pop->DoCancel();
-    EXPECT_FALSE(h.pop->FKEnableCheckBox()->isChecked());
-    EXPECT_EQ(h.pop->FKTablePopup()->currentIndex(), -1);
+    mHost.show(fkCell("parent|id|||"));
+    mHost.pop->DoCancel();
+    EXPECT_FALSE(mHost.pop->FKEnableCheckBox()->isChecked());
+    EXPECT_EQ(mHost.pop->FKTablePopup()->currentIndex(), -1);
     // The next showing starts from its own description.
-    h.show(fkCell("other|y|||"));
-    EXPECT_EQ(h.pop->GetFKValue(), "other|y|||");
+    mHost.show(fkCell("other|y|||"));
+    EXPECT_EQ(mHost.pop->GetFKValue(), "other|y|||");
 }
 
 }  // namespace

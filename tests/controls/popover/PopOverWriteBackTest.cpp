@@ -24,29 +24,29 @@ namespace {
 class PopOverWriteBack : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = std::make_unique<SQLite3Database>(dir.file("edit.sqlite"));
-        ASSERT_TRUE(db->CreateDatabaseFile());
-        db->SQLExecute(R"sql(
+        mDb = std::make_unique<SQLite3Database>(mDir.file("edit.sqlite"));
+        ASSERT_TRUE(mDb->CreateDatabaseFile());
+        mDb->SQLExecute(R"sql(
             CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT, num INTEGER, r REAL, anyv, b BLOB);
             INSERT INTO t VALUES (1, 'one', 1, 1.5, 'a', x'01'), (2, 'two', 2, 2.5, 'b', x'02');
         )sql");
-        ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+        ASSERT_FALSE(mDb->Error()) << mDb->ErrorMessage().toStdString();
     }
 
     // The record the data grid makes for column `column` of row 1, as its owner fills it.
     CellDataPtr cellOfRowOne(const QString& column, qint64 tag) {
-        auto rs = db->SQLSelect(QStringLiteral("SELECT * FROM t WHERE id = 1;"));
+        auto rs = mDb->SQLSelect(QStringLiteral("SELECT * FROM t WHERE id = 1;"));
         EXPECT_TRUE(rs && !rs->AfterLastRow());
         if (!rs || rs->AfterLastRow()) return nullptr;
         int index = -1;
         for (int j = 0; j < rs->ColumnCount(); ++j)
             if (rs->ColumnOriginName(j) == column) index = j;
-        const CellWriteBack::ResultKey key = CellWriteBack::FindResultKey(*db, *rs, index);
+        const CellWriteBack::ResultKey key = CellWriteBack::FindResultKey(*mDb, *rs, index);
         EXPECT_TRUE(key.ok) << key.message.toStdString();
         auto d = std::make_shared<CellData>();
         d->tag = tag;
         d->listBoxTag = CellData::kDataGrid;
-        d->db = db.get();
+        d->db = mDb.get();
         d->schemaName = key.schema;
         d->tableName = key.table;
         d->columnName = key.column;
@@ -63,14 +63,14 @@ protected:
 
     // quote(c) and typeof(c) of row 1, joined by a blank.
     QString readBack(const QString& column) {
-        auto rs = db->SQLSelect(QStringLiteral("SELECT quote(\"%1\"), typeof(\"%1\") FROM t WHERE id = 1;").arg(column));
+        auto rs = mDb->SQLSelect(QStringLiteral("SELECT quote(\"%1\"), typeof(\"%1\") FROM t WHERE id = 1;").arg(column));
         if (!rs || rs->AfterLastRow()) return QStringLiteral("<no row>");
         return rs->IdxField(1).StringValue() + u' ' + rs->IdxField(2).StringValue();
     }
 
     QString everything() {
         QString all;
-        auto rows = db->SQLSelect(QStringLiteral("SELECT quote(id), quote(txt), quote(num), quote(r), quote(anyv), "
+        auto rows = mDb->SQLSelect(QStringLiteral("SELECT quote(id), quote(txt), quote(num), quote(r), quote(anyv), "
                                                  "quote(b) FROM t ORDER BY id;"));
         for (; rows && !rows->AfterLastRow(); rows->MoveNext())
             for (int c = 1; c <= rows->FieldCount(); ++c) all += rows->IdxField(c).StringValue() + u'|';
@@ -86,7 +86,7 @@ protected:
         h.pop->ShowPopOverAtMouseClick(
             d, 400, 300,
             [&](const CellDataPtr& committed) {
-                outcome = committed->changed ? CellWriteBack::WriteCell(*db, committed->toEdit())
+                outcome = committed->changed ? CellWriteBack::WriteCell(*mDb, committed->toEdit())
                                              : CellWriteBack::WriteOutcome{false, QStringLiteral("<unchanged>"), {}};
             },
             nullptr, nullptr);
@@ -95,8 +95,8 @@ protected:
         return outcome;
     }
 
-    TestSupport::TempDir dir;
-    std::unique_ptr<SQLite3Database> db;
+    TestSupport::TempDir mDir;
+    std::unique_ptr<SQLite3Database> mDb;
 };
 
 void type(PopOverHost& h, const char* text) { h.pop->DataField()->setPlainText(QString::fromUtf8(text)); }
@@ -176,7 +176,7 @@ TEST_F(PopOverWriteBack, APictureLoadedFromAFileAndABlobSetToNull) {
         const auto outcome = editAndCommit(cellOfRowOne(QStringLiteral("b"), CellData::kTagBlob),
                                            [](PopOverHost& h) { h.pressCustom(QStringLiteral("LoadFromFile")); });
         ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
-        auto rs = db->SQLSelect(QStringLiteral("SELECT b, typeof(b) FROM t WHERE id = 1;"));
+        auto rs = mDb->SQLSelect(QStringLiteral("SELECT b, typeof(b) FROM t WHERE id = 1;"));
         ASSERT_TRUE(rs && !rs->AfterLastRow());
         EXPECT_EQ(rs->IdxField(1).NativeValue(), bytes);
         EXPECT_EQ(rs->IdxField(2).StringValue(), "blob");
@@ -194,7 +194,7 @@ TEST_F(PopOverWriteBack, APictureLoadedFromAFileAndABlobSetToNull) {
         EXPECT_EQ(readBack(QStringLiteral("b")), "NULL null");
     }
     // Row 2 was never touched.
-    auto rs = db->SQLSelect(QStringLiteral("SELECT quote(b) FROM t WHERE id = 2;"));
+    auto rs = mDb->SQLSelect(QStringLiteral("SELECT quote(b) FROM t WHERE id = 2;"));
     EXPECT_EQ(rs->IdxField(1).StringValue(), "X'02'");
 }
 
@@ -206,7 +206,7 @@ TEST_F(PopOverWriteBack, AFileIsStoredByItsContentByteForByte) {
     QFile file(png);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray picture = file.readAll();
-    const QString textFile = dir.file("note.txt");
+    const QString textFile = mDir.file("note.txt");
     {
         QFile out(textFile);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -230,7 +230,7 @@ TEST_F(PopOverWriteBack, AFileIsStoredByItsContentByteForByte) {
         SCOPED_TRACE(c.name);
         TestUiService ui;
         ui.fileAnswers.push_back(c.file);
-        const QString saved = dir.file(QStringLiteral("saved.bin"));
+        const QString saved = mDir.file(QStringLiteral("saved.bin"));
         ui.fileAnswers.push_back(saved);
         auto d = cellOfRowOne(QString::fromLatin1(c.column), c.tag);
         const auto outcome = editAndCommit(d, [&](PopOverHost& h) {
@@ -243,7 +243,7 @@ TEST_F(PopOverWriteBack, AFileIsStoredByItsContentByteForByte) {
         ASSERT_TRUE(in.open(QIODevice::ReadOnly) && back.open(QIODevice::ReadOnly));
         const QByteArray bytes = in.readAll();
         EXPECT_EQ(back.readAll(), bytes) << "Save To File gives the loaded bytes";
-        auto rs = db->SQLSelect(QStringLiteral("SELECT CAST(\"%1\" AS BLOB), typeof(\"%1\") FROM t WHERE id = 1;")
+        auto rs = mDb->SQLSelect(QStringLiteral("SELECT CAST(\"%1\" AS BLOB), typeof(\"%1\") FROM t WHERE id = 1;")
                                     .arg(QString::fromLatin1(c.column)));
         ASSERT_TRUE(rs && !rs->AfterLastRow());
         EXPECT_EQ(rs->IdxField(1).NativeValue(), bytes);
@@ -254,7 +254,7 @@ TEST_F(PopOverWriteBack, AFileIsStoredByItsContentByteForByte) {
 // A value is shown by its own storage class: a BLOB in an untyped column is bytes (x'41'
 // is not the text "A"), text in a BLOB column is text; written back unchanged in kind.
 TEST_F(PopOverWriteBack, AValueIsEditedByItsStorageClass) {
-    db->SQLExecute(QStringLiteral("UPDATE t SET anyv = x'41', b = 'words' WHERE id = 1;"));
+    mDb->SQLExecute(QStringLiteral("UPDATE t SET anyv = x'41', b = 'words' WHERE id = 1;"));
     {
         TestUiService ui;
         auto d = cellOfRowOne(QStringLiteral("anyv"), CellData::kTagOther);
@@ -284,7 +284,7 @@ TEST_F(PopOverWriteBack, AValueIsEditedByItsStorageClass) {
 // its size on the bar.
 TEST_F(PopOverWriteBack, ALoadedBlobShowsItsPictureOrDumpAndSize) {
     const QString png = TestSupport::dataPath(TABLORIA_TEST_DATA, QStringLiteral("picture.png"));
-    const QString plain = dir.file("plain.bin");
+    const QString plain = mDir.file("plain.bin");
     {
         QFile out(plain);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -15,8 +15,8 @@ constexpr long long kSafetyRows = 100000;
 
 TEST_F(NimbraEndless, AResultThatNeverEndsStopsAtTheRowBudgetWithTheRowsKept) {
     startServer();
-    server->setEndlessResults(true);
-    server->dropAfterRows(kSafetyRows);
+    mServer->setEndlessResults(true);
+    mServer->dropAfterRows(kSafetyRows);
     auto db = connected();
     std::unique_ptr<RecordSet> rs = db->SQLSelect(kEndless);
     ASSERT_TRUE(rs) << db->ErrorMessage().toStdString();
@@ -29,18 +29,18 @@ TEST_F(NimbraEndless, AResultThatNeverEndsStopsAtTheRowBudgetWithTheRowsKept) {
     EXPECT_EQ(rs->IdxField(1).IntegerValue(), 1) << "the rows read stay readable";
     rs.reset();
     // The connection stays, and the server let the cursor go.
-    server->setEndlessResults(false);
+    mServer->setEndlessResults(false);
     ASSERT_TRUE(db->IsConnected()) << db->ErrorMessage().toStdString();
     const std::unique_ptr<RecordSet> after = db->SQLSelect(QStringLiteral("SELECT count(*) FROM big;"));
     ASSERT_TRUE(after) << db->ErrorMessage().toStdString();
     EXPECT_EQ(after->IdxField(1).IntegerValue(), 20000);
-    EXPECT_EQ(server->openCursors(), 0);
+    EXPECT_EQ(mServer->openCursors(), 0);
 }
 
 TEST_F(NimbraEndless, EscapeStopsAResultThatNeverEndsBetweenFetches) {
     startServer();
-    server->setEndlessResults(true);
-    server->dropAfterRows(kSafetyRows);
+    mServer->setEndlessResults(true);
+    mServer->dropAfterRows(kSafetyRows);
     auto db = connected();
     int asked = 0;
     ASSERT_TRUE(db->SetProgressHandler(1000, [&asked] { return ++asked > 20; }));
@@ -57,12 +57,12 @@ TEST_F(NimbraEndless, EscapeStopsAResultThatNeverEndsBetweenFetches) {
     EXPECT_LT(rows, kSafetyRows);
     rs.reset();
     db->SetProgressHandler(0, nullptr);
-    server->setEndlessResults(false);
+    mServer->setEndlessResults(false);
     ASSERT_TRUE(db->IsConnected());
     const std::unique_ptr<RecordSet> after = db->SQLSelect(QStringLiteral("SELECT 42;"));
     ASSERT_TRUE(after) << db->ErrorMessage().toStdString();
     EXPECT_EQ(after->IdxField(1).IntegerValue(), 42);
-    EXPECT_EQ(server->openCursors(), 0);
+    EXPECT_EQ(mServer->openCursors(), 0);
 }
 
 TEST_F(NimbraEndless, EscapeIsAnsweredWhileTheServerWorksAndTheReplyIsDroppedLater) {
@@ -82,18 +82,18 @@ TEST_F(NimbraEndless, EscapeIsAnsweredWhileTheServerWorksAndTheReplyIsDroppedLat
     const std::unique_ptr<RecordSet> next = db->SQLSelect(QStringLiteral("SELECT 'next';"));
     ASSERT_TRUE(next) << db->ErrorMessage().toStdString();
     EXPECT_EQ(next->IdxField(1).StringValue(), "next");
-    EXPECT_EQ(server->openCursors(), 0);
+    EXPECT_EQ(mServer->openCursors(), 0);
 }
 
 TEST_F(NimbraEndless, EscapeIsAnsweredWhileTheServerIsSilent) {
     startServer();
     auto db = connected();
-    server->setStalled(true);
+    mServer->setStalled(true);
     int asked = 0;
     db->SetProgressHandler(1000, [&asked] { return ++asked > 3; });
     EXPECT_EQ(db->SQLSelect(QStringLiteral("SELECT 1;")), nullptr);
     EXPECT_EQ(db->ErrorCode(), 9) << "stopped, not timed out: " << db->ErrorMessage().toStdString();
-    server->setStalled(false);
+    mServer->setStalled(false);
 }
 
 }  // namespace

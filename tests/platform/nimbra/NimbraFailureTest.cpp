@@ -35,7 +35,7 @@ TEST_F(NimbraFailure, RefusedLoginsShowTheServersMessageOnly) {
         EXPECT_FALSE(db->IsConnected());
         EXPECT_EQ(db->ErrorCode(), 23);
         EXPECT_EQ(db->ErrorMessage(), QStringLiteral("Access denied for user '%1'.").arg(c.user));
-        EXPECT_EQ(server->lastToken(), c.token);
+        EXPECT_EQ(mServer->lastToken(), c.token);
     }
     auto db = client();
     db->Token = "tok-1";
@@ -74,20 +74,20 @@ TEST_F(NimbraFailure, NobodyListening) {
 TEST_F(NimbraFailure, StalledServerTimesOutAndTheConnectionCloses) {
     startServer();
     auto db = connected();
-    server->setStalled(true);
+    mServer->setStalled(true);
     db->Close();
     db->Timeout = 1;  // taken when connecting
     EXPECT_FALSE(db->Connect());  // no greeting comes
     EXPECT_EQ(db->ErrorCode(), 10);
     EXPECT_EQ(db->ErrorMessage(), "The server did not answer within 1 second; the connection was closed.");
 
-    server->setStalled(false);
+    mServer->setStalled(false);
     ASSERT_TRUE(db->Connect());
-    server->setStalled(true);
-    const qsizetype before = server->receivedBytes().size();
+    mServer->setStalled(true);
+    const qsizetype before = mServer->receivedBytes().size();
     EXPECT_EQ(db->SQLSelect("SELECT 1"), nullptr);
     EXPECT_EQ(db->ErrorMessage(), "The server did not answer within 1 second; the connection was closed.");
-    EXPECT_TRUE(server->receivedBytes().mid(before).contains("SELECT 1")) << "sent, then waited for";
+    EXPECT_TRUE(mServer->receivedBytes().mid(before).contains("SELECT 1")) << "sent, then waited for";
     EXPECT_FALSE(db->IsConnected());
     db->SQLExecute("SELECT 1");
     EXPECT_EQ(db->ErrorCode(), 21);
@@ -97,7 +97,7 @@ TEST_F(NimbraFailure, StalledServerTimesOutAndTheConnectionCloses) {
 // time-out; a cancel check ends the wait at once.
 TEST_F(NimbraFailure, ConnectingToAServerThatDoesNotAnswerCanBeCancelled) {
     startServer();
-    server->setStalled(true);
+    mServer->setStalled(true);
     auto db = client();
     db->Timeout = 30;
     int asked = 0;
@@ -110,7 +110,7 @@ TEST_F(NimbraFailure, ConnectingToAServerThatDoesNotAnswerCanBeCancelled) {
 
     // A check that lets it go on is asked only while connecting; the connection then
     // behaves as any other.
-    server->setStalled(false);
+    mServer->setStalled(false);
     asked = 0;
     db->ConnectCancelled = [&asked] { return ++asked < 0; };
     ASSERT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();
@@ -124,7 +124,7 @@ TEST_F(NimbraFailure, ConnectingToAServerThatDoesNotAnswerCanBeCancelled) {
     db->Timeout = 1;
     db->Close();
     ASSERT_TRUE(db->Connect());
-    server->setStalled(true);
+    mServer->setStalled(true);
     const int beforeRequest = asked;
     EXPECT_EQ(db->SQLSelect("SELECT 1"), nullptr);
     EXPECT_EQ(db->ErrorCode(), 10);
@@ -134,7 +134,7 @@ TEST_F(NimbraFailure, ConnectingToAServerThatDoesNotAnswerCanBeCancelled) {
 TEST_F(NimbraFailure, ServerDroppingMidResultLeavesTheRowsBefore) {
     startServerWithBatches(10);
     auto db = connected();
-    server->dropAfterRows(25);
+    mServer->dropAfterRows(25);
     auto rs = db->SQLSelect("SELECT n FROM big ORDER BY n");
     ASSERT_TRUE(rs);
     EXPECT_FALSE(db->Error());
@@ -165,16 +165,16 @@ TEST_F(NimbraFailure, MalformedAnswersCloseTheConnection) {
     startServer();
     for (const auto& c : cases) {
         auto db = connected();
-        server->sendRawNext(c.bytes);
+        mServer->sendRawNext(c.bytes);
         EXPECT_EQ(db->SQLSelect("SELECT 1"), nullptr);
         EXPECT_EQ(db->ErrorCode(), 15);
         EXPECT_EQ(db->ErrorMessage(), c.message);
         EXPECT_FALSE(db->IsConnected());
     }
-    server->sendRawNext(QByteArray::fromHex("00000002") + "{}");  // in place of the greeting
+    mServer->sendRawNext(QByteArray::fromHex("00000002") + "{}");  // in place of the greeting
     auto db = client();
     EXPECT_FALSE(db->Connect());
-    EXPECT_EQ(db->ErrorMessage(), QStringLiteral("The server at 127.0.0.1:%1 does not speak the Nimbra protocol.").arg(server->port()));
+    EXPECT_EQ(db->ErrorMessage(), QStringLiteral("The server at 127.0.0.1:%1 does not speak the Nimbra protocol.").arg(mServer->port()));
 }
 
 // The server's side: a client that skips the login or sends nonsense is cut off.
@@ -182,7 +182,7 @@ TEST_F(NimbraFailure, ServerRefusesRequestsBeforeTheLoginAndBadFrames) {
     startServer();
     auto talk = [this](const QByteArray& bytes) {
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, server->port());
+        socket.connectToHost(QHostAddress::LocalHost, mServer->port());
         EXPECT_TRUE(socket.waitForConnected(5000));
         socket.write(bytes);
         socket.waitForBytesWritten(5000);
@@ -197,7 +197,7 @@ TEST_F(NimbraFailure, ServerRefusesRequestsBeforeTheLoginAndBadFrames) {
     EXPECT_TRUE(talk(execute).contains("Log in first."));
     talk(QByteArray::fromHex("05000000"));
     talk(QByteArray::fromHex("00000004") + "nope");
-    SQLite3Database local(mainFile);
+    SQLite3Database local(mMainFile);
     ASSERT_TRUE(local.Connect());
     EXPECT_EQ(local.SQLSelect("SELECT count(*) FROM big")->IdxField(1).IntegerValue(), 20000);
 }

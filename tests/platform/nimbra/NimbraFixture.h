@@ -14,8 +14,8 @@ class NimbraFixture : public ::testing::Test {
 protected:
     // main.sqlite: t (each storage class, NULL beside empty text) and big (n = 1..20000).
     void SetUp() override {
-        mainFile = dir.file(QStringLiteral("main.sqlite"));
-        SQLite3Database db(mainFile);
+        mMainFile = mDir.file(QStringLiteral("main.sqlite"));
+        SQLite3Database db(mMainFile);
         ASSERT_TRUE(db.CreateDatabaseFile());
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE t (id INTEGER PRIMARY KEY, i INTEGER, r REAL, s TEXT, b BLOB);"
@@ -30,9 +30,9 @@ protected:
 
     // Starts the server on main.sqlite (as "main") with o.
     void startServer(NimbraTestServer::Options o = {}) {
-        if (o.databases.isEmpty()) o.databases = {{QStringLiteral("main"), mainFile}};
-        server = std::make_unique<NimbraTestServer>(o);
-        ASSERT_TRUE(server->start()) << server->errorString().toStdString();
+        if (o.databases.isEmpty()) o.databases = {{QStringLiteral("main"), mMainFile}};
+        mServer = std::make_unique<NimbraTestServer>(o);
+        ASSERT_TRUE(mServer->start()) << mServer->errorString().toStdString();
     }
 
     // The same, sending results in batches of at most batchRows rows.
@@ -45,7 +45,7 @@ protected:
     // A client set up for the server, not yet connected.
     std::unique_ptr<NimbraServer> client(const QString& database = QStringLiteral("main")) const {
         auto c = std::make_unique<NimbraServer>();
-        server->aim(*c, database);
+        mServer->aim(*c, database);
         return c;
     }
 
@@ -59,7 +59,7 @@ protected:
         return QString::fromUtf8(TABLORIA_TEST_DATA) + QStringLiteral("/nimbra/") + name;
     }
 
-    TestSupport::TempDir dir;
-    QString mainFile;
-    std::unique_ptr<NimbraTestServer> server;
+    TestSupport::TempDir mDir;
+    QString mMainFile;
+    std::unique_ptr<NimbraTestServer> mServer;
 };

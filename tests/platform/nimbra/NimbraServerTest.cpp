@@ -113,7 +113,7 @@ TEST_F(Nimbra, LargeResultComesInBatchesAndAnyRowCanBeReached) {
     auto rs = db->SQLSelect("SELECT n, label FROM big ORDER BY n");
     ASSERT_TRUE(rs);
     EXPECT_LE(rs->rowsStepped(), 700);  // only the first batch so far
-    EXPECT_EQ(server->openCursors(), 1);
+    EXPECT_EQ(mServer->openCursors(), 1);
     ASSERT_TRUE(rs->GoToRow(12345));
     EXPECT_EQ(rs->IdxField(1).IntegerValue(), 12345);
     EXPECT_EQ(rs->IdxField(2).StringValue(), "row 12345");
@@ -126,7 +126,7 @@ TEST_F(Nimbra, LargeResultComesInBatchesAndAnyRowCanBeReached) {
     ASSERT_TRUE(rs->MoveLast());
     EXPECT_EQ(rs->IdxField(1).IntegerValue(), 20000);
     EXPECT_FALSE(rs->GoToRow(20001));
-    EXPECT_EQ(server->openCursors(), 0);  // the server finished it at the end
+    EXPECT_EQ(mServer->openCursors(), 0);  // the server finished it at the end
 }
 
 TEST_F(Nimbra, SeveralResultsStayOpenAndClosedOnesAreReleased) {
@@ -135,7 +135,7 @@ TEST_F(Nimbra, SeveralResultsStayOpenAndClosedOnesAreReleased) {
     auto a = db->SQLSelect("SELECT n FROM big ORDER BY n");
     auto b = db->SQLSelect("SELECT n FROM big ORDER BY n DESC");
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(server->openCursors(), 2);
+    EXPECT_EQ(mServer->openCursors(), 2);
     for (int i = 0; i < 25; ++i) {
         a->MoveNext();
         b->MoveNext();
@@ -147,7 +147,7 @@ TEST_F(Nimbra, SeveralResultsStayOpenAndClosedOnesAreReleased) {
     a.reset();
     b->Close();
     db->SQLExecute("PING;");  // the release travels with the next request
-    EXPECT_EQ(server->openCursors(), 0);
+    EXPECT_EQ(mServer->openCursors(), 0);
     EXPECT_EQ(b->IdxField(1).IntegerValue(), 20000 - 25);  // what was read stays readable
 }
 
@@ -184,7 +184,7 @@ TEST_F(Nimbra, ErrorMidResultKeepsTheRowsBefore) {
     EXPECT_EQ(rs->RecordCount(), 29);
     EXPECT_EQ(rs->ErrorCode(), 1);
     EXPECT_EQ(rs->ErrorMessage(), "integer overflow");
-    EXPECT_EQ(server->openCursors(), 0);
+    EXPECT_EQ(mServer->openCursors(), 0);
     EXPECT_TRUE(db->IsConnected());
     EXPECT_TRUE(db->SQLSelect("SELECT 1"));
 }
@@ -205,7 +205,7 @@ TEST_F(Nimbra, TransactionsFollowTheServersState) {
     db->SQLExecute("BEGIN; DELETE FROM big WHERE n > 10;");  // begun in SQL, ended by Commit
     ASSERT_TRUE(db->Commit());
     EXPECT_EQ(trace.last(), "COMMIT;");
-    SQLite3Database local(mainFile);
+    SQLite3Database local(mMainFile);
     ASSERT_TRUE(local.Connect());
     EXPECT_EQ(local.SQLSelect("SELECT count(*) FROM big")->IdxField(1).IntegerValue(), 10);
 }
@@ -225,7 +225,7 @@ TEST_F(Nimbra, TraceShowsStatementsNeverValuesOrThePassword) {
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->IdxField(1).StringValue(), "hidden value");
     EXPECT_EQ(trace, QStringList({"UPDATE t SET s = ? WHERE id = ?", "SELECT s FROM t WHERE id = ?"}));
-    const QByteArray wire = server->receivedBytes();
+    const QByteArray wire = mServer->receivedBytes();
     EXPECT_FALSE(wire.contains("s3cret-Pass"));  // only a proof of it travels
     EXPECT_TRUE(wire.contains("hidden value"));
     for (const QString& line : trace) EXPECT_FALSE(line.contains("s3cret") || line.contains("hidden"));
@@ -246,20 +246,20 @@ TEST_F(Nimbra, CloseDetachesResultsAndConnectComesBack) {
     EXPECT_EQ(rs->ErrorCode(), 21);
     ASSERT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();
     EXPECT_EQ(db->SQLSelect("SELECT count(*) FROM big")->IdxField(1).IntegerValue(), 20000);
-    EXPECT_EQ(server->sessionsOpened(), 2);
+    EXPECT_EQ(mServer->sessionsOpened(), 2);
     db.reset();  // a record set may outlive its connection
     EXPECT_FALSE(rs->MoveNext());
 }
 
 TEST_F(Nimbra, ServerStatementsListAndSwitchDatabases) {
-    const QString second = dir.file("second.sqlite");
+    const QString second = mDir.file("second.sqlite");
     {
         SQLite3Database db(second);
         ASSERT_TRUE(db.CreateDatabaseFile());
         db.SQLExecute("CREATE TABLE only_here (x); INSERT INTO only_here VALUES (42);");
     }
     NimbraTestServer::Options o;
-    o.databases = {{"main", mainFile}, {"second \"db\"", second}};
+    o.databases = {{"main", mMainFile}, {"second \"db\"", second}};
     startServer(o);
     auto db = connected(QString());  // no database yet
     EXPECT_EQ(db->SQLSelect("SELECT 1"), nullptr);
@@ -307,7 +307,7 @@ TEST_F(Nimbra, LegacyProtocolSendsWholeResults) {
     ASSERT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();
     auto rs = db->SQLSelect("SELECT n FROM big");
     ASSERT_TRUE(rs);
-    EXPECT_EQ(server->openCursors(), 0);  // nothing left on the server
+    EXPECT_EQ(mServer->openCursors(), 0);  // nothing left on the server
     EXPECT_EQ(rs->RecordCount(), 20000);
 }
 

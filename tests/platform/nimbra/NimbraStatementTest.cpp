@@ -82,7 +82,7 @@ TEST_F(NimbraStatements, VirtualMachineStepsRowByRow) {
     EXPECT_EQ(vm->VMStep(), NimbraVM::kRow);
     EXPECT_EQ(vm->VMStep(), NimbraVM::kRow);
     EXPECT_EQ(vm->Column(0).IntegerValue(), 12);
-    EXPECT_EQ(server->openCursors(), 1);
+    EXPECT_EQ(mServer->openCursors(), 1);
     ASSERT_TRUE(vm->Reset());
     EXPECT_EQ(vm->VMStep(), NimbraVM::kRow);  // from the start again
     EXPECT_EQ(vm->Column(0).IntegerValue(), 11);
@@ -91,7 +91,7 @@ TEST_F(NimbraStatements, VirtualMachineStepsRowByRow) {
     EXPECT_NE(vm->VMStep(), NimbraVM::kRow);
     EXPECT_EQ(vm->ErrorCode(), 21);
     db->SQLExecute("PING;");
-    EXPECT_EQ(server->openCursors(), 0);
+    EXPECT_EQ(mServer->openCursors(), 0);
 }
 
 TEST_F(NimbraStatements, StepFailureAndClosedConnection) {

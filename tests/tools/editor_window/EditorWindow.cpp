@@ -81,44 +81,44 @@ protected:
 
 class EditorWindow : public QMainWindow {
 public:
-    EditorWindow(FTInt mode, const QString& kind) : editor(makeEditor(kind, this)) {
+    EditorWindow(FTInt mode, const QString& kind) : mEditor(makeEditor(kind, this)) {
         setWindowTitle(QStringLiteral("Editor"));
-        setCentralWidget(holder);
-        holder->resized = [this] { editor->setGeometry(holder->rect()); };
-        editor->setParent(holder);
-        hBar->setParent(holder);
-        vBar->setParent(holder);
-        menus = new QtMenuAdapter(editorMenus(), router, this);
-        editor->addEditMenuHandlers(router);
-        editor->AllowPictures = true;
-        router.addWindowHandler(this, QStringLiteral("InsertPicture"), [this] {
-            editor->insertPictureWithUndo(testPicture());
+        setCentralWidget(mHolder);
+        mHolder->resized = [this] { mEditor->setGeometry(mHolder->rect()); };
+        mEditor->setParent(mHolder);
+        mHBar->setParent(mHolder);
+        mVBar->setParent(mHolder);
+        mMenus = new QtMenuAdapter(editorMenus(), mRouter, this);
+        mEditor->addEditMenuHandlers(mRouter);
+        mEditor->AllowPictures = true;
+        mRouter.addWindowHandler(this, QStringLiteral("InsertPicture"), [this] {
+            mEditor->insertPictureWithUndo(testPicture());
             return true;
         });
-        hBar->resize(100, 15);
-        vBar->resize(15, 100);
-        editor->GetHorizontalScrollbar = [this] { return hBar; };
-        editor->GetVerticalScrollbar = [this] { return vBar; };
-        editor->Mode = mode == 3 ? 2 : mode;
-        editor->LeftMargin = editor->RightMargin = editor->TopMargin = editor->BottomMargin = 1.0;
+        mHBar->resize(100, 15);
+        mVBar->resize(15, 100);
+        mEditor->GetHorizontalScrollbar = [this] { return mHBar; };
+        mEditor->GetVerticalScrollbar = [this] { return mVBar; };
+        mEditor->Mode = mode == 3 ? 2 : mode;
+        mEditor->LeftMargin = mEditor->RightMargin = mEditor->TopMargin = mEditor->BottomMargin = 1.0;
         resize(700, 500);
-        editor->setGeometry(holder->rect());
-        pendingSingle = mode == 3;
+        mEditor->setGeometry(mHolder->rect());
+        mPendingSingle = mode == 3;
     }
     void setContent(const QString& text) {
-        if (auto* code = dynamic_cast<CodeEditField*>(editor)) {
+        if (auto* code = dynamic_cast<CodeEditField*>(mEditor)) {
             code->Softwrap = true;
             if (auto* lua = dynamic_cast<LuaScriptField*>(code)) lua->ShowLineNumbers = true;
             code->open();
             code->setText(text);
             return;
         }
-        editor->open();  // opening empties the document: the text goes in after
-        const auto doc = editor->getDoc();
+        mEditor->open();  // opening empties the document: the text goes in after
+        const auto doc = mEditor->getDoc();
         doc->insertString(text);
         doc->setInsertionPoint(0, 0, false);
-        if (pendingSingle) editor->setSingleViewMode(editor->EditViewMargin);
-        editor->updateFull();
+        if (mPendingSingle) mEditor->setSingleViewMode(mEditor->EditViewMargin);
+        mEditor->updateFull();
     }
 
 private:
@@ -130,13 +130,13 @@ private:
         if (kind == QLatin1String("lua")) return new LuaScriptField(parent);
         return new FormattedText(parent);
     }
-    CommandRouter router;
-    Holder* holder = new Holder(this);
-    FormattedText* editor;
-    FTScrollbar* hBar = new FTScrollbar(Qt::Horizontal, this);
-    FTScrollbar* vBar = new FTScrollbar(Qt::Vertical, this);
-    QtMenuAdapter* menus = nullptr;
-    bool pendingSingle = false;
+    CommandRouter mRouter;
+    Holder* mHolder = new Holder(this);
+    FormattedText* mEditor;
+    FTScrollbar* mHBar = new FTScrollbar(Qt::Horizontal, this);
+    FTScrollbar* mVBar = new FTScrollbar(Qt::Vertical, this);
+    QtMenuAdapter* mMenus = nullptr;
+    bool mPendingSingle = false;
 };
 
 FTInt modeOf(const QString& name) {
