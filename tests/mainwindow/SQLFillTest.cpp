@@ -54,6 +54,17 @@ public:
         page().SQLListBox_GetData(row, column, 92, t, c, dx, dy, picture);
         return t;
     }
+    // SELECT * FROM t run and filled to its end, with a window of rows small enough that far
+    // rows are not held.
+    void fillWholeTable() {
+        execute(QStringLiteral("SELECT * FROM t"));
+        page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
+        fillAll();
+    }
+    // Lets what a move of the scroll bar posts run.
+    static void settle() {
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    }
     // The text once a walk toward a far row, when the read starts one, has ended.
     QString textWalked(qint64 row, qint64 column) const {
         QString t = text(row, column);
@@ -220,9 +231,7 @@ TEST(SQLFill, AFarJumpKeepsTheQuerysOrder) {
 // modal, the grid scrolls over the rows held), and the status line says Escape stops it.
 TEST(SQLFill, TheWindowStaysUsableWhileAFarRowIsReached) {
     FillFixture d;
-    d.execute("SELECT * FROM t");
-    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
-    d.fillAll();
+    d.fillWholeTable();
     const qint64 far = kRows / 2;
     EXPECT_EQ(d.text(far, 1), "");
     ASSERT_TRUE(d.page().walking());
@@ -255,28 +264,23 @@ TEST(SQLFill, TheWindowStaysUsableWhileAFarRowIsReached) {
 // once, for the row where the thumb is let go, not once for every row it passed.
 TEST(SQLFill, AScrollBarDragRunsTheQueryAgainOnce) {
     FillFixture d;
-    d.execute("SELECT * FROM t");
-    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
-    d.fillAll();
+    d.fillWholeTable();
     ASSERT_EQ(d.grid()->RowCount(), kRows);
     const RecordSet& rs = *d.page().mSQLQuery->rs;
     const long long runsBefore = rs.runsBehind();
     QScrollBar* bar = d.grid()->VScrollBar;
-    const auto settle = [&] {
-        for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    };
     bar->setSliderDown(true);
     const qint64 target = kRows / 2;
     for (int step = 1; step <= 8; ++step) {
         bar->setSliderPosition(int(target * step / 8));
-        settle();
+        d.settle();
         d.text(target * step / 8, 1);  // as a paint there would
-        settle();
+        d.settle();
     }
     EXPECT_EQ(rs.runsBehind(), runsBefore) << "nothing runs while the thumb moves";
     bar->setSliderDown(false);  // let go
     for (int i = 0; i < 1000 && d.page().walking(); ++i) QApplication::processEvents();
-    settle();
+    d.settle();
     EXPECT_EQ(d.text(target, 1), QStringLiteral("item %1").arg(target + 1));
     EXPECT_EQ(rs.runsBehind(), runsBefore + 1);
 }
@@ -286,22 +290,17 @@ TEST(SQLFill, AScrollBarDragRunsTheQueryAgainOnce) {
 // when it is let go.
 TEST(SQLFill, ADragThatEndsOverRowsHeldRunsNothingAgain) {
     FillFixture d;
-    d.execute("SELECT * FROM t");
-    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
-    d.fillAll();
+    d.fillWholeTable();
     ASSERT_EQ(d.grid()->RowCount(), kRows);
     const RecordSet& rs = *d.page().mSQLQuery->rs;
     const long long runsBefore = rs.runsBehind();
     QScrollBar* bar = d.grid()->VScrollBar;
-    const auto settle = [&] {
-        for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    };
     bar->setSliderDown(true);
     for (int step = 1; step <= 4; ++step) {
         bar->setSliderPosition(int(kRows * step / 5));
-        settle();
+        d.settle();
         EXPECT_EQ(d.text(kRows * step / 5, 1), "");  // as a paint there would: asked for
-        settle();
+        d.settle();
     }
     const qint64 end = bar->maximum();
     bar->setSliderPosition(int(end));
@@ -312,7 +311,7 @@ TEST(SQLFill, ADragThatEndsOverRowsHeldRunsNothingAgain) {
     while (rest.elapsed() < 400) QApplication::processEvents();
     bar->setSliderDown(false);  // let go
     for (int i = 0; i < 1000 && d.page().walking(); ++i) QApplication::processEvents();
-    settle();
+    d.settle();
     EXPECT_FALSE(d.page().walking());
     EXPECT_EQ(rs.runsBehind(), runsBefore) << "the query ran again for a row the drag passed";
     EXPECT_EQ(d.text(end, 1), QStringLiteral("item %1").arg(end + 1));
@@ -321,9 +320,7 @@ TEST(SQLFill, ADragThatEndsOverRowsHeldRunsNothingAgain) {
 // A thumb held still shows its rows without being let go.
 TEST(SQLFill, AThumbHeldStillShowsItsRows) {
     FillFixture d;
-    d.execute("SELECT * FROM t");
-    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
-    d.fillAll();
+    d.fillWholeTable();
     QScrollBar* bar = d.grid()->VScrollBar;
     bar->setSliderDown(true);
     const qint64 target = kRows / 3;
@@ -341,9 +338,7 @@ TEST(SQLFill, AThumbHeldStillShowsItsRows) {
 // ends there, and the rows in view are the ones read.
 TEST(SQLFill, AWalkGivesWayWhenTheViewMovesFarAway) {
     FillFixture d;
-    d.execute("SELECT * FROM t");
-    d.page().mSQLQuery->rs->SetWindowBytes(256 * 1024);
-    d.fillAll();
+    d.fillWholeTable();
     const RecordSet& rs = *d.page().mSQLQuery->rs;
     const qint64 first = kRows / 2, then = kRows / 5;
     d.grid()->SetScrollbarValues(-1, first);
