@@ -15,7 +15,9 @@
 //             of 15 to 36 ms: 0.04x to 0.24x over four runs at load averages of 4 to 9);
 //   sort      a header click on price (no index) to the first painted screen: at most 1.0 x
 //             the peer's ORDER BY window; the full order read to its end at most 1.2 x the
-//             tool's sort;
+//             tool's sort, by the median of three rounds by turns (the tool, then the click):
+//             a machine here runs a 10,000,000-row sort at 7.4 s for minutes, then at 10.5 s,
+//             and the best of each side, taken minutes apart, swung from 0.72 x to 1.43 x;
 //   indexed   a header click on qty (indexed) to the first painted screen, for comparison;
 //   filter    a filter qty = 5 to the first painted screen: at most 1.0 x the peer's
 //             filtered window;
@@ -28,7 +30,8 @@
 //             screen within 1.0 x the peer's ORDER BY window. The peer's own first sorted
 //             rows, timed by hand beside the program on other days (1.6 s, later 2.9 -
 //             4.1 s), are no figure of this run: the first screen is shown beside them,
-//             not judged. The peer's window runs before each click, by turns.
+//             not judged. The peer's window runs before each click, by turns, and the first
+//             screen is judged by the median of the rounds' ratios.
 
 #include "app/AppHooks.h"
 #include "app/core/App.h"
@@ -74,6 +77,7 @@ using ProcessMemory::statusMB;
 
 struct Fixture : MainWindowBench {
     std::map<std::string, double> mb;
+    double lastFull = -1;  // seconds from the last click to its full order
 
     Fixture() : MainWindowBench(QStringLiteral("ten-million.db"), makeTable) {}
 
@@ -142,18 +146,21 @@ void BM_PeerFilterWindow(benchmark::State& state) {
         [] { return peerLoop("SELECT rowid, * FROM t WHERE qty = ?1 LIMIT 50000 OFFSET 0", "5"); });
 }
 
-// The sqlite3 tool's own sort of the same file, its output thrown away.
-void BM_ToolSort(benchmark::State& state) {
-    run(state, "tool sort", [] {
-        QProcess tool;
-        tool.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer t;
-        t.start();
-        tool.start(QStringLiteral("/usr/bin/sqlite3"), {global->file, QStringLiteral("SELECT rowid FROM t ORDER BY price")});
-        if (!tool.waitForFinished(600000) || tool.exitCode() != 0) qFatal("the sqlite3 tool failed");
-        return t.nsecsElapsed() / 1e9;
-    });
+// The sqlite3 tool's own sort of the same file, its output thrown away, in seconds.
+double toolSort() {
+    QProcess tool;
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    tool.start(QStringLiteral("/usr/bin/sqlite3"), {global->file, QStringLiteral("SELECT rowid FROM t ORDER BY price")});
+    if (!tool.waitForFinished(600000) || tool.exitCode() != 0) qFatal("the sqlite3 tool failed");
+    return t.nsecsElapsed() / 1e9;
 }
+
+// Each round's full order over the tool's sort just before it.
+std::vector<double> sortRounds;
+// Each round's first screen through the event loop over the peer's window just before it.
+std::vector<double> scrollableRounds;
 
 // Shows a table from nothing shown to its first painted screen.
 double openToPaint(const QString& table) {
@@ -191,7 +198,8 @@ void BM_PanelOpen(benchmark::State& state) {
 // A header click on column from t shown in full, to the first painted screen; then the
 // rest read, whose time from the click is kept as fullName.
 double sortToPaint(const char* column, const std::string& fullName) {
-    if (!global->page().mDataQuery || global->page().mDataQuery->Name != QLatin1String("t")) openToPaint("t");
+    const auto* shown = global->page().mDataQuery.get();
+    if (!shown || shown->Name != QLatin1String("t") || !shown->SortBy.isEmpty()) openToPaint("t");
     global->fill();
     resetPeak();
     QElapsedTimer t;
@@ -202,6 +210,7 @@ double sortToPaint(const char* column, const std::string& fullName) {
     global->fill();
     const double full = t.nsecsElapsed() / 1e9;
     global->keep(fullName, full);
+    global->lastFull = full;
     global->mb[fullName + " peak"] = statusMB("VmHWM:");
     std::printf("sort by %s: first screen %.3f s, full order %.3f s (%lld rows), peak %.0f MB resident\n", column, s,
                 full, global->page().mDataQuery->numRecords, global->mb[fullName + " peak"]);
@@ -209,7 +218,15 @@ double sortToPaint(const char* column, const std::string& fullName) {
 }
 
 void BM_PanelSort(benchmark::State& state) {
-    run(state, "sort", [] { return sortToPaint("price", "sort full order"); });
+    run(state, "sort", [] {
+        const double tool = toolSort();
+        global->keep("tool sort", tool);
+        const double first = sortToPaint("price", "sort full order");
+        const double full = global->lastFull;
+        std::printf("round: the tool's sort %.3f s, full order %.2f x it\n", tool, full / tool);
+        sortRounds.push_back(full / std::max(1e-9, tool));
+        return first;
+    });
 }
 
 void BM_PanelIndexedSort(benchmark::State& state) {
@@ -261,8 +278,8 @@ Scrolling scrolling;
 // ORDER BY window just before, so that both meet the same load.
 void BM_SortScrollable(benchmark::State& state) {
     run(state, "sort scrollable", [] {
-        global->keep("peer sort window, by turns",
-                     peerLoop("SELECT rowid, * FROM t ORDER BY price LIMIT 50000 OFFSET 0"));
+        const double peer = peerLoop("SELECT rowid, * FROM t ORDER BY price LIMIT 50000 OFFSET 0");
+        global->keep("peer sort window, by turns", peer);
         DataPage& page = global->page();
         if (!page.mDataQuery || page.mDataQuery->Name != QLatin1String("t") || !page.mDataQuery->SortBy.isEmpty())
             openToPaint("t");
@@ -290,6 +307,7 @@ void BM_SortScrollable(benchmark::State& state) {
         std::printf("sort scrollable: first screen %.3f s, wheel at 1.5 s answered %.3f s late %s, view %s, full "
                     "order %.3f s\n",
                     first, late, sorting ? "while sorting" : "after the sort", moved ? "moved" : "did NOT move", all);
+        scrollableRounds.push_back(first / std::max(1e-9, peer));
         if (scrolling.first < 0 || first < scrolling.first) scrolling.first = first;
         if (late > scrolling.late) scrolling.late = late;
         ++scrolling.runs;
@@ -304,19 +322,18 @@ void BM_SortScrollable(benchmark::State& state) {
 BENCHMARK(BM_PeerWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerSortWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerFilterWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToolSort)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelOpenSmall)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanelSort)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelSort)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelIndexedSort)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelFilter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortScrollable)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void scrollingGoals(const Fixture& f) {
-    const auto peerSort = f.best.find("peer sort window, by turns");
+void scrollingGoals(const Fixture&) {
     const double first = scrolling.first < 0 ? Goals::kNotMeasured : scrolling.first;
-    Goals::atMost("sort through the event loop: first screen / the peer's ORDER BY window",
-                  peerSort == f.best.end() ? Goals::kNotMeasured : first / peerSort->second, 1.0, "x");
+    Goals::atMost("sort through the event loop: first screen / the peer's ORDER BY window (median of " +
+                      std::to_string(scrollableRounds.size()) + " rounds by turns)",
+                  Goals::median(scrollableRounds), 1.0, "x");
     Goals::figure("sort through the event loop: first screen", first, "s",
                   "the peer's own first sorted rows were timed by hand on other days, 1.6 s and 2.9-4.1 s");
     Goals::atMost("sort through the event loop: the wheel turn at 1.5 s answered late by",
@@ -345,10 +362,10 @@ void summary(const Fixture& f) {
                 "%.2f x the peer's window %.3f s (goal <= 0.4)\n",
                 seconds("open"), ratio("open", "open small"), ratio("open", "peer window"), seconds("peer window"));
     std::printf("sort:    %.3f s to the first screen, %.2f x the peer's ORDER BY window %.3f s (goal <= 1.0); full "
-                "order %.3f s, %.2f x the tool's sort %.3f s (goal <= 1.2); peak %.0f MB resident\n",
+                "order %.3f s, the tool's sort %.3f s (best of each), %.2f x it by the median round (goal <= 1.2); "
+                "peak %.0f MB resident\n",
                 seconds("sort"), ratio("sort", "peer sort window"), seconds("peer sort window"),
-                seconds("sort full order"), ratio("sort full order", "tool sort"), seconds("tool sort"),
-                mb("sort full order peak"));
+                seconds("sort full order"), seconds("tool sort"), Goals::median(sortRounds), mb("sort full order peak"));
     std::printf("indexed: %.3f s to the first screen, full order %.3f s\n", seconds("indexed sort"),
                 seconds("indexed sort full order"));
     std::printf("filter:  %.4f s to the first screen, %.2f x the peer's filtered window %.4f s (goal <= 1.0)\n",
@@ -360,7 +377,9 @@ void summary(const Fixture& f) {
     Goals::atMost("open: first screen / the peer's window", measured(ratio("open", "peer window")), 0.4, "x");
     Goals::atMost("sort: first screen / the peer's ORDER BY window", measured(ratio("sort", "peer sort window")), 1.0,
                   "x");
-    Goals::atMost("sort: full order / the tool's sort", measured(ratio("sort full order", "tool sort")), 1.2, "x");
+    Goals::atMost("sort: full order / the tool's sort (median of " + std::to_string(sortRounds.size()) +
+                      " rounds by turns)",
+                  Goals::median(sortRounds), 1.2, "x");
     Goals::atMost("filter: first screen / the peer's filtered window", measured(ratio("filter", "peer filter window")),
                   1.0, "x");
     Goals::atMost("memory after every row id", measured(mb("full list rss")), 100, "MB");

@@ -225,10 +225,7 @@ std::map<std::string, Rounds> gRounds;
 // averages of 5 to 10: both write the disk, whose other writers come and go.
 constexpr double kDumpGoal = 1.4;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
+using Goals::median;
 
 using Clock = std::chrono::steady_clock;
 

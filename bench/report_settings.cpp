@@ -200,10 +200,7 @@ void BM_IniSaveAgainstBareSave(benchmark::State& state) {
     }
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? Goals::kNotMeasured : v[v.size() / 2];
-}
+using Goals::median;
 
 double heapInUse() {
     const struct mallinfo2 m = mallinfo2();

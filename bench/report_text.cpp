@@ -153,6 +153,10 @@ QString bareCut(const QFontMetricsF& metrics, const QString& text, double width)
 void BM_BareCutLongValue(benchmark::State& state) {
     const QFontMetricsF metrics(benchFont(36));
     const double width = 4 * ReportUnits::MMToPixel(40);
+    // Qt's advances of single characters are slow until a shaped string has warmed the
+    // font's caches (350 us a cut cold, 9 us warm): warm them here so that this baseline
+    // measures the same whether it runs alone or after the cells.
+    benchmark::DoNotOptimize(metrics.horizontalAdvance(gTextBench->longValue));
     for (auto _ : state) benchmark::DoNotOptimize(bareCut(metrics, gTextBench->longValue, width));
 }
 
@@ -161,6 +165,9 @@ void BM_CutLongValue(benchmark::State& state) {
     ReportFont font;
     font.FontSize = 9;
     const double width = 4 * ReportUnits::MMToPixel(40);
+    // As the baseline, warm: the font's advances are learnt once for a whole report, not
+    // for each long value.
+    benchmark::DoNotOptimize(ReportUnits::CuttingText(gTextBench->longValue, width, &font, true));
     for (auto _ : state)
         benchmark::DoNotOptimize(ReportUnits::CuttingText(gTextBench->longValue, width, &font, true));
 }

@@ -12,12 +12,17 @@
 //   time      selections 901 to 1,000 against selections 1 to 100: at most 1.5 x;
 //   log       appends 10,001 to 11,000 to the shown log against appends 1 to 1,000: at most
 //             1.5 x (the log's bound holds whatever came before).
-// Both ratios compare medians of the processor time of the benchmark's thread.
+// Both ratios compare medians of the processor time of the benchmark's thread. Each compared
+// selection is taken over a fixed reference timed just after it (t read to its end on a
+// connection of its own): a machine here runs for minutes at one speed, then at 1.4 times
+// it, and the first hundred and the last met different speeds (1.67 x once, 1.0 x in the
+// runs before and after).
 //
 // Heap figures come from the allocator (mallinfo2): every block the process keeps.
 
 #include "bench/support/MainWindowBench.h"
 #include "bench/support/ProcessMemory.h"
+#include "bench/support/StepLoop.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
@@ -89,25 +94,33 @@ double threadSeconds() {
 
 // Times steps 0..steps-1 of a loop (processor time) and keeps the times of the first and the
 // last `compared` of them; their medians are compared, so that a step another process's
-// burst slowed does not decide.
+// burst slowed does not decide. With a reference, each kept time is over the reference's,
+// timed just after the step.
 struct FirstAndLast {
     int steps, compared;
+    std::function<void()> reference = {};
     std::vector<double> first, last;
+    std::vector<double> firstBare, lastBare;  // the steps' own times, with a reference
     template <typename Step>
     void time(int i, Step&& step) {
-        const double start = threadSeconds();
+        const bool kept = i < compared || i >= steps - compared;
+        double start = threadSeconds();
         step();
-        const double s = threadSeconds() - start;
-        if (i < compared) first.push_back(s);
-        if (i >= steps - compared) last.push_back(s);
+        double s = threadSeconds() - start;
+        if (!kept) return;
+        if (reference) {
+            (i < compared ? firstBare : lastBare).push_back(s);
+            start = threadSeconds();
+            reference();
+            s /= std::max(1e-9, threadSeconds() - start);
+        }
+        (i < compared ? first : last).push_back(s);
     }
-    static double median(std::vector<double> v) {
-        if (v.empty()) return Goals::kNotMeasured;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    }
+    static double median(const std::vector<double>& v) { return Goals::median(v); }
     double firstMs() const { return median(first) * 1e3; }
     double lastMs() const { return median(last) * 1e3; }
+    double firstMedian() const { return median(first); }
+    double lastMedian() const { return median(last); }
     double ratio() const { return median(last) / median(first); }
 };
 
@@ -117,7 +130,9 @@ void BM_SelectTable1000Times(benchmark::State& state) {
         f.window->DoPanelData();
         QElapsedTimer clock;
         clock.start();
-        FirstAndLast times{kSelections, kCompared};
+        sqlite3* peer = nullptr;
+        sqlite3_open_v2(f.file.toUtf8().constData(), &peer, SQLITE_OPEN_READONLY, nullptr);
+        FirstAndLast times{kSelections, kCompared, [peer] { StepLoop::readAll(peer, "SELECT rowid, * FROM t"); }};
         double heapBase = 0;
         for (int i = 0; i < kSelections; ++i) {
             times.time(i, [&] {
@@ -133,11 +148,13 @@ void BM_SelectTable1000Times(benchmark::State& state) {
         if (!q || q->numRecords != kRows) state.SkipWithError("t was not read to its end");
         malloc_trim(0);
         f.heapPerSelection = (heapInUse() - heapBase) / (kSelections - kWarmUp);
+        sqlite3_close_v2(peer);
         f.selectionRatio = times.ratio();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        std::printf("selections: median %.2f ms over the first %d, %.2f ms over the last %d; heap %+.0f bytes a "
-                    "selection after the first %d; %.0f MB resident\n",
-                    times.firstMs(), kCompared, times.lastMs(), kCompared, f.heapPerSelection,
+        std::printf("selections: median %.2f x the reference (%.2f ms) over the first %d, %.2f x (%.2f ms) over the "
+                    "last %d; heap %+.0f bytes a selection after the first %d; %.0f MB resident\n",
+                    times.firstMedian(), FirstAndLast::median(times.firstBare) * 1e3, kCompared, times.lastMedian(),
+                    FirstAndLast::median(times.lastBare) * 1e3, kCompared, f.heapPerSelection,
                     kWarmUp, ProcessMemory::statusMB("VmRSS:"));
     }
 }

@@ -34,6 +34,7 @@
 // with runWidgetBenchmarks (WidgetBenchMain.h) or Goals::runBenchmarks (no application).
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -46,6 +47,13 @@ namespace Goals {
 
 // A figure that was not measured.
 inline constexpr double kNotMeasured = std::numeric_limits<double>::quiet_NaN();
+
+// The middle of figures taken by turns (the upper of the two middle ones of an even count):
+// what a quiet and a busy machine agree on, where the best of each side need not meet.
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? kNotMeasured : v[v.size() / 2];
+}
 
 // What was seen of one case.
 struct CaseFigures {

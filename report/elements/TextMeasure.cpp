@@ -242,16 +242,20 @@ QString cutMeasured(const QString& text, double maxWidth, const ReportFont* font
     std::vector<double>& estimate = shared ? sharedEstimate : ownEstimate;
     ends.assign(1, 0);
     estimate.assign(1, 0.0);
-    ends.reserve(size_t(count) + 1);
-    estimate.reserve(size_t(count) + 1);
+    // A long text is estimated only until far past the limit: room for its start, not for
+    // the whole text (a value of megabytes would otherwise cost 16 bytes per character).
+    const size_t room = size_t(std::min(count, 512)) + 1;
+    ends.reserve(room);
+    estimate.reserve(room);
     const double suffixEstimate = table->estimate(suffix);
     // What pairs do not capture (shaping over more than two characters, rounding) moves a
     // width by little; the margin keeps every estimate-only decision on the safe side.
     auto margin = [&](double w) { return 0.15 * std::max(1, size) + 0.01 * w; };
     // Estimates hold for plain runs of the Basic Multilingual Plane; a text with line
     // breaks (measured by its widest line), marks, format characters or characters beyond
-    // that plane is decided by measures alone.
-    bool estimable = !text.contains(QStringLiteral("\r\n"));
+    // that plane is decided by measures alone. A break is a control character, met by the
+    // walk below; one past where the walk stops cannot narrow the text under the limit.
+    bool estimable = true;
     QChar previous;
     for (int i = 0; i < count; ++i) {
         const char32_t point = pointAt(i);

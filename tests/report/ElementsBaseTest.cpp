@@ -485,7 +485,9 @@ TEST_F(ElementsMeasure, QuickCutEqualsTheRuleOneCandidateAtATime) {
                             QString::fromUtf8("Cre\u0301me bru\u0302le\u0301e et cafe\u0301"), "two\r\nlines of text here",
                             QString::fromUcs4(U"\U0001F600 smile \U0001F600\U0001F600 wide"), "iiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
                             "WWWWWWWWWWWWWWWWWWWW", "a", "ab", "x y", QString(300, 'm'), "1,234,567.50",
-                            "111111111111", "-12.5%", "15.12.2026 10:30:00", "7"};
+                            "111111111111", "-12.5%", "15.12.2026 10:30:00", "7",
+                            // A line break past where the estimates stop, and one before a long line.
+                            QString(300, 'm') + "\r\nshort", "short\r\n" + QString(300, 'm')};
     // Twice over: the second time, cuts met before may come from what the first left.
     for (int pass = 0; pass < 2; ++pass) {
         for (const char* family : {"Arial", "Times", "Courier"}) {
