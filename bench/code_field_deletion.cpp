@@ -20,8 +20,13 @@
 //   word scan steps every digit: it reads the paragraph's characters once, never once a
 //   step.
 //
+// Each key is judged by turns: every run of it follows a character typed at the end of the
+// same line, timed alone, and the goal takes the median of the runs' ratios (counter
+// over_typed). A machine here runs for minutes at one speed, then 1.4 times slower: the two
+// cases timed a minute apart once read 1.94x where by turns they read 1.3x.
+//
 // Counters: removed (characters the key took away; -1 for the typed one), chars (the
-// line's length). Every goal is printed as met or missed after the runs
+// line's length), over_typed (the median ratio). Every goal is printed as met or missed after the runs
 // (bench/support/Goals.h). The field is open in edit view (soft wrap on, as every owner
 // sets it), 900 x 700.
 
@@ -33,8 +38,10 @@
 #include "platform/KeyState.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -120,27 +127,47 @@ void deletionKey(benchmark::State& state, Line line, Key key) {
     SQLiteEditField& field = fieldOf(line);
     const FTInt place = placeOf(line, key);
     FTInt removed = 0;
+    std::vector<double> overTyped;
+    QElapsedTimer clock;
     for (auto _ : state) {
         state.PauseTiming();
         // The line as it was, and for Backspace a character to take away.
-        if (field.getDoc()->getParagraph(0)->getLength() != textOf(line).size() ||
-            field.getDoc()->getParagraphCount() != 1) {
-            field.setText(textOf(line));
+        const auto restore = [&] {
+            if (field.getDoc()->getParagraph(0)->getLength() != textOf(line).size() ||
+                field.getDoc()->getParagraphCount() != 1) {
+                field.setText(textOf(line));
+                field.update(true, true);
+            }
+        };
+        restore();
+        double typed = 0;
+        if (key != Key::Type) {
+            // The baseline by turns: a character typed at the end, then taken away.
+            field.setInsertionPoint(0, FTInt(textOf(line).size()), false);
+            clock.start();
+            press(field, Key::Type);
             field.update(true, true);
+            typed = double(clock.nsecsElapsed());
+            press(field, Key::BackspaceAlone);
+            restore();
         }
         field.setInsertionPoint(0, place, false);
         if (key == Key::Backspace) press(field, Key::Type);
         const FTInt before = field.getDoc()->getParagraph(0)->getLength();
         state.ResumeTiming();
+        clock.start();
         press(field, key);
         field.update(true, true);
+        const double pressed = double(clock.nsecsElapsed());
         state.PauseTiming();
+        if (typed > 0) overTyped.push_back(pressed / typed);
         removed = before - field.getDoc()->getParagraph(0)->getLength();
         if (key == Key::Type) press(field, Key::BackspaceAlone);
         state.ResumeTiming();
     }
     state.counters["removed"] = double(removed);
     state.counters["chars"] = double(textOf(line).size());
+    if (!overTyped.empty()) state.counters["over_typed"] = Goals::median(overTyped);
 }
 
 void BM_TypeAtEnd(benchmark::State& s) { deletionKey(s, Line(s.range(0)), Key::Type); }
@@ -157,20 +184,22 @@ BENCHMARK(BM_BackspaceAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordBackspace)->Apply(lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordDelete)->Apply(lines)->Unit(benchmark::kMillisecond);
 
+// The median of a key's runs over the character typed just before each.
+void byTurnsGoal(BenchGoals& goals, const GoalReporter& r, const std::string& name, const std::string& measured) {
+    if (!r.has(measured) || r.counter(measured, "over_typed") <= 0.0) return goals.notMeasured(name);
+    goals.atMost(name + " (median by turns)", r.counter(measured, "over_typed"), 2.0, "x");
+}
+
 void judge(const GoalReporter& r, BenchGoals& goals) {
-    const char* typed = "BM_TypeAtEnd/hex:0";
-    ratioGoal(goals, r, "Backspace after typing at the end of the 514 KB line against a typed character",
-              "BM_Backspace", typed, 2.0);
-    ratioGoal(goals, r, "Backspace alone at the end of the 514 KB line against a typed character",
-              "BM_BackspaceAlone", typed, 2.0);
-    ratioGoal(goals, r, "Ctrl+Backspace at the end of the 514 KB line against a typed character",
-              "BM_WordBackspace/hex:0", typed, 2.0);
-    ratioGoal(goals, r, "Ctrl+Delete in the 514 KB line against a typed character", "BM_WordDelete/hex:0", typed,
-              2.0);
-    ratioGoal(goals, r, "Ctrl+Backspace over 200,000 hex digits against a typed character", "BM_WordBackspace/hex:1",
-              "BM_TypeAtEnd/hex:1", 2.0);
-    ratioGoal(goals, r, "Ctrl+Delete over 200,000 hex digits against a typed character", "BM_WordDelete/hex:1",
-              "BM_TypeAtEnd/hex:1", 2.0);
+    byTurnsGoal(goals, r, "Backspace after typing at the end of the 514 KB line against a typed character",
+                "BM_Backspace");
+    byTurnsGoal(goals, r, "Backspace alone at the end of the 514 KB line against a typed character",
+                "BM_BackspaceAlone");
+    byTurnsGoal(goals, r, "Ctrl+Backspace at the end of the 514 KB line against a typed character",
+                "BM_WordBackspace/hex:0");
+    byTurnsGoal(goals, r, "Ctrl+Delete in the 514 KB line against a typed character", "BM_WordDelete/hex:0");
+    byTurnsGoal(goals, r, "Ctrl+Backspace over 200,000 hex digits against a typed character", "BM_WordBackspace/hex:1");
+    byTurnsGoal(goals, r, "Ctrl+Delete over 200,000 hex digits against a typed character", "BM_WordDelete/hex:1");
 }
 
 }  // namespace

@@ -21,12 +21,13 @@
 // - RangeXml, RangeRtf: the styled formats of the first 100 and of all 10,000 lines of
 //   the coloured SQL field (what a styled control's copy makes); the time per line
 //   (counter "s_per_line") of 10,000 lines within 10x of that of 100 lines.
-// - IdleCpu: the processor time an open, focused field spends in 5 s of its event loop
+// - IdleCpuLongLine: the processor time an open, focused field spends in 5 s of its event loop
 //   (caret blink, redraws) with one line of 200,000 characters, within 2x of the same
-//   field with a one-character line, or of 5 ms where that field spends less (counter
-//   "cpu_ms"; 0.65x to 2.15x over ten runs at load averages of 1 to 12, figures of 3 to 25
-//   ms). The 5 s start half a second after the window was shown, once its first exposure
-//   was painted.
+//   field with a one-character line, or of 5 ms where that field spends less: the median
+//   of three rounds by turns (counter "over_one_char"; taken apart, the two read 0.65x to
+//   2.15x over ten runs at load averages of 1 to 12, figures of 3 to 25 ms, and 1.94x on a
+//   quiet machine whose speed drifts by 1.4x from minute to minute). The 5 s start half a
+//   second after the window was shown, once its first exposure was painted.
 // - IdleCpuLines: the same 5 s with an empty field and with the 10,000 SQL lines; each
 //   within 2x of Qt's QPlainTextEdit holding the same text for the same 5 s
 //   (PlainTextEdit_IdleCpuLines), or of 5 ms (0.1 % of a core) where the plain class spends
@@ -424,30 +425,25 @@ void BM_PlainTextEdit_IdleCpuLines(benchmark::State& state) {
     state.counters["cpu_ms"] = total / double(state.iterations());
 }
 
-// An open, shown and focused field with one line of `length` characters, left to its event
-// loop for 5 s: the caret blinks and the field redraws as it does on screen.
-void BM_IdleCpu(benchmark::State& state) {
-    const int length = int(state.range(0));
-    double total = 0.0;
-    for (auto _ : state) {
-        SQLiteEditField field;
-        // As the SQL page's field: the keywords complete, so every drawn caret looks for them.
-        field.AutoComplete = true;
-        openOn(field, QString(length, u'x'));
-        field.setAutoCompleteOptions(SQLiteReservedKeywords::ReservedKeywordsArray());
-        field.show();
-        field.setFocus();
-        field.callGotFocus();
-        QApplication::processEvents();
-        runLoop(kSettleMs);
-        const double before = cpuMilliseconds();
-        // A real event loop: it sleeps between events, so only the field's own work counts.
-        QEventLoop loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-        total += cpuMilliseconds() - before;
-    }
-    state.counters["cpu_ms"] = total / double(state.iterations());
+// Processor milliseconds in 5 s idle below which no one notices the difference (0.1 % of a core).
+constexpr double kIdleFloorMs = 5.0;
+constexpr int kIdleRounds = 3;
+
+// A field with one line of 200,000 characters and one with a single character, each left
+// to its event loop for 5 s, by turns: kIdleRounds rounds, each judged over the field with
+// one character just before it (or over kIdleFloorMs where that spent less). Counters:
+// one_char_cpu_ms and long_line_cpu_ms (medians), over_one_char (the median ratio).
+void BM_IdleCpuLongLine(benchmark::State& state) {
+    std::vector<double> oneChar, longLine, ratios;
+    for (auto _ : state)
+        for (int round = 0; round < kIdleRounds; ++round) {
+            oneChar.push_back(idleMilliseconds(QString(1, u'x')));
+            longLine.push_back(idleMilliseconds(QString(200000, u'x')));
+            ratios.push_back(longLine.back() / std::max(oneChar.back(), kIdleFloorMs));
+        }
+    state.counters["one_char_cpu_ms"] = Goals::median(oneChar);
+    state.counters["long_line_cpu_ms"] = Goals::median(longLine);
+    state.counters["over_one_char"] = Goals::median(ratios);
 }
 
 // The colouring alone of every line of the large SQL script (no layout): the part of
@@ -482,7 +478,7 @@ BENCHMARK(BM_PlainTextEdit_RedoPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextEdit_SelectAllType)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeXml)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeRtf)->ArgNames({"lines"})->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IdleCpu)->ArgNames({"chars"})->Arg(1)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCpuLongLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleCpuLines)->ArgNames({"lines"})->Arg(0)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextEdit_IdleCpuLines)->ArgNames({"lines"})->Arg(0)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -490,9 +486,6 @@ BENCHMARK(BM_PlainTextEdit_IdleCpuLines)->ArgNames({"lines"})->Arg(0)->Arg(10000
 // same 10,000 lines, and the share of a core it spent idle with its caret blinking.
 constexpr char kPeerTypeOver[] = "0.01 s";
 constexpr char kPeerIdleShare[] = "0.2-0.4 %";
-// Processor milliseconds in 5 s idle below which no one notices the difference (0.1 % of a core).
-constexpr double kIdleFloorMs = 5.0;
-
 void judge(const GoalReporter& r, BenchGoals& goals) {
     const auto counterGoal = [&](const std::string& name, const std::string& bench, const std::string& counter,
                                  double limit) {
@@ -535,11 +528,9 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
                      r.counter(large, "s_per_line") / r.counter(small, "s_per_line"), 10.0, "x");
     }
     const std::string longLine = "idle with a 200,000-character line against one character (at least 5 ms)";
-    if (r.has("BM_IdleCpu/chars:1/iterations:1") && r.has("BM_IdleCpu/chars:200000/iterations:1"))
-        goals.atMost(longLine,
-                     r.counter("BM_IdleCpu/chars:200000/iterations:1", "cpu_ms") /
-                         std::max(r.counter("BM_IdleCpu/chars:1/iterations:1", "cpu_ms"), kIdleFloorMs),
-                     2.0, "x");
+    if (r.has("BM_IdleCpuLongLine/iterations:1"))
+        goals.atMost(longLine + ", median of " + std::to_string(kIdleRounds) + " rounds by turns",
+                     r.counter("BM_IdleCpuLongLine/iterations:1", "over_one_char"), 2.0, "x");
     else
         goals.notMeasured(longLine);
     for (const char* lines : {"0", "10000"}) {

@@ -9,11 +9,12 @@
 // quoting and with the windows' own presets (the export window's CSV wraps every field and
 // writes the header line; the import window's reads with the header and the map's width);
 // Export > SQL at most the time of the tool's .dump; the tool restoring our script at most
-// 1.2 times the time it takes to restore its own dump. Ours run the engines as the windows
+// 1.2 times the time it takes to restore its own dump (by turns, the median of three rounds). Ours run the engines as the windows
 // do: a file written beside its target and renamed over it, the Escape polls of a progress
 // window, the import in one transaction with one prepared INSERT.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -178,20 +179,33 @@ void BM_DumpSql_Ours(benchmark::State& state) {
     rowsPerSecond(state);
 }
 
-// The sqlite3 tool reading a script into a new file.
-void restoreWithTool(benchmark::State& state, const QString& script) {
+// The sqlite3 tool reading a script into a new file, in seconds.
+double restoreWithTool(const QString& script) {
     const QString target = gFiles->dir.filePath("restored.db");
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(target);
-        state.ResumeTiming();
-        Files::runTool({target}, QString(".read '%1'\n").arg(script));
-    }
-    rowsPerSecond(state);
+    QFile::remove(target);
+    QElapsedTimer clock;
+    clock.start();
+    Files::runTool({target}, QString(".read '%1'\n").arg(script));
+    return double(clock.nsecsElapsed()) / 1e9;
 }
 
-void BM_RestoreSql_Sqlite3_ToolsDump(benchmark::State& state) { restoreWithTool(state, gFiles->toolDump); }
-void BM_RestoreSql_Sqlite3_OurDump(benchmark::State& state) { restoreWithTool(state, gFiles->ourDump); }
+// The tool restoring its own dump and ours by turns, kRestoreRounds rounds; counters: the
+// medians of each (seconds) and of the rounds' ratios (over_tools). The machine's speed
+// drifts by up to 1.6x from minute to minute: the two restores timed apart once read 1.61x
+// and 0.64x on the same build.
+constexpr int kRestoreRounds = 3;
+void BM_RestoreSql_Sqlite3_ByTurns(benchmark::State& state) {
+    std::vector<double> tools, ours, ratios;
+    for (auto _ : state)
+        for (int round = 0; round < kRestoreRounds; ++round) {
+            tools.push_back(restoreWithTool(gFiles->toolDump));
+            ours.push_back(restoreWithTool(gFiles->ourDump));
+            ratios.push_back(ours.back() / std::max(1e-9, tools.back()));
+        }
+    state.counters["tools_dump_s"] = Goals::median(tools);
+    state.counters["our_dump_s"] = Goals::median(ours);
+    state.counters["over_tools"] = Goals::median(ratios);
+}
 
 }  // namespace
 
@@ -202,8 +216,7 @@ BENCHMARK(BM_ImportCsv_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 BENCHMARK(BM_ImportCsv_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DumpSql_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DumpSql_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_RestoreSql_Sqlite3_ToolsDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_RestoreSql_Sqlite3_OurDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RestoreSql_Sqlite3_ByTurns)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void goals(const Files&) {
     Goals::ratioAtMost("CSV export, the tool's quoting / the tool", "BM_ExportCsv_Ours", "BM_ExportCsv_Sqlite3", 1);
@@ -211,8 +224,10 @@ void goals(const Files&) {
                        "BM_ExportCsv_Sqlite3", 1);
     Goals::ratioAtMost("CSV import / the tool", "BM_ImportCsv_Ours", "BM_ImportCsv_Sqlite3", 1);
     Goals::ratioAtMost("Export > SQL / the tool's .dump", "BM_DumpSql_Ours", "BM_DumpSql_Sqlite3", 1);
-    Goals::ratioAtMost("the tool restoring our script / its own dump", "BM_RestoreSql_Sqlite3_OurDump",
-                       "BM_RestoreSql_Sqlite3_ToolsDump", 1.2);
+    Goals::check("the tool restoring our script / its own dump (median of " + std::to_string(kRestoreRounds) +
+                     " rounds by turns)",
+                 Goals::counter("BM_RestoreSql_Sqlite3_ByTurns", "over_tools"), Goals::Bound::AtMost, 1.2, "x",
+                 Goals::failedOf("BM_RestoreSql_Sqlite3_ByTurns"));
 }
 
 int main(int argc, char** argv) { return runWidgetBenchmarks<Files>(argc, argv, gFiles, goals); }
