@@ -5,6 +5,10 @@
 // - CuttingText of a 10,000-character value against the same cut done bare (the advances
 //   of the characters that fit, then whole measures of the prefix; BM_CutCells shows what
 //   the cut alone costs of the cells);
+// - a word of 10,000 and one of 1,000,000 characters broken into the lines of a 40 mm
+//   cell (as a table's cells break long words): the time per line of the long one within
+//   2 x that of the short one (a long word's line costs the line, not the rest of the word;
+//   a build that estimated the whole rest at every line took 80 s for the long one);
 // - 1,000 RTF paragraphs (mixed fonts, sizes and colours): the styled-text element read,
 //   wrapped, drawn into shapes and rendered, against the editor's own reading, composition
 //   and drawing of the same RTF through FTHeadlessOwner::draw at the same width.
@@ -12,6 +16,7 @@
 // Goals: the first two and the long value's cut within 3 x their bare loop, the styled text
 // within 1.5 x the editor.
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -26,6 +31,8 @@
 #include "report/elements/ShapeRenderer.h"
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextElement.h"
+#include "report/elements/TextElementAdvance.h"
+#include "report/elements/TextElementWrap.h"
 #include "report/elements/TextMeasure.h"
 #include "report/elements/ReportUnits.h"
 
@@ -172,6 +179,26 @@ void BM_CutLongValue(benchmark::State& state) {
         benchmark::DoNotOptimize(ReportUnits::CuttingText(gTextBench->longValue, width, &font, true));
 }
 
+// A word of `length` characters broken into the lines of a 40 mm cell at 9 points, as a
+// table's cell breaks it (counter us_per_line).
+void BM_BreakLongWord(benchmark::State& state) {
+    PrintGlobals::instance().reset();
+    ReportFont font;
+    font.FontSize = 9;
+    const QString word(qsizetype(state.range(0)), u'x');
+    TextWrapLimits limits;
+    limits.wrapWidth = 4 * ReportUnits::MMToPixel(40);
+    limits.breakLongWords = true;
+    const std::shared_ptr<TextAdvanceTable> meter = TextAdvance_TableFor(font, false);
+    // Warm, as the long value's cut: the font's advances are learnt once a report.
+    qsizetype lines = TextElement_WrapLines(word.left(100), limits, *meter).lines.size();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) lines = TextElement_WrapLines(word, limits, *meter).lines.size();
+    state.counters["lines"] = double(lines);
+    state.counters["us_per_line"] = double(clock.nsecsElapsed()) / 1e3 / double(lines * state.iterations());
+}
+
 // Both at 72 units per inch into a picture of one page: a text width of 6.5 inches.
 constexpr int kBenchPageWidth = 612;
 constexpr int kBenchPageHeight = 792;
@@ -215,6 +242,8 @@ BENCHMARK(BM_BareParagraphs)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TextParagraphs)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareCutLongValue)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_CutLongValue)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_BreakLongWord)->ArgNames({"chars"})->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_BreakLongWord)->ArgNames({"chars"})->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EditorRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ElementRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -224,6 +253,11 @@ void goals(const TextBenchFixture&) {
     // 1.4-1.8x after the cells' cuts (Qt's advances warm for the bare one too), 0.4-0.8x
     // alone; a build with a loop of 100 in the cut missed at 147x.
     Goals::ratioAtMost("cut of the long value / the same cut done bare", "BM_CutLongValue", "BM_BareCutLongValue", 3);
+    const double shortWord = Goals::counter("BM_BreakLongWord/chars:10000", "us_per_line");
+    const double longWord = Goals::counter("BM_BreakLongWord/chars:1000000", "us_per_line");
+    Goals::check("a 1,000,000-character word broken into lines / a 10,000-character word, per line",
+                 longWord / shortWord, Goals::Bound::AtMost, 2, "x",
+                 Goals::failedOf("BM_BreakLongWord/chars:1000000", "BM_BreakLongWord/chars:10000"));
     Goals::ratioAtMost("styled-text element / the editor", "BM_ElementRtf", "BM_EditorRtf", 1.5);
 }
 

@@ -68,6 +68,22 @@ double TextAdvanceTable::pairMeasured(QChar left, QChar right) {
     return adjustment;
 }
 
+bool TextAdvanceTable::surelyWider(QStringView text, double width, double base, double perCharacter) {
+    double sum = 0;
+    double k = 0;
+    QChar previous;
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            return false;
+        sum += advance(c) + pair(previous, c);
+        k += 1;
+        if (sum > width + base + perCharacter * k)
+            return true;
+        previous = c;
+    }
+    return false;
+}
+
 double TextAdvanceTable::estimate(QStringView text) {
     if (text.isEmpty())
         return 0.0;

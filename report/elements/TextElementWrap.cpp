@@ -49,7 +49,7 @@ QString TextWrapTrimRight(const QString& line) {
 // The length of the longest front of `word` that fits W, ending at a grapheme boundary;
 // at least the first grapheme. The estimate from the advances finds the neighbourhood, exact
 // measures of short fronts settle it, so a word of any length costs a few measures a line.
-qsizetype TextWrapFittingFront(TextWrapState& st, const QString& word) {
+qsizetype TextWrapFittingFront(TextWrapState& st, QStringView word) {
     const double W = st.limits.wrapWidth;
     double sum = 0;
     qsizetype guess = 0;
@@ -67,7 +67,7 @@ qsizetype TextWrapFittingFront(TextWrapState& st, const QString& word) {
     qsizetype reach = std::min(word.size(), 2 * guess + 16);
     for (;;) {
         std::vector<qsizetype> bounds;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word.left(reach));
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word.left(reach).toString());
         for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
             bounds.push_back(b);
         // Where the front was cut off is no boundary of the word (it may split a pair).
@@ -84,12 +84,12 @@ qsizetype TextWrapFittingFront(TextWrapState& st, const QString& word) {
         size_t hi = bounds.size();
         while (hi - lo > 1) {
             const size_t mid = (lo + hi) / 2;
-            if (st.meter.exact(word.left(bounds[mid])) <= W)
+            if (st.meter.exact(word.left(bounds[mid]).toString()) <= W)
                 lo = mid;
             else
                 hi = mid;
         }
-        if (hi < bounds.size() || reach >= word.size() || st.meter.exact(word.left(bounds[lo])) > W)
+        if (hi < bounds.size() || reach >= word.size() || st.meter.exact(word.left(bounds[lo]).toString()) > W)
             return bounds[lo];
         reach = std::min(word.size(), 2 * reach);
     }
@@ -98,29 +98,41 @@ qsizetype TextWrapFittingFront(TextWrapState& st, const QString& word) {
 // Cuts `word` into runs that fit W while it is wider than W: each run but the last is a
 // line of its own; the last stays in `word`, its width in `width` (an estimate when
 // `estimatedCharacters` is not 0). False when the height limit stopped it, with `word` the
-// part that found no room. A long rest is judged by its estimate, never shaped whole again.
+// part that found no room. A long rest is judged by its estimate, never shaped whole again,
+// and by its front alone once that is surely past the line (a line of a word of megabytes
+// costs the line, not the rest); the rest is cut from the word once, at the end.
 bool TextWrapBreakWord(TextWrapState& st, QString& word, double& width, qsizetype& estimatedCharacters) {
     const double W = st.limits.wrapWidth;
+    qsizetype from = 0;   // where the rest starts
+    const auto done = [&](bool fitted) {
+        if (from > 0)
+            word = word.mid(from);
+        return fitted;
+    };
     for (;;) {
-        const double tolerance = 1.0 + st.tolerancePerCharacter * double(word.size());
-        width = st.meter.estimate(word);
-        estimatedCharacters = word.size();
+        const QStringView rest = QStringView(word).mid(from);
+        const double tolerance = 1.0 + st.tolerancePerCharacter * double(rest.size());
+        // A front already past W by more than its own tolerance: the rest is surely wider
+        // than W (an estimate of the whole would be too; kerning takes back no line).
+        const bool wider = st.meter.surelyWider(rest, W, 1.0 + W, st.tolerancePerCharacter);
+        width = wider ? W + tolerance + 1 : st.meter.estimate(rest);
+        estimatedCharacters = rest.size();
         if (width <= W - tolerance)
-            return true;
+            return done(true);
         if (width <= W + tolerance) {
-            width = st.meter.exact(word);
+            width = st.meter.exact(rest.toString());
             estimatedCharacters = 0;
             if (width <= W)
-                return true;
+                return done(true);
         }
-        const qsizetype front = TextWrapFittingFront(st, word);
-        if (front >= word.size())
-            return true;
-        st.result.lines.append(word.left(front));
-        word = word.mid(front);
+        const qsizetype front = TextWrapFittingFront(st, rest);
+        if (front >= rest.size())
+            return done(true);
+        st.result.lines.append(rest.left(front).toString());
+        from += front;
         if (st.limits.limitHeight &&
             double(st.result.lines.size()) * st.limits.lineHeight + st.limits.ascent > st.limits.heightLimit)
-            return false;
+            return done(false);
     }
 }
 

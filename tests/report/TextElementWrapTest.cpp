@@ -211,3 +211,18 @@ TEST(TextElementWrap, ATwentyThousandCharacterWordFitsLineByLine) {
         EXPECT_GT(metrics.horizontalAdvance(result.lines[i] + result.lines[i + 1].front()), 1000.0);
     EXPECT_LT(measures, 20 * result.lines.size());
 }
+
+// A long word whose end holds pairs and marks: the front of each line is judged alone while
+// the rest is far wider, and the end still breaks at whole characters.
+TEST(TextElementWrap, ALongWordEndingInPairsBreaksAtWholeCharacters) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString accent = QString::fromUtf8("e\xCC\x81");
+    const QString word = QString(3000, u'x') + "abc" + emoji + emoji + accent + "d";
+    TextAdvanceTable meter(wrapTenPerCharacter);
+    TextWrapLimits limits = wrapLimits(50);
+    limits.breakLongWords = true;
+    const TextWrapResult result = TextElement_WrapLines(word, limits, meter);
+    QStringList expected(600, QStringLiteral("xxxxx"));
+    expected << "abc" + emoji << emoji + accent + "d";   // 20 + 20 + 10: the last line is full
+    EXPECT_EQ(result.lines, expected);
+}
