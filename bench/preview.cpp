@@ -15,7 +15,9 @@
 //   saving the report as PDF from the preview, which lets the event loop turn between pages
 //   and counts them on the canvas  vs  the report's own save of the same pages, in processor
 //   time (within 1.3x, 1.04x to 1.14x over three runs; a save's wall time follows the load
-//   of the machine more than the save), and the longest pause of the event loop from the save's start to its end, seen
+//   of the machine more than the save), by the median of the saves' ratios taken by turns
+//   (the best of each side, taken apart, read 1.39x once on a quiet machine whose speed
+//   drifts by 1.4x from minute to minute), and the longest pause of the event loop from the save's start to its end, seen
 //   the same way (under 100 ms);
 //   the peak memory of showing every page in turn  vs  showing two pages (within 1.1x);
 //   and outside the report code, the delivery to page 1 painted  vs  a bare loop drawing the
@@ -343,7 +345,13 @@ void goals() {
     Goals::below("longest event-loop pause, choosing to page 1 painted", ms(f.builds), 100, "ms");
     Goals::atMost("peak memory every page / two pages", ratio(f.memoryAll, f.memoryTwo), 1.1, "x");
     Goals::atMost("delivery to page 1 painted / bare page drawn", ratio(delivery, bare), 2, "x");
-    Goals::atMost("PDF save from the preview / the report's own save", ratio(f.save.best(), f.bareSave.best()), 1.3, "x");
+    // The k-th save from the preview over the k-th own save: the same block of the turns.
+    std::vector<double> saveRatios;
+    for (size_t k = 0; k < std::min(f.save.ms.size(), f.bareSave.ms.size()); ++k)
+        if (f.bareSave.ms[k] > 0) saveRatios.push_back(f.save.ms[k] / f.bareSave.ms[k]);
+    Goals::atMost("PDF save from the preview / the report's own save (median of " + std::to_string(saveRatios.size()) +
+                      " saves by turns)",
+                  Goals::median(saveRatios), 1.3, "x");
     Goals::below("longest event-loop pause in the PDF saves from the preview", ms(f.saves), 100, "ms");
 }
 
