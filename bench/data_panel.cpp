@@ -15,9 +15,11 @@
 //             of 15 to 36 ms: 0.04x to 0.24x over four runs at load averages of 4 to 9);
 //   sort      a header click on price (no index) to the first painted screen: at most 1.0 x
 //             the peer's ORDER BY window; the full order read to its end at most 1.2 x the
-//             tool's sort, by the median of three rounds by turns (the tool, then the click):
+//             tool's sort, by the median of five rounds by turns (the tool, then the click):
 //             a machine here runs a 10,000,000-row sort at 7.4 s for minutes, then at 10.5 s,
-//             and the best of each side, taken minutes apart, swung from 0.72 x to 1.43 x;
+//             and the best of each side, taken minutes apart, swung from 0.72 x to 1.43 x (the
+//             rounds of one run still read 0.97 x to 1.23 x: the speed can change between
+//             the two sides of a round);
 //   indexed   a header click on qty (indexed) to the first painted screen, for comparison;
 //   filter    a filter qty = 5 to the first painted screen: at most 1.0 x the peer's
 //             filtered window;
@@ -324,7 +326,7 @@ BENCHMARK(BM_PeerSortWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kM
 BENCHMARK(BM_PeerFilterWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelOpenSmall)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanelSort)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelSort)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelIndexedSort)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelFilter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortScrollable)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
