@@ -16,7 +16,8 @@
 // selection is taken over a fixed reference timed just after it (t read to its end on a
 // connection of its own): a machine here runs for minutes at one speed, then at 1.4 times
 // it, and the first hundred and the last met different speeds (1.67 x once, 1.0 x in the
-// runs before and after).
+// runs before and after). Each compared append likewise, over t's first 10,000 rows read
+// (the appends read 1.74 x once without it).
 //
 // Heap figures come from the allocator (mallinfo2): every block the process keeps.
 
@@ -165,14 +166,20 @@ void BM_LogAppend11000Times(benchmark::State& state) {
         f.window->DoPanelLog();
         QElapsedTimer clock;
         clock.start();
-        FirstAndLast times{kAppends, kAppendsCompared};
+        // Each compared append over a fixed reference timed just after it, as the selections.
+        sqlite3* peer = nullptr;
+        sqlite3_open_v2(f.file.toUtf8().constData(), &peer, SQLITE_OPEN_READONLY, nullptr);
+        FirstAndLast times{kAppends, kAppendsCompared,
+                           [peer] { StepLoop::readAll(peer, "SELECT rowid, * FROM t LIMIT 10000"); }};
         for (int i = 0; i < kAppends; ++i)
             times.time(i, [&] { f.window->AddLog(QStringLiteral("SELECT name, qty FROM t WHERE id = %1;").arg(i)); });
+        sqlite3_close_v2(peer);
         f.appendRatio = times.ratio();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        std::printf("log: median %.3f ms an append over the first %d, %.3f ms over the last %d of %d\n",
-                    times.firstMs(), kAppendsCompared, times.lastMs(), kAppendsCompared,
-                    kAppends);
+        std::printf("log: median %.2f x the reference (%.3f ms) an append over the first %d, %.2f x (%.3f ms) over "
+                    "the last %d of %d\n",
+                    times.firstMedian(), FirstAndLast::median(times.firstBare) * 1e3, kAppendsCompared,
+                    times.lastMedian(), FirstAndLast::median(times.lastBare) * 1e3, kAppendsCompared, kAppends);
         f.window->DoPanelData();
     }
 }
