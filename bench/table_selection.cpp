@@ -118,8 +118,6 @@ struct FirstAndLast {
         (i < compared ? first : last).push_back(s);
     }
     static double median(const std::vector<double>& v) { return Goals::median(v); }
-    double firstMs() const { return median(first) * 1e3; }
-    double lastMs() const { return median(last) * 1e3; }
     double firstMedian() const { return median(first); }
     double lastMedian() const { return median(last); }
     double ratio() const { return median(last) / median(first); }

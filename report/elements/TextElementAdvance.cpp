@@ -68,20 +68,21 @@ double TextAdvanceTable::pairMeasured(QChar left, QChar right) {
     return adjustment;
 }
 
-bool TextAdvanceTable::surelyWider(QStringView text, double width, double base, double perCharacter) {
+std::optional<double> TextAdvanceTable::estimateWithin(QStringView text, double width, double base,
+                                                      double perCharacter) {
     double sum = 0;
     double k = 0;
     QChar previous;
     for (const QChar c : text) {
         if (c.isSurrogate())
-            return false;
+            return estimate(text);   // measured whole
         sum += advance(c) + pair(previous, c);
         k += 1;
         if (sum > width + base + perCharacter * k)
-            return true;
+            return std::nullopt;
         previous = c;
     }
-    return false;
+    return sum;
 }
 
 double TextAdvanceTable::estimate(QStringView text) {

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ReportFont;
@@ -32,11 +33,11 @@ public:
     double exact(const QString& text) const { return mMeasure(text); }
     // The estimated width of the text on one line.
     double estimate(QStringView text);
-    // Whether the text is surely wider than `width`: some front of k characters is estimated
-    // wider than width + base + perCharacter * k (a margin for what the estimate may miss).
-    // Walks only up to that front, so a long text far beyond a line costs about the line. A
-    // surrogate met before then answers false (the text is measured whole by the caller).
-    bool surelyWider(QStringView text, double width, double base, double perCharacter);
+    // estimate(text), unless some front of k characters is estimated wider than width + base
+    // + perCharacter * k (a margin for what the estimate may miss): then nothing, the text
+    // being surely wider than width. Walks only up to that front, so a long text far beyond a
+    // line costs about the line.
+    std::optional<double> estimateWithin(QStringView text, double width, double base, double perCharacter);
     // The adjustment between two neighbours (0 for a null character on either side).
     double pair(QChar left, QChar right) {
         const char16_t a = left.unicode();

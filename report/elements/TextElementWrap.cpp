@@ -114,8 +114,8 @@ bool TextWrapBreakWord(TextWrapState& st, QString& word, double& width, qsizetyp
         const double tolerance = 1.0 + st.tolerancePerCharacter * double(rest.size());
         // A front already past W by more than its own tolerance: the rest is surely wider
         // than W (an estimate of the whole would be too; kerning takes back no line).
-        const bool wider = st.meter.surelyWider(rest, W, 1.0 + W, st.tolerancePerCharacter);
-        width = wider ? W + tolerance + 1 : st.meter.estimate(rest);
+        const std::optional<double> estimate = st.meter.estimateWithin(rest, W, 1.0 + W, st.tolerancePerCharacter);
+        width = estimate ? *estimate : W + tolerance + 1;
         estimatedCharacters = rest.size();
         if (width <= W - tolerance)
             return done(true);
