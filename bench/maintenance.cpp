@@ -300,9 +300,10 @@ struct EncryptionRounds {
     double longestPause = -1;
 };
 std::map<std::string, EncryptionRounds> gEncryption;
-// The change reads the file, exports it, checks the copy with two passes over it side by
-// side (each about as long as the export) and reopens it: 1.74x the export on the large
-// file at a load average of 4, 1.75-1.97x at 8 to 30 (2.1-2.7x before). On the small one the
+// The change reads the file, exports it, checks the copy table by table on a few threads
+// and reopens it: 1.65x the export on the large file on two cores at a load average of 2
+// (1.6-2.1x with one quick_check of the whole file beside the counts, 2.1-2.7x before
+// that, with the counts after it). On the small one the
 // costs that do not grow with the file weigh more: two derivations of the key beyond the
 // export's one (the check's, the reopened file's, 0.1 to 0.15 s each), the notes of the
 // temporaries, the rename: 1.87x at 4, 1.43-2.08x at 8 to 30 (2.0-2.6x before).

@@ -1,6 +1,7 @@
 #include "maintenance/EncryptionCopy.h"
 
-#include <QHash>
+#include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -55,20 +56,6 @@ bool RekeyedCopy::takeSnapshot(SQLiteConnection& db, Snapshot& s, QString& why) 
     }
     return true;
 }
-
-namespace {
-
-// Why got does not hold what expected held; empty when it does.
-QString differences(const RekeyedCopy::Snapshot& expected, const RekeyedCopy::Snapshot& got) {
-    if (got.userVersion != expected.userVersion || got.applicationId != expected.applicationId)
-        return QStringLiteral("its user version or application id differs.");
-    const QHash<QString, qint64> counts(got.rowCounts.begin(), got.rowCounts.end());
-    for (const auto& [name, n] : expected.rowCounts)
-        if (counts.value(name, -1) != n) return QStringLiteral("the table %1 does not hold its %2 rows.").arg(name).arg(n);
-    return QString();
-}
-
-}  // namespace
 
 std::unique_ptr<SQLiteConnection> NewConnection(bool sqlcipher) {
     if (sqlcipher) return std::make_unique<SQLite3CipherDatabase>();
@@ -169,34 +156,76 @@ bool RekeyedCopy::exportInto(const QString& copy, const DatabaseKey& newKey, QSt
     return false;
 }
 
-// Step 4: the new file opens with the new key and holds what the database held. The
-// integrity check and the counts each read the whole copy, each about as long as the
-// export: they run side by side, each on a thread and a connection of its own (they touch
-// nothing else), while this thread runs the window's events and looks at Escape.
+// Step 4: the new file opens with the new key and holds what the database held. Each table
+// is checked on its own (PRAGMA quick_check of it: its b-tree and its indexes' read and
+// proved, every row walked) and its rows counted; the checks and counts are shared out,
+// largest tables first, among a few threads, each with a connection of its own (they touch
+// nothing else), while this thread runs the window's events and looks at Escape. One
+// quick_check of the whole file would keep one core busy about as long as the export.
 bool RekeyedCopy::check(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey, QString& why) {
     if (const auto& seam = Seams::instance().beforeCheck) seam(copy);
     mStopAside = false;
-    const auto aside = [&](auto read) {
-        return std::async(std::launch::async, [this, &copy, copyIsSQLCipher, &newKey, read] {
-            return readAside(copy, copyIsSQLCipher, newKey, read);
-        });
+    mAsideFailure.clear();
+    struct Item {
+        enum Kind { Header, Structure, Rows } kind;
+        QString table;
+        qint64 rows = 0;
     };
-    QString verdict;
-    Snapshot got;
-    auto integrity = aside([&verdict](SQLiteConnection& db, QString& failure) {
-        return FirstValue(db, QStringLiteral("PRAGMA quick_check;"), verdict, failure);
-    });
-    auto counts = aside([&got](SQLiteConnection& db, QString& failure) { return takeSnapshot(db, got, failure); });
-    for (std::future<QString>* read : {&integrity, &counts})
-        while (read->wait_for(std::chrono::milliseconds(kAsidePollMilliseconds)) != std::future_status::ready)
+    std::vector<Item> items{{Item::Header, QString()}, {Item::Structure, QStringLiteral("sqlite_master")}};
+    auto tables = mSnapshot.rowCounts;
+    std::stable_sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& [name, rows] : std::as_const(tables)) items.push_back({Item::Structure, name, rows});
+    for (const auto& [name, rows] : std::as_const(tables)) items.push_back({Item::Rows, name, rows});
+    std::atomic<size_t> next{0};
+    const auto checkItem = [this](SQLiteConnection& db, const Item& item, QString& failure) {
+        Snapshot got;
+        QString value;
+        switch (item.kind) {
+        case Item::Header:
+            if (!firstInteger(db, QStringLiteral("PRAGMA main.user_version;"), got.userVersion, failure) ||
+                !firstInteger(db, QStringLiteral("PRAGMA main.application_id;"), got.applicationId, failure))
+                return false;
+            if (got.userVersion == mSnapshot.userVersion && got.applicationId == mSnapshot.applicationId) return true;
+            failure = QStringLiteral("its user version or application id differs.");
+            return false;
+        case Item::Structure:
+            if (!FirstValue(db, QStringLiteral("PRAGMA main.quick_check(%1);").arg(SqlQuote::literal(item.table)),
+                            value, failure))
+                return false;
+            if (value == QLatin1String("ok")) return true;
+            failure = QStringLiteral("the integrity check says: ") + value;
+            return false;
+        case Item::Rows: {
+            qint64 n = -1;
+            // Row by row, as takeSnapshot counts, so that a stop is seen within the count.
+            if (!firstInteger(db,
+                              QStringLiteral("SELECT count(*) FROM main.%1 WHERE 1;").arg(SqlQuote::identifier(item.table)),
+                              n, failure))
+                return false;
+            if (n == item.rows) return true;
+            failure = QStringLiteral("the table %1 does not hold its %2 rows.").arg(item.table).arg(item.rows);
+            return false;
+        }
+        }
+        return false;
+    };
+    const int threads = std::clamp(QThread::idealThreadCount(), 2, 4);
+    std::vector<std::future<QString>> reads;
+    for (int t = 0; t < threads; ++t)
+        reads.push_back(std::async(std::launch::async, [&] {
+            return readAside(copy, copyIsSQLCipher, newKey, [&](SQLiteConnection& db, QString& failure) {
+                for (size_t k; !mStopAside && (k = next++) < items.size();)
+                    if (!checkItem(db, items[k], failure)) return false;
+                return true;
+            });
+        }));
+    for (auto& read : reads)
+        while (read.wait_for(std::chrono::milliseconds(kAsidePollMilliseconds)) != std::future_status::ready)
             if (stoppedNow()) mStopAside = true;  // runs the pending events
-    why = counts.get();
-    const QString integrityFailure = integrity.get();
-    if (why.isEmpty()) why = integrityFailure;
-    if (why.isEmpty() && verdict != QLatin1String("ok")) why = QStringLiteral("the integrity check says: ") + verdict;
-    if (why.isEmpty()) why = differences(mSnapshot, got);
-    if (why.isEmpty()) return true;
-    why = QStringLiteral("An error occurred while checking the new database file: ") + why;
+    for (auto& read : reads) read.get();
+    if (!mStopAside) return true;
+    why = QStringLiteral("An error occurred while checking the new database file: ") +
+          (mAsideFailure.isEmpty() ? QStringLiteral("it was stopped.") : mAsideFailure);
     return false;
 }
 
@@ -213,8 +242,8 @@ QString RekeyedCopy::readAside(const QString& copy, bool copyIsSQLCipher, const 
         why = db->ErrorMessage();
     }
     db->Close();
-    // Another read failing makes this one stop: its failure is not the cause.
-    if (!why.isEmpty()) mStopAside = true;
+    // The first failure stops the other reads; theirs, that stop, is not the cause.
+    if (!why.isEmpty() && !mStopAside.exchange(true)) mAsideFailure = why;
     return why;
 }
 

@@ -5,12 +5,15 @@
 // An exporting connection opens the database as the window opened it (its key and cipher
 // compatibility), notes the engine's count of other connections' commits (PRAGMA
 // data_version), reads the header values and every table's row count, attaches the new
-// file with the new key bound and runs sqlcipher_export into it. Two more connections then
+// file with the new key bound and runs sqlcipher_export into it. A few more connections then
 // open the new file with the new key and prove it, side by side on threads of their own,
-// since each reads the whole file and takes about as long as the export: PRAGMA quick_check
-// reads every page of every table and index (each one decrypted and its checksum verified,
-// so a damaged page or a wrong key fails there), and every table is found to hold the rows
-// it held and the header values to match. Not integrity_check: it
+// since one pass over the whole file takes about as long as the export: PRAGMA quick_check
+// of each table reads every page of it and of its indexes (each one decrypted and its
+// checksum verified, so a damaged page or a wrong key fails there), and every table is
+// found to hold the rows it held and the header values to match. Table by table, the
+// check leaves out only the whole-file accounting (no page in two b-trees or in none): a
+// fault the engine's own writing would have to make, where a damaged disk write or a wrong
+// key shows in the pages each table reads. Not integrity_check: it
 // also looks every row up in every index, 12-17 s on a 64 MB file of a million rows, for a
 // copy the engine has just built from those very rows. The copy's journal stays in memory
 // and nothing waits for the disk while it is written; it is written through to the disk on
@@ -108,6 +111,7 @@ private:
     const MaintenanceSupport::WindowWatch& mWatch;
     bool mStopped = false;
     std::atomic<bool> mStopAside{false};  // the reads of the check on their own threads stop
+    QString mAsideFailure;                // the first of them to fail, set by it alone
 };
 
 }  // namespace Encryption

@@ -45,6 +45,15 @@ struct Opening {
 
 class Encrypt : public ::testing::Test {
 protected:
+    // Runs sql on the copy an rc4 to AES128 change has just made.
+    static void changeCopy(const QString& copy, const char* sql) {
+        SQLite3Database db(copy);
+        db.SetEncryptionKey({kNewKey, false, "aes128"});
+        ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+        db.SQLExecute(sql);
+        EXPECT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        db.Close();
+    }
     // A file with the content, as opening (a key, a class of connection) describes it.
     QString makeFile(const QString& name, const Opening& how, int compatibility = 0) {
         const QString path = mFixture.path(name);
@@ -251,6 +260,31 @@ TEST_F(Encrypt, AFailureAtTheExportOrTheCheckKeepsTheOldFileByteForByte) {
              };
          },
          "An error occurred while checking the new database file: "},
+        // The last page holds the index or the last table: every b-tree is read, not one.
+        {"check of the last page",
+         [] {
+             Encryption::Seams::instance().beforeCheck = [](const QString& copy) {
+                 QFile file(copy);
+                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                 file.seek(file.size() - 4096 + 100);
+                 file.write(QByteArray(64, '\x5A'));
+             };
+         },
+         "An error occurred while checking the new database file: "},
+        {"check of the rows",
+         [] {
+             Encryption::Seams::instance().beforeCheck = [](const QString& copy) {
+                 changeCopy(copy, "DELETE FROM counted WHERE id = 2;");
+             };
+         },
+         "An error occurred while checking the new database file: the table counted does not hold its 2 rows."},
+        {"check of the header",
+         [] {
+             Encryption::Seams::instance().beforeCheck = [](const QString& copy) {
+                 changeCopy(copy, "PRAGMA user_version = 8;");
+             };
+         },
+         "An error occurred while checking the new database file: its user version or application id differs."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
