@@ -2,9 +2,10 @@
 //   the report's delivery to page 1 painted  vs  building and drawing a one-page report of
 //   that page (within 1.5x);
 //   GoTo_Page(500) to painted  vs  building and drawing a one-page report of page 500 (1.5x);
-//   choosing the report to page 1 painted  vs  the same work bare (within 1.4x; 0.65x to
-//   1.18x over seven runs at load averages of 5 to 10, both builds of 1,000 pages whose
-//   heap's state weighs as much as their code): choosing
+//   choosing the report to page 1 painted  vs  the same work bare (within 1.4x, by the
+//   median of seven pairs taken by turns; the best of each side, taken apart, read 0.65x to
+//   1.52x, both builds of 1,000 pages whose heap's state weighs as much as their code,
+//   on a machine whose speed drifts from minute to minute): choosing
 //   asks the report shown whether it holds inputs to save and lets go of it before the new
 //   one's first page shows, whichever way a preview does it, so the bare work is that
 //   question and release of a report of the same pages and the new report's Execute,
@@ -24,7 +25,7 @@
 //   page's texts with QPainter as the preview shows a page: onto a white picture at the
 //   print resolution, scaled smoothly to "100 %" (within 2x: the delivery also paints the
 //   canvas from that picture and sets the page switch).
-// The ratios are printed after the benchmarks, each from the best runs of its two cases:
+// The other ratios are printed after the benchmarks, each from the best runs of its two cases:
 // other programs' load, coming and going over seconds, can only make a run slower (the
 // medians of cases of 10 ms, run seconds apart, read GoTo_Page at 0.5x to 1.6x its bare
 // work over four runs at load averages of 5 to 10; the best runs 1.0x to 1.2x over three).
@@ -44,6 +45,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 #include <time.h>
 #include <vector>
@@ -226,15 +228,6 @@ void BM_GoToPage500Painted(benchmark::State& state) {
 }
 BENCHMARK(BM_GoToPage500Painted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_ChooseToPageOnePainted(benchmark::State& state) {
-    for (auto _ : state) {
-        const double ms = gBench->choose(gFigures.builds);
-        gFigures.choose.add(ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
-}
-BENCHMARK(BM_ChooseToPageOnePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
 void BM_BareExecute(benchmark::State& state) {
     QElapsedTimer clock;
     for (auto _ : state) {
@@ -247,23 +240,45 @@ void BM_BareExecute(benchmark::State& state) {
 }
 BENCHMARK(BM_BareExecute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_BareReleaseAndExecute(benchmark::State& state) {
+// Folds the small blocks freed since the last large request into the free lists, as glibc
+// does at its next large free or request: that bill for the frees before a case (a
+// report's teardown outside the timing) would otherwise fall on the case's first free of
+// a picture.
+void settleFreedBlocks() {
+    void* block = std::malloc(1 << 20);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
+// The question and release of a report of the same pages and the new report's Execute,
+// without the preview around them; ms.
+double bareReleaseAndExecute() {
+    PreviewTablePages previous(kPages, kRows);
+    previous.Execute();
+    PreviewTablePages report(kPages, kRows);
+    settleFreedBlocks();
     QElapsedTimer clock;
+    clock.start();
+    benchmark::DoNotOptimize(previous.HasUserEditableElements());
+    previous.Pages_Release();
+    report.Execute();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    benchmark::DoNotOptimize(report.Page_Count);
+    return ms;
+}
+
+// Choosing the report to page 1 painted, then the same work bare, by turns: both sides of a
+// pair meet the same speed of the machine, which drifts by up to 1.5x from minute to minute.
+void BM_ChooseThenBare(benchmark::State& state) {
     for (auto _ : state) {
-        state.PauseTiming();
-        PreviewTablePages previous(kPages, kRows);
-        previous.Execute();
-        PreviewTablePages report(kPages, kRows);
-        state.ResumeTiming();
-        clock.start();
-        benchmark::DoNotOptimize(previous.HasUserEditableElements());
-        previous.Pages_Release();
-        report.Execute();
-        gFigures.releaseAndExecute.add(clock.nsecsElapsed() / 1e6);
-        benchmark::DoNotOptimize(report.Page_Count);
+        settleFreedBlocks();
+        const double ms = gBench->choose(gFigures.builds);
+        gFigures.choose.add(ms);
+        state.SetIterationTime(ms / 1000.0);
+        gFigures.releaseAndExecute.add(bareReleaseAndExecute());
     }
 }
-BENCHMARK(BM_BareReleaseAndExecute)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChooseThenBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Processor time of this process, in milliseconds.
 double cpuMilliseconds() {
@@ -323,7 +338,15 @@ void BM_PeakMemoryShowingPages(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryShowingPages)->Arg(2)->Arg(kPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The goals, each from the best runs of its benchmarks.
+// The k-th run of a over the k-th of b, for runs taken by turns.
+std::vector<double> pairRatios(const Runs& a, const Runs& b) {
+    std::vector<double> ratios;
+    for (size_t k = 0; k < std::min(a.ms.size(), b.ms.size()); ++k)
+        if (b.ms[k] > 0) ratios.push_back(a.ms[k] / b.ms[k]);
+    return ratios;
+}
+
+// The goals, each from the best runs of its benchmarks or the median of runs by turns.
 void goals() {
     const Figures& f = gFigures;
     const auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : Goals::kNotMeasured; };
@@ -340,15 +363,15 @@ void goals() {
                 f.bareSave.best());
     Goals::atMost("delivery to page 1 painted / one-page report built and drawn", ratio(delivery, oneFirst), 1.5, "x");
     Goals::atMost("GoTo_Page(500) painted / one-page report of page 500", ratio(goTo, onePage500), 1.5, "x");
-    Goals::atMost("choose to page 1 painted / the same work bare", ratio(choose, releaseAndExecute), 1.4, "x");
+    Goals::atMost("choose to page 1 painted / the same work bare (median of " +
+                      std::to_string(std::min(f.choose.ms.size(), f.releaseAndExecute.ms.size())) + " pairs by turns)",
+                  Goals::median(pairRatios(f.choose, f.releaseAndExecute)), 1.4, "x");
     const auto ms = [](const EventLoopWatch& w) { return w.longest() < 0 ? Goals::kNotMeasured : w.longest() * 1000; };
     Goals::below("longest event-loop pause, choosing to page 1 painted", ms(f.builds), 100, "ms");
     Goals::atMost("peak memory every page / two pages", ratio(f.memoryAll, f.memoryTwo), 1.1, "x");
     Goals::atMost("delivery to page 1 painted / bare page drawn", ratio(delivery, bare), 2, "x");
     // The k-th save from the preview over the k-th own save: the same block of the turns.
-    std::vector<double> saveRatios;
-    for (size_t k = 0; k < std::min(f.save.ms.size(), f.bareSave.ms.size()); ++k)
-        if (f.bareSave.ms[k] > 0) saveRatios.push_back(f.save.ms[k] / f.bareSave.ms[k]);
+    const std::vector<double> saveRatios = pairRatios(f.save, f.bareSave);
     Goals::atMost("PDF save from the preview / the report's own save (median of " + std::to_string(saveRatios.size()) +
                       " saves by turns)",
                   Goals::median(saveRatios), 1.3, "x");
