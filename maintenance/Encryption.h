@@ -17,9 +17,9 @@
 //      will key it: the layer's DatabaseKey, legacy prefixes included
 //   3. sqlcipher_export('encrypted'), then the header values the export leaves out
 //      (user_version, application_id; auto_vacuum is set before it)
-//   4. check: the new file opens with the new key, quick_check says "ok", every table
-//      has the row count it had, the header values match; nobody committed to the database
-//      since step 2 and no other window opened it (events ran meanwhile)
+//   4. check: the new file opens with the new key, quick_check of each table says "ok",
+//      every table has the row count it had, the header values match; nobody committed to
+//      the database since step 2 and no other window opened it (events ran meanwhile)
 //   5. the window's connection closes, the new file takes the database's permissions and
 //      is renamed over it, and a new connection opens it; a database in WAL mode is put
 //      back in WAL mode
