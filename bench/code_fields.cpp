@@ -434,16 +434,15 @@ constexpr int kIdleRounds = 3;
 // one character just before it (or over kIdleFloorMs where that spent less). Counters:
 // one_char_cpu_ms and long_line_cpu_ms (medians), over_one_char (the median ratio).
 void BM_IdleCpuLongLine(benchmark::State& state) {
-    std::vector<double> oneChar, longLine, ratios;
+    Goals::ByTurns rounds;
     for (auto _ : state)
         for (int round = 0; round < kIdleRounds; ++round) {
-            oneChar.push_back(idleMilliseconds(QString(1, u'x')));
-            longLine.push_back(idleMilliseconds(QString(200000, u'x')));
-            ratios.push_back(longLine.back() / std::max(oneChar.back(), kIdleFloorMs));
+            const double oneChar = idleMilliseconds(QString(1, u'x'));
+            rounds.add(oneChar, idleMilliseconds(QString(200000, u'x')), kIdleFloorMs);
         }
-    state.counters["one_char_cpu_ms"] = Goals::median(oneChar);
-    state.counters["long_line_cpu_ms"] = Goals::median(longLine);
-    state.counters["over_one_char"] = Goals::median(ratios);
+    state.counters["one_char_cpu_ms"] = Goals::median(rounds.baseline);
+    state.counters["long_line_cpu_ms"] = Goals::median(rounds.measured);
+    state.counters["over_one_char"] = rounds.ratio();
 }
 
 // The colouring alone of every line of the large SQL script (no layout): the part of

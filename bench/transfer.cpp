@@ -195,16 +195,15 @@ double restoreWithTool(const QString& script) {
 // and 0.64x on the same build.
 constexpr int kRestoreRounds = 3;
 void BM_RestoreSql_Sqlite3_ByTurns(benchmark::State& state) {
-    std::vector<double> tools, ours, ratios;
+    Goals::ByTurns rounds;
     for (auto _ : state)
         for (int round = 0; round < kRestoreRounds; ++round) {
-            tools.push_back(restoreWithTool(gFiles->toolDump));
-            ours.push_back(restoreWithTool(gFiles->ourDump));
-            ratios.push_back(ours.back() / std::max(1e-9, tools.back()));
+            const double tools = restoreWithTool(gFiles->toolDump);
+            rounds.add(tools, restoreWithTool(gFiles->ourDump));
         }
-    state.counters["tools_dump_s"] = Goals::median(tools);
-    state.counters["our_dump_s"] = Goals::median(ours);
-    state.counters["over_tools"] = Goals::median(ratios);
+    state.counters["tools_dump_s"] = Goals::median(rounds.baseline);
+    state.counters["our_dump_s"] = Goals::median(rounds.measured);
+    state.counters["over_tools"] = rounds.ratio();
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ bool firstInteger(SQLiteConnection& db, const QString& sql, qint64& value, QStri
     return true;
 }
 
+// Counted row by row: without a WHERE the engine counts a table in one step that walks
+// every page of it (seconds on a large file) and calls no progress handler.
+bool countRows(SQLiteConnection& db, const QString& table, qint64& n, QString& why) {
+    return firstInteger(db, QStringLiteral("SELECT count(*) FROM main.%1 WHERE 1;").arg(SqlQuote::identifier(table)), n,
+                        why);
+}
+
 }  // namespace
 
 bool RekeyedCopy::takeSnapshot(SQLiteConnection& db, Snapshot& s, QString& why) {
@@ -47,11 +54,7 @@ bool RekeyedCopy::takeSnapshot(SQLiteConnection& db, Snapshot& s, QString& why) 
     for (; !rs->AfterLastRow(); rs->MoveNext()) names << rs->IdxField(1).StringValue();
     for (const QString& name : std::as_const(names)) {
         qint64 n = 0;
-        // Counted row by row: without a WHERE the engine counts a table in one step that
-        // walks every page of it (seconds on a large file) and calls no progress handler.
-        if (!firstInteger(db, QStringLiteral("SELECT count(*) FROM main.%1 WHERE 1;").arg(SqlQuote::identifier(name)),
-                          n, why))
-            return false;
+        if (!countRows(db, name, n, why)) return false;
         s.rowCounts.append({name, n});
     }
     return true;
@@ -178,30 +181,28 @@ bool RekeyedCopy::check(const QString& copy, bool copyIsSQLCipher, const Databas
     for (const auto& [name, rows] : std::as_const(tables)) items.push_back({Item::Rows, name, rows});
     std::atomic<size_t> next{0};
     const auto checkItem = [this](SQLiteConnection& db, const Item& item, QString& failure) {
-        Snapshot got;
-        QString value;
         switch (item.kind) {
-        case Item::Header:
-            if (!firstInteger(db, QStringLiteral("PRAGMA main.user_version;"), got.userVersion, failure) ||
-                !firstInteger(db, QStringLiteral("PRAGMA main.application_id;"), got.applicationId, failure))
+        case Item::Header: {
+            qint64 userVersion = 0, applicationId = 0;
+            if (!firstInteger(db, QStringLiteral("PRAGMA main.user_version;"), userVersion, failure) ||
+                !firstInteger(db, QStringLiteral("PRAGMA main.application_id;"), applicationId, failure))
                 return false;
-            if (got.userVersion == mSnapshot.userVersion && got.applicationId == mSnapshot.applicationId) return true;
+            if (userVersion == mSnapshot.userVersion && applicationId == mSnapshot.applicationId) return true;
             failure = QStringLiteral("its user version or application id differs.");
             return false;
-        case Item::Structure:
+        }
+        case Item::Structure: {
+            QString verdict;
             if (!FirstValue(db, QStringLiteral("PRAGMA main.quick_check(%1);").arg(SqlQuote::literal(item.table)),
-                            value, failure))
+                            verdict, failure))
                 return false;
-            if (value == QLatin1String("ok")) return true;
-            failure = QStringLiteral("the integrity check says: ") + value;
+            if (verdict == QLatin1String("ok")) return true;
+            failure = QStringLiteral("the integrity check says: ") + verdict;
             return false;
+        }
         case Item::Rows: {
             qint64 n = -1;
-            // Row by row, as takeSnapshot counts, so that a stop is seen within the count.
-            if (!firstInteger(db,
-                              QStringLiteral("SELECT count(*) FROM main.%1 WHERE 1;").arg(SqlQuote::identifier(item.table)),
-                              n, failure))
-                return false;
+            if (!countRows(db, item.table, n, failure)) return false;
             if (n == item.rows) return true;
             failure = QStringLiteral("the table %1 does not hold its %2 rows.").arg(item.table).arg(item.rows);
             return false;
@@ -210,10 +211,10 @@ bool RekeyedCopy::check(const QString& copy, bool copyIsSQLCipher, const Databas
         return false;
     };
     const int threads = std::clamp(QThread::idealThreadCount(), 2, 4);
-    std::vector<std::future<QString>> reads;
+    std::vector<std::future<void>> reads;
     for (int t = 0; t < threads; ++t)
         reads.push_back(std::async(std::launch::async, [&] {
-            return readAside(copy, copyIsSQLCipher, newKey, [&](SQLiteConnection& db, QString& failure) {
+            readAside(copy, copyIsSQLCipher, newKey, [&](SQLiteConnection& db, QString& failure) {
                 for (size_t k; !mStopAside && (k = next++) < items.size();)
                     if (!checkItem(db, items[k], failure)) return false;
                 return true;
@@ -229,22 +230,22 @@ bool RekeyedCopy::check(const QString& copy, bool copyIsSQLCipher, const Databas
     return false;
 }
 
-QString RekeyedCopy::readAside(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey,
-                               const std::function<bool(SQLiteConnection&, QString&)>& read) {
+void RekeyedCopy::readAside(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey,
+                            const std::function<bool(SQLiteConnection&, QString&)>& read) {
     auto db = NewConnection(copyIsSQLCipher);
     db->SetDatabaseFile(copy);
     db->SetEncryptionKey(newKey);
     QString why;
     if (db->Connect()) {
         db->SetProgressHandler(kProgressSteps, [this] { return mStopAside.load(); });
-        if (!read(*db, why) && why.isEmpty()) why = db->ErrorMessage();
+        if (!read(*db, why) && why.isEmpty())
+            why = db->Error() ? db->ErrorMessage() : QStringLiteral("the copy could not be read.");
     } else {
         why = db->ErrorMessage();
     }
     db->Close();
     // The first failure stops the other reads; theirs, that stop, is not the cause.
     if (!why.isEmpty() && !mStopAside.exchange(true)) mAsideFailure = why;
-    return why;
 }
 
 void RekeyedCopy::watch(SQLiteConnection& db) {

@@ -92,10 +92,10 @@ private:
     bool exportInto(const QString& copy, const DatabaseKey& newKey, QString& why);
     bool check(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey, QString& why);
     // Runs read on a connection of its own to the copy, made and closed here (on the thread
-    // that calls it); the engine stops between its steps once mStopAside is set. Empty, or
-    // why it failed.
-    QString readAside(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey,
-                      const std::function<bool(SQLiteConnection&, QString&)>& read);
+    // that calls it); the engine stops between its steps once mStopAside is set. The first
+    // read to fail sets it and leaves why in mAsideFailure.
+    void readAside(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey,
+                   const std::function<bool(SQLiteConnection&, QString&)>& read);
     // Runs db's statements under the progress handler that lets events through.
     void watch(SQLiteConnection& db);
     // Asked by the engine: throttled, as EscapePoll is.

@@ -55,6 +55,19 @@ inline double median(std::vector<double> v) {
     return v.empty() ? kNotMeasured : v[v.size() / 2];
 }
 
+// Two sides timed by turns, a round at a time (the baseline first): their medians and the
+// median of the rounds' ratios, each taken over the baseline or over floor where that is
+// less.
+struct ByTurns {
+    std::vector<double> baseline, measured, ratios;
+    void add(double baselineFigure, double measuredFigure, double floor = 1e-9) {
+        baseline.push_back(baselineFigure);
+        measured.push_back(measuredFigure);
+        ratios.push_back(measuredFigure / std::max(baselineFigure, floor));
+    }
+    double ratio() const { return median(ratios); }
+};
+
 // What was seen of one case.
 struct CaseFigures {
     double seconds = kNotMeasured;     // lowest real time per iteration

@@ -11,13 +11,6 @@ namespace {
 constexpr int kAdvanceFontLimit = 64;
 constexpr qsizetype kAdvancePairLimit = 1 << 16;
 
-bool advanceHasSurrogate(QStringView text) {
-    for (const QChar c : text)
-        if (c.isSurrogate())
-            return true;
-    return false;
-}
-
 }  // namespace
 
 TextAdvanceTable::TextAdvanceTable(Measure measure)
@@ -75,7 +68,7 @@ std::optional<double> TextAdvanceTable::estimateWithin(QStringView text, double 
     QChar previous;
     for (const QChar c : text) {
         if (c.isSurrogate())
-            return estimate(text);   // measured whole
+            return mMeasure(text.toString());   // measured whole
         sum += advance(c) + pair(previous, c);
         k += 1;
         if (sum > width + base + perCharacter * k)
@@ -86,17 +79,7 @@ std::optional<double> TextAdvanceTable::estimateWithin(QStringView text, double 
 }
 
 double TextAdvanceTable::estimate(QStringView text) {
-    if (text.isEmpty())
-        return 0.0;
-    if (advanceHasSurrogate(text))
-        return mMeasure(text.toString());
-    double width = 0;
-    QChar previous;
-    for (const QChar c : text) {
-        width += advance(c) + pair(previous, c);
-        previous = c;
-    }
-    return width;
+    return *estimateWithin(text, std::numeric_limits<double>::infinity(), 0, 0);
 }
 
 namespace {

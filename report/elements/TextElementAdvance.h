@@ -31,7 +31,7 @@ public:
 
     // The exact width, from the measure.
     double exact(const QString& text) const { return mMeasure(text); }
-    // The estimated width of the text on one line.
+    // The estimated width of the text on one line (a text with surrogates is measured whole).
     double estimate(QStringView text);
     // estimate(text), unless some front of k characters is estimated wider than width + base
     // + perCharacter * k (a margin for what the estimate may miss): then nothing, the text
