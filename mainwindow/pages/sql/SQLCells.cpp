@@ -153,7 +153,9 @@ void SQLPage::SQLListBox_CellClick(qint64 row, qint64 column, qint64 colTag, con
     d->schemaName = origin.schema;
     d->columnName = origin.column;  // the origin column, never the heading
     d->key = key;
-    d->tag = colTag;
+    // A result column's kind is that of its first row's value: a text in a column that began
+    // with a number is still text, and stays text when written back.
+    d->tag = value.Kind() == SqlKind::Text && colTag == CellData::kTagNumeric ? CellData::kTagOther : colTag;
     d->rowID = rowID;
     CellPopOver::Show(mWindow, *grid, d, value, byMouse,
                       {[this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },
