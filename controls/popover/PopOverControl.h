@@ -52,6 +52,7 @@
 #include "controls/popover/CellData.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -95,7 +96,9 @@ public:
     // The owner closes the panel: a cancel.
     void HidePopOver();
     // The grid under the open panel scrolled by (dx, dy): the panel moves along with the
-    // point, keeping what the user typed; a point that leaves the grid cancels.
+    // point, keeping what the user typed. A point that leaves the grid cancels, unless the
+    // panel holds a change (holdsChange): then it stays where it was, and follows the point
+    // again once it is back in the grid.
     void ScrollPopOver(int dx, int dy);
 
     // The panel's endings.
@@ -277,6 +280,7 @@ private:
     Mode mMode = Mode::Text;
     int mX = 0;
     int mY = 0;
+    QPoint mPanelOffset;  // the panel's place less the point's, while it follows the point
     CellDataPtr mCell;
     QPointer<QWidget> mParentWidget;
 };

@@ -44,6 +44,7 @@ void PopOverControl::ShowPopOverAtMouseClick(const CellDataPtr& data, int x, int
     mCell->openRecordEditor = false;
     mParentWidget = mCell->w;
     place(x, y);
+    mPanelOffset = pos() - QPoint(x, y);
     if (outsideGrid(x, y)) {
         DoCancel();
         return;
@@ -66,11 +67,14 @@ void PopOverControl::ScrollPopOver(int dx, int dy) {
     mX += dx;
     mY += dy;
     if (outsideGrid(mX, mY)) {
+        // A change the user typed is never scrolled away: the panel stays where it was
+        // until its row comes back or the user ends it. Without one it goes, as before.
+        if (holdsChange()) return;
         DoCancel();
         return;
     }
-    // Only the panel moves: what the user typed stays.
-    move(x() + dx, y() + dy);
+    // Only the panel moves, with its row: what the user typed stays.
+    move(mX + mPanelOffset.x(), mY + mPanelOffset.y());
 }
 
 void PopOverControl::place(int x, int y) {
