@@ -29,6 +29,11 @@ void SQLPage::attachGrid() {
                            qint64& dy, QImage& picture) {
         return SQLListBox_GetData(row, column, type, text, colour, dx, dy, picture);
     };
+    grid->NumberAt = [this](qint64 row, qint64 column) {
+        if (!mSQLQuery || !mSQLQuery->rs) return GridText::NumberKind::None;
+        if (auto it = mEdited.constFind({row, column}); it != mEdited.constEnd()) return GridCells::NumberKind(*it);
+        return GridCells::NumberKind(mSQLQuery->rs->HeldField(row + 1, int(column + 1)));
+    };
     grid->GetRowID = [this](qint64 row) { return SQLListBox_GetRowID(row); };
     grid->GetTableName = [this] { return SQLListBox_GetTableName(); };
     grid->CellClick = [this](qint64 row, qint64 column, qint64 type, const QString& rowID, const QString& table,
