@@ -203,7 +203,7 @@ private:
     void DrawContent(QPainter& g);
     // What a cell whose text is a number too wide for room shows instead (GridNumber.h);
     // nothing when the text is drawn as it is.
-    std::optional<QString> shownNumber(qint64 row, qint64 column, const QString& text, const QFont& font,
+    std::optional<QString> shownNumber(qint64 row, qint64 column, const QString& text, GridText::WrapCache& widths,
                                        double room) const;
     void HighlightRow(QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h);
     bool canvasActive() const;

@@ -92,7 +92,7 @@ void InfiniteListBox::DrawContent(QPainter& g) {
                 g.setFont(sel ? bold : plain);
                 g.setPen((sel ? Colors::White : colour).toQColor());
                 const double room = double(c.width - 8);
-                if (const auto number = shownNumber(r, j, text, g.font(), room)) {
+                if (const auto number = shownNumber(r, j, text, sel ? *mBoldWrap : *mPlainWrap, room)) {
                     // A number is one line, whole or marked as shortened: never wrapped away.
                     if (room > 0 && !number->isEmpty()) g.drawText(QPointF(x0, double(y + 16 + dy)), *number);
                 } else {
@@ -104,10 +104,15 @@ void InfiniteListBox::DrawContent(QPainter& g) {
     }
 }
 
-std::optional<QString> InfiniteListBox::shownNumber(qint64 row, qint64 column, const QString& text, const QFont& font,
-                                                   double room) const {
+std::optional<QString> InfiniteListBox::shownNumber(qint64 row, qint64 column, const QString& text,
+                                                   GridText::WrapCache& widths, double room) const {
     if (!NumberAt || !GridText::mayBeNumber(text)) return std::nullopt;
-    const QFontMetricsF fm(font);
+    // The characters' kept widths first, as the wrapping itself decides: a text they fit in
+    // stays on one line, and nothing is measured anew for it.
+    double sum = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) sum += widths.width(text, i, 1);
+    if (sum <= room) return std::nullopt;
+    const QFontMetricsF fm(widths.font());
     if (fm.horizontalAdvance(text) <= room) return std::nullopt;
     const GridText::NumberKind kind = NumberAt(row, column);
     if (kind == GridText::NumberKind::None) return std::nullopt;
