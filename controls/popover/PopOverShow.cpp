@@ -66,10 +66,11 @@ void PopOverControl::ScrollPopOver(int dx, int dy) {
     if (!mCell || isHidden()) return;
     mX += dx;
     mY += dy;
+    // A change the user typed is never scrolled away: while its row is out of the grid's
+    // view the panel stays where it was, until the row comes back or the user ends it.
+    if (holdsChange() && !insideGrid(mX, mY)) return;
+    // Without one it goes when its row leaves over the top, as before.
     if (outsideGrid(mX, mY)) {
-        // A change the user typed is never scrolled away: the panel stays where it was
-        // until its row comes back or the user ends it. Without one it goes, as before.
-        if (holdsChange()) return;
         DoCancel();
         return;
     }
@@ -86,6 +87,11 @@ void PopOverControl::place(int x, int y) {
 
 bool PopOverControl::outsideGrid(int x, int y) const {
     return x < mCell->listBoxLeft || y - mCell->listBoxTop < mCell->listBoxHeaderSize;
+}
+
+bool PopOverControl::insideGrid(int x, int y) const {
+    return !outsideGrid(x, y) && x <= mCell->listBoxLeft + mCell->listBoxWidth &&
+           y <= mCell->listBoxTop + mCell->listBoxHeight;
 }
 
 void PopOverControl::fillContent() {

@@ -219,6 +219,12 @@ TEST(PopOverShow, ScrollingMovesThePanelAndKeepsTheTypedText) {
     EXPECT_EQ(h.pop->pos(), before + QPoint(-5, -20));
     EXPECT_EQ(h.pop->DataField()->toPlainText(), "typed");
     EXPECT_TRUE(h.cancels.empty());
+    // Past the grid's bottom (top 50, height 600) the same.
+    h.pop->ScrollPopOver(0, 400);
+    EXPECT_EQ(h.pop->pos(), before + QPoint(-5, -20));
+    h.pop->ScrollPopOver(0, -390);
+    EXPECT_EQ(h.pop->pos(), before + QPoint(-5, -10));
+    EXPECT_TRUE(h.cancels.empty());
     // Without a change it is cancelled there, and the callbacks are those of the first showing.
     h.pop->DataField()->setPlainText("old");
     h.pop->ScrollPopOver(0, -260);
