@@ -245,7 +245,10 @@ public:
     void DBPagePanel_Change();
     bool Event_KeyDown(const QString& key);
     void Slider1_ValueChanged();
-    void CheckHidePopOver();
+    // Closes a cell editor open over any grid. One that holds a change the user typed stays
+    // open, says "Update or Cancel first" and answers false: the caller (a page switch, a
+    // close, a new display of the grid) then does not go on.
+    bool CheckHidePopOver();
 
     // ---- menus ---------------------------------------------------------------------------
     void Event_EnableMenuItems();
