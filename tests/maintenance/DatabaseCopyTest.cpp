@@ -124,41 +124,60 @@ TEST_F(Copy, APlainFileIsCopiedWholeAndSqldiffFindsNoDifference) {
     EXPECT_EQ(saves[0].title, "Dump database as");
 }
 
-// A database without a key is copied page by page, as the sqlite3 tool's .backup copies it:
-// the file as it stands (its free pages too, so as many pages), needing no attachment (the
-// engine's ten taken), from a database in WAL mode a copy with a rollback journal and no
-// side files; sqldiff finds nothing and the copy passes the engine's integrity check.
-TEST_F(Copy, APlainFileIsCopiedPageByPageAsItStands) {
-    const QByteArray pages = "PRAGMA page_count; PRAGMA freelist_count; PRAGMA journal_mode; PRAGMA integrity_check;";
+// Rows of a secret, nearly all deleted again: each value and its index entry leave their
+// bytes in free pages and in the free space of the pages that remain (the tool as Debian
+// builds it overwrites what it deletes unless told not to).
+const QByteArray kDeletedRows = R"sql(
+PRAGMA secure_delete = OFF;
+CREATE TABLE secrets(id INTEGER PRIMARY KEY, v TEXT, b BLOB);
+WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000)
+INSERT INTO secrets SELECT i, printf('GONE-%05d-quartz-zebra-payload', i), CAST('GONE-blob-' || i AS BLOB) FROM k;
+CREATE INDEX secrets_v ON secrets(v);
+DELETE FROM secrets WHERE id > 1;
+UPDATE secrets SET v = 'KEPT-row', b = NULL;
+)sql";
+
+// How often a needle occurs in a file's bytes, as strings would find it.
+qsizetype piecesIn(const QString& file, const QByteArray& needle) {
+    return MaintenanceFixture::bytes(file).count(needle);
+}
+
+// The copy is made of the live rows: no byte of a deleted row travels with it, from free
+// pages, from the free space of a page that stays, from a WAL file beside the source or
+// from a row the window itself inserted and deleted just before; the copy has a rollback
+// journal and no side files, sqldiff finds nothing and the engine's integrity check passes.
+TEST_F(Copy, ADumpHoldsNoByteOfDeletedRows) {
+    const QByteArray check = "PRAGMA freelist_count; PRAGMA journal_mode; PRAGMA integrity_check;";
     const struct {
         const char* name;
         QByteArray script;
-        int attached;  // databases the window's connection holds attached meanwhile
+        const char* inWindow;  // run on the window's connection just before the Dump
     } cases[] = {
-        {"free pages", kManyRows + "DELETE FROM many WHERE id % 3 = 0;", 0},
-        {"ten databases attached", kManyRows, 10},
-        {"WAL mode", "PRAGMA journal_mode = WAL;" + kManyRows + "DELETE FROM many WHERE id > 15000;", 0},
+        {"free pages", kDeletedRows, ""},
+        {"WAL mode", "PRAGMA journal_mode = WAL;" + kDeletedRows, ""},
+        {"inserted and deleted in the window", kManyRows,
+         "INSERT INTO many VALUES (-1, 'GONE-quartz-zebra-payload', 0); DELETE FROM many WHERE id = -1;"},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString source = mFixture.path(QStringLiteral("pages%1.db").arg(n));
-        const QString target = mFixture.path(QStringLiteral("pages%1-copy.db").arg(n++));
+        const QString source = mFixture.path(QStringLiteral("deleted%1.db").arg(n));
+        const QString target = mFixture.path(QStringLiteral("deleted%1-copy.db").arg(n++));
         ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + c.script));
         WDatabase* w = mFixture.showPlain(source);
-        for (int i = 0; i < c.attached; ++i)
-            ASSERT_TRUE(w->db->Local()->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;
+        w->db->SQLExecute(QString::fromUtf8(c.inWindow));
+        ASSERT_FALSE(w->db->Error()) << w->db->ErrorMessage().toStdString();
+        QByteArray left = MaintenanceFixture::bytes(source);
+        if (QFileInfo::exists(source + "-wal")) left += MaintenanceFixture::bytes(source + "-wal");
+        ASSERT_NE(left.indexOf("quartz"), -1) << "the source still holds the deleted rows";
         dump(w, target);
         EXPECT_TRUE(errors().empty()) << (errors().empty() ? "" : errors().front().detail.toStdString());
-        const QByteArray sourcePages = MaintenanceFixture::run("sqlite3", {source}, pages).value_or("<failed>");
-        const QByteArray copyPages = MaintenanceFixture::run("sqlite3", {target}, pages).value_or("<failed>");
-        const QList<QByteArray> was = sourcePages.split('\n'), is = copyPages.split('\n');
-        ASSERT_GE(is.size(), 4) << copyPages.toStdString();
-        ASSERT_GE(was.size(), 4) << sourcePages.toStdString();
-        EXPECT_EQ(is[0], was[0]) << "the pages";
-        EXPECT_EQ(is[1], was[1]) << "the free pages";
-        EXPECT_EQ(is[2], "delete");
-        EXPECT_EQ(is[3], "ok");
+        for (const QByteArray& needle : {QByteArray("GONE-"), QByteArray("quartz"), QByteArray("zebra-payload")})
+            EXPECT_EQ(piecesIn(target, needle), 0) << needle.toStdString();
+        if (c.script.contains("secrets")) {
+            EXPECT_GT(piecesIn(target, "KEPT-row"), 0);
+        }
+        EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target}, check).value_or("<failed>"), "0\ndelete\nok\n");
         EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
         EXPECT_FALSE(QFileInfo::exists(target + "-wal") || QFileInfo::exists(target + "-shm"));
         w->close();
@@ -273,27 +292,33 @@ TEST_F(Copy, EscapeDuringTheCopyLeavesNoNewFileAndTheOldTargetWhole) {
     EXPECT_EQ(MaintenanceFixture::bytes(source), sourceBefore);
 }
 
-// A keyed database is copied through an attached file (a plain one page by page, which
-// attaches nothing).
+// The copy is made through an attached file, for a plain database as for a keyed one.
 TEST_F(Copy, AFailedAttachIsReportedAndLeavesNoNewFile) {
-    const QString source = mFixture.path("source.db");
-    const DatabaseKey key{"s3cret", false, ""};
-    auto keyed = std::make_unique<SQLite3CipherDatabase>(source);
-    keyed->SetEncryptionKey(key);
-    ASSERT_TRUE(keyed->CreateDatabaseFile());
-    keyed->SQLExecute(QString::fromUtf8(kSourceScript));
-    ASSERT_FALSE(keyed->Error()) << keyed->ErrorMessage().toStdString();
-    WDatabase* w = mFixture.show(std::move(keyed), key.key, false, "SQLCipher");
-    SQLiteConnection* db = w->db->Local();
-    // The engine takes at most ten attached databases: the copy's attach is the eleventh.
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(db->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;
-    dump(w, mFixture.path("dump.sqlite"));
-    const auto boxes = errors();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Error attaching database.");
-    EXPECT_NE(boxes[0].detail.indexOf("too many attached databases"), -1) << boxes[0].detail.toStdString();
-    EXPECT_EQ(mFixture.files(), QStringList({"source.db"}));
-    w->close();
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "plain");
+        const QString source = mFixture.path(keyed ? "keyed.db" : "plain.db");
+        const DatabaseKey key = keyed ? DatabaseKey{"s3cret", false, ""} : DatabaseKey{};
+        std::unique_ptr<SQLiteConnection> made;
+        if (keyed) made = std::make_unique<SQLite3CipherDatabase>(source);
+        else made = std::make_unique<SQLite3Database>(source);
+        made->SetEncryptionKey(key);
+        ASSERT_TRUE(made->CreateDatabaseFile());
+        made->SQLExecute(QString::fromUtf8(kSourceScript));
+        ASSERT_FALSE(made->Error()) << made->ErrorMessage().toStdString();
+        WDatabase* w = mFixture.show(std::move(made), key.key, false, keyed ? "SQLCipher" : "");
+        SQLiteConnection* db = w->db->Local();
+        // The engine takes at most ten attached databases: the copy's attach is the eleventh.
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(db->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;
+        mFixture.ui.asked.clear();
+        dump(w, mFixture.path("dump.sqlite"));
+        const auto boxes = errors();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Error attaching database.");
+        EXPECT_NE(boxes[0].detail.indexOf("too many attached databases"), -1) << boxes[0].detail.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(mFixture.path("dump.sqlite")));
+        w->close();
+    }
+    EXPECT_EQ(mFixture.files(), QStringList({"keyed.db", "plain.db"}));
 }
 
 TEST_F(Copy, TheOpenFileOrAFileAnotherWindowHoldsIsRefusedAsTarget) {
