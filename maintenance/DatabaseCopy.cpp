@@ -13,6 +13,7 @@
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace DatabaseCopy {
@@ -238,6 +239,22 @@ bool FileDump(MaintenanceHost& host) {
                            &window);
         return true;
     }
+    if (OpenDatabases::Holds(target)) {
+        Dialogs::ShowError(kCreating,
+                           QStringLiteral("The chosen file is attached to a database open in this program. Detach it "
+                                          "first, or choose another name."),
+                           &window);
+        return true;
+    }
+    // Another program's file: replaced, its later commits would go into the removed file.
+    if (const QString held = heldByAnotherProgram(target); !held.isEmpty()) {
+        Dialogs::ShowError(kCreating,
+                           QStringLiteral("The chosen file is in use by another program: %1. Close it there first, "
+                                          "or choose another name.\n\n%2")
+                               .arg(held, nothingReplaced(target, QFileInfo::exists(target))),
+                           &window);
+        return true;
+    }
 
     // What a killed copy into this folder left goes first.
     Utils::RemoveStaleTemporariesIn(QFileInfo(target).absolutePath());
@@ -263,7 +280,12 @@ bool FileDump(MaintenanceHost& host) {
         result = CopyInto(host, progress, temporary);
         if (result.outcome == Result::Copied) {
             removeSideFiles(temporary);
-            if (!QFile::setPermissions(temporary, copyMode(file))) {
+            // A program that took the target up while the copy was made keeps it.
+            if (const QString held = heldByAnotherProgram(target); !held.isEmpty()) {
+                result.outcome = Result::Failed;
+                result.title = kCopying;
+                result.why = QStringLiteral("The chosen file came into use by another program meanwhile: %1.").arg(held);
+            } else if (!QFile::setPermissions(temporary, copyMode(file))) {
                 result.outcome = Result::Failed;
                 result.title = kCopying;
                 result.why = QStringLiteral("The copy's file mode could not be set.");
@@ -280,8 +302,9 @@ bool FileDump(MaintenanceHost& host) {
 
     switch (result.outcome) {
     case Result::Copied:
+        // Nothing beside the target is removed: a journal or WAL file there refused the copy,
+        // and a leftover -shm is not read for a file with a rollback journal.
         Utils::ForgetTemporary(temporary);
-        removeSideFiles(target);  // the replaced file's journal must not be played into the copy
         break;
     case Result::Abandoned:
         discard();

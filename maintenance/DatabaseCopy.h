@@ -32,9 +32,13 @@
 // window that went away abandon the copy the same way, without a message. The temporary
 // is listed in the per-user folder while it is built (Utils::NoteTemporary), so that one
 // a killed run left is removed at the next start, and the target's folder is swept of such
-// leftovers before each copy into it. The open database itself, or a file another window
-// of the program holds, is refused as the target; so is a copy while the user holds a
-// transaction on the window's connection (it is neither committed nor rolled back).
+// leftovers before each copy into it. The open database itself, a file another window of
+// the program holds or a connection of the program has attached, and a file another
+// program holds (a journal or WAL file beside it, or a lock on it: replaced, that program's
+// later commits would go into the removed file) are refused as the target, before the copy
+// and again before the rename, and nothing beside the target is removed; so is a copy
+// while the user holds a transaction on the window's connection (it is neither committed
+// nor rolled back).
 //
 // The window stays responsive to the end: the copy commits without waiting for the disk,
 // and the two steps of the file system that can take a second on a large copy (writing it

@@ -343,6 +343,110 @@ TEST_F(Copy, TheOpenFileOrAFileAnotherWindowHoldsIsRefusedAsTarget) {
     EXPECT_EQ(MaintenanceFixture::bytes(other), otherBefore);
 }
 
+// Another program holding a database open: the sqlite3 tool reading statements from a pipe,
+// until its input ends.
+class ToolHolding {
+public:
+    explicit ToolHolding(const QString& file) : mMarker(file + ".ready") {
+        mTool.start("sqlite3", {file});
+        EXPECT_TRUE(mTool.waitForStarted(10000));
+    }
+    ~ToolHolding() { finish(); }
+    // Runs statements and waits until the tool has run them.
+    bool run(const QByteArray& statements) {
+        QFile::remove(mMarker);
+        mTool.write(statements + "\n.once '" + QFile::encodeName(mMarker) + "'\nSELECT 'ready';\n");
+        mTool.waitForBytesWritten(10000);
+        for (int i = 0; i < 2000; ++i) {
+            if (MaintenanceFixture::bytes(mMarker).startsWith("ready")) return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+    // Ends the input; whether the tool ended well.
+    bool finish() {
+        if (mTool.state() == QProcess::NotRunning) return mTool.exitStatus() == QProcess::NormalExit;
+        mTool.closeWriteChannel();
+        const bool ended = mTool.waitForFinished(30000);
+        QFile::remove(mMarker);
+        return ended && mTool.exitStatus() == QProcess::NormalExit && mTool.exitCode() == 0;
+    }
+
+private:
+    QString mMarker;
+    QProcess mTool;
+};
+
+// A target another program holds (in WAL mode; within a transaction, a lock and no side
+// file yet; a journal a crashed one left) or a database of the window has attached is
+// refused: no box but the refusal, the target, its side files and the other program's
+// commits as they were, before and after.
+TEST_F(Copy, ATargetAnotherProgramHoldsOrTheWindowAttachedIsRefused) {
+    enum class Held { Wal, Lock, Journal, Attached };
+    const struct {
+        const char* name;
+        Held held;
+        const char* reason;  // in the message
+    } cases[] = {
+        {"held in WAL mode", Held::Wal, "WAL file"},
+        {"a lock within a transaction", Held::Lock, "lock"},
+        {"a journal left beside it", Held::Journal, "journal"},
+        {"attached in the window", Held::Attached, "attached"},
+    };
+    const QString source = mFixture.path("source.db");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mFixture.ui.asked.clear();
+        const QString target = mFixture.path(QStringLiteral("held%1.db").arg(n++));
+        ASSERT_TRUE(MaintenanceFixture::sqlite3(target, "CREATE TABLE h(x); INSERT INTO h VALUES (1);"));
+        WDatabase* w = mFixture.showPlain(source);
+        std::unique_ptr<ToolHolding> tool;
+        switch (c.held) {
+        case Held::Wal:
+            tool = std::make_unique<ToolHolding>(target);
+            ASSERT_TRUE(tool->run("PRAGMA journal_mode = WAL; INSERT INTO h VALUES (2);"));
+            break;
+        case Held::Lock:
+            tool = std::make_unique<ToolHolding>(target);
+            ASSERT_TRUE(tool->run("BEGIN IMMEDIATE;"));
+            break;
+        case Held::Journal: {
+            QFile journal(target + "-journal");
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+            journal.write(QByteArray(512, '\0'));
+            break;
+        }
+        case Held::Attached:
+            ASSERT_TRUE(w->db->Local()->AttachDatabase(target, "held"));
+            break;
+        }
+        const QStringList filesBefore = mFixture.files();
+        const QByteArray before = MaintenanceFixture::bytes(target);
+        dump(w, target);
+        const auto boxes = errors();
+        EXPECT_EQ(boxes.size(), 1u);
+        if (!boxes.empty()) {
+            EXPECT_EQ(boxes[0].text, "Error creating database file.");
+            EXPECT_TRUE(boxes[0].detail.contains(c.reason)) << boxes[0].detail.toStdString();
+        }
+        EXPECT_EQ(mFixture.files(), filesBefore);
+        EXPECT_EQ(MaintenanceFixture::bytes(target), before);
+        if (tool) {
+            // The other program goes on: its next commit is in the file it holds.
+            ASSERT_TRUE(tool->run(c.held == Held::Lock ? "INSERT INTO h VALUES (3); COMMIT;" : "INSERT INTO h VALUES (3);"));
+            EXPECT_TRUE(tool->finish());
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(target + "-journal");
+        const QByteArray expected = c.held == Held::Wal ? "1\n2\n3\n" : c.held == Held::Lock ? "1\n3\n" : "1\n";
+        EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target, "SELECT x FROM h ORDER BY x;"}).value_or("<failed>"),
+                  expected);
+    }
+}
+
 TEST_F(Copy, ADatabaseWithoutTablesCopiesToo) {
     const QString source = mFixture.path("empty.db");
     ASSERT_TRUE(MaintenanceFixture::sqlite3(source, "CREATE TABLE x(a); DROP TABLE x;"));
