@@ -537,6 +537,47 @@ TEST_F(Copy, AFailedDumpRemovesItsTemporaryAndKeepsTheOldTargetByteForByte) {
     }
 }
 
+// The child of the test below: a Dump under a low file-size limit, the signal the kernel
+// sends left as the program's start-up set it; prints the error box and ends.
+TEST_F(Copy, SizeLimitChildDumps) {
+    const QString source = qEnvironmentVariable("TABLORIA_FSIZE_CHILD_SOURCE");
+    if (source.isEmpty()) GTEST_SKIP() << "run as a child by ADumpPastTheFileSizeLimitFailsWithAMessage";
+    WDatabase* w = mFixture.showPlain(source);
+    rlimit low{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &low), 0);
+    low.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    dump(w, qEnvironmentVariable("TABLORIA_FSIZE_CHILD_TARGET"));
+    for (const auto& box : errors())
+        std::fputs(("BOX " + box.text + " | " + box.detail + "\n").toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    w->close();
+}
+
+// Past the file-size limit (ulimit -f) the Dump fails with a message and the program goes
+// on: the kernel's SIGXFSZ, which would end it, is caught from the start.
+TEST_F(Copy, ADumpPastTheFileSizeLimitFailsWithAMessage) {
+    const QString source = mFixture.path("source.db");
+    const QString target = mFixture.path("dump.sqlite");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(target, "CREATE TABLE earlier(x); INSERT INTO earlier VALUES (1);"));
+    const QByteArray before = MaintenanceFixture::bytes(target);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TABLORIA_FSIZE_CHILD_SOURCE", source);
+    env.insert("TABLORIA_FSIZE_CHILD_TARGET", target);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Copy.SizeLimitChildDumps"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("BOX Error dumping database. | disk I/O error")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Nothing was replaced: " + target + " is as it was.")) << said.toStdString();
+    EXPECT_EQ(MaintenanceFixture::bytes(target), before);
+    EXPECT_EQ(mFixture.files(), QStringList({"dump.sqlite", "source.db"}));
+}
+
 // A new target that cannot be made leaves no file and says so.
 TEST_F(Copy, AFailedDumpToANewTargetLeavesNoFile) {
     const QString source = mFixture.path("source.db");
