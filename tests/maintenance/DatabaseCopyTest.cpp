@@ -1,6 +1,7 @@
 // File > Dump...: the copy holds the source's schema and rows (sqldiff and the integrity
-// checks for plain files, the layer for keyed ones, full-text tables among them) and the
-// source's file mode; Escape, a failed attach, a full disk midway and a refused target
+// checks for plain files, the layer for keyed ones, full-text tables among them), no byte
+// of a deleted row, and the source's file mode; Escape, a failed attach, a full disk or the
+// file-size limit midway and a refused target (one another program holds, one attached)
 // leave no new file, the old target byte for byte and the source as it was; what a killed
 // Dump left goes once its folder is used again or the program starts.
 
@@ -138,7 +139,7 @@ UPDATE secrets SET v = 'KEPT-row', b = NULL;
 )sql";
 
 // How often a needle occurs in a file's bytes, as strings would find it.
-qsizetype piecesIn(const QString& file, const QByteArray& needle) {
+qsizetype occurrencesIn(const QString& file, const QByteArray& needle) {
     return MaintenanceFixture::bytes(file).count(needle);
 }
 
@@ -173,9 +174,9 @@ TEST_F(Copy, ADumpHoldsNoByteOfDeletedRows) {
         dump(w, target);
         EXPECT_TRUE(errors().empty()) << (errors().empty() ? "" : errors().front().detail.toStdString());
         for (const QByteArray& needle : {QByteArray("GONE-"), QByteArray("quartz"), QByteArray("zebra-payload")})
-            EXPECT_EQ(piecesIn(target, needle), 0) << needle.toStdString();
+            EXPECT_EQ(occurrencesIn(target, needle), 0) << needle.toStdString();
         if (c.script.contains("secrets")) {
-            EXPECT_GT(piecesIn(target, "KEPT-row"), 0);
+            EXPECT_GT(occurrencesIn(target, "KEPT-row"), 0);
         }
         EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target}, check).value_or("<failed>"), "0\ndelete\nok\n");
         EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
