@@ -59,7 +59,7 @@ constexpr long long kRows = 1000000;
 constexpr long long kLargeRows = 5000000;
 constexpr char kLargeName[] = "large (2 x 5,000,000 rows)";
 // Seconds without an event-loop turn during a Dump of the large file (Escape polled from the
-// engine's progress handler).
+// engine's progress handler): 0.076 s at a load average of 11.
 constexpr double kLongestPauseGoal = 0.4;
 
 // A window that is only what the commands need of one.
@@ -175,10 +175,10 @@ struct Rounds {
     std::vector<double> vacuumIntoProcessor;
 };
 std::map<std::string, Rounds> gRounds;
-// The medians read 1.03x to 1.14x in real time and 0.80x to 1.02x in processor time (plain),
-// 0.74x to 0.94x and 0.69x to 1.03x (keyed), over two runs at load averages of 14 to 17:
-// both write the disk, whose other writers come and go. A Dump that does its work twice
-// reads 1.9x to 2.1x.
+// The medians read 0.92x to 1.14x in real time and 0.80x to 1.04x in processor time (plain),
+// 0.74x to 0.99x and 0.69x to 1.03x (keyed), 1.04x and 1.01x (large), over three runs at
+// load averages of 11 to 17: both write the disk, whose other writers come and go. A Dump
+// that does its work twice reads 1.9x to 2.1x.
 constexpr double kDumpGoal = 1.4;
 
 using Goals::median;
