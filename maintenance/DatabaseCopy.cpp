@@ -172,7 +172,8 @@ Result Run::copy(const QString& copyFile) {
     // Escape is answered while the engine copies: the running statement stops once, and
     // the transaction of the copy goes back unhindered.
     bool stopped = false;
-    mSource->SetProgressHandler(kProgressInstructions, [this, &stopped, &copyFile, first = true]() mutable {
+    bool first = true;  // here, not in the handler: the layer calls a copy of it each time
+    mSource->SetProgressHandler(kProgressInstructions, [this, &stopped, &first, &copyFile] {
         if (first) {
             first = false;
             if (const auto& seam = Seams::instance().whileCopying) seam(copyFile);

@@ -185,6 +185,29 @@ TEST_F(Copy, ADumpHoldsNoByteOfDeletedRows) {
     }
 }
 
+// The copy shows the database at one moment: a commit another program makes to a file in
+// WAL mode while the rows are copied is in none of it.
+TEST_F(Copy, ACommitOfAnotherProgramDuringTheCopyIsInNoneOfIt) {
+    const QString source = mFixture.path("source.db");
+    const QString target = mFixture.path("dump.sqlite");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, "PRAGMA journal_mode = WAL;" + kManyRows));
+    int calls = 0;
+    bool committed = false;
+    DatabaseCopy::Seams::instance().whileCopying = [&](const QString&) {
+        ++calls;
+        committed = MaintenanceFixture::sqlite3(source, "INSERT INTO many VALUES (-5, 'during the copy', 0);");
+    };
+    WDatabase* w = mFixture.showPlain(source);
+    dump(w, target);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(committed);
+    const QByteArray count = "SELECT count(*), min(id) FROM many;";
+    EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target}, count).value_or("<failed>"), "20000|1\n");
+    EXPECT_EQ(MaintenanceFixture::run("sqlite3", {source}, count).value_or("<failed>"), "20001|-5\n");
+    w->close();
+}
+
 TEST_F(Copy, TheEncodingIsKept) {
     for (const char* encoding : {"UTF-16le", "UTF-16be", "UTF-8"}) {
         const QString source = mFixture.path(QStringLiteral("enc-%1.db").arg(encoding));
