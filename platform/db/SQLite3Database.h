@@ -192,7 +192,6 @@ protected:
     static void holdKey() { CoreDumps::keyEntered(); }
 
 private:
-    friend class SQLiteBackup;  // copies pages from one connection's handle to another's
     QStringList temporaryObjects();
     void spillWhenNothingKeyed();
     void noteTypedKey(sqlite3_stmt* st);
