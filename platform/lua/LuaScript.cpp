@@ -180,6 +180,12 @@ bool LuaScript::StopNow(bool now) {
     return Glue::shouldStop(*this);
 }
 
+void LuaScript::Fail(const QString& text) {
+    if (!mRunning || mStopping) return;
+    Glue::setStopText(*this, text.toUtf8());
+    mStopping = true;
+}
+
 void LuaScript::atRunEnd(RunEndWork work) {
     if (!work) return;
     if (mRunning) mRunEnd.push_back(std::move(work));
