@@ -107,6 +107,8 @@ private:
         // Node-based: a line holds on to its words while further words are added.
         std::unordered_map<QString, Word, WordHash, WordEqual> words;
         qsizetype characters = 0;   // of the words kept
+        bool boxAsked = false;
+        PdfGlyphFont* box = nullptr;   // boxFont's answer
     };
     const Word& word(FontCache& cache, QStringView text, const QFont& font, PdfResources& resources);
     // The face Qt draws a character with in the font.
@@ -114,8 +116,12 @@ private:
     // The embedded font a character is drawn with: that of Qt's face, else the face that
     // stands in for it.
     CharFont fontFor(FontCache& cache, char32_t c, const QFont& font, PdfResources& resources);
-    // The font whose glyph 0 draws a box: the line's own font, or what stands in for it.
+    // The font whose glyph 0 draws a visible box: the line's own font when its .notdef draws
+    // one, else the nearest face whose .notdef does (PdfResources::boxFont).
     PdfGlyphFont* boxFont(FontCache& cache, PdfResources& resources);
+    // The font whose glyph 0 stands for a character font lacks: font itself when its .notdef
+    // draws, else boxFont.
+    PdfGlyphFont* visibleBoxFont(PdfGlyphFont* font, FontCache& cache, PdfResources& resources);
     // Notes the scripts of characters drawn as boxes.
     void noteLostScripts(QStringView characters);
     // Places the glyphs of a Qt run whose face holds data that cannot be embedded: each drawn
