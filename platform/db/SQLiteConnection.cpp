@@ -316,11 +316,17 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
 bool SQLiteConnection::refusedAsRollingBack(sqlite3_stmt* st) {
     const TransactionGuard* guard = mHandle->authorizer.guard();
     if (!guard || guard->rollbackRefusal.isEmpty() || !st) return false;
-    // Reads, transaction control and EXPLAIN itself write nothing that could conflict.
-    if (sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st)) return false;
+    // Reads, transaction control and EXPLAIN itself write nothing that could conflict, nor
+    // does an ATTACH (whose text may hold a key, which is not copied here).
+    if (sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st) || mHandle->authorizer.sawAttach()) return false;
     const char* text = sqlite3_sql(st);
     if (!text) return false;
-    const QByteArray explain = QByteArrayLiteral("EXPLAIN ") + QByteArray(text);
+    QByteArray explain = QByteArrayLiteral("EXPLAIN ") + QByteArray(text);
+    // A pragma's text may hold a key: the copy goes wiped, however this ends.
+    struct Wipe {
+        QByteArray& bytes;
+        ~Wipe() { CipherKeys::wipe(bytes); }
+    } wipe{explain};
     sqlite3_stmt* program = nullptr;
     if (sqlite3_prepare_v2(mHandle->db(), explain.constData(), int(explain.size()), &program, nullptr) != SQLITE_OK ||
         !program) {
