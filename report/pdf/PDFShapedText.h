@@ -56,7 +56,9 @@ public:
     // The glyphs of the line in the font (a pixel size), and its width in pixels. A face Qt
     // picks that cannot be embedded is replaced, character by character, by the nearest
     // installed face that can (PdfResources::replacementFont); what no face can give is drawn
-    // as an empty box and counted in missing (lost() says which scripts and fonts).
+    // as a box that shows (a .notdef that draws, boxFont) and counted in missing (lost() says
+    // which scripts and fonts). A combining mark the face of its base lacks is looked up as
+    // any other character.
     void layOut(const QString& line, const QFont& font, PdfResources& resources,
                 std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
 
