@@ -181,8 +181,10 @@ bool LuaScript::StopNow(bool now) {
 }
 
 void LuaScript::Fail(const QString& text) {
-    if (!mRunning || mStopping) return;
-    Glue::setStopText(*this, text.toUtf8());
+    if (!mRunning) return;
+    // A stop asked for meanwhile (Escape) keeps its reason, and the failure is said after it.
+    const QByteArray said = mStopping ? QByteArray(mStopText) + '\n' : QByteArray();
+    Glue::setStopText(*this, said + text.toUtf8());
     mStopping = true;
 }
 

@@ -82,9 +82,9 @@ public:
     bool StopNow(bool now = false);
     // A stop is pending: the running script ends at its next step.
     bool stopPending() const { return mRunning && mStopping; }
-    // Ends the running script as a stop does, with text as its error (unless a stop is pending
-    // already): a function the script called asks it and returns, and the script ends there;
-    // pcall cannot keep it alive. Nothing while no script runs.
+    // Ends the running script as a stop does, with text as its error (after the reason of a
+    // stop pending already): a function the script called asks it and returns, and the script
+    // ends there; pcall cannot keep it alive. Nothing while no script runs.
     void Fail(const QString& text);
 
     // For the C functions of the engine (LuaScriptContext.cpp, LuaStrings.cpp): the engine
