@@ -21,7 +21,8 @@
 // Every connection has one authorizer (SQLiteAuthorizer.h): views and triggers call no
 // function with side effects, a key typed as SQL (or in a URI file name) turns core dumps
 // off before it is used (and the connection wipes its copy of that text), and a
-// TransactionGuard keeps a party's statements from ending a transaction it did not open.
+// TransactionGuard keeps a party's statements from ending a transaction it did not open
+// (a statement that would roll it back on a conflict included, when the guard asks).
 // sqlcipher_export(), rtreecheck() and the table-valued pragmas that act run only for the
 // statement whose own text calls them, never for a view, trigger, DEFAULT value or CHECK
 // constraint of a file someone sent (SideEffectCalls.h). A file name of the form
@@ -195,6 +196,9 @@ private:
     QStringList temporaryObjects();
     void spillWhenNothingKeyed();
     void noteTypedKey(sqlite3_stmt* st);
+    // Under a guard with a rollbackRefusal: whether st would roll back the whole transaction
+    // on a conflict (TransactionGuard.h). Read from the program the engine compiled for it.
+    bool refusedAsRollingBack(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
     static int busyCallback(void* context, int count);
@@ -210,6 +214,7 @@ private:
     int mLockWaitMilliseconds = LockWaits::kMilliseconds;
     qint64 mLockWaitStart = 0;
     long long mRollbacks = 0;
+    bool mReadingProgram = false;  // stepping an EXPLAIN of our own: no trace
     bool mOwnAttach = false;  // ATTACH of AttachDatabase, which sees to its key itself
 };
 

@@ -39,6 +39,7 @@ public:
     void install(sqlite3* db);
 
     void setGuard(TransactionGuard* guard) { mGuard = guard; }
+    const TransactionGuard* guard() const { return mGuard; }
 
     // Before each compile: forgets what the last one noted.
     void beginStatement() {

@@ -11,6 +11,8 @@
 #include "platform/db/TempFileSeal.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -197,6 +199,10 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
         std::vector<SQLiteAuthorizer::SavepointStep> savepointSteps = mHandle->authorizer.takeSavepointSteps();
         if (sqlite3_stmt_isexplain(st)) savepointSteps.clear();
         mHandle->notePrepared(st);
+        if (refusedAsRollingBack(st)) {
+            mHandle->finalize(st);
+            return false;
+        }
         const bool isLast = onlyBlanks(p, end);
         if (!params.empty()) {
             if (!first || !isLast) {
@@ -290,6 +296,10 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
             noteTypedKey(st);
             mHandle->notePrepared(st);
             mHandle->authorizer.takeKeySeen();  // the caller's text: not ours to wipe
+            if (refusedAsRollingBack(st)) {
+                mHandle->finalize(st);
+                return nullptr;
+            }
             offset = onlyBlanks(p, end) ? utf8.size() : p - utf8.constData();
             return std::unique_ptr<SQLite3VM>(new SQLite3VM(mHandle, st));
         }
@@ -298,10 +308,52 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
     return nullptr;
 }
 
+// The engine compiles a conflict that is to roll back the whole transaction into a halt of
+// the program with OE_Rollback (1) as its P2 and the kind of constraint as its P5 (unique,
+// NOT NULL, CHECK, ...); a RAISE(ROLLBACK) halts so too, with P5 0. EXPLAIN lists the
+// programs of the triggers the statement fires after its own, so a conflict clause inside a
+// trigger is found as well. Reading the program runs nothing of the statement.
+bool SQLiteConnection::refusedAsRollingBack(sqlite3_stmt* st) {
+    const TransactionGuard* guard = mHandle->authorizer.guard();
+    if (!guard || guard->rollbackRefusal.isEmpty() || !st) return false;
+    // Reads, transaction control and EXPLAIN itself write nothing that could conflict, nor
+    // does an ATTACH (whose text may hold a key, which is not copied here).
+    if (sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st) || mHandle->authorizer.sawAttach()) return false;
+    const char* text = sqlite3_sql(st);
+    if (!text) return false;
+    QByteArray explain = QByteArrayLiteral("EXPLAIN ") + QByteArray(text);
+    // A pragma's text may hold a key: the copy goes wiped, however this ends.
+    struct Wipe {
+        QByteArray& bytes;
+        ~Wipe() { CipherKeys::wipe(bytes); }
+    } wipe{explain};
+    sqlite3_stmt* program = nullptr;
+    if (sqlite3_prepare_v2(mHandle->db(), explain.constData(), int(explain.size()), &program, nullptr) != SQLITE_OK ||
+        !program) {
+        sqlite3_finalize(program);
+        return false;  // the statement itself compiled: it fails, if at all, on its own
+    }
+    constexpr int kOpcode = 1, kP2 = 3, kP5 = 6;
+    constexpr int kRollback = 1;  // OE_Rollback
+    bool rollsBack = false;
+    {
+        const QScopedValueRollback<bool> quiet(mReadingProgram, true);
+        while (!rollsBack && sqlite3_step(program) == SQLITE_ROW) {
+            const char* opcode = reinterpret_cast<const char*>(sqlite3_column_text(program, kOpcode));
+            if (!opcode || (std::strcmp(opcode, "Halt") != 0 && std::strcmp(opcode, "HaltIfNull") != 0)) continue;
+            rollsBack = sqlite3_column_int(program, kP2) == kRollback && sqlite3_column_int(program, kP5) != 0;
+        }
+    }
+    sqlite3_finalize(program);
+    if (!rollsBack) return false;
+    setError(SQLITE_AUTH, guard->rollbackRefusal);
+    return true;
+}
+
 // ---- trace ----------------------------------------------------------------------------------
 
 int SQLiteConnection::traceCallback(unsigned type, void* context, void*, void* x) {
-    if (type == SQLITE_TRACE_STMT && context && x) {
+    if (type == SQLITE_TRACE_STMT && context && x && !static_cast<SQLiteConnection*>(context)->mReadingProgram) {
         // x is the statement's text as written, parameters as "?": bound values stay out.
         static_cast<SQLiteConnection*>(context)->emitTrace(QString::fromUtf8(static_cast<const char*>(x)));
     }
