@@ -340,7 +340,8 @@ TEST_F(Encrypt, AFailureIsShownInAMessageThatSaysTheFileIsUnchanged) {
         const QString before = SqliteTool::dump(path);
         RecordingWindow* w = window(path, {}, QString());
         std::optional<SqliteTool::OtherProgram> other;
-        if (c.locked) other.emplace(path, "BEGIN EXCLUSIVE;\nSELECT 'held';\n.shell sleep 4\nCOMMIT;\n");
+        // Held past the read's wait for the lock (LockWaits::kMilliseconds).
+        if (c.locked) other.emplace(path, "BEGIN EXCLUSIVE;\nSELECT 'held';\n.shell sleep 6\nCOMMIT;\n");
         answerKey("AES256", kNewKey, false);
         const std::size_t shown = mFixture.ui.askedOf(QStringLiteral("message")).size();
         ASSERT_TRUE(run(w, "EncryptionAdd"));
