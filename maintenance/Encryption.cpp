@@ -228,6 +228,7 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     // alone meanwhile. The window's connection is closed until the new one is adopted, so the
     // user's input waits; paints and the rest go on.
     auto opening = std::async(std::launch::async, [&fresh, &why] {
+        if (const auto& seam = Seams::instance().keyStep) seam("reopen");
         QString ignored;
         return fresh->Connect() && FirstValue(*fresh, QStringLiteral("SELECT count(*) FROM sqlite_master;"), ignored, why);
     });

@@ -127,6 +127,7 @@ bool RekeyedCopy::read(QString& why) {
         return !mStopAside && LockWaits::TryAgain(count, start, LockWaits::kMilliseconds);
     });
     return offThread([this, &why] {
+        if (const auto& seam = Seams::instance().keyStep) seam("read");
         if (!mExporter->Connect()) {
             why = QStringLiteral("An error occurred while reading the database: ") + mExporter->ErrorMessage();
             return false;
@@ -158,6 +159,7 @@ bool RekeyedCopy::exportInto(const QString& copy, const DatabaseKey& newKey, QSt
     if (const auto& seam = Seams::instance().beforeExport) seam(exporter);
     // The copy's first write derives its key: the export runs on a thread of its own.
     const bool exported = !exporter.Error() && offThread([this, &exporter] {
+        if (const auto& seam = Seams::instance().keyStep) seam("export");
         exporter.SQLSelect(QStringLiteral("SELECT sqlcipher_export('%1');").arg(kSchema));
         if (!exporter.Error())
             exporter.SQLExecute(QStringLiteral("PRAGMA %1.user_version = %2; PRAGMA %1.application_id = %3;")
