@@ -274,12 +274,14 @@ std::map<std::string, EncryptionRounds> gEncryption;
 // temporaries, the rename: 1.87x at 4, 1.43-2.08x at 8 to 30 (2.0-2.6x before).
 constexpr double kEncryptionGoal = 2;
 constexpr double kSmallEncryptionGoal = 2.5;
-// The window waits only for the key's derivations on its thread (the copy attached, the
-// reopened file), each one call of the engine that no progress handler divides: 0.1-0.15 s
-// at a load average of 6 on the 8-core build machine, 0.2-0.35 s at 20. The longest pauses
-// measured: 0.15 s at 4, 0.18-0.33 s at 8 to 18 (before, the counts of the large file's rows
-// held the loop 0.72-1.02 s, those of a 983 MB file 3-4 s).
-constexpr double kEncryptionPauseGoal = 0.5;
+// The key's derivations (the keyed file's first read, the copy's first write, the reopened
+// file's first read) are single calls of the engine that no progress handler divides, 0.1 s
+// and more each, more on a loaded machine: they run on threads of their own, and the window
+// waits for none of them. Measured at a load average of 13 on the 8-core build machine: the
+// longest pauses of Add 0.03-0.07 s (plain and large files), of Change 0.03-0.08 s, of Remove
+// 0.03-0.07 s, with a rare 0.13-0.6 s while the check's threads and other processes held every
+// core; with the derivations on the window's thread, 0.41-0.57 s in every round.
+constexpr double kEncryptionPauseGoal = 0.2;
 
 // The engine's export of file into a new keyed file exported; false when it failed.
 bool bareExport(const QString& file, const QString& exported) {
@@ -325,7 +327,47 @@ void BM_EncryptionAdd_AgainstExport(benchmark::State& state, Source source) {
     state.counters["longest_pause_ms"] = rounds.longestPause * 1000.0;
 }
 
+// Database > Encryption > Change (SQLCipher to SQLCipher, a new key) and then Remove of the
+// keyed file: the longest pause of the event loop in each. Change derives three keys (the
+// file's, the copy's, the reopened file's), Remove one (the file's).
+struct KeyedPauses {
+    double change = -1;
+    double remove = -1;
+};
+KeyedPauses gKeyedPauses;
+
+void BM_EncryptionChangeRemove_Pauses(benchmark::State& state) {
+    const QString file = gFiles->dir.filePath("rekeyed.db");
+    for (auto _ : state) {
+        QFile::remove(file);
+        if (!QFile::copy(gFiles->keyed, file)) state.SkipWithError("the file could not be copied");
+        auto db = std::make_unique<SQLite3CipherDatabase>(file);
+        db->SetEncryptionKey(kBenchKey);
+        if (!db->Connect()) state.SkipWithError("the file does not open");
+        BenchHost host(std::move(db));
+        EventLoopWatch change, remove;
+        change.start();
+        const bool changed =
+            Encryption::DoChangeEncryption(host, QStringLiteral("another key"), "sqlcipher", false, Encryption::kChange);
+        change.stop();
+        remove.start();
+        const bool removed = changed && Encryption::DoChangeEncryption(host, QString(), QString(), false, Encryption::kRemove);
+        remove.stop();
+        if (!changed || !removed) state.SkipWithError("Encryption > Change or Remove failed");
+        gKeyedPauses.change = std::max(gKeyedPauses.change, change.longest());
+        gKeyedPauses.remove = std::max(gKeyedPauses.remove, remove.longest());
+        std::printf("Encryption > Change: the longest pause %.3f s; Remove: %.3f s\n", change.longest(), remove.longest());
+    }
+    state.counters["change_pause_ms"] = gKeyedPauses.change * 1000.0;
+    state.counters["remove_pause_ms"] = gKeyedPauses.remove * 1000.0;
+}
+
 void encryptionGoals() {
+    for (const auto& [what, pause] : {std::pair{"Change", gKeyedPauses.change}, std::pair{"Remove", gKeyedPauses.remove}}) {
+        const std::string name = std::string("Encryption > ") + what + " of the keyed file: the longest pause of the event loop";
+        if (pause < 0) Goals::notMeasured(name);
+        else Goals::atMost(name, pause, kEncryptionPauseGoal, "s");
+    }
     if (gEncryption.empty()) {
         Goals::notMeasured("Encryption > Add / the engine's export of the same file");
         Goals::notMeasured("Encryption > Add: the longest pause of the event loop");
@@ -383,6 +425,7 @@ BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, keyed, Source::Keyed)->Unit(benchma
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_CAPTURE(BM_EncryptionAdd_AgainstExport, plain, Source::Plain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_CAPTURE(BM_EncryptionAdd_AgainstExport, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_EncryptionChangeRemove_Pauses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_ImportSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -54,11 +54,11 @@ private:
 bool renameOverKeeping(const QString& from, const QString& to, ReplacedFile& replaced, QString& why);
 
 // The result of work running on another thread, waited for while this one keeps the event
-// loop turning.
+// loop turning (with flags: ExcludeUserInputEvents holds the user's input back until then).
 template <typename T>
-T awaitTurning(std::future<T>& done) {
+T awaitTurning(std::future<T>& done, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
     while (done.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 15);
+        QCoreApplication::processEvents(flags, 15);
     return done.get();
 }
 

@@ -109,7 +109,12 @@ public:
     bool ChangeKey(const DatabaseKey& key);
     // Without a key the attached file takes the main database's key, as SQLite does.
     bool AttachDatabase(const QString& file, const QString& schemaName);
-    bool AttachDatabase(const QString& file, const QString& schemaName, const DatabaseKey& key);
+    // How an attached file's key becomes bytes: as this connection's class makes them, or as
+    // the named class does (CipherKeys.h), so that a file keyed through either class attaches
+    // to a connection of the other.
+    enum class KeyBytes { Own, Legacy, SQLCipher };
+    bool AttachDatabase(const QString& file, const QString& schemaName, const DatabaseKey& key,
+                        KeyBytes bytesAs = KeyBytes::Own);
     bool DetachDatabase(const QString& schemaName);
 
     // ---- schema and engine ----------------------------------------------------------------

@@ -618,3 +618,37 @@ TEST(SQLPage, PlanListsEachStatementAndCompilesNoPragma) {
     ASSERT_NE(d.query(), nullptr);
     EXPECT_EQ(d.text(0, 0), "0") << "the PRAGMA was not compiled";
 }
+
+// ATTACH ... KEY typed on the page gives the engine the key as SQL gives it, which does not
+// open a file keyed with one of the program's cipher choices: the error says to attach it
+// through Database > Attachments, which tries them. Other failures and statements say only
+// what the engine said.
+TEST(SQLPage, ATypedAttachThatFindsNoDatabaseSendsTheUserToTheAttachmentsWindow) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a);");
+    const QString legacy = d.f.file(QStringLiteral("legacy.db"));
+    {
+        SQLite3Database db(legacy);
+        db.SetEncryptionKey(DatabaseKey{QStringLiteral("pw"), false, QStringLiteral("aes128")});
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute("CREATE TABLE s(v);");
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    }
+    const QString hint = QStringLiteral("through Database > Attachments");
+    const struct {
+        QString sql;
+        bool hinted;
+    } kCases[] = {
+        {"ATTACH '" + legacy + "' AS k KEY 'pw';", true},
+        {"/* keyed */ attach database '" + legacy + "' as k key 'other';", true},
+        {"ATTACH '" + d.f.file(QStringLiteral("missing/none.db")) + "' AS m KEY 'pw';", false},
+        {"SELECT * FROM missing_table;", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const size_t before = d.errors().size();
+        d.execute(c.sql);
+        ASSERT_EQ(d.errors().size(), before + 1);
+        EXPECT_EQ(d.errors().back().text.contains(hint), c.hinted) << d.errors().back().text.toStdString();
+    }
+}

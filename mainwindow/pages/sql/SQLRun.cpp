@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/core/KeyedAttach.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
 #include "app/util/SqlTextHelpers.h"
@@ -189,7 +190,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             } else {
                 db->SQLExecute(parts[i]);
             }
-            if (db->Error()) message = db->ErrorMessage();
+            if (db->Error()) message = db->ErrorMessage() + KeyedAttach::typedAttachHint(parts[i], db->ErrorCode());
             else if (rs && rs->Error()) message = rs->ErrorMessage();
             if (!message.isEmpty()) {
                 stopAt(i, wasOpen);
