@@ -80,6 +80,7 @@ void DataPage::stopFill() {
 void DataPage::holdAroundView() {
     if (!mDataQuery || !mWindow.db) return;
     TracePause pause(mWindow);
+    const ReadBudget budget(mWindow.db.get());
     const qint64 top = mWindow.DataListBox()->VScrollBarValue();
     QueryRows::holdRows(*mWindow.db, *mDataQuery, top - kHeldAround / 2, kHeldAround);
 }
@@ -107,6 +108,7 @@ void DataPage::fillSlice() {
         DataBusy busy(mBusy);
         holdAroundView();
         GridRead read(mWindow, mWindow.DataListBox(), fillMessage(*q));
+        const ReadBudget budget(db);
         Stopwatch slice;
         slice.start();
         do {
@@ -134,6 +136,7 @@ void DataPage::fillTo(qint64 row) {
         DataBusy busy(mBusy);
         holdAroundView();
         GridRead read(mWindow, mWindow.DataListBox(), fillMessage(*q));
+        const ReadBudget budget(db);
         done = QueryRows::readMore(*db, *q, row + 1, &failure);
     }
     showFillProgress(done, failure.code, failure.message);
@@ -148,6 +151,7 @@ void DataPage::readOnDemand(qint64 rows) {
     {
         DataBusy busy(mBusy);
         GridRead read(mWindow, mWindow.DataListBox(), fillMessage(*q));
+        const ReadBudget budget(db);
         QueryRows::readOnDemand(*db, *q, rows, &failure);
         stopped = read.progress().cancelled();
     }

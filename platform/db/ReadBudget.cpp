@@ -1,0 +1,73 @@
+// ReadBudget (Database.h): the engine's length limit on one connection and its heap limit
+// for the process, lowered while the program reads to show or print.
+//
+// The heap limit is the engine's only bound on what one statement can hold at once: a row's
+// values stay in the engine until the next step, however many columns it has. It is set
+// kHeapBytes above what the engine held when the outermost budget began, and only when no
+// other limit was set (the program sets none of its own); the end gives back the limits
+// found, the soft one included (setting the hard limit lowers the soft one too).
+
+#include "platform/db/SQLite3Database.h"
+
+#include "platform/db/SQLiteHandle.h"
+
+namespace {
+
+struct HeapBudget {
+    int holds = 0;
+    sqlite3_int64 hardBefore = 0;
+    sqlite3_int64 softBefore = 0;
+};
+
+HeapBudget& heapBudget() {
+    static HeapBudget budget;
+    return budget;
+}
+
+void beginHeapBudget() {
+    HeapBudget& b = heapBudget();
+    if (b.holds++ > 0) return;
+    b.hardBefore = sqlite3_hard_heap_limit64(-1);
+    b.softBefore = sqlite3_soft_heap_limit64(-1);
+    if (b.hardBefore != 0) return;
+    sqlite3_hard_heap_limit64(sqlite3_memory_used() + ReadBudget::kHeapBytes);
+    sqlite3_soft_heap_limit64(b.softBefore);
+}
+
+void endHeapBudget() {
+    HeapBudget& b = heapBudget();
+    if (b.holds == 0 || --b.holds > 0) return;
+    sqlite3_hard_heap_limit64(b.hardBefore);
+    sqlite3_soft_heap_limit64(b.softBefore);
+}
+
+QString megabytes(long long bytes) { return QString::number(bytes / (1024 * 1024)); }
+
+}  // namespace
+
+bool readBudgetActive() { return heapBudget().holds > 0; }
+
+QString ReadBudget::BudgetMessage(int code, const QString& engineMessage) {
+    if ((code & 0xff) == SQLITE_TOOBIG)
+        return QStringLiteral("%1: a value is larger than the %2 MB the program reads of one value to show or print it.")
+            .arg(engineMessage, megabytes(kValueBytes));
+    if ((code & 0xff) == SQLITE_NOMEM)
+        return QStringLiteral("%1: the values read at once need more than the %2 MB the program gives one read to show "
+                              "or print them.")
+            .arg(engineMessage, megabytes(kHeapBytes));
+    return engineMessage;
+}
+
+std::shared_ptr<void> SQLiteConnection::HoldReadBudget() {
+    if (!IsConnected()) return nullptr;
+    std::shared_ptr<SQLiteHandle> handle = mHandle;
+    if (handle->readBudgets++ == 0)
+        handle->lengthBeforeBudget = sqlite3_limit(handle->db(), SQLITE_LIMIT_LENGTH, int(ReadBudget::kValueBytes));
+    beginHeapBudget();
+    // The handle outlives a connection closed meanwhile; a closed one has no limit to give back.
+    return std::shared_ptr<void>(nullptr, [handle](void*) {
+        endHeapBudget();
+        if (--handle->readBudgets == 0 && handle->db())
+            sqlite3_limit(handle->db(), SQLITE_LIMIT_LENGTH, handle->lengthBeforeBudget);
+    });
+}

@@ -1,0 +1,76 @@
+// The read budget of a connection: while one lives, a value past its size and a row past the
+// engine's heap budget fail with a message that says why; budgets nest, and the end of the
+// outermost gives the connection and the engine their own limits back. A server-less null
+// connection has no budget.
+
+#include "platform/db/SQLite3Database.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <sqlite3.h>
+
+namespace {
+
+// The first value of sql's first row as an integer, or the error.
+std::optional<long long> one(SQLiteConnection& db, const char* sql, QString* error = nullptr) {
+    auto rs = db.SQLSelect(QString::fromLatin1(sql));
+    if (!rs || rs->Error() || db.Error()) {
+        if (error) *error = rs ? rs->ErrorMessage() : db.ErrorMessage();
+        return std::nullopt;
+    }
+    return rs->IdxField(1).IntegerValue();
+}
+
+}  // namespace
+
+TEST(ReadBudget, BoundsValuesAndRowsWhileItLivesAndGivesTheLimitsBack) {
+    SQLite3Database db(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.Connect());
+    const long long ownLimit = db.LengthLimit();
+    ASSERT_EQ(ownLimit, 1000000000);
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* refusal;  // empty: reads
+    } cases[] = {
+        {"a value within", "SELECT length(randomblob(100000000))", ""},
+        {"a value past", "SELECT length(zeroblob(200000000))", "a value is larger than the 128 MB"},
+        {"a text past", "SELECT length(hex(randomblob(70000000)))", "a value is larger than the 128 MB"},
+        {"a row past", "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000)",
+         "need more than the 256 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            const ReadBudget outer(db);
+            const ReadBudget inner(&db);  // nested: one budget
+            EXPECT_EQ(db.LengthLimit(), ReadBudget::kValueBytes);
+            EXPECT_GT(sqlite3_hard_heap_limit64(-1), 0);
+            QString error;
+            const std::optional<long long> got = one(db, c.sql, &error);
+            EXPECT_EQ(got.has_value(), !*c.refusal) << error.toStdString();
+            if (*c.refusal) {
+                EXPECT_TRUE(error.contains(QLatin1String(c.refusal))) << error.toStdString();
+            }
+        }
+        // The user's own statements are bounded by the engine's limits only.
+        EXPECT_EQ(db.LengthLimit(), ownLimit);
+        EXPECT_EQ(sqlite3_hard_heap_limit64(-1), 0);
+        EXPECT_EQ(sqlite3_soft_heap_limit64(-1), 0);
+        EXPECT_EQ(one(db, "SELECT length(zeroblob(200000000))"), 200000000);
+    }
+    const ReadBudget none(nullptr);
+    EXPECT_EQ(sqlite3_hard_heap_limit64(-1), 0);
+}
+
+// A connection closed while a budget lives gives the engine's heap limit back all the same.
+TEST(ReadBudget, AConnectionClosedMeanwhileGivesTheHeapLimitBack) {
+    SQLite3Database db(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.Connect());
+    {
+        const ReadBudget budget(db);
+        EXPECT_GT(sqlite3_hard_heap_limit64(-1), 0);
+        db.Close();
+    }
+    EXPECT_EQ(sqlite3_hard_heap_limit64(-1), 0);
+}
