@@ -47,13 +47,13 @@ QString megabytes(long long bytes) { return QString::number(bytes / (1024 * 1024
 
 bool readBudgetActive() { return heapBudget().holds > 0; }
 
+// Short: an error page prints the message on one line.
 QString ReadBudget::BudgetMessage(int code, const QString& engineMessage) {
     if ((code & 0xff) == SQLITE_TOOBIG)
-        return QStringLiteral("%1: a value is larger than the %2 MB the program reads of one value to show or print it.")
+        return QStringLiteral("%1: a value is over the %2 MB shown or printed of one value.")
             .arg(engineMessage, megabytes(kValueBytes));
     if ((code & 0xff) == SQLITE_NOMEM)
-        return QStringLiteral("%1: the values read at once need more than the %2 MB the program gives one read to show "
-                              "or print them.")
+        return QStringLiteral("%1: the read needs over the %2 MB given to show or print at once.")
             .arg(engineMessage, megabytes(kHeapBytes));
     return engineMessage;
 }

@@ -24,10 +24,10 @@ TEST(SentValues, AClickOnAViewOfHugeValuesIsRefusedWithinTheBudget) {
         const char* refusal;   // what the error says; empty: shown
     } cases[] = {
         {"two values of 300 MB", "SELECT randomblob(300000000) a, randomblob(300000000) b",
-         "a value is larger than the 128 MB"},
-        {"a zero BLOB of 300 MB", "SELECT zeroblob(300000000) a", "a value is larger than the 128 MB"},
+         "a value is over the 128 MB shown"},
+        {"a zero BLOB of 300 MB", "SELECT zeroblob(300000000) a", "a value is over the 128 MB shown"},
         {"three values of 100 MB", "SELECT randomblob(100000000) a, randomblob(100000000) b, randomblob(100000000) c",
-         "need more than the 256 MB"},
+         "needs over the 256 MB given"},
         {"a text of 46 MB", "SELECT printf('%.*c', 46000000, 'x') a, 1 b", ""},
     };
     for (const auto& c : cases) {

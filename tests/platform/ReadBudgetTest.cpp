@@ -34,10 +34,10 @@ TEST(ReadBudget, BoundsValuesAndRowsWhileItLivesAndGivesTheLimitsBack) {
         const char* refusal;  // empty: reads
     } cases[] = {
         {"a value within", "SELECT length(randomblob(100000000))", ""},
-        {"a value past", "SELECT length(zeroblob(200000000))", "a value is larger than the 128 MB"},
-        {"a text past", "SELECT length(hex(randomblob(70000000)))", "a value is larger than the 128 MB"},
+        {"a value past", "SELECT length(zeroblob(200000000))", "a value is over the 128 MB shown"},
+        {"a text past", "SELECT length(hex(randomblob(70000000)))", "a value is over the 128 MB shown"},
         {"a row past", "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000)",
-         "need more than the 256 MB"},
+         "needs over the 256 MB given"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

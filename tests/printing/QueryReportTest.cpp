@@ -142,7 +142,7 @@ TEST_F(QueryReportTest, ALargeValuePrintsCutAndAHugeOneIsRefusedWithinMemory) {
         {"a text of 46 MB", "SELECT * FROM long",
          line.repeated(23).left(512) + "...\n(cut: the first 512 characters of a text of 46,000,000 bytes)",
          QString()},
-        {"two values of 300 MB", "SELECT * FROM huge", QString(), "larger than the 128 MB the program reads of one value"},
+        {"two values of 300 MB", "SELECT * FROM huge", QString(), "a value is over the 128 MB shown or printed of one value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
