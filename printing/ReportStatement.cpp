@@ -146,7 +146,7 @@ void ReportReading::begin(bool build) {
     if (build) mChangedSinceBuild = false;
     if (mDepth++ > 0) return;
     const ConnectionLogPause ownStatements(mDb);
-    mReadBudget = mDb.HoldReadBudget();
+    mReadBudget = mDb.HoldReadBudget(true);
     mRunError.clear();
     mChanged = false;
     if (!mDb.IsConnected()) {

@@ -117,9 +117,10 @@ public:
     virtual QString DatabaseFile() const { return QString(); }
     // The largest text or BLOB the connection takes, in bytes; 0 when it does not say.
     virtual long long LengthLimit() const { return 0; }
-    // Bounds what the local engine computes or reads while the hold lives (see ReadBudget);
-    // null where there is nothing to bound (a server, a closed connection).
-    virtual std::shared_ptr<void> HoldReadBudget() { return nullptr; }
+    // Bounds what the local engine computes or reads while the hold lives (see ReadBudget),
+    // its heap too when boundHeap; null where there is nothing to bound (a server, a closed
+    // connection).
+    virtual std::shared_ptr<void> HoldReadBudget(bool boundHeap) { return nullptr; }
     // While check is set it is asked every `instructions` steps of a running statement; true
     // stops the statement. False when the connection gives no such calls.
     virtual bool SetProgressHandler(int instructions, std::function<bool()> check) { return false; }
@@ -215,14 +216,20 @@ private:
 //     engine needs for a sort kept in memory counts too.
 // A failure says so (BudgetMessage). Budgets nest; the outermost one's end gives the engine
 // back its limits. Everything runs on the user-interface thread.
+//
+// ValuesOnly leaves the heap alone: for the row ids of a table in the order of a column, a
+// sort whose rows are each within the value limit, which a keyed file's connection keeps in
+// memory (SortStorage in SQLiteHandle.h) and may rightly need more for.
 class ReadBudget {
 public:
     static constexpr long long kValueBytes = 128LL * 1024 * 1024;
     static constexpr long long kHeapBytes = 256LL * 1024 * 1024;
+    enum class Bound { ValuesAndHeap, ValuesOnly };
 
-    explicit ReadBudget(Database& db) : ReadBudget(&db) {}
+    explicit ReadBudget(Database& db, Bound bound = Bound::ValuesAndHeap) : ReadBudget(&db, bound) {}
     // No connection, no budget.
-    explicit ReadBudget(Database* db) : mHold(db ? db->HoldReadBudget() : nullptr) {}
+    explicit ReadBudget(Database* db, Bound bound = Bound::ValuesAndHeap)
+        : mHold(db ? db->HoldReadBudget(bound == Bound::ValuesAndHeap) : nullptr) {}
     ReadBudget(const ReadBudget&) = delete;
     ReadBudget& operator=(const ReadBudget&) = delete;
 

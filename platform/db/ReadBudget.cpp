@@ -43,9 +43,15 @@ void endHeapBudget() {
 
 QString megabytes(long long bytes) { return QString::number(bytes / (1024 * 1024)); }
 
+// Budgets alive on every connection, heap bound or not.
+int& budgetsAlive() {
+    static int alive = 0;
+    return alive;
+}
+
 }  // namespace
 
-bool readBudgetActive() { return heapBudget().holds > 0; }
+bool readBudgetActive() { return budgetsAlive() > 0; }
 
 // Short: an error page prints the message on one line.
 QString ReadBudget::BudgetMessage(int code, const QString& engineMessage) {
@@ -58,15 +64,17 @@ QString ReadBudget::BudgetMessage(int code, const QString& engineMessage) {
     return engineMessage;
 }
 
-std::shared_ptr<void> SQLiteConnection::HoldReadBudget() {
+std::shared_ptr<void> SQLiteConnection::HoldReadBudget(bool boundHeap) {
     if (!IsConnected()) return nullptr;
     std::shared_ptr<SQLiteHandle> handle = mHandle;
     if (handle->readBudgets++ == 0)
         handle->lengthBeforeBudget = sqlite3_limit(handle->db(), SQLITE_LIMIT_LENGTH, int(ReadBudget::kValueBytes));
-    beginHeapBudget();
+    if (boundHeap) beginHeapBudget();
+    ++budgetsAlive();
     // The handle outlives a connection closed meanwhile; a closed one has no limit to give back.
-    return std::shared_ptr<void>(nullptr, [handle](void*) {
-        endHeapBudget();
+    return std::shared_ptr<void>(nullptr, [handle, boundHeap](void*) {
+        --budgetsAlive();
+        if (boundHeap) endHeapBudget();
         if (--handle->readBudgets == 0 && handle->db())
             sqlite3_limit(handle->db(), SQLITE_LIMIT_LENGTH, handle->lengthBeforeBudget);
     });

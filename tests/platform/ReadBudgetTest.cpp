@@ -28,24 +28,31 @@ TEST(ReadBudget, BoundsValuesAndRowsWhileItLivesAndGivesTheLimitsBack) {
     ASSERT_TRUE(db.Connect());
     const long long ownLimit = db.LengthLimit();
     ASSERT_EQ(ownLimit, 1000000000);
+    using Bound = ReadBudget::Bound;
+    const char* const threeValues = "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000)";
     const struct {
         const char* name;
+        Bound bound;
         const char* sql;
         const char* refusal;  // empty: reads
     } cases[] = {
-        {"a value within", "SELECT length(randomblob(100000000))", ""},
-        {"a value past", "SELECT length(zeroblob(200000000))", "a value is over the 128 MB shown"},
-        {"a text past", "SELECT length(hex(randomblob(70000000)))", "a value is over the 128 MB shown"},
-        {"a row past", "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000)",
-         "needs over the 256 MB given"},
+        {"a value within", Bound::ValuesAndHeap, "SELECT length(randomblob(100000000))", ""},
+        {"a value past", Bound::ValuesAndHeap, "SELECT length(zeroblob(200000000))", "a value is over the 128 MB shown"},
+        {"a text past", Bound::ValuesAndHeap, "SELECT length(hex(randomblob(70000000)))",
+         "a value is over the 128 MB shown"},
+        {"a row past", Bound::ValuesAndHeap, threeValues, "needs over the 256 MB given"},
+        // Values alone bounded: the heap is the engine's own.
+        {"values only, a row of 300 MB", Bound::ValuesOnly, threeValues, ""},
+        {"values only, a value past", Bound::ValuesOnly, "SELECT length(zeroblob(200000000))",
+         "a value is over the 128 MB shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         {
-            const ReadBudget outer(db);
-            const ReadBudget inner(&db);  // nested: one budget
+            const ReadBudget outer(db, c.bound);
+            const ReadBudget inner(&db, c.bound);  // nested: one budget
             EXPECT_EQ(db.LengthLimit(), ReadBudget::kValueBytes);
-            EXPECT_GT(sqlite3_hard_heap_limit64(-1), 0);
+            EXPECT_EQ(sqlite3_hard_heap_limit64(-1) > 0, c.bound == Bound::ValuesAndHeap);
             QString error;
             const std::optional<long long> got = one(db, c.sql, &error);
             EXPECT_EQ(got.has_value(), !*c.refusal) << error.toStdString();
