@@ -132,6 +132,7 @@ public:
     // The largest text or BLOB the connection takes, in bytes (SQLITE_LIMIT_LENGTH); 0
     // when closed.
     long long LengthLimit() const override;
+    std::shared_ptr<void> HoldReadBudget(bool boundHeap) override;
     bool InTransaction() const override;
     // How long a statement waits for another connection's lock before it fails with code 5
     // (0: at once); LockWaits::kMilliseconds until set. Kept across Close and Connect;

@@ -21,6 +21,7 @@
 // off before the engine can hand the address to another statement.
 
 #include "platform/db/CipherKeys.h"
+#include "platform/db/Database.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/SQLiteAuthorizer.h"
 #include "platform/db/SqlScan.h"
@@ -67,6 +68,9 @@ public:
     // attached: while there is one, sorts stay in memory.
     bool keyedMain = false;
     QStringList keyedSchemas;
+    // ReadBudgets alive on this connection, and the length limit the outermost one lowered.
+    int readBudgets = 0;
+    int lengthBeforeBudget = 0;
     void add(LiveStatement* s) { mLive.push_back(s); }
     void remove(LiveStatement* s) { mLive.erase(std::remove(mLive.begin(), mLive.end(), s), mLive.end()); }
     void close() {
@@ -109,9 +113,15 @@ private:
     std::unordered_set<sqlite3_stmt*> mCallsItself;
 };
 
-// The engine's last message; a key in a URI file name it repeats is masked.
+// Whether a ReadBudget lives on any connection (the engine's heap limit is lowered).
+bool readBudgetActive();
+
+// The engine's last message; a key in a URI file name it repeats is masked. Under a read
+// budget, a failure the budget caused says so.
 inline QString sqliteMessage(sqlite3* db) {
-    return db ? CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db))) : QString();
+    if (!db) return QString();
+    const QString message = CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db)));
+    return readBudgetActive() ? ReadBudget::BudgetMessage(sqlite3_errcode(db), message) : message;
 }
 
 // Statement helpers shared by record sets and SQLite3VM.

@@ -200,6 +200,7 @@ bool DataPage::editInPart(qint64 row, qint64 column, qint64 colTag, const QStrin
 bool DataPage::holdsBlob(qint64 row, qint64 column, qint64 colTag) {
     if (!mWindow.db || !mDataQuery) return false;
     TracePause pause(mWindow);
+    const ReadBudget budget(mWindow.db.get());
     const std::optional<DatabaseField> value = QueryRows::dataCell(*mWindow.db, *mDataQuery, row, column);
     return value ? value->Kind() == SqlKind::Blob : colTag == CellData::kTagBlob;
 }
