@@ -15,9 +15,12 @@
 //   pairs pasted with Ctrl+V (untimed), then the first key at its end, against the keys
 //   after it. Goal: within 2x. (The paste once left a run in the control's size, 12, which
 //   the first key recoloured in the field's 13: the whole line laid out again, 190x.)
-// - LuaCommentOpen: `--[[` typed at the start of line 1 of a 100,000-line Lua script; the
+// - LuaCommentOpen: `--[[` typed at the start of line 1 of a 100,000-line Lua script: the
 //   key that opens the comment (the second "[") and the Backspace that closes it again,
-//   against the key "x" typed at the same place (the median of five). Goal: within 2x.
+//   each against the same key at the start of the sixth line from the end, where the lines
+//   after it are as many as the field shows. Goal: within 2x each: a key costs the same
+//   wherever the comment opens. (When every later line was coloured before the key
+//   returned: 300x and 600x.)
 // - TabLineMiddleKey/N: one key in the middle of one line of N tabs (N = 50,000 and
 //   200,000), against QPlainTextEdit (wrapping at its width) holding the same line and
 //   taking the same key. Goal: within 2x.
@@ -193,8 +196,29 @@ void BM_FirstKeyAfterPasteTabs(benchmark::State& state) {
     report(state, rounds, "first");
 }
 
-// The keys of `--[[` at the top of the script; answers the second "[" (open) and the
-// Backspace that takes it away (close), the window's turns run out between them.
+// `--[[` typed at the start of a line of the script, the window's turns run out between
+// the keys; answers the second "[" (it opens the comment) and the Backspace that takes it
+// away again (it closes the comment), then takes the rest of what was typed away.
+struct CommentKeys {
+    double open = 0, close = 0;
+};
+CommentKeys typeComment(LuaScriptField& field, FTInt line) {
+    field.setInsertionPoint(line, 0, true);
+    settleAll(field);
+    for (const char* key : {"-", "-", "["})
+        sendKey(field, key[0] == '-' ? Qt::Key_Minus : Qt::Key_BracketLeft, QString::fromLatin1(key));
+    settleAll(field);
+    CommentKeys keys;
+    keys.open = timedKey(field, Qt::Key_BracketLeft, QStringLiteral("["));
+    settleAll(field);
+    keys.close = timedKey(field, Qt::Key_Backspace, QStringLiteral("\b"));
+    for (int k = 0; k < 3; ++k) sendKey(field, Qt::Key_Backspace, QStringLiteral("\b"));
+    settleAll(field);
+    return keys;
+}
+
+// The comment opened and closed at line 1 of the script, against the same near its end,
+// where as many lines follow as the field shows.
 void BM_LuaCommentOpen(benchmark::State& state) {
     Goals::ByTurns opening, closing;
     for (auto _ : state)
@@ -203,23 +227,15 @@ void BM_LuaCommentOpen(benchmark::State& state) {
             openShown(field);
             field.setText(gFixture->lua());
             settleAll(field);
-            field.setInsertionPoint(0, 0, true);
-            settleAll(field);
-            const double baseline = medianLaterKeys(field);
-            for (int k = 0; k < kLaterKeys; ++k) sendKey(field, Qt::Key_Backspace, QStringLiteral("\b"));
-            settleAll(field);
-            sendKey(field, Qt::Key_Minus, QStringLiteral("-"));
-            sendKey(field, Qt::Key_Minus, QStringLiteral("-"));
-            sendKey(field, Qt::Key_BracketLeft, QStringLiteral("["));
-            settleAll(field);
-            const double open = timedKey(field, Qt::Key_BracketLeft, QStringLiteral("["));
-            settleAll(field);
-            const double close = timedKey(field, Qt::Key_Backspace, QStringLiteral("\b"));
-            opening.add(baseline, open);
-            closing.add(baseline, close);
+            const FTInt count = field.getDoc()->getParagraphCount();
+            const CommentKeys nearEnd = typeComment(field, count - 6);
+            const CommentKeys atTop = typeComment(field, 0);
+            opening.add(nearEnd.open, atTop.open);
+            closing.add(nearEnd.close, atTop.close);
         }
     report(state, opening, "open");
     state.counters["close_ms"] = Goals::median(closing.measured) * 1000.0;
+    state.counters["close_baseline_ms"] = Goals::median(closing.baseline) * 1000.0;
     state.counters["close_ratio"] = closing.ratio();
 }
 
@@ -267,9 +283,10 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
          "ratio");
     goal("first key after a paste of 50,000 x-TAB pairs, against the keys after it",
          "BM_FirstKeyAfterPasteTabs/iterations:1", "ratio");
-    goal("Lua: the key opening a long comment at line 1 of 100,000, against a key there",
+    goal("Lua: the key opening a long comment at line 1 of 100,000, against the same near the end",
          "BM_LuaCommentOpen/iterations:1", "ratio");
-    goal("Lua: the Backspace closing it again, against a key there", "BM_LuaCommentOpen/iterations:1", "close_ratio");
+    goal("Lua: the Backspace closing it again, against the same near the end", "BM_LuaCommentOpen/iterations:1",
+         "close_ratio");
     goal("key in the middle of 50,000 tabs, against QPlainTextEdit", "BM_TabLineMiddleKey/50000/iterations:1", "ratio");
     goal("key in the middle of 200,000 tabs, against QPlainTextEdit", "BM_TabLineMiddleKey/200000/iterations:1",
          "ratio");
