@@ -359,7 +359,8 @@ void FTParagraph::findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& en
     // anywhere near the line width is measured directly.
     double x = 0.0;
     auto* run = asRun(start);
-    if (run) x = run->getWidthToEnd(startOffset);
+    FTInt counted = 0;
+    if (run) x = run->getWidthToEndAtLeast(startOffset, wrapWidth + kSpanSlack, counted);
     if (!run || x < wrapWidth + kSpanSlack) x = start->getWidth(startOffset, start->getLength(), 1.0, 0.0);
     if (x >= wrapWidth) {
         // The rest of the first item alone reaches the width: a run is cut where the width
