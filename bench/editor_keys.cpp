@@ -26,7 +26,9 @@
 //   taking the same key. Goal: within 2x.
 //
 // Each side is taken a round at a time by turns (bench/support/Goals.h ByTurns); the goal
-// judges the median of the rounds' ratios. Every goal is printed as met or missed.
+// judges the median of the rounds' ratios. Every goal is printed as met or missed; beside
+// them, as figures, the longest turn of the window and the sum of the Lua field's colouring
+// steps after the key that opened the comment.
 
 #include "bench/support/EditorScript.h"
 #include "bench/support/WidgetBenchGoals.h"
@@ -45,8 +47,10 @@
 #include <QStringList>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,10 +118,19 @@ void idle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-// Runs the window's turns until the field has nothing left to do (at most a few seconds).
-void settleAll(QWidget& w) {
-    for (int i = 0; i < 20000; ++i) QApplication::processEvents();
+// Runs the window's turns until the field has nothing left to do (at most a few seconds);
+// answers the processor time of the longest turn and adds that of all to `total`.
+double settleAll(QWidget& w, double* total = nullptr) {
+    double longest = 0;
+    const double start = cpuSeconds();
+    for (int i = 0; i < 20000; ++i) {
+        const double before = cpuSeconds();
+        QApplication::processEvents();
+        longest = std::max(longest, cpuSeconds() - before);
+    }
     w.repaint();
+    if (total) *total += cpuSeconds() - start;
+    return longest;
 }
 
 // As the main window's SQL field: its look, its bar, the keywords offered while typing.
@@ -201,6 +214,8 @@ void BM_FirstKeyAfterPasteTabs(benchmark::State& state) {
 // away again (it closes the comment), then takes the rest of what was typed away.
 struct CommentKeys {
     double open = 0, close = 0;
+    // The window's turns after the key that opened the comment: the longest, and all.
+    double longestTurn = 0, turns = 0;
 };
 CommentKeys typeComment(LuaScriptField& field, FTInt line) {
     field.setInsertionPoint(line, 0, true);
@@ -210,7 +225,7 @@ CommentKeys typeComment(LuaScriptField& field, FTInt line) {
     settleAll(field);
     CommentKeys keys;
     keys.open = timedKey(field, Qt::Key_BracketLeft, QStringLiteral("["));
-    settleAll(field);
+    keys.longestTurn = settleAll(field, &keys.turns);
     keys.close = timedKey(field, Qt::Key_Backspace, QStringLiteral("\b"));
     for (int k = 0; k < 3; ++k) sendKey(field, Qt::Key_Backspace, QStringLiteral("\b"));
     settleAll(field);
@@ -221,6 +236,7 @@ CommentKeys typeComment(LuaScriptField& field, FTInt line) {
 // where as many lines follow as the field shows.
 void BM_LuaCommentOpen(benchmark::State& state) {
     Goals::ByTurns opening, closing;
+    std::vector<double> longestTurns, turns;
     for (auto _ : state)
         for (int round = 0; round < kRounds; ++round) {
             LuaScriptField field;
@@ -232,11 +248,15 @@ void BM_LuaCommentOpen(benchmark::State& state) {
             const CommentKeys atTop = typeComment(field, 0);
             opening.add(nearEnd.open, atTop.open);
             closing.add(nearEnd.close, atTop.close);
+            longestTurns.push_back(atTop.longestTurn);
+            turns.push_back(atTop.turns);
         }
     report(state, opening, "open");
     state.counters["close_ms"] = Goals::median(closing.measured) * 1000.0;
     state.counters["close_baseline_ms"] = Goals::median(closing.baseline) * 1000.0;
     state.counters["close_ratio"] = closing.ratio();
+    state.counters["longest_turn_ms"] = Goals::median(longestTurns) * 1000.0;
+    state.counters["steps_ms"] = Goals::median(turns) * 1000.0;
 }
 
 // One key in the middle of one line of N tabs, in the SQL field and in QPlainTextEdit.
@@ -287,6 +307,12 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
          "BM_LuaCommentOpen/iterations:1", "ratio");
     goal("Lua: the Backspace closing it again, against the same near the end", "BM_LuaCommentOpen/iterations:1",
          "close_ratio");
+    const std::string lua = "BM_LuaCommentOpen/iterations:1";
+    goals.figure("Lua: the longest turn of the window while the lines below the comment are coloured",
+                 r.has(lua) ? r.counter(lua, "longest_turn_ms") : Goals::kNotMeasured, "ms",
+                 "how long the window goes without answering meanwhile");
+    goals.figure("Lua: all the colouring steps after that key", r.has(lua) ? r.counter(lua, "steps_ms") : Goals::kNotMeasured,
+                 "ms", "spread over the window's turns; the key once did it all before returning");
     goal("key in the middle of 50,000 tabs, against QPlainTextEdit", "BM_TabLineMiddleKey/50000/iterations:1", "ratio");
     goal("key in the middle of 200,000 tabs, against QPlainTextEdit", "BM_TabLineMiddleKey/200000/iterations:1",
          "ratio");

@@ -74,7 +74,7 @@ public:
     // an edit left, in order, a start already passed through dropped), laid out and drawn.
     // Answers whether lines are left for another step, which is then queued.
     bool colourStep();
-    static constexpr FTInt kColourStepLines = 2000;
+    static constexpr FTInt kColourStepLines = 1000;
     // Whether lines wait for a step; finishColouring runs the steps left at once.
     bool hasColouringLeft() const;
     void finishColouring();
