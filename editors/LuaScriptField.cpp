@@ -8,13 +8,12 @@
 #include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTScriptTag.h"
 #include "formattedtext/FTStyleRun.h"
+#include "formattedtext/FTUtilities.h"
 #include "platform/Text.h"
 
-#include "formattedtext/FTUtilities.h"
-
 #include <QRegularExpression>
-#include <QTimer>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <set>
 
