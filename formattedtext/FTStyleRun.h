@@ -175,6 +175,8 @@ public:
     bool isSameCharacterStyle(const FTCharacterStyle& style) const;
     QString findDifference(const FTStyleRun& other) const;
     void dump(QStringList& lines) const override;
+    // Whether the span table is built (tests: a key typed into a long run builds none).
+    bool hasSpanTable() const { return scratch() && !scratch()->spanStarts.empty(); }
 
     // ---- painting (FTStyleRunPaint.cpp) ------------------------------------------------------
     void drawMispelledIndicator(FTGraphics& g, FTInt x, FTInt y, bool printing, double scale);

@@ -74,6 +74,25 @@ TEST_F(CodeFieldKeyLayout, KeyInTheMiddleOfALongLineKeepsTheLinesAfterIt) {
     }
 }
 
+// A key near the start of a long run (a line of words and spaces reads as one plain run)
+// lays out the lines around it from stretches of the run ahead: the whole rest is not
+// measured again.
+TEST_F(CodeFieldKeyLayout, KeyInALongRunMeasuresNotTheWholeRun) {
+    mField.setText(QStringLiteral("word ").repeated(700));
+    mField.setInsertionPoint(0, 100, true);
+    mField.update(true, true);
+    mField.callKeyDown(QStringLiteral("x"));
+    mField.update(true, true);
+    std::shared_ptr<FTStyleRun> longest;
+    for (const auto& item : line0().items)
+        if (const auto run = std::dynamic_pointer_cast<FTStyleRun>(item); run && (!longest || run->length > longest->length))
+            longest = run;
+    ASSERT_TRUE(longest);
+    ASSERT_GT(longest->length, FTStyleRun::kExactSpan);
+    EXPECT_FALSE(longest->hasSpanTable());
+    EXPECT_EQ(starts(line0()), freshStarts());
+}
+
 // A long line pasted into the field, then the first key at its end: every run the paste
 // left is in the field's size, and the key keeps the lines before its own.
 TEST_F(CodeFieldKeyLayout, FirstKeyAfterAPasteKeepsTheLinesBeforeIt) {
