@@ -129,8 +129,9 @@ bool SQLiteConnection::open(int flags) {
     // that act) run only for the statement that calls them itself (SideEffectCalls.h), and
     // the schema may use the rest: the full-text and R*Tree tables, which the engine does
     // not mark innocuous, are what real files' views and sync triggers use. The program
-    // defines no SQL functions of its own. Once an extension is loaded, whose functions may
-    // write files, the schema is trusted no more (LoadExtension).
+    // defines no SQL functions of its own. What a loaded extension registers, whose
+    // functions may write files, is kept from the schema (LoadExtension), the engine's own
+    // stay usable.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
     mHandle->authorizer.install(db);
     if (const int installed = SideEffectCalls::install(*mHandle); installed != SQLITE_OK) {
@@ -348,14 +349,23 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
     }
     sqlite3* db = mHandle->db();
     const QByteArray file = libraryFile.toUtf8(), entry = entryPoint.toUtf8();
+    // Whatever the library registers is kept from the schema's views, triggers, CHECK and
+    // DEFAULT unless it marks itself innocuous; the engine's own functions and tables stay
+    // as they were (SideEffectCalls.h).
+    SideEffectCalls::Registrations* before = SideEffectCalls::recordRegistrations(*mHandle);
+    if (!before) {
+        setError(SQLITE_NOMEM, ExtensionFile::FailureMessage(libraryFile, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
+        return false;
+    }
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
     char* message = nullptr;
-    // Before the library runs: whatever it registers is kept from the schema's views and
-    // triggers unless it marks itself innocuous.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // Also after a failed load: a library may register things before it fails. Should that
+    // not be done, no part of the schema is trusted from then on.
+    if (SideEffectCalls::keepNewFromSchema(*mHandle, before) != SQLITE_OK)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     if (rc != SQLITE_OK)
         setError(rc & 0xff, ExtensionFile::FailureMessage(libraryFile, message ? QString::fromUtf8(message) : sqliteMessage(db)));
     sqlite3_free(message);
