@@ -47,6 +47,7 @@ public:
         mSavepointSteps.clear();
         mAttachFileUnseen = false;
         mOwnSideEffectCall = false;
+        mStatementKey = false;
     }
     // The message of the refusal of the last compile (empty when none).
     const QString& refusal() const { return mRefusal; }
@@ -63,6 +64,8 @@ public:
         return seen;
     }
     void noteKey();
+    // The last compile brought a key (noteKey since beginStatement).
+    bool sawKey() const { return mStatementKey; }
 
     // A savepoint statement as compiled under a guard: it makes, releases or rolls back to
     // the savepoint name (in SQLite's case folding, ASCII only).
@@ -92,4 +95,5 @@ private:
     bool mAttachFileUnseen = false;
     bool mOwnSideEffectCall = false;
     bool mKeySeen = false;
+    bool mStatementKey = false;
 };

@@ -301,10 +301,12 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
 
 // ---- trace ----------------------------------------------------------------------------------
 
-int SQLiteConnection::traceCallback(unsigned type, void* context, void*, void* x) {
+int SQLiteConnection::traceCallback(unsigned type, void* context, void* p, void* x) {
     if (type == SQLITE_TRACE_STMT && context && x) {
         // x is the statement's text as written, parameters as "?": bound values stay out.
-        static_cast<SQLiteConnection*>(context)->emitTrace(QString::fromUtf8(static_cast<const char*>(x)));
+        auto* self = static_cast<SQLiteConnection*>(context);
+        const bool bringsKey = self->mHandle && self->mHandle->bringsKey(static_cast<sqlite3_stmt*>(p));
+        self->emitTrace(QString::fromUtf8(static_cast<const char*>(x)), bringsKey);
     }
     return 0;
 }
@@ -377,6 +379,7 @@ long long SQLiteConnection::Changes() const { return IsConnected() ? sqlite3_cha
 long long SQLiteConnection::LengthLimit() const {
     return IsConnected() ? sqlite3_limit(mHandle->db(), SQLITE_LIMIT_LENGTH, -1) : 0;
 }
+long long SQLiteConnection::KeyedStatements() const { return mHandle ? mHandle->keyedStatements() : 0; }
 long long SQLiteConnection::TotalChanges() const { return IsConnected() ? sqlite3_total_changes64(mHandle->db()) : 0; }
 bool SQLiteConnection::InTransaction() const { return IsConnected() && !sqlite3_get_autocommit(mHandle->db()); }
 

@@ -105,3 +105,69 @@ TEST(TypedKey, AnEngineMessageNamingAURIShowsNoKey) {
     EXPECT_TRUE(db.Error());
     EXPECT_EQ(db.ErrorMessage(), QStringLiteral("unable to open database: file:/nonexistent-folder/x.db?mode=ro&key=*****"));
 }
+
+// The engine cannot use a key given as textkey= in a file name: it created the file, answered
+// "out of memory" and left it empty. Refused with a message before any file is made; a name
+// whose key the engine takes from key= or hexkey= works as before.
+TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
+    const struct {
+        const char* sql;  // @path: the copy's path
+        bool works;
+    } cases[] = {
+        {"VACUUM INTO 'file:@path?textkey=SEKRIT';", false},
+        {"VACUUM INTO 'file:' || '@path' || '?textkey=SEKRIT';", false},
+        {"VACUUM INTO 'file:@path?hexkey=&textkey=SEKRIT';", false},
+        {"ATTACH 'file:@path?mode=rwc&textkey=SEKRIT' AS c;", false},
+        {"VACUUM INTO 'file:@path?key=SEKRIT';", true},
+        {"VACUUM INTO 'file:@path?textkey=SEKRIT&key=SEKRIT';", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TestSupport::TempDir dir;
+        const QString copy = dir.file(QStringLiteral("copy.db"));
+        SQLite3Database db;
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute(QStringLiteral("CREATE TABLE t(a); INSERT INTO t VALUES (1);"));
+        db.SQLExecute(QString::fromLatin1(c.sql).replace(QLatin1String("@path"), copy));
+        EXPECT_EQ(db.Error(), !c.works) << db.ErrorMessage().toStdString();
+        if (c.works) {
+            EXPECT_TRUE(QFile::exists(copy));
+            continue;
+        }
+        EXPECT_EQ(db.ErrorMessage(), QStringLiteral("The file name gives its key as textkey=, which the engine cannot "
+                                                    "use: give it as key= (a passphrase) or hexkey= (hex digits) instead."));
+        EXPECT_FALSE(QFile::exists(copy));
+    }
+}
+
+// The engine names a key pragma and the file of an ATTACH however they are spelt: the trace
+// says which statements brought a key, and the connection counts them.
+TEST(TypedKey, TheTraceSaysWhichStatementsBroughtAKeyWhateverTheirSpelling) {
+    const struct {
+        const char* sql;  // @path: another file's path
+        bool keyed;
+    } cases[] = {
+        {"PRAGMA main.'key' = 'SEKRIT';", true},
+        {"PRAGMA [hexkey] = '0011223344';", true},
+        {"ATTACH 'file:@path' || char(63) || 'key=SEKRIT' AS c;", true},
+        {"ATTACH printf('file:@path%ckey=%s', 63, 'SEKRIT') AS c;", true},
+        {"ATTACH '@path' AS c KEY 'SEKRIT';", true},
+        {"PRAGMA 'key';", false},
+        {"ATTACH '@path' AS c;", false},
+        {"SELECT 'key', 'PRAGMA key = 1';", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TestSupport::TempDir dir;
+        SQLite3Database db(dir.file(QStringLiteral("main.db")));
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        QList<bool> traced;
+        db.Trace = [&](const QString&) { traced << db.TracedStatementBringsKey(); };
+        db.SetTraceEnabled(true);
+        const long long before = db.KeyedStatements();
+        db.SQLExecute(QString::fromLatin1(c.sql).replace(QLatin1String("@path"), dir.file(QStringLiteral("o.db"))));
+        EXPECT_EQ(traced, QList<bool>{c.keyed}) << db.ErrorMessage().toStdString();
+        EXPECT_EQ(db.KeyedStatements() - before, c.keyed ? 1 : 0);
+        EXPECT_FALSE(db.TracedStatementBringsKey());
+    }
+}

@@ -142,6 +142,8 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
     std::unique_ptr<RecordSet> rs;
     QString message;
     qint64 micros = 0;
+    // The statements the engine finds bringing a key, for the history's masking.
+    const long long keyedBefore = sqlite ? sqlite->KeyedStatements() : 0;
     mRunning = true;
     {
         QPointer<WProgress> serverWindow;
@@ -230,7 +232,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
         return;
     }
 
-    mWindow.HistoryAdd(sql);
+    mWindow.HistoryAdd(sql, sqlite ? int(std::min<long long>(sqlite->KeyedStatements() - keyedBefore, 1 << 20)) : 0);
     const QString time = Durations::SecondsText(micros);
     if (!query) {
         reportStatements(sql, time);
