@@ -295,6 +295,13 @@ TEST(SQLPage, KeysInEverySpellingTheEngineTakesStayOutOfTheHistoryAndTheLog) {
     EXPECT_FALSE(history.contains(QLatin1String("SEKRIT"))) << history.toStdString();
     EXPECT_FALSE(log.contains(QLatin1String("SEKRIT"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("PRAGMA q.'key' = '*****';"))) << log.toStdString();
+    // Nor does the message of a run that failed.
+    d.execute(QStringLiteral("CREATE TABLE y(a); VACUUM INTO 'file:%1?textkey=SEKRIT4';").arg(d.f.file(QStringLiteral("v.db"))));
+    ASSERT_EQ(d.errors().size(), 1u);
+    EXPECT_TRUE(d.errors()[0].text.contains(QLatin1String("textkey="))) << d.errors()[0].text.toStdString();
+    for (const QString& shown : {d.errors()[0].text, d.errors()[0].detail})
+        EXPECT_FALSE(shown.contains(QLatin1String("SEKRIT"))) << shown.toStdString();
+    EXPECT_FALSE(QFile::exists(d.f.file(QStringLiteral("v.db"))));
     // The engine took the keys: each file opens with its key only.
     for (const auto& [file, key] : {std::pair{q, "SEKRIT1"}, std::pair{c, "SEKRIT2"}, std::pair{p, "SEKRIT3"}}) {
         SQLite3CipherDatabase keyed(file);
