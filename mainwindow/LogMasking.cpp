@@ -58,9 +58,9 @@ void maskAll(const std::vector<Token>& t, std::size_t first, std::size_t last, s
 
 // The file name of an ATTACH or VACUUM INTO: tokens first..last-1. A single literal (or
 // quoted name) that is a URI keeps all but its key parameters' values, masked from the
-// first one on. A name built from pieces cannot be read without running it: a key lies after
-// its "?", which a piece may hold or make (char(63), printf(...)). So the leading string
-// literals before any "?" are kept (they are the file's path), and from the first piece
+// first one on. A name built from parts cannot be read without running it: a key lies after
+// its "?", which a part may hold or make (char(63), printf(...)). So the leading string
+// literals before any "?" are kept (they are the file's path), and from the first part
 // that holds a "?" (after it) or is anything but a string literal on, everything that could
 // carry a key is masked, operators kept.
 void maskFileName(const QString& text, const std::vector<Token>& t, std::size_t first, std::size_t last,

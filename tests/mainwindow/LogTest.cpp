@@ -70,10 +70,10 @@ TEST(MainWindowLogEntries, KeysAreMaskedInEveryFormOfTheirStatements) {
         {"ATTACH 'file:e.db?key=unclosed", "ATTACH 'file:e.db?key=*****"},
         {"VACUUM INTO 'file:copy.db?key=s';", "VACUUM INTO 'file:copy.db?key=*****';"},
         {"vacuum main into 'file:copy.db?textkey=s'; SELECT 1", "vacuum main into 'file:copy.db?textkey=*****'; SELECT 1"},
-        // A name built from pieces, from its "?" on.
+        // A name built from parts, from its "?" on.
         {"ATTACH 'file:e.db?' || 'key=s' AS u", "ATTACH 'file:e.db?*****' || '*****' AS u"},
         {"VACUUM INTO 'file:e.db?' || char(107) || 'ey=s'", "VACUUM INTO 'file:e.db?*****' || *****(*****) || '*****'"},
-        // ... or making its "?" itself: from the first piece that is no plain literal on.
+        // ... or making its "?" itself: from the first part that is no plain literal on.
         {"ATTACH 'file:/a/c.db' || char(63) || 'key=SEKRIT' AS c", "ATTACH 'file:/a/c.db' || *****(*****) || '*****' AS c"},
         {"ATTACH printf('file:/a/c.db%ckey=%s', 63, 'SEKRIT') AS c", "ATTACH *****('*****', *****, '*****') AS c"},
         {"ATTACH 'file:' || '/a/c.db' || '?key=SEKRIT' AS c", "ATTACH 'file:' || '/a/c.db' || '?*****' AS c"},
