@@ -110,6 +110,11 @@ std::vector<std::pair<qsizetype, qsizetype>> uriKeyValues(QStringView name) {
     return values;
 }
 
+QString textKeyRefusal() {
+    return QStringLiteral("The file name gives its key as textkey=, which the engine cannot use: give it as key= (a "
+                          "passphrase) or hexkey= (hex digits) instead.");
+}
+
 // The engine takes the first parameter of each name, by its exact name: a hexkey that is not
 // empty, else a key, else a textkey.
 bool uriKeyIsText(QStringView name) {

@@ -55,8 +55,7 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
         // The engine cannot use a key given as textkey=: it creates the file and fails "out
         // of memory". VACUUM INTO attaches its file so too, and leaves nothing when refused.
         if (!a.isNull() && CipherKeys::uriKeyIsText(a))
-            return refuse(QStringLiteral("The file name gives its key as textkey=, which the engine cannot use: give "
-                                         "it as key= (a passphrase) or hexkey= (hex digits) instead."));
+            return refuse(CipherKeys::textKeyRefusal());
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
         return mGuard ? refuse(mGuard->refusal) : SQLITE_OK;

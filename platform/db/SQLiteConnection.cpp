@@ -94,7 +94,12 @@ bool SQLiteConnection::open(int flags) {
     clearError();
     if (IsConnected()) return true;
     QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
-    // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens.
+    // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens;
+    // one given as textkey= it cannot use, and would leave an empty file behind.
+    if (CipherKeys::uriKeyIsText(mFile)) {
+        setError(SQLITE_ERROR, CipherKeys::textKeyRefusal());
+        return false;
+    }
     const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
     if (keyedByName) holdKey();
     // Temporary files are sealed before any connection can write one (TempFileSeal.h).

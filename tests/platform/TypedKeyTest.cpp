@@ -2,6 +2,7 @@
 // uses it, and they stay off once the connection has gone. Each case runs in a fresh child
 // process whose dumps are on at first, and reads the core limit from /proc/self/limits.
 
+#include "platform/db/CipherKeys.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
 
@@ -138,6 +139,13 @@ TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
                                                     "use: give it as key= (a passphrase) or hexkey= (hex digits) instead."));
         EXPECT_FALSE(QFile::exists(copy));
     }
+    // So is such a name for the file the connection opens.
+    TestSupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("new.db"));
+    SQLite3Database db(QStringLiteral("file:%1?textkey=SEKRIT").arg(path));
+    EXPECT_FALSE(db.CreateDatabaseFile());
+    EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // The engine names a key pragma and the file of an ATTACH however they are spelt: the trace
