@@ -114,8 +114,10 @@ TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
     const struct {
         const char* sql;  // @path: the copy's path
         bool works;
+        bool saysWhy = true;  // the message names textkey=; else the engine's own
     } cases[] = {
         {"VACUUM INTO 'file:@path?textkey=SEKRIT';", false},
+        {"ATTACH 'file:' || '@path' || '?textkey=SEKRIT' AS c;", false, false},
         {"VACUUM INTO 'file:' || '@path' || '?textkey=SEKRIT';", false},
         {"VACUUM INTO 'file:@path?hexkey=&textkey=SEKRIT';", false},
         {"ATTACH 'file:@path?mode=rwc&textkey=SEKRIT' AS c;", false},
@@ -126,8 +128,8 @@ TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
         SCOPED_TRACE(c.sql);
         TestSupport::TempDir dir;
         const QString copy = dir.file(QStringLiteral("copy.db"));
-        SQLite3Database db;
-        ASSERT_TRUE(db.Connect());
+        SQLite3Database db;  // in memory, and makes the files it attaches
+        ASSERT_TRUE(db.CreateDatabaseFile());
         db.SQLExecute(QStringLiteral("CREATE TABLE t(a); INSERT INTO t VALUES (1);"));
         db.SQLExecute(QString::fromLatin1(c.sql).replace(QLatin1String("@path"), copy));
         EXPECT_EQ(db.Error(), !c.works) << db.ErrorMessage().toStdString();
@@ -135,8 +137,8 @@ TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
             EXPECT_TRUE(QFile::exists(copy));
             continue;
         }
-        EXPECT_EQ(db.ErrorMessage(), QStringLiteral("The file name gives its key as textkey=, which the engine cannot "
-                                                    "use: give it as key= (a passphrase) or hexkey= (hex digits) instead."));
+        if (c.saysWhy) EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
+        else EXPECT_EQ(db.ErrorMessage(), QStringLiteral("unable to open database: file:%1?textkey=*****").arg(copy));
         EXPECT_FALSE(QFile::exists(copy));
     }
     // So is such a name for the file the connection opens.
