@@ -127,6 +127,13 @@ inline QString sqliteMessage(sqlite3* db) {
     return db ? CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db))) : QString();
 }
 
+// The message of a step that failed with rc: the authorizer's reason where it refused
+// something the step compiled (VACUUM INTO attaches its file so), else the engine's.
+inline QString stepMessage(SQLiteHandle& handle, int rc) {
+    if ((rc & 0xff) == SQLITE_AUTH && !handle.authorizer.refusal().isEmpty()) return handle.authorizer.refusal();
+    return sqliteMessage(handle.db());
+}
+
 // Statement helpers shared by record sets and SQLite3VM.
 namespace sqlitestmt {
 

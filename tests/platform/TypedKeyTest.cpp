@@ -131,8 +131,14 @@ TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
         SQLite3Database db;  // in memory, and makes the files it attaches
         ASSERT_TRUE(db.CreateDatabaseFile());
         db.SQLExecute(QStringLiteral("CREATE TABLE t(a); INSERT INTO t VALUES (1);"));
-        db.SQLExecute(QString::fromLatin1(c.sql).replace(QLatin1String("@path"), copy));
+        const QString sql = QString::fromLatin1(c.sql).replace(QLatin1String("@path"), copy);
+        db.SQLExecute(sql);
         EXPECT_EQ(db.Error(), !c.works) << db.ErrorMessage().toStdString();
+        // Run for its rows, the same.
+        if (!c.works && sql.startsWith(QLatin1String("VACUUM"))) {
+            EXPECT_EQ(db.SQLSelect(sql), nullptr);
+            EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
+        }
         if (c.works) {
             EXPECT_TRUE(QFile::exists(copy));
             continue;
