@@ -149,6 +149,9 @@ public:
     bool LogPaused() const { return mLogPauses > 0; }
     virtual void SetTraceEnabled(bool on) { mTraceEnabled = on; }
     std::function<void(const QString& sql)> Trace;
+    // While Trace runs: the engine found the statement bringing a key, whatever its text
+    // shows (SQLiteConnection::KeyedStatements).
+    bool TracedStatementBringsKey() const { return mTracedKey; }
 
     // ---- notices --------------------------------------------------------------------------
     // A sentence for the status line of the window that owns the connection, told when a
@@ -168,8 +171,11 @@ protected:
         mErrorCode = code == 0 ? kError : code;
         mErrorMessage = message;
     }
-    void emitTrace(const QString& sql) const {
-        if (mTraceEnabled && Trace) Trace(sql);
+    void emitTrace(const QString& sql, bool bringsKey = false) const {
+        if (!mTraceEnabled || !Trace) return;
+        mTracedKey = bringsKey;
+        Trace(sql);
+        mTracedKey = false;
     }
 
 private:
@@ -178,6 +184,7 @@ private:
     int mErrorCode = 0;
     QString mErrorMessage;
     bool mTraceEnabled = false;
+    mutable bool mTracedKey = false;
     int mLogPauses = 0;
 };
 

@@ -123,8 +123,9 @@ public:
     bool TableColumnMetadata(const QString& table, const QString& column, QString& declaredType,
                              QString& collation, bool& notNull, bool& primaryKey, bool& autoIncrement,
                              const QString& schemaName = QString());
-    // Loads a library of SQL functions or tables through the C API. From then on the schema
-    // is not trusted: views and triggers call only what is marked innocuous.
+    // Loads a library of SQL functions or tables through the C API. What it registers, the
+    // file's views, triggers, CHECK and DEFAULT call only when it is marked innocuous; the
+    // engine's own stay as they were, and a failed load changes nothing.
     bool LoadExtension(const QString& libraryFile, const QString& entryPoint = QString());
     long long LastRowID() const;
     long long Changes() const;       // rows changed by the last statement
@@ -134,6 +135,11 @@ public:
     long long LengthLimit() const override;
     std::shared_ptr<void> HoldReadBudget(bool boundHeap) override;
     bool InTransaction() const override;
+    // How many statements the engine, compiling them on this connection, found bringing a
+    // key (a key pragma with a value, an ATTACH with a key or a URI key, whatever their
+    // spelling); counts up while the connection is open. The log masks a statement's
+    // literals whole when its text shows no key where the engine found one.
+    long long KeyedStatements() const;
     // How long a statement waits for another connection's lock before it fails with code 5
     // (0: at once); LockWaits::kMilliseconds until set. Kept across Close and Connect;
     // always true.

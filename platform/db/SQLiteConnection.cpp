@@ -96,7 +96,12 @@ bool SQLiteConnection::open(int flags) {
     clearError();
     if (IsConnected()) return true;
     QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
-    // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens.
+    // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens;
+    // one given as textkey= it cannot use, and would leave an empty file behind.
+    if (CipherKeys::uriKeyIsText(mFile)) {
+        setError(SQLITE_ERROR, CipherKeys::textKeyRefusal());
+        return false;
+    }
     const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
     if (keyedByName) holdKey();
     // Temporary files are sealed before any connection can write one (TempFileSeal.h).
@@ -131,8 +136,9 @@ bool SQLiteConnection::open(int flags) {
     // that act) run only for the statement that calls them itself (SideEffectCalls.h), and
     // the schema may use the rest: the full-text and R*Tree tables, which the engine does
     // not mark innocuous, are what real files' views and sync triggers use. The program
-    // defines no SQL functions of its own. Once an extension is loaded, whose functions may
-    // write files, the schema is trusted no more (LoadExtension).
+    // defines no SQL functions of its own. What a loaded extension registers, whose
+    // functions may write files, is kept from the schema (LoadExtension), the engine's own
+    // stay usable.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
     mHandle->authorizer.install(db);
     if (const int installed = SideEffectCalls::install(*mHandle); installed != SQLITE_OK) {
@@ -352,10 +358,12 @@ bool SQLiteConnection::refusedAsRollingBack(sqlite3_stmt* st) {
 
 // ---- trace ----------------------------------------------------------------------------------
 
-int SQLiteConnection::traceCallback(unsigned type, void* context, void*, void* x) {
+int SQLiteConnection::traceCallback(unsigned type, void* context, void* p, void* x) {
     if (type == SQLITE_TRACE_STMT && context && x && !static_cast<SQLiteConnection*>(context)->mReadingProgram) {
         // x is the statement's text as written, parameters as "?": bound values stay out.
-        static_cast<SQLiteConnection*>(context)->emitTrace(QString::fromUtf8(static_cast<const char*>(x)));
+        auto* self = static_cast<SQLiteConnection*>(context);
+        const bool bringsKey = self->mHandle && self->mHandle->bringsKey(static_cast<sqlite3_stmt*>(p));
+        self->emitTrace(QString::fromUtf8(static_cast<const char*>(x)), bringsKey);
     }
     return 0;
 }
@@ -400,14 +408,23 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
     }
     sqlite3* db = mHandle->db();
     const QByteArray file = libraryFile.toUtf8(), entry = entryPoint.toUtf8();
+    // Whatever the library registers is kept from the schema's views, triggers, CHECK and
+    // DEFAULT unless it marks itself innocuous; the engine's own functions and tables stay
+    // as they were (SideEffectCalls.h).
+    SideEffectCalls::Registrations* before = SideEffectCalls::recordRegistrations(*mHandle);
+    if (!before) {
+        setError(SQLITE_NOMEM, ExtensionFile::FailureMessage(libraryFile, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
+        return false;
+    }
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
     char* message = nullptr;
-    // Before the library runs: whatever it registers is kept from the schema's views and
-    // triggers unless it marks itself innocuous.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // Also after a failed load: a library may register things before it fails. Should that
+    // not be done, no part of the schema is trusted from then on.
+    if (SideEffectCalls::keepNewFromSchema(*mHandle, before) != SQLITE_OK)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     if (rc != SQLITE_OK)
         setError(rc & 0xff, ExtensionFile::FailureMessage(libraryFile, message ? QString::fromUtf8(message) : sqliteMessage(db)));
     sqlite3_free(message);
@@ -419,6 +436,7 @@ long long SQLiteConnection::Changes() const { return IsConnected() ? sqlite3_cha
 long long SQLiteConnection::LengthLimit() const {
     return IsConnected() ? sqlite3_limit(mHandle->db(), SQLITE_LIMIT_LENGTH, -1) : 0;
 }
+long long SQLiteConnection::KeyedStatements() const { return mHandle ? mHandle->keyedStatements() : 0; }
 long long SQLiteConnection::TotalChanges() const { return IsConnected() ? sqlite3_total_changes64(mHandle->db()) : 0; }
 bool SQLiteConnection::InTransaction() const { return IsConnected() && !sqlite3_get_autocommit(mHandle->db()); }
 
