@@ -1,20 +1,19 @@
 // The database copy, the SQL script import and the encryption change on a plain file of
-// 1,000,000 rows made in the run, against Debian's sqlite3 tool and the engine's own VACUUM
-// INTO and sqlcipher_export in the same run:
+// 1,000,000 rows made in the run, against the engine's own VACUUM INTO and sqlcipher_export
+// and Debian's sqlite3 tool in the same run:
 //
 //   build/bench/bench_maintenance
 //   build/bench/bench_maintenance --benchmark_filter='-.*large'   (without the large file)
 //
-// Goals: the copy (File > Dump...) at least as fast as the tool's own copy of the same file
-// ("sqlite3 src.db '.backup copy.db'", a page copy as the Dump of a file without a key is),
-// in real time and in processor time (the tool's process against all threads of ours: the
-// disk's other writers stretch the waits for the disk, not the work); File > Dump within
-// kDumpGoal of VACUUM INTO of the same file, for a plain and for a keyed file
-// (BM_Dump_AgainstVacuumInto: both run in each round, one after the other; the goal is
-// judged on the medians and printed as met or missed after the run); the import of that
-// dump (File > Import SQL...) within 1.5x of "sqlite3 new.db < dump.sql". Ours run the
-// whole command body (save question answered in code, temporary file, progress window,
-// Escape polls, rename), with a window that has no main window's pages around it.
+// Goals: File > Dump within kDumpGoal of VACUUM INTO of the same file, for a plain and for a
+// keyed file (BM_Dump_AgainstVacuumInto): both build a new file of the live rows, the same
+// work; both run in each round, one after the other, and the goal is judged on the medians
+// of the rounds, in real time and in processor time (all threads of ours: the disk's other
+// writers stretch the waits for the disk, not the work), printed as met or missed after the
+// run. The import of the tool's dump of the file (File > Import SQL...) within 1.5x of
+// "sqlite3 new.db < dump.sql". Ours run the whole command body (save question answered in
+// code, temporary file, progress window, Escape polls, rename), with a window that has no
+// main window's pages around it.
 //
 // BM_EncryptionAdd_AgainstExport: Database > Encryption > Add (SQLCipher) of the file
 // within kEncryptionGoal of the engine's bare export of the same file into a keyed one
@@ -59,10 +58,9 @@ constexpr long long kRows = 1000000;
 // an index is counted over its own pages, as a whole file's worth of them.
 constexpr long long kLargeRows = 5000000;
 constexpr char kLargeName[] = "large (2 x 5,000,000 rows)";
-// Seconds without an event-loop turn during a Dump of the large file (a page copy, Escape
-// polled between steps of 4 MB): 0.043-0.067 s at load averages of 4 to 8.
+// Seconds without an event-loop turn during a Dump of the large file (Escape polled from the
+// engine's progress handler): 0.076 s at a load average of 11.
 constexpr double kLongestPauseGoal = 0.4;
-constexpr double kBackupGoal = 1.0;  // File > Dump against the tool's .backup
 
 // A window that is only what the commands need of one.
 class BenchHost final : public MaintenanceHost {
@@ -151,34 +149,12 @@ void runTool(const QStringList& args, const QString& input, const QString& outpu
     if (!p.waitForFinished(-1) || p.exitCode() != 0) qFatal("sqlite3 failed");
 }
 
-// Processor seconds (user and system) of this process's threads, or of its children that
-// have ended.
-double processorSeconds(int who) {
+// Processor seconds (user and system) of all threads of this process.
+double processorSeconds() {
     rusage use{};
-    getrusage(who, &use);
+    getrusage(RUSAGE_SELF, &use);
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(use.ru_utime) + seconds(use.ru_stime);
-}
-
-// The processor time per round of the copies, the tool's and the Dump's: what the disk's
-// other writers do not stretch, as they stretch the waits for the disk.
-struct CopyProcessor {
-    double tool = 0;
-    double dump = 0;
-    int toolRounds = 0;
-    int dumpRounds = 0;
-};
-CopyProcessor gCopyProcessor;
-
-// The tool's copy of the file over the one the round before made, as the Dump replaces its own.
-void BM_Copy_Sqlite3Backup(benchmark::State& state) {
-    const QString target = gFiles->dir.filePath("tool-copy.db");
-    for (auto _ : state) {
-        const double before = processorSeconds(RUSAGE_CHILDREN);
-        runTool({gFiles->source, QString(".backup '%1'").arg(target)}, QString(), QString());
-        gCopyProcessor.tool += processorSeconds(RUSAGE_CHILDREN) - before;
-        ++gCopyProcessor.toolRounds;
-    }
 }
 
 // File > Dump of host's database into target, as the menu runs it; false when it said
@@ -191,38 +167,18 @@ bool fileDump(BenchHost& host, TestUiService& ui, const QString& target) {
     return quiet;
 }
 
-void BM_Copy_FileDump(benchmark::State& state) {
-    TestUiService ui;
-    auto db = std::make_unique<SQLite3Database>(gFiles->source);
-    db->Connect();
-    BenchHost host(std::move(db));
-    const QString target = gFiles->dir.filePath("copy.db");
-    for (auto _ : state) {
-        const double before = processorSeconds(RUSAGE_SELF);
-        if (!fileDump(host, ui, target)) state.SkipWithError("the copy failed");
-        gCopyProcessor.dump += processorSeconds(RUSAGE_SELF) - before;
-        ++gCopyProcessor.dumpRounds;
-    }
-}
-
-void copyProcessorGoal() {
-    const CopyProcessor& c = gCopyProcessor;
-    const double ratio = c.toolRounds > 0 && c.dumpRounds > 0 && c.tool > 0
-                             ? (c.dump / c.dumpRounds) / (c.tool / c.toolRounds)
-                             : Goals::kNotMeasured;
-    Goals::atMost("File > Dump... / the tool's .backup of the same file (processor time, the tool's process and "
-                  "all threads of ours)",
-                  ratio, kBackupGoal, "x");
-}
-
 // Dump against VACUUM INTO of the same file, on the same connection, in each round.
 struct Rounds {
     std::vector<double> dump;
     std::vector<double> vacuumInto;
+    std::vector<double> dumpProcessor;
+    std::vector<double> vacuumIntoProcessor;
 };
 std::map<std::string, Rounds> gRounds;
-// The medians read 0.80x to 1.18x (plain) and 0.77x to 1.01x (keyed) over four runs at load
-// averages of 5 to 10: both write the disk, whose other writers come and go.
+// The medians read 0.92x to 1.14x in real time and 0.80x to 1.04x in processor time (plain),
+// 0.74x to 0.99x and 0.69x to 1.03x (keyed), 1.04x and 1.01x (large), over three runs at
+// load averages of 11 to 17: both write the disk, whose other writers come and go. A Dump
+// that does its work twice reads 1.9x to 2.1x.
 constexpr double kDumpGoal = 1.4;
 
 using Goals::median;
@@ -252,14 +208,17 @@ void BM_Dump_AgainstVacuumInto(benchmark::State& state, Source source) {
         // Both replace a copy of the same size made in the round before: VACUUM INTO, which
         // writes only a new file, with the removal of the old one it needs first; the Dump
         // with its rename over it.
+        const double p0 = processorSeconds();
         const auto t0 = Clock::now();
         QFile::remove(vacuumed);
         connection.SQLExecute("VACUUM INTO ?;", {SqlValue(vacuumed)});
         const auto t1 = Clock::now();
+        const double p1 = processorSeconds();
         if (connection.Error()) state.SkipWithError(qPrintable(connection.ErrorMessage()));
         if (source == Source::Large) pauses.start();
         const bool quiet = fileDump(host, ui, target);
         const auto t2 = Clock::now();
+        const double p2 = processorSeconds();
         pauses.stop();
         gLongestPause = std::max(gLongestPause, pauses.longest());
         if (!quiet) state.SkipWithError("the copy failed");
@@ -267,6 +226,8 @@ void BM_Dump_AgainstVacuumInto(benchmark::State& state, Source source) {
         const double dump = std::chrono::duration<double>(t2 - t1).count();
         rounds.vacuumInto.push_back(vacuum);
         rounds.dump.push_back(dump);
+        rounds.vacuumIntoProcessor.push_back(p1 - p0);
+        rounds.dumpProcessor.push_back(p2 - p1);
         state.SetIterationTime(dump);
     }
     const double ratio = median(rounds.dump) / std::max(1e-9, median(rounds.vacuumInto));
@@ -282,6 +243,10 @@ void dumpGoals() {
         Goals::atMost("File > Dump / VACUUM INTO, " + name + " file (medians of " +
                           std::to_string(rounds.dump.size()) + " rounds)",
                       dump / std::max(1e-9, vacuum), kDumpGoal, "x");
+        Goals::atMost("File > Dump / VACUUM INTO, " + name + " file, processor time (medians of " +
+                          std::to_string(rounds.dump.size()) + " rounds)",
+                      median(rounds.dumpProcessor) / std::max(1e-9, median(rounds.vacuumIntoProcessor)),
+                      kDumpGoal, "x");
     }
     if (gRounds.empty()) Goals::notMeasured("File > Dump / VACUUM INTO");
     if (gLongestPause < 0) Goals::notMeasured(std::string("File > Dump of the ") + kLargeName + " file: the longest pause of the event loop");
@@ -309,12 +274,14 @@ std::map<std::string, EncryptionRounds> gEncryption;
 // temporaries, the rename: 1.87x at 4, 1.43-2.08x at 8 to 30 (2.0-2.6x before).
 constexpr double kEncryptionGoal = 2;
 constexpr double kSmallEncryptionGoal = 2.5;
-// The window waits only for the key's derivations on its thread (the copy attached, the
-// reopened file), each one call of the engine that no progress handler divides: 0.1-0.15 s
-// at a load average of 6 on the 8-core build machine, 0.2-0.35 s at 20. The longest pauses
-// measured: 0.15 s at 4, 0.18-0.33 s at 8 to 18 (before, the counts of the large file's rows
-// held the loop 0.72-1.02 s, those of a 983 MB file 3-4 s).
-constexpr double kEncryptionPauseGoal = 0.5;
+// The key's derivations (the keyed file's first read, the copy's first write, the reopened
+// file's first read) are single calls of the engine that no progress handler divides, 0.1 s
+// and more each, more on a loaded machine: they run on threads of their own, and the window
+// waits for none of them. Measured at a load average of 13 on the 8-core build machine: the
+// longest pauses of Add 0.03-0.07 s (plain and large files), of Change 0.03-0.08 s, of Remove
+// 0.03-0.07 s, with a rare 0.13-0.6 s while the check's threads and other processes held every
+// core; with the derivations on the window's thread, 0.41-0.57 s in every round.
+constexpr double kEncryptionPauseGoal = 0.2;
 
 // The engine's export of file into a new keyed file exported; false when it failed.
 bool bareExport(const QString& file, const QString& exported) {
@@ -360,7 +327,47 @@ void BM_EncryptionAdd_AgainstExport(benchmark::State& state, Source source) {
     state.counters["longest_pause_ms"] = rounds.longestPause * 1000.0;
 }
 
+// Database > Encryption > Change (SQLCipher to SQLCipher, a new key) and then Remove of the
+// keyed file: the longest pause of the event loop in each. Change derives three keys (the
+// file's, the copy's, the reopened file's), Remove one (the file's).
+struct KeyedPauses {
+    double change = -1;
+    double remove = -1;
+};
+KeyedPauses gKeyedPauses;
+
+void BM_EncryptionChangeRemove_Pauses(benchmark::State& state) {
+    const QString file = gFiles->dir.filePath("rekeyed.db");
+    for (auto _ : state) {
+        QFile::remove(file);
+        if (!QFile::copy(gFiles->keyed, file)) state.SkipWithError("the file could not be copied");
+        auto db = std::make_unique<SQLite3CipherDatabase>(file);
+        db->SetEncryptionKey(kBenchKey);
+        if (!db->Connect()) state.SkipWithError("the file does not open");
+        BenchHost host(std::move(db));
+        EventLoopWatch change, remove;
+        change.start();
+        const bool changed =
+            Encryption::DoChangeEncryption(host, QStringLiteral("another key"), "sqlcipher", false, Encryption::kChange);
+        change.stop();
+        remove.start();
+        const bool removed = changed && Encryption::DoChangeEncryption(host, QString(), QString(), false, Encryption::kRemove);
+        remove.stop();
+        if (!changed || !removed) state.SkipWithError("Encryption > Change or Remove failed");
+        gKeyedPauses.change = std::max(gKeyedPauses.change, change.longest());
+        gKeyedPauses.remove = std::max(gKeyedPauses.remove, remove.longest());
+        std::printf("Encryption > Change: the longest pause %.3f s; Remove: %.3f s\n", change.longest(), remove.longest());
+    }
+    state.counters["change_pause_ms"] = gKeyedPauses.change * 1000.0;
+    state.counters["remove_pause_ms"] = gKeyedPauses.remove * 1000.0;
+}
+
 void encryptionGoals() {
+    for (const auto& [what, pause] : {std::pair{"Change", gKeyedPauses.change}, std::pair{"Remove", gKeyedPauses.remove}}) {
+        const std::string name = std::string("Encryption > ") + what + " of the keyed file: the longest pause of the event loop";
+        if (pause < 0) Goals::notMeasured(name);
+        else Goals::atMost(name, pause, kEncryptionPauseGoal, "s");
+    }
     if (gEncryption.empty()) {
         Goals::notMeasured("Encryption > Add / the engine's export of the same file");
         Goals::notMeasured("Encryption > Add: the longest pause of the event loop");
@@ -413,20 +420,16 @@ void BM_Import_ImportSQL(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Copy_Sqlite3Backup)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Copy_FileDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, plain, Source::Plain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, keyed, Source::Keyed)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_CAPTURE(BM_EncryptionAdd_AgainstExport, plain, Source::Plain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_CAPTURE(BM_EncryptionAdd_AgainstExport, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_EncryptionChangeRemove_Pauses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_ImportSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void goals(const Files&) {
-    Goals::ratioAtMost("File > Dump... / the tool's .backup of the same file", "BM_Copy_FileDump",
-                       "BM_Copy_Sqlite3Backup", kBackupGoal);
-    copyProcessorGoal();
     Goals::ratioAtMost("File > Import SQL... / the tool reading the dump", "BM_Import_ImportSQL", "BM_Import_Sqlite3",
                        1.5);
     dumpGoals();

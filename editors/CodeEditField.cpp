@@ -219,6 +219,11 @@ std::shared_ptr<FTStyleRun> CodeEditField::createStyleRun(const QString& text, c
         run = std::move(cache.back());
         cache.pop_back();
         run->setText(text, -1);
+        // A run pooled before the field's font or size was set (the empty line a new
+        // document starts with) takes them now: coloured in the old size, a line would
+        // change size at its next key and be laid out again whole.
+        if (run->fontSize() != DefaultFontSize()) run->setFontSize(DefaultFontSize());
+        if (run->font() != DefaultFont()) run->setFont(DefaultFont());
     }
     run->changeColor(color);
     run->bold = bold;

@@ -82,8 +82,8 @@ public:
     using FormattedText::update;
 
     // ---- the colouring mechanism shared by the colouring fields --------------------------
-    // A run for the text in the colour (bold as given), from the pool when it can be; a new
-    // run takes the default font and size, a pooled one keeps its own.
+    // A run for the text in the colour (bold as given), from the pool when it can be, in
+    // the field's default font and size.
     std::shared_ptr<FTStyleRun> createStyleRun(const QString& text, const Color& color, bool bold = false);
     // One run of a coloured line: characters start..start + size - 1 of the line's text.
     struct RunPlan {

@@ -8,10 +8,12 @@
 #include "formattedtext/FTParagraphProxy.h"
 #include "formattedtext/FTScriptTag.h"
 #include "formattedtext/FTStyleRun.h"
+#include "formattedtext/FTUtilities.h"
 #include "platform/Text.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <set>
 
@@ -219,6 +221,9 @@ void LuaScriptField::composeDirtyParagraphs() {
     if (!d) return;
     const auto dirty = d->getDirtyIndexes();
     const std::set<FTInt> pending(dirty.begin(), dirty.end());
+    // The lines that can be shown once the caret is in view; past them a changed end state
+    // is carried on by the later steps.
+    const FTInt shownTo = lastLineShownWithCaret();
     FTInt done = -1;
     for (const FTInt index : pending) {
         if (index <= done) continue;
@@ -226,10 +231,90 @@ void LuaScriptField::composeDirtyParagraphs() {
         // A changed end state carries on to the next line, which is then laid out again too.
         while (colorCodeLine(i) && i + 1 < d->getParagraphCount()) {
             ++i;
-            if (!pending.count(i)) d->setDirtyParagraph(i);
+            if (pending.count(i)) continue;
+            if (i > shownTo) {
+                deferColouringFrom(i);
+                break;
+            }
+            d->setDirtyParagraph(i);
         }
         done = i;
     }
+}
+
+FTInt LuaScriptField::lastLineShownWithCaret() {
+    const auto d = getDoc();
+    const auto caret = d ? d->getInsertionOffset() : nullptr;
+    if (!caret) return 0;
+    // Every paragraph is a line at least, of the default font's height at least: no more
+    // paragraphs than that fit below the caret's.
+    const FTInt line =
+        std::max<FTInt>(FTUtilities::getStringHeight(DefaultFont(), double(DefaultFontSize()), getScale()), 1);
+    return caret->paragraph + getDisplayHeight() / line + 1;
+}
+
+void LuaScriptField::deferColouringFrom(FTInt index) {
+    if (const auto p = getDoc()->getParagraph(index)) mColourFrom.push_back(p);
+    if (!mColourSteps) {
+        mColourSteps = new QTimer(this);
+        mColourSteps->setSingleShot(true);
+        mColourSteps->setInterval(0);
+        QObject::connect(mColourSteps, &QTimer::timeout, this, [this] { colourStep(); });
+    }
+    mColourSteps->start();
+}
+
+bool LuaScriptField::colourStep() {
+    const auto d = getDoc();
+    if (!d || !isOpen()) {
+        mColourFrom.clear();
+        return false;
+    }
+    // Where the lines left to colour begin now: edits since may have moved them, and a line
+    // that went took its place with it (its text joined a line that edit coloured).
+    std::vector<FTInt> starts;
+    for (const auto& held : mColourFrom)
+        if (const auto p = held.lock(); p && d->getParagraph(p->getAbsoluteIndex()) == p)
+            starts.push_back(p->getAbsoluteIndex());
+    mColourFrom.clear();
+    std::sort(starts.begin(), starts.end());
+    const FTInt count = d->getParagraphCount();
+    FTInt budget = kColourStepLines, reached = -1;
+    std::vector<FTInt> left;
+    for (const FTInt start : starts) {
+        // A start the carrying passed through is done with it.
+        if (start <= reached || start >= count) continue;
+        if (budget == 0) {
+            left.push_back(start);
+            continue;
+        }
+        // From the start on, lines while their end state changes.
+        for (FTInt i = start;; ++i) {
+            const bool carries = colorCodeLine(i);
+            d->setDirtyParagraph(i);
+            --budget;
+            reached = i;
+            if (!carries || i + 1 >= count) break;
+            if (budget == 0) {
+                left.push_back(i + 1);
+                break;
+            }
+        }
+    }
+    for (const FTInt index : left) mColourFrom.push_back(d->getParagraph(index));
+    // The lines coloured are laid out and, where shown, drawn; the field's own update would
+    // colour them again.
+    CodeEditField::update(true, true);
+    if (!mColourFrom.empty() && mColourSteps) mColourSteps->start();
+    return !mColourFrom.empty();
+}
+
+bool LuaScriptField::hasColouringLeft() const { return !mColourFrom.empty(); }
+
+void LuaScriptField::finishColouring() {
+    while (colourStep()) {
+    }
+    if (mColourSteps) mColourSteps->stop();
 }
 
 void LuaScriptField::historyStepApplied() {
@@ -245,6 +330,7 @@ void LuaScriptField::update(bool compose, bool redraw) {
 // ---- text in ----------------------------------------------------------------------------------------------
 
 void LuaScriptField::setText(const QString& text) {
+    mColourFrom.clear();  // every line is coloured anew
     const bool previous = setInhibitUpdates(true);
     try {
         CodeEditField::setText(text);
@@ -287,6 +373,7 @@ void LuaScriptField::changeFontAll(const QString& name) {
     else start = d->getInsertionOffset();
     d->setDefaultParagraphStyle(callDefaultParagraphStyle());
     const QString all = d->getText();
+    mColourFrom.clear();  // every line is coloured anew
     const bool previous = setInhibitUpdates(true);
     d->deleteAll();
     cache.clear();  // pooled runs carry the old font

@@ -9,7 +9,10 @@
 // level inside a long string; 2 + 2 x level inside a long comment), and the next line
 // starts from it. When recolouring a line changes its end state, the line after it is
 // recoloured too, and so on only while the state keeps changing: typing inside a long
-// comment recolours that one line.
+// comment recolours that one line. The carrying goes on before the key returns only as far
+// as the lines that can be shown; the lines after them are coloured in steps of the event
+// loop (a zero-time timer), which edits in between only add starts to, so the colours after
+// the steps are those of the whole text coloured anew.
 //
 // Blocks: `function`, `do`, `then` and `repeat` open, `end` and `until` close, `else` and
 // `elseif` close and reopen, counted over a line's keyword tokens outside strings and
@@ -22,7 +25,10 @@
 #include "platform/Color.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
+
+class QTimer;
 
 class FTScriptTag;
 
@@ -59,7 +65,19 @@ public:
     // Recolours one paragraph from the state the line before ends in; stores the line's end
     // state and indent type in its tag and answers whether the end state changed.
     virtual bool colorCodeLine(FTInt index);
+    // Colours the lines waiting for layout, each changed end state carried on to the lines
+    // after it: at once as far as the lines that can be shown with the caret, beyond them
+    // in steps of the window's event loop (colourStep), so a long comment opened or closed
+    // at the top of a long script answers as fast as any key.
     virtual void composeDirtyParagraphs();
+    // One step: at most kColourStepLines lines from where the carrying stopped (each start
+    // an edit left, in order, a start already passed through dropped), laid out and drawn.
+    // Answers whether lines are left for another step, which is then queued.
+    bool colourStep();
+    static constexpr FTInt kColourStepLines = 1000;
+    // Whether lines wait for a step; finishColouring runs the steps left at once.
+    bool hasColouringLeft() const;
+    void finishColouring();
     void update(bool compose, bool redraw) override;
     // Undo and redo leave the lines they put back uncoloured, often selected: coloured here.
     void historyStepApplied() override;
@@ -120,4 +138,11 @@ protected:
 private:
     void applyLevel(FTParagraph& paragraph, FTScriptTag& tag, FTInt level);
     FTInt startStateOf(FTInt index);
+    // The last paragraph that can be shown while the caret's is (an upper bound).
+    FTInt lastLineShownWithCaret();
+    void deferColouringFrom(FTInt index);
+    // The first line of each stretch still to colour, held by its paragraph so that edits
+    // before it do not move it; the timer that runs the next step.
+    std::vector<std::weak_ptr<FTParagraph>> mColourFrom;
+    QTimer* mColourSteps = nullptr;
 };

@@ -376,6 +376,9 @@ public:
     // (tidyForComposition): lines from there on need no check.
     bool keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, FTInt position, FTInt delta,
                         FTInt tailStart, FTInt unchangedFrom);
+    // Whether a kept line that begins inside run (which holds changed characters before the
+    // line) was made of characters in run's look.
+    static bool continuesRun(const FTLine& line, const FTStyleRun& run);
     void findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& endIndex, FTInt& endOffset,
                          double wrapWidth);
     void trimStartPosition(FTInt& startIndex, FTInt& startOffset);

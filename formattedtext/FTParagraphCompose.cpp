@@ -95,18 +95,23 @@ FTInt FTParagraph::coveredLength() const {
 
 bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, FTInt position, FTInt delta,
                                  FTInt tailStart, FTInt unchangedFrom) {
-    // Only from a character of the unchanged end, in an item that lies in it whole (the
-    // same item as before, measured alike), where an earlier line began.
+    // Only from a character of the unchanged end, where an earlier line began, in an item
+    // that lies in it whole (the same item as before, measured alike) or in the run the
+    // change lies in (see continuesRun).
     if (earlier.empty() || position < tailStart || position <= 1) return false;
     FTInt index = 0, offset = 0;
     findRunItem(position, index, offset);
-    if (index < 0 || items[size_t(index)]->getStartPosition() < tailStart) return false;
+    if (index < 0) return false;
+    const FTObject& item = *items[size_t(index)];
+    const bool straddles = item.getStartPosition() < tailStart;
+    if (straddles && typeid(item) != typeid(FTStyleRun)) return false;
     const FTInt old = position - delta;
     const auto found = std::lower_bound(earlier.begin(), earlier.end(), old,
                                         [](const std::shared_ptr<FTLine>& line, FTInt p) {
                                             return line->getParagraphOffset() < p;
                                         });
     if (found == earlier.end() || (*found)->getParagraphOffset() != old) return false;
+    if (straddles && !continuesRun(**found, static_cast<const FTStyleRun&>(item))) return false;
     if (!holdsCurrentItems(found, earlier.end(), delta, unchangedFrom)) {
         // The rest is laid out anew; no later start is tried again (each try walks the rest).
         earlier.clear();
@@ -126,6 +131,17 @@ bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, 
     // last new line may have reached them).
     populateTabs(index, offset, std::max(getWrapWidth(), kMinWrapWidth));
     return true;
+}
+
+bool FTParagraph::continuesRun(const FTLine& line, const FTStyleRun& run) {
+    // The characters of the unchanged end are those the line was made of; a line is measured
+    // from its own start, so only their look can differ: the line's slice of the run it
+    // began in keeps the look that run had then. The run typed into (or one recoloured in
+    // the same look) goes on alike; one whose look changed lays out the rest anew.
+    if (line.items.empty()) return false;
+    const FTObject& first = *line.items[0];
+    return first.lineCopy && typeid(first) == typeid(FTStyleRun) &&
+           run.isSameStyle(static_cast<const FTStyleRun&>(first));
 }
 
 bool FTParagraph::holdsCurrentItems(LineIterator first, LineIterator last, FTInt delta, FTInt unchangedFrom) const {
@@ -343,7 +359,8 @@ void FTParagraph::findEndPosition(FTInt startIndex, FTInt startOffset, FTInt& en
     // anywhere near the line width is measured directly.
     double x = 0.0;
     auto* run = asRun(start);
-    if (run) x = run->getWidthToEnd(startOffset);
+    FTInt counted = 0;
+    if (run) x = run->getWidthToEndAtLeast(startOffset, wrapWidth + kSpanSlack, counted);
     if (!run || x < wrapWidth + kSpanSlack) x = start->getWidth(startOffset, start->getLength(), 1.0, 0.0);
     if (x >= wrapWidth) {
         // The rest of the first item alone reaches the width: a run is cut where the width

@@ -17,6 +17,7 @@
 #include "formattedtext/FTTabStop.h"
 
 #include <algorithm>
+#include <limits>
 #include <typeinfo>
 
 namespace {
@@ -92,7 +93,9 @@ void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapW
         tab->setTabPosition(stop);
         x = stop * 72.0;
     } else if (auto* run = asRun(first)) {
-        x = run->getWidthToEnd(offsetInItem);
+        FTInt counted = 0;
+        const double bound = wrapWidth > 0 ? wrapWidth + kSpanSlack : std::numeric_limits<double>::infinity();
+        x = run->getWidthToEndAtLeast(offsetInItem, bound, counted);
     } else {
         x = first->getWidth(offsetInItem, first->getLength(), 1.0, 0.0);
     }

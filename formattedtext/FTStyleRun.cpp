@@ -177,6 +177,7 @@ void FTStyleRun::reset() {
     if (Scratch* s = scratch()) {
         s->spanStarts.clear();
         s->spanAdvances.clear();
+        s->stretchesMeasured = 0;
     }
 }
 

@@ -145,6 +145,13 @@ public:
     // characters), so every line of a long run costs a line's measuring, not the rest's.
     double getWidthToEnd(FTInt first);
     static constexpr FTInt kExactSpan = 2048;
+    // The same where it is below bound; otherwise a width of at least bound, that of the
+    // first `counted` characters from first. A long run just edited has no span table, and
+    // building it measures the whole run: a key typed into a line of a megabyte would cost
+    // that. A stretch from first that reaches the bound tells all that line fitting asks;
+    // past kStretchesBeforeTable such answers (many lines laid out) the table is built.
+    static constexpr FTInt kStretchesBeforeTable = 8;
+    double getWidthToEndAtLeast(FTInt first, double bound, FTInt& counted);
 
     // ---- named styles and splitting (FTStyleRunMeasure.cpp) ---------------------------------
     void updateWithStyle(const FTCharacterStyle* style) override;
@@ -168,6 +175,8 @@ public:
     bool isSameCharacterStyle(const FTCharacterStyle& style) const;
     QString findDifference(const FTStyleRun& other) const;
     void dump(QStringList& lines) const override;
+    // Whether the span table is built (tests: a key typed into a long run builds none).
+    bool hasSpanTable() const { return scratch() && !scratch()->spanStarts.empty(); }
 
     // ---- painting (FTStyleRunPaint.cpp) ------------------------------------------------------
     void drawMispelledIndicator(FTGraphics& g, FTInt x, FTInt y, bool printing, double scale);
@@ -321,6 +330,8 @@ private:
         // and the joined advance from the run's start to each (unfloored pixels, scale 1).
         std::vector<FTInt> spanStarts;
         std::vector<double> spanAdvances;
+        // Rests answered by a stretch since the table went (getWidthToEndAtLeast).
+        FTInt stretchesMeasured = 0;
         // The code-point index: QChar index of run index 1 + k * kIndexStep.
         std::vector<int> codePointIndex;
     };

@@ -194,15 +194,36 @@ double FTStyleRun::getWidthToEnd(FTInt first) {
     return std::floor(advance);
 }
 
+double FTStyleRun::getWidthToEndAtLeast(FTInt first, double bound, FTInt& counted) {
+    first = std::max<FTInt>(first, 1);
+    const FTInt rest = length - first + 1;
+    counted = rest;
+    if (rest <= kExactSpan || (scratch() && !scratch()->spanStarts.empty())) return getWidthToEnd(first);
+    Scratch& s = scratchData();
+    if (s.stretchesMeasured >= kStretchesBeforeTable) return getWidthToEnd(first);
+    // Stretches doubling in length until one reaches the bound; the table where none does.
+    for (FTInt n = kSpanBlock; n < rest; n *= 2) {
+        const double w = getWidth(first, first + n - 1, 1.0, 0.0);
+        if (w >= bound) {
+            ++s.stretchesMeasured;
+            counted = n;
+            return w;
+        }
+    }
+    return getWidthToEnd(first);
+}
+
 // ---- fitting text to a line --------------------------------------------------------------
 
 FTInt FTStyleRun::seekEndPosition(FTInt first, FTInt available) {
     if (available <= 0) return first;
     const double avail = double(available);
-    // Only the first guess reads the width to the run's end.
-    const double w = getWidthToEnd(first);
+    // Only the first guess reads a width ahead: the rest's, or a stretch's that reaches
+    // the space available.
+    FTInt counted = 0;
+    const double w = getWidthToEndAtLeast(first, avail, counted);
     FTInt i = first;
-    if (w > 0) i = first + FTUtilities::roundToInt(avail / w * double(length - first));
+    if (w > 0) i = first + FTUtilities::roundToInt(avail / w * double(std::min(counted, length - first)));
     i = std::clamp<FTInt>(i, first, length);
     const double f = getWidth(first, i, 1.0, 0.0);
     if (f < avail) {

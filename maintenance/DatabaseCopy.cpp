@@ -13,8 +13,8 @@
 #include "maintenance/MaintenanceHost.h"
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLite3Database.h"
-#include "platform/db/SQLiteBackup.h"
 
 namespace DatabaseCopy {
 
@@ -29,8 +29,6 @@ const QString kCopying = QStringLiteral("Error dumping database.");
 
 // Steps of the engine between two looks at Escape while it copies.
 constexpr int kProgressInstructions = 4000;
-// Pages of a page copy between two looks at Escape: 4 MB of 4 KB pages, some 10 ms.
-constexpr int kBackupPages = 1024;
 
 // What a failure says of the target: an existing one was not touched.
 QString nothingReplaced(const QString& target, bool existed) {
@@ -90,7 +88,6 @@ private:
         r.outcome = Result::Abandoned;
         return r;
     }
-    Result copyPages(const QString& copyFile);
     bool readHeader(QString& why);
     bool attach(const QString& copyFile);
     // The transaction of the copy: the export and the header values; false with why.
@@ -161,57 +158,8 @@ bool Run::exportRows(QString& why) {
     return copied;
 }
 
-// A database without a key: its pages, as the engine's backup copies them, into the copy
-// opened by a connection of its own, inside a read transaction of the window's connection.
-Result Run::copyPages(const QString& copyFile) {
-    if (mProgress) mProgress->SetMessage(QStringLiteral("Copying data..."));
-    SQLite3Database copy(copyFile);
-    QString why;
-    const auto run = [&why](SQLiteConnection& db, const QString& sql) {
-        db.SQLExecute(sql);
-        if (db.Error()) why = db.ErrorMessage();
-        return !db.Error();
-    };
-    // The copy's journal stays in memory and its commit does not wait for the disk: a copy
-    // that fails goes whole, and the finished copy is written through once (syncToDisk).
-    if (!copy.Connect() || !run(copy, QStringLiteral("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;")))
-        return failed(kCopying, why.isEmpty() ? copy.ErrorMessage() : why);
-    // One moment of the database: a read transaction held over every step (read once to
-    // take its lock), which a commit of another program cannot pass.
-    if (!run(*mSource, QStringLiteral("BEGIN; SELECT count(*) FROM main.sqlite_master;")))
-        return failed(kCopying, why);
-    QString journal;
-    if (const auto rs = mSource->SQLSelect(QStringLiteral("PRAGMA main.journal_mode;")); rs && !rs->AfterLastRow())
-        journal = rs->IdxField(1).StringValue();
-    bool stopped = false;
-    SQLiteBackup::Step step = SQLiteBackup::Step::More;
-    {
-        SQLiteBackup backup(*mSource, copy);
-        for (bool first = true;; first = false) {
-            step = backup.step(kBackupPages);
-            if (first)
-                if (const auto& seam = Seams::instance().whileCopying) seam(copyFile);
-            if ((stopped = cancelled()) || step != SQLiteBackup::Step::More) break;
-        }
-        if (step == SQLiteBackup::Step::Failed) why = backup.errorMessage();
-    }  // a copy given up goes back on the copy's side
-    if (mWatch.alive() && mSource->InTransaction()) mSource->Rollback();  // the read transaction, ours
-    if (!mWatch.alive() || stopped) return abandoned();
-    if (step != SQLiteBackup::Step::Done) return failed(kCopying, why);
-    // The pages of a database in WAL mode say so: the copy, a file of its own, is one with
-    // a rollback journal, as a copy of rows would be.
-    if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0 &&
-        !run(copy, QStringLiteral("PRAGMA journal_mode = DELETE;")))
-        return failed(kCopying, why);
-    copy.Close();
-    if (!syncToDisk(copyFile, why)) return failed(kCopying, why);
-    if (!mWatch.alive()) return abandoned();
-    return Result{};
-}
-
 Result Run::copy(const QString& copyFile) {
     if (!mSource) return failed(kCopying, QStringLiteral("The window has no SQLite database."));
-    if (mSource->EncryptionKey().isEmpty()) return copyPages(copyFile);
     QString why;
     if (!readHeader(why)) return failed(kCopying, why);
     if (mProgress) mProgress->SetMessage(QStringLiteral("Attaching database..."));
@@ -224,7 +172,8 @@ Result Run::copy(const QString& copyFile) {
     // Escape is answered while the engine copies: the running statement stops once, and
     // the transaction of the copy goes back unhindered.
     bool stopped = false;
-    mSource->SetProgressHandler(kProgressInstructions, [this, &stopped, &copyFile, first = true]() mutable {
+    bool first = true;  // here, not in the handler: the layer calls a copy of it each time
+    mSource->SetProgressHandler(kProgressInstructions, [this, &stopped, &first, &copyFile] {
         if (first) {
             first = false;
             if (const auto& seam = Seams::instance().whileCopying) seam(copyFile);
@@ -291,6 +240,22 @@ bool FileDump(MaintenanceHost& host) {
                            &window);
         return true;
     }
+    if (OpenDatabases::Holds(target)) {
+        Dialogs::ShowError(kCreating,
+                           QStringLiteral("The chosen file is attached to a database open in this program. Detach it "
+                                          "first, or choose another name."),
+                           &window);
+        return true;
+    }
+    // Another program's file: replaced, its later commits would go into the removed file.
+    if (const QString held = heldByAnotherProgram(target); !held.isEmpty()) {
+        Dialogs::ShowError(kCreating,
+                           QStringLiteral("The chosen file is in use by another program: %1. Close it there first, "
+                                          "or choose another name.\n\n%2")
+                               .arg(held, nothingReplaced(target, QFileInfo::exists(target))),
+                           &window);
+        return true;
+    }
 
     // What a killed copy into this folder left goes first.
     Utils::RemoveStaleTemporariesIn(QFileInfo(target).absolutePath());
@@ -316,7 +281,12 @@ bool FileDump(MaintenanceHost& host) {
         result = CopyInto(host, progress, temporary);
         if (result.outcome == Result::Copied) {
             removeSideFiles(temporary);
-            if (!QFile::setPermissions(temporary, copyMode(file))) {
+            // A program that took the target up while the copy was made keeps it.
+            if (const QString held = heldByAnotherProgram(target); !held.isEmpty()) {
+                result.outcome = Result::Failed;
+                result.title = kCopying;
+                result.why = QStringLiteral("The chosen file came into use by another program meanwhile: %1.").arg(held);
+            } else if (!QFile::setPermissions(temporary, copyMode(file))) {
                 result.outcome = Result::Failed;
                 result.title = kCopying;
                 result.why = QStringLiteral("The copy's file mode could not be set.");
@@ -333,8 +303,9 @@ bool FileDump(MaintenanceHost& host) {
 
     switch (result.outcome) {
     case Result::Copied:
+        // Nothing beside the target is removed: a journal or WAL file there refused the copy,
+        // and a leftover -shm is not read for a file with a rollback journal.
         Utils::ForgetTemporary(temporary);
-        removeSideFiles(target);  // the replaced file's journal must not be played into the copy
         break;
     case Result::Abandoned:
         discard();

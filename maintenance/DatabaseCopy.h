@@ -5,19 +5,16 @@
 // sequence and statistics tables among them), every index, view, trigger and virtual
 // table.
 //
-// The copy is the engine's own, and no row passes through the program. A database without
-// a key is copied page by page, as the sqlite3 tool's ".backup" copies it (SQLiteBackup;
-// a copy of the rows costs what VACUUM INTO costs, some 1.3 to 1.4 times the tool's copy):
-// a connection of the copy's own opens the new, empty file, and the window's connection is
-// read inside a read transaction held over every step, so the copy shows the database at
-// one moment (another program's commit meanwhile is in all of it or in none of it). It is
-// the file as it stands, header values and free pages included; a database in WAL mode
-// gives a copy with a rollback journal. A keyed database goes through the export, which
-// sees to its key as below: the window's connection attaches a new, empty file as "copydb"
-// and runs sqlcipher_export into it inside one transaction of its own, the engine's VACUUM
-// INTO aimed at an attached file, which makes each table with its indexes and moves it
-// page by page in index order; the header values the export leaves alone are set on copydb
-// by the same connection, in the same transaction.
+// The copy is built from the live rows, as VACUUM INTO builds one, and no row passes
+// through the program: the window's connection attaches a new, empty file as "copydb" and
+// runs sqlcipher_export into it inside one transaction of its own, which re-creates every
+// table with its indexes, fills it by INSERT ... SELECT, then writes the sequence table, the triggers, the views and the virtual tables;
+// the header values the export leaves alone are set on copydb by the same connection, in
+// the same transaction. Rows the user deleted, the free pages and what deleted rows left
+// in the pages that remain stay behind: the copy holds what the tables hold and nothing
+// more. The transaction holds the database at one moment (another program's commit
+// meanwhile is in all of the copy or in none of it); a database in WAL mode gives a copy
+// with a rollback journal. A plain file and a keyed one go the same way.
 //
 // Keys: a keyed copy holds the window's key, as the layer keeps it
 // (SQLiteConnection::EncryptionKey), never as SQL text. A database at SQLCipher's current
@@ -31,14 +28,17 @@
 // Files: the copy is built under a temporary name beside the target, readable by its owner
 // alone while it is built, given the source file's mode, and renamed over the target only
 // when every step succeeded. Any failure removes the temporary, leaves an existing target
-// byte for byte as it was, and says both; Escape (polled while the engine copies, and
-// between the steps of a page copy) and a
+// byte for byte as it was, and says both; Escape (polled while the engine copies) and a
 // window that went away abandon the copy the same way, without a message. The temporary
 // is listed in the per-user folder while it is built (Utils::NoteTemporary), so that one
 // a killed run left is removed at the next start, and the target's folder is swept of such
-// leftovers before each copy into it. The open database itself, or a file another window
-// of the program holds, is refused as the target; so is a copy while the user holds a
-// transaction on the window's connection (it is neither committed nor rolled back).
+// leftovers before each copy into it. The open database itself, a file another window of
+// the program holds or a connection of the program has attached, and a file another
+// program holds (a journal or WAL file beside it, or a lock on it: replaced, that program's
+// later commits would go into the removed file) are refused as the target, before the copy
+// and again before the rename, and nothing beside the target is removed; so is a copy
+// while the user holds a transaction on the window's connection (it is neither committed
+// nor rolled back).
 //
 // The window stays responsive to the end: the copy commits without waiting for the disk,
 // and the two steps of the file system that can take a second on a large copy (writing it
@@ -72,8 +72,8 @@ struct Result {
 Result CopyInto(MaintenanceHost& host, WProgress& progress, const QString& copyFile);
 
 // Points where a test steps in. whileCopying runs at the engine's first progress call
-// during the copy (after the first step of a page copy), inside its transaction, with
-// copyFile half made (or whole, for a small page copy) under its temporary name.
+// during the copy, inside its transaction, with copyFile half made under its temporary
+// name.
 struct Seams {
     std::function<void(const QString& copyFile)> whileCopying;
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <future>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WChoosePassword.h"
@@ -223,8 +224,16 @@ bool DoChangeEncryption(MaintenanceHost& host, const QString& key, const QString
     auto fresh = NewConnection(toSQLCipher);
     fresh->SetDatabaseFile(file);
     fresh->SetEncryptionKey(newKey);
-    QString ignored;
-    if (!fresh->Connect() || !FirstValue(*fresh, QStringLiteral("SELECT count(*) FROM sqlite_master;"), ignored, why)) {
+    // The first read derives the new key: on a thread of its own, the connection used by it
+    // alone meanwhile. The window's connection is closed until the new one is adopted, so the
+    // user's input waits; paints and the rest go on.
+    auto opening = std::async(std::launch::async, [&fresh, &why] {
+        if (const auto& seam = Seams::instance().keyStep) seam("reopen");
+        QString ignored;
+        return fresh->Connect() && FirstValue(*fresh, QStringLiteral("SELECT count(*) FROM sqlite_master;"), ignored, why);
+    });
+    if (!awaitTurning(opening, QEventLoop::ExcludeUserInputEvents) || !watch.alive()) {
+        if (!watch.alive()) return false;  // the window went meanwhile
         if (why.isEmpty()) why = fresh->ErrorMessage();
         return tell(QStringLiteral("An error occurred while reopening the database: ") + why,
                     QStringLiteral("The database file now has the new encryption; close this window and open the file "

@@ -66,6 +66,10 @@ struct Seams {
     std::function<void(SQLiteConnection& exporter)> beforeExport;
     // On the new file, closed, before it is checked.
     std::function<void(const QString& newFile)> beforeCheck;
+    // On the thread that runs a step in which the engine derives a key ("read": the
+    // database's first read; "export": the new file's first write; "reopen": its first read),
+    // as the step starts.
+    std::function<void(const char* step)> keyStep;
 
     static Seams& instance();
 };

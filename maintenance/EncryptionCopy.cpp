@@ -7,6 +7,7 @@
 
 #include "app/dialogs/WProgress.h"
 #include "maintenance/Encryption.h"
+#include "platform/db/LockWaits.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace Encryption {
@@ -17,7 +18,7 @@ const QString kSchema = QStringLiteral("encrypted");
 
 // Steps of the engine between two calls of the progress handler; during a check, pages.
 constexpr int kProgressSteps = 1000;
-// How often the wait for the integrity check runs the window's events and looks at Escape.
+// How often the wait for work on other threads runs the window's events and looks at Escape.
 constexpr int kAsidePollMilliseconds = 15;
 
 bool firstInteger(SQLiteConnection& db, const QString& sql, qint64& value, QString& why) {
@@ -117,18 +118,27 @@ bool RekeyedCopy::changedSinceRead() {
     return !read || now != mDataVersion;
 }
 
-// Step 2: the database as the window opened it, and what it holds.
+// Step 2: the database as the window opened it, and what it holds. On a thread of its own:
+// the first read of a keyed database derives its key.
 bool RekeyedCopy::read(QString& why) {
-    if (!mExporter->Connect()) {
-        why = QStringLiteral("An error occurred while reading the database: ") + mExporter->ErrorMessage();
+    // Another program's lock is waited for there too, as long as any connection waits, and
+    // Escape ends the wait.
+    mExporter->SetBusyHandler([this, start = qint64(0)](int count) mutable {
+        return !mStopAside && LockWaits::TryAgain(count, start, LockWaits::kMilliseconds);
+    });
+    return offThread([this, &why] {
+        if (const auto& seam = Seams::instance().keyStep) seam("read");
+        if (!mExporter->Connect()) {
+            why = QStringLiteral("An error occurred while reading the database: ") + mExporter->ErrorMessage();
+            return false;
+        }
+        mExporter->SetProgressHandler(kProgressSteps, [this] { return mStopAside.load(); });
+        if (firstInteger(*mExporter, QStringLiteral("PRAGMA main.data_version;"), mDataVersion, why) &&
+            takeSnapshot(*mExporter, mSnapshot, why))
+            return true;
+        why = QStringLiteral("An error occurred while reading the database: ") + why;
         return false;
-    }
-    watch(*mExporter);
-    if (firstInteger(*mExporter, QStringLiteral("PRAGMA main.data_version;"), mDataVersion, why) &&
-        takeSnapshot(*mExporter, mSnapshot, why))
-        return true;
-    why = QStringLiteral("An error occurred while reading the database: ") + why;
-    return false;
+    });
 }
 
 // Steps 2 and 3: the new file attached with the new key, and the export into it.
@@ -147,14 +157,19 @@ bool RekeyedCopy::exportInto(const QString& copy, const DatabaseKey& newKey, QSt
     if (!exporter.Error() && mSnapshot.autoVacuum != 0)
         exporter.SQLExecute(QStringLiteral("PRAGMA %1.auto_vacuum = %2;").arg(kSchema).arg(mSnapshot.autoVacuum));
     if (const auto& seam = Seams::instance().beforeExport) seam(exporter);
-    if (!exporter.Error()) exporter.SQLSelect(QStringLiteral("SELECT sqlcipher_export('%1');").arg(kSchema));
-    if (!exporter.Error())
-        exporter.SQLExecute(QStringLiteral("PRAGMA %1.user_version = %2; PRAGMA %1.application_id = %3;")
-                                .arg(kSchema)
-                                .arg(mSnapshot.userVersion)
-                                .arg(mSnapshot.applicationId));
-    if (!exporter.Error()) exporter.DetachDatabase(kSchema);
-    if (!exporter.Error()) return true;
+    // The copy's first write derives its key: the export runs on a thread of its own.
+    const bool exported = !exporter.Error() && offThread([this, &exporter] {
+        if (const auto& seam = Seams::instance().keyStep) seam("export");
+        exporter.SQLSelect(QStringLiteral("SELECT sqlcipher_export('%1');").arg(kSchema));
+        if (!exporter.Error())
+            exporter.SQLExecute(QStringLiteral("PRAGMA %1.user_version = %2; PRAGMA %1.application_id = %3;")
+                                    .arg(kSchema)
+                                    .arg(mSnapshot.userVersion)
+                                    .arg(mSnapshot.applicationId));
+        if (!exporter.Error()) exporter.DetachDatabase(kSchema);
+        return !exporter.Error();
+    });
+    if (exported) return true;
     why = QStringLiteral("An error occurred while exporting the database: ") + exporter.ErrorMessage();
     return false;
 }
@@ -220,9 +235,7 @@ bool RekeyedCopy::check(const QString& copy, bool copyIsSQLCipher, const Databas
                 return true;
             });
         }));
-    for (auto& read : reads)
-        while (read.wait_for(std::chrono::milliseconds(kAsidePollMilliseconds)) != std::future_status::ready)
-            if (stoppedNow()) mStopAside = true;  // runs the pending events
+    for (auto& read : reads) turnWhileRunning(read);
     for (auto& read : reads) read.get();
     if (!mStopAside) return true;
     why = QStringLiteral("An error occurred while checking the new database file: ") +
@@ -248,13 +261,17 @@ void RekeyedCopy::readAside(const QString& copy, bool copyIsSQLCipher, const Dat
     if (!why.isEmpty() && !mStopAside.exchange(true)) mAsideFailure = why;
 }
 
-void RekeyedCopy::watch(SQLiteConnection& db) {
-    db.SetProgressHandler(kProgressSteps, [this] { return stopping(); });
+bool RekeyedCopy::offThread(const std::function<bool()>& work) {
+    mStopAside = false;
+    auto done = std::async(std::launch::async, work);
+    turnWhileRunning(done);
+    return done.get();
 }
 
-bool RekeyedCopy::stopping() {
-    mStopped = mStopped || !mWatch.alive() || mEscape.pressed();
-    return mStopped;
+template <typename T>
+void RekeyedCopy::turnWhileRunning(std::future<T>& work) {
+    while (work.wait_for(std::chrono::milliseconds(kAsidePollMilliseconds)) != std::future_status::ready)
+        if (stoppedNow()) mStopAside = true;  // runs the pending events
 }
 
 bool RekeyedCopy::stoppedNow() {

@@ -20,16 +20,16 @@
 // a thread of its own while it is checked (DiskSync), before the caller lets it take the
 // database's place.
 //
-// The rest runs on the event-loop thread under the engine's progress handler, which lets
-// the window's events through every EscapePoll::kIntervalMs and stops at Escape or when the
-// window goes (the check's connections ask a flag the same stop sets); the progress window
-// shows the stage. Every statement there steps row by row or page by page, so the handler
-// is called throughout (the row counts too: see takeSnapshot); what no handler divides is
-// the key's derivation, once for the attached copy and once for the reopened file, about
-// 0.1 s each. Since events run meanwhile, the
-// exporter stays open until the caller asks whether anybody committed to the database
-// after it was read (changedSinceRead): such a commit is not in the copy and the swap
-// would lose it.
+// The reading and the export run on a thread of their own too, the exporter used by that
+// thread alone meanwhile, while the event-loop thread runs the window's events every
+// kAsidePollMilliseconds and looks at Escape; Escape or the window going sets a flag that
+// the engine's progress handler on every connection asks, so the statements stop between
+// their steps (the row counts step row by row too: see takeSnapshot). What no handler
+// divides is a key's derivation (0.1 s or more, more on a loaded machine): the first read
+// of a keyed database, the copy's first write, each check connection's first read; none of
+// them holds the window. Since events run meanwhile, the exporter stays open until the
+// caller asks whether anybody committed to the database after it was read
+// (changedSinceRead): such a commit is not in the copy and the swap would lose it.
 
 #include <QList>
 #include <QPair>
@@ -96,11 +96,14 @@ private:
     // read to fail sets it and leaves why in mAsideFailure.
     void readAside(const QString& copy, bool copyIsSQLCipher, const DatabaseKey& newKey,
                    const std::function<bool(SQLiteConnection&, QString&)>& read);
-    // Runs db's statements under the progress handler that lets events through.
-    void watch(SQLiteConnection& db);
-    // Asked by the engine: throttled, as EscapePoll is.
-    bool stopping();
-    // Asked between the stages: runs the pending events now.
+    // Runs work on a thread of its own (the exporter is used by it alone meanwhile) while
+    // this one runs the window's events and looks at Escape, which sets mStopAside; the
+    // exporter's engine stops between its steps once that is set. work's answer.
+    bool offThread(const std::function<bool()>& work);
+    // Runs the pending events and looks at Escape until work is done.
+    template <typename T>
+    void turnWhileRunning(std::future<T>& work);
+    // Runs the pending events now; true once Escape was pressed or the window went.
     bool stoppedNow();
 
     std::unique_ptr<SQLiteConnection> mExporter;
@@ -110,7 +113,7 @@ private:
     MaintenanceSupport::EscapePoll mEscape;
     const MaintenanceSupport::WindowWatch& mWatch;
     bool mStopped = false;
-    std::atomic<bool> mStopAside{false};  // the reads of the check on their own threads stop
+    std::atomic<bool> mStopAside{false};  // the work on other threads stops
     QString mAsideFailure;                // the first of them to fail, set by it alone
 };
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "app/core/DatabaseWindow.h"
@@ -42,6 +44,38 @@ void removeDatabaseFiles(const QString& path) {
 
 bool hasJournal(const QString& path) {
     return QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo::exists(path + QStringLiteral("-wal"));
+}
+
+namespace {
+// Whether some process holds a lock on one of paths, by /proc/locks (Linux; elsewhere none
+// is found). Its lines name a file as "major:minor:inode", the device's numbers in hex; a
+// lock that waits for another one is listed too.
+bool lockedByAnyProcess(const QStringList& paths) {
+    QSet<QByteArray> ids;
+    for (const QString& path : paths) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) continue;
+        const auto hex = [](unsigned n) { return QByteArray::number(n, 16).rightJustified(2, '0'); };
+        ids.insert(hex(major(st.st_dev)) + ':' + hex(minor(st.st_dev)) + ':' +
+                   QByteArray::number(static_cast<qulonglong>(st.st_ino)));
+    }
+    QFile table(QStringLiteral("/proc/locks"));
+    if (ids.isEmpty() || !table.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine())
+        for (const QByteArray& field : line.simplified().split(' '))
+            if (ids.contains(field)) return true;
+    return false;
+}
+}  // namespace
+
+QString heldByAnotherProgram(const QString& path) {
+    if (QFileInfo::exists(path + QStringLiteral("-wal"))) return QStringLiteral("a WAL file (-wal) is beside it");
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        return QStringLiteral("a rollback journal (-journal) is beside it");
+    QStringList files{path};
+    for (const char* suffix : kSideSuffixes) files << path + QLatin1String(suffix);
+    if (lockedByAnyProcess(files)) return QStringLiteral("a program holds a lock on it");
+    return QString();
 }
 
 bool renameOver(const QString& from, const QString& to, QString& why) {

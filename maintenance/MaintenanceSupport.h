@@ -24,6 +24,12 @@ void removeDatabaseFiles(const QString& path);
 void removeSideFiles(const QString& path);
 // Whether any of path's side files with a journal (-journal, -wal) exists.
 bool hasJournal(const QString& path);
+// Why another program may hold path as a database: a journal or WAL file beside it, or a
+// lock of any process on it or on a side file (the kernel's table of locks, read without
+// opening the file: closing a descriptor of a file the process holds drops its locks).
+// Empty when nothing says so; a program that holds the file without a lock between its
+// transactions leaves no trace to find.
+QString heldByAnotherProgram(const QString& path);
 // Renames from over to in one step (an existing file is replaced); false with why.
 bool renameOver(const QString& from, const QString& to, QString& why);
 
@@ -48,11 +54,11 @@ private:
 bool renameOverKeeping(const QString& from, const QString& to, ReplacedFile& replaced, QString& why);
 
 // The result of work running on another thread, waited for while this one keeps the event
-// loop turning.
+// loop turning (with flags: ExcludeUserInputEvents holds the user's input back until then).
 template <typename T>
-T awaitTurning(std::future<T>& done) {
+T awaitTurning(std::future<T>& done, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
     while (done.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 15);
+        QCoreApplication::processEvents(flags, 15);
     return done.get();
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include "app/core/KeyedAttach.h"
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/util/GeneralHelpers.h"
@@ -156,8 +157,17 @@ void WAttachments::AttachButton_Action() {
     // The engine attaches no file inside a transaction; the message names the user's.
     if (MaintenanceSupport::refusedInTransaction(db, this, QStringLiteral("attach the database"))) return;
     const QString name = NameField->text();
-    if (!sqlite->AttachDatabase(ChosenFile, name, DatabaseKey{KeyField->text(), false, QString()})) {
-        Dialogs::ShowError(QStringLiteral("Attach database error."), sqlite->ErrorMessage());
+    // A key is tried as File > Open tries it, so a file the program encrypted attaches with
+    // its password whichever cipher it was given.
+    const QString key = KeyField->text();
+    QString why;
+    const KeyedAttach::Result attached =
+        key.isEmpty() ? (sqlite->AttachDatabase(ChosenFile, name, DatabaseKey{}) ? KeyedAttach::Result::Attached
+                                                                                : KeyedAttach::Result::Failed)
+                      : KeyedAttach::attach(*sqlite, ChosenFile, name, key, why, this);
+    if (attached == KeyedAttach::Result::Stopped) return;
+    if (attached != KeyedAttach::Result::Attached) {
+        Dialogs::ShowError(QStringLiteral("Attach database error."), key.isEmpty() ? sqlite->ErrorMessage() : why);
         return;
     }
     const QString path = PathField->text();

@@ -1,5 +1,6 @@
 #include "mainwindow/LogMasking.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/db/CipherKeys.h"
@@ -20,8 +21,10 @@ struct Masked {
     QString with;
 };
 
+// The engine reads a pragma's name from a word, a quoted name or a string literal alike
+// (PRAGMA q.'key' = ...).
 bool isKeyPragma(const Token& t) {
-    if (t.kind != Token::Word && t.kind != Token::Name) return false;
+    if (t.kind != Token::Word && t.kind != Token::Name && t.kind != Token::String) return false;
     for (const char* name : {"key", "rekey", "hexkey", "hexrekey", "textkey", "textrekey"})
         if (t.text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -43,10 +46,23 @@ bool isQuoted(const Token& t) { return t.kind == Token::String || t.kind == Toke
 int contentStart(const Token& t) { return t.start + 1; }
 int contentEnd(const Token& t) { return t.unclosed ? t.end : t.end - 1; }
 
+// Every token of first..last-1 that could carry a key, whole: literals, names and words
+// (a function's name too: char(...) spells what it is given), punctuation kept.
+void maskAll(const std::vector<Token>& t, std::size_t first, std::size_t last, std::vector<Masked>& out) {
+    for (std::size_t k = first; k < last; ++k) {
+        if (t[k].kind == Token::Punct) continue;
+        if (isQuoted(t[k])) out.push_back({contentStart(t[k]), contentEnd(t[k]), kMask});
+        else out.push_back({t[k].start, t[k].end, kMask});
+    }
+}
+
 // The file name of an ATTACH or VACUUM INTO: tokens first..last-1. A single literal (or
 // quoted name) that is a URI keeps all but its key parameters' values, masked from the
-// first one on. A name built from pieces cannot be read without running it: from the first
-// piece holding a "?" on, whatever could carry a key is masked, operators kept.
+// first one on. A name built from parts cannot be read without running it: a key lies after
+// its "?", which a part may hold or make (char(63), printf(...)). So the leading string
+// literals before any "?" are kept (they are the file's path), and from the first part
+// that holds a "?" (after it) or is anything but a string literal on, everything that could
+// carry a key is masked, operators kept.
 void maskFileName(const QString& text, const std::vector<Token>& t, std::size_t first, std::size_t last,
                   std::vector<Masked>& out) {
     if (first >= last) return;
@@ -58,15 +74,14 @@ void maskFileName(const QString& text, const std::vector<Token>& t, std::size_t 
         return;
     }
     std::size_t k = first;
-    while (k < last && !(isQuoted(t[k]) && t[k].text.contains(QLatin1Char('?')))) ++k;
+    while (k < last && (t[k].kind == Token::Punct || (t[k].kind == Token::String && !t[k].text.contains(u'?')))) ++k;
     if (k == last) return;
-    const int query = int(text.indexOf(QLatin1Char('?'), contentStart(t[k]))) + 1;
-    out.push_back({query, contentEnd(t[k]), kMask});
-    for (++k; k < last; ++k) {
-        if (t[k].kind == Token::Punct) continue;
-        if (isQuoted(t[k])) out.push_back({contentStart(t[k]), contentEnd(t[k]), kMask});
-        else out.push_back({t[k].start, t[k].end, kMask});
+    if (t[k].kind == Token::String) {
+        const int query = int(text.indexOf(QLatin1Char('?'), contentStart(t[k]))) + 1;
+        out.push_back({query, contentEnd(t[k]), kMask});
+        ++k;
     }
+    maskAll(t, k, last, out);
 }
 
 // Token k of a statement that ends at end is the word w at parenthesis depth 0; the index
@@ -112,18 +127,54 @@ void maskVacuum(const QString& text, const std::vector<Token>& t, std::size_t& i
     i = end;
 }
 
+// The statement from token i on: masks what its text shows of a key, and answers whether
+// it found one; i moves to the statement's end (its ";" or the last token).
+bool maskStatement(const QString& text, const std::vector<Token>& t, std::size_t& i, std::vector<Masked>& out) {
+    const std::size_t before = out.size();
+    const std::size_t end = statementEnd(t, i);
+    for (; i < end; ++i) {
+        if (t[i].isWord("PRAGMA")) maskPragma(t, i, out);
+        else if (t[i].isWord("ATTACH")) maskAttach(text, t, i, out);
+        else if (t[i].isWord("VACUUM")) maskVacuum(text, t, i, out);
+        if (i >= end) break;
+    }
+    i = end;
+    return out.size() > before;
+}
+
+// The literals of tokens first..last-1 whole: strings, numbers and blobs.
+void maskLiterals(const std::vector<Token>& t, std::size_t first, std::size_t last, std::vector<Masked>& out) {
+    for (std::size_t k = first; k < last; ++k) {
+        if (t[k].kind == Token::String) out.push_back({contentStart(t[k]), contentEnd(t[k]), kMask});
+        else if (t[k].kind == Token::Number) out.push_back({t[k].start, t[k].end, kMask});
+        else if (t[k].isWord("X") && k + 1 < last && t[k + 1].kind == Token::String && t[k + 1].start == t[k].end)
+            out.push_back({contentStart(t[k + 1]), contentEnd(t[k + 1]), kMask}), ++k;
+    }
+}
+
 }  // namespace
 
-QString maskKeys(const QString& text) {
+QString maskKeys(const QString& text, int keyedStatements) {
     const std::vector<Token> t = CreateTableParser::tokenize(text);
     std::vector<Masked> masked;
+    // The statements in which the text shows no key: the engine's count says how many of
+    // them brought one all the same, and which cannot be told.
+    std::vector<std::pair<std::size_t, std::size_t>> unfound;
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i].isWord("PRAGMA")) maskPragma(t, i, masked);
-        else if (t[i].isWord("ATTACH")) maskAttach(text, t, i, masked);
-        else if (t[i].isWord("VACUUM")) maskVacuum(text, t, i, masked);
+        const std::size_t first = i;
+        const bool found = maskStatement(text, t, i, masked);
+        if (found) --keyedStatements;
+        else if (i > first) unfound.emplace_back(first, i);
     }
+    if (keyedStatements > 0)
+        for (const auto& [first, last] : unfound) maskLiterals(t, first, last, masked);
+    // Stretches in the order of the text, an inner one dropped: replaced from the end.
+    std::sort(masked.begin(), masked.end(), [](const Masked& a, const Masked& b) { return a.start < b.start; });
+    std::vector<Masked> kept;
+    for (const Masked& m : masked)
+        if (kept.empty() || m.start >= kept.back().end) kept.push_back(m);
     QString out = text;
-    for (auto m = masked.rbegin(); m != masked.rend(); ++m) out.replace(m->start, m->end - m->start, m->with);
+    for (auto m = kept.rbegin(); m != kept.rend(); ++m) out.replace(m->start, m->end - m->start, m->with);
     return out;
 }
 

@@ -9,12 +9,19 @@
 // The file of an ATTACH or a VACUUM ... INTO may be a URI that carries a key
 // ('file:/a/b.db?mode=ro&key=secret', CipherKeys.h): inside it, everything from the first
 // key parameter's value on becomes ***** ('file:/a/b.db?mode=ro&key=*****'). A file name
-// built from pieces ('file:b.db?' || 'key=x') is masked from its first "?" on, each piece
-// in turn. Statements are read with the schema model's tokenizer: words inside string
-// literals, quoted names and comments never count.
+// built from parts ('file:b.db?' || 'key=x', 'file:b.db' || char(63) || 'key=x',
+// printf(...)) keeps its leading string literals up to a "?" and is masked from there on,
+// each part in turn. The pragma's name may be a word, a quoted name or a string literal
+// (PRAGMA q.'key' = ...), as the engine reads it. Statements are read with the schema
+// model's tokenizer: words inside string literals, quoted names and comments never count.
+//
+// keyedStatements is how many statements of text the engine found bringing a key (the
+// connection's authorizer names the pragma and the attached file whatever their spelling):
+// while the text shows fewer, every statement in which it shows none has its literals
+// (strings, numbers, blobs) masked whole.
 
 #include <QString>
 
 namespace LogMasking {
-QString maskKeys(const QString& text);
+QString maskKeys(const QString& text, int keyedStatements = 0);
 }  // namespace LogMasking

@@ -32,7 +32,11 @@ void MainWindowPageSwitch::showPageButtons() {
 }
 
 void MainWindowPageSwitch::toolbarPressed(ToolButton& item) {
-    mWindow.CheckHidePopOver();
+    if (!mWindow.CheckHidePopOver()) {
+        showPageButtons();
+        mWindow.DBToolbar()->update();
+        return;
+    }
     mWindow.TooltipSet(QString());
     const QString caption = item.caption();
     bool isPage = false;
@@ -48,6 +52,11 @@ void MainWindowPageSwitch::toolbarPressed(ToolButton& item) {
 }
 
 void MainWindowPageSwitch::enter(int index) {
+    // A cell editor holding a change keeps its page.
+    if (!mWindow.CheckHidePopOver()) {
+        showPageButtons();
+        return;
+    }
     DBPage& page = mWindow.page(index);
     mWindow.SetStatusMessage(QString(), WDatabase::kStatusMessage);
     mWindow.DBPagePanel()->setCurrentIndex(index);

@@ -11,11 +11,11 @@
 #include "platform/db/SQLite3Database.h"
 #include "schema/ExtrasState.h"
 
-void QueryHistory::add(const QString& sql) {
+void QueryHistory::add(const QString& sql, int keyedStatements) {
     if (!mWindow.dbm) return;
     std::unique_ptr<SQLite3VM> vm = mWindow.dbm->Compile(QStringLiteral("INSERT INTO history (sql) VALUES (?1);"));
     if (!vm) return;
-    vm->BindText(1, LogMasking::maskKeys(sql));
+    vm->BindText(1, LogMasking::maskKeys(sql, keyedStatements));
     vm->VMStep();
     vm->Finalize();
 }

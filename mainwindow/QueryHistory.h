@@ -23,7 +23,8 @@ class QueryHistory {
 public:
     explicit QueryHistory(WDatabase& window) : mWindow(window) {}
 
-    void add(const QString& sql);
+    // keyedStatements as LogMasking::maskKeys takes it.
+    void add(const QString& sql, int keyedStatements = 0);
     void appendMenu(QList<PopupItem>& menu);
     // Pops the menu up under anchor (the window when null); the text the chosen item stands
     // for, or nothing when none was chosen.

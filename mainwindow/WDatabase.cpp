@@ -210,6 +210,13 @@ void WDatabase::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A cell editor holding a change keeps the window open (File > Exit stops here too).
+    if (!CheckHidePopOver()) {
+        raise();
+        activateWindow();
+        event->ignore();
+        return;
+    }
     // Closing an in-memory database that holds the user's objects loses them, an open
     // transaction with them: one question then, the transaction's only otherwise.
     bool askedInMemory = false;

@@ -222,7 +222,8 @@ public:
     // "EXPLAIN QUERY PLAN ").
     void PerformSQLQuery(const QString& sql, qint64 kind);
     // Records a text in the history of dbm (a text already there keeps its place).
-    void HistoryAdd(const QString& sql);
+    // keyedStatements: how many statements of sql the engine found bringing a key (LogMasking.h).
+    void HistoryAdd(const QString& sql, int keyedStatements = 0);
     // Appends the history, newest first (tag 1), then a separator and the database's saved
     // SQL by name (tag: the SQL text).
     void SetUpHistoryMenu(QList<PopupItem>& menu);
@@ -245,7 +246,10 @@ public:
     void DBPagePanel_Change();
     bool Event_KeyDown(const QString& key);
     void Slider1_ValueChanged();
-    void CheckHidePopOver();
+    // Closes a cell editor open over any grid. One that holds a change the user typed stays
+    // open, says "Update or Cancel first" and answers false: the caller (a page switch, a
+    // close, a new display of the grid) then does not go on.
+    bool CheckHidePopOver();
 
     // ---- menus ---------------------------------------------------------------------------
     void Event_EnableMenuItems();

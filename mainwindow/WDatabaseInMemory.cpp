@@ -1,7 +1,9 @@
-// Closing a window whose database lives only in memory: what it holds is never saved, so a
+// Closing a window whose work lives only in memory: what it holds is never saved, so a
 // window (or the program, File > Exit closing every window) that would throw away the user's
-// objects asks first and names them. An in-memory database without objects of the user's
-// closes without a word, as a file does.
+// objects asks first and names them. Memory holds the main database of an in-memory window,
+// the temp schema of every window (a TEMP table) and every attached in-memory database
+// (ATTACH ':memory:'): the schemas whose file name the connection reports empty. A window
+// without objects of the user's in any of them closes without a word, as a file does.
 
 #include "mainwindow/WDatabase.h"
 
@@ -17,15 +19,28 @@ namespace {
 // At most this many names are listed of each kind; the rest are counted.
 constexpr int kNamesShown = 5;
 
-// "2 tables (work, notes), 1 view (recent)": the user's objects of the main schema by kind,
-// the engine's own (sqlite_sequence, sqlite_stat1, automatic indexes) left out. Empty when
-// there are none.
-QString describeObjects(Database& db) {
-    auto rs = db.SQLSelect(QStringLiteral("SELECT type, name FROM main.sqlite_schema "
-                                          "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type, name;"));
-    std::map<QString, QStringList> byKind;
+// The schemas of the connection that live in memory, main first.
+QStringList inMemorySchemas(Database& db) {
+    QStringList schemas;
+    auto rs = db.SQLSelect(QStringLiteral("SELECT name, file FROM pragma_database_list ORDER BY seq;"));
     for (; rs && !rs->AfterLastRow(); rs->MoveNext())
-        byKind[rs->IdxField(1).StringValue()] << rs->IdxField(2).StringValue();
+        if (rs->IdxField(2).StringValue().isEmpty()) schemas << rs->IdxField(1).StringValue();
+    return schemas;
+}
+
+// "2 tables (work, scratch.notes), 1 view (recent)": the user's objects of the in-memory
+// schemas by kind, named with their schema outside main, the engine's own (sqlite_sequence,
+// sqlite_stat1, automatic indexes) left out. Empty when there are none.
+QString describeObjects(Database& db) {
+    std::map<QString, QStringList> byKind;
+    for (const QString& schema : inMemorySchemas(db)) {
+        const QString prefix = schema == QLatin1String("main") ? QString() : schema + u'.';
+        auto rs = db.SQLSelect(QStringLiteral("SELECT type, name FROM %1.sqlite_schema "
+                                              "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type, name;")
+                                   .arg(SqlQuote::identifier(schema)));
+        for (; rs && !rs->AfterLastRow(); rs->MoveNext())
+            byKind[rs->IdxField(1).StringValue()] << prefix + rs->IdxField(2).StringValue();
+    }
     static const std::pair<const char*, const char*> kKinds[] = {
         {"table", "tables"}, {"view", "views"}, {"index", "indexes"}, {"trigger", "triggers"}};
     QStringList parts;
@@ -46,18 +61,25 @@ QString describeObjects(Database& db) {
 
 bool WDatabase::SettleInMemoryWork(bool& asked) {
     asked = false;
-    if (kind() != Kind::InMemory || !db || !db->IsConnected()) return true;
+    if (!db || !db->IsConnected() || !db->Local()) return true;
     const QString objects = Quietly(*this, [this] { return describeObjects(*db); });
     if (objects.isEmpty()) return true;
     asked = true;
+    const bool wholeInMemory = kind() == Kind::InMemory;
     MessageBoxRequest question;
     question.title = QStringLiteral("In-memory database");
     question.icon = MessageBoxRequest::Warning;
-    question.text = QStringLiteral("Do you want to close \"%1\" and lose what it holds?").arg(windowTitle());
+    question.text = wholeInMemory
+                        ? QStringLiteral("Do you want to close \"%1\" and lose what it holds?").arg(windowTitle())
+                        : QStringLiteral("Do you want to close \"%1\" and lose what it holds in memory?")
+                              .arg(windowTitle());
     question.explanation =
-        QStringLiteral("An in-memory database is never saved: closing loses %1%2. Cancel keeps the window open; "
-                       "File > Dump copies the database into a file.")
-            .arg(objects, db->InTransaction() ? QStringLiteral(" and the open transaction") : QString());
+        (wholeInMemory ? QStringLiteral("An in-memory database is never saved: closing loses %1%2. ")
+                       : QStringLiteral("Temporary tables and attached in-memory databases are never saved: "
+                                        "closing loses %1%2. "))
+            .arg(objects, db->InTransaction() ? QStringLiteral(" and the open transaction") : QString()) +
+        (wholeInMemory ? QStringLiteral("Cancel keeps the window open; File > Dump copies the database into a file.")
+                       : QStringLiteral("Cancel keeps the window open."));
     question.buttons = {QStringLiteral("Close"), QStringLiteral("Cancel")};
     question.defaultButton = 1;
     question.cancelButton = 1;

@@ -7,6 +7,7 @@
 
 #include "app/dialogs/Dialogs.h"
 #include "controls/chrome/FooterCanvas.h"
+#include "mainwindow/LogMasking.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/LogPage.h"
 #include "platform/VisibleText.h"
@@ -49,8 +50,11 @@ void WDatabase::SetupTrace() {
     };
     if (!isTraced(db.get())) return;
     // What other windows run for themselves on the connection stays out of the log too.
+    // A statement the engine found bringing a key has its literals masked whole when its
+    // text shows none (LogMasking.h).
     db->Trace = [this, traced = db.get()](const QString& sql) {
-        if (!traced->LogPaused()) Trace(sql);
+        if (traced->LogPaused()) return;
+        Trace(traced->TracedStatementBringsKey() ? LogMasking::maskKeys(sql, 1) : sql);
     };
     db->SetTraceEnabled(true);
 }

@@ -50,11 +50,19 @@ bool WDatabase::Event_KeyDown(const QString&) {
 
 void WDatabase::Slider1_ValueChanged() { DataListBox()->setRowHeight(Slider1()->value()); }
 
-void WDatabase::CheckHidePopOver() {
+bool WDatabase::CheckHidePopOver() {
     const auto grids = {DataListBox(), SQLListBox(), AnalyzeListBox()};
     bool open = false;
     for (InfiniteListBox* grid : grids) open = open || grid->PopOverControlVisible;
-    if (!open) return;
-    EditCellPopControl()->HidePopOver();
+    if (!open) return true;
+    PopOverControl* pop = EditCellPopControl();
+    // What the user typed is never thrown away unasked: the same word a press on another
+    // cell gets.
+    if (pop->holdsChange()) {
+        pop->sayChangePending();
+        return false;
+    }
+    pop->HidePopOver();
     for (InfiniteListBox* grid : grids) grid->PopOverControlVisible = false;
+    return true;
 }

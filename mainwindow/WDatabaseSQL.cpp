@@ -13,7 +13,7 @@ SQLPage& WDatabase::sqlPage() const { return dynamic_cast<SQLPage&>(page(kPageSQ
 
 void WDatabase::PerformSQLQuery(const QString& sql, qint64 kind) { sqlPage().PerformSQLQuery(sql, kind); }
 
-void WDatabase::HistoryAdd(const QString& sql) { mHistory->add(sql); }
+void WDatabase::HistoryAdd(const QString& sql, int keyedStatements) { mHistory->add(sql, keyedStatements); }
 
 void WDatabase::SetUpHistoryMenu(QList<PopupItem>& menu) { mHistory->appendMenu(menu); }
 

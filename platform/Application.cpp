@@ -2,11 +2,13 @@
 
 #include "platform/Exceptions.h"
 #include "platform/KeyState.h"
+#include "platform/ProcessSignals.h"
 
 #include <QThread>
 
 TabloriaApplication::TabloriaApplication(int& argc, char** argv) : QApplication(argc, argv) {
     KeyStateTracker::instance();   // sees keys from the first event on
+    ProcessSignals::turnWriteSignalsIntoErrors();
 }
 
 TabloriaApplication* TabloriaApplication::instance() {

@@ -19,7 +19,8 @@
 // object living in a worker's event loop) is handed over with a queued call; that
 // thread's event is dropped and its loop goes on.
 //
-// The application also installs the key-state tracker (KeyState.h) when it is made.
+// The application also installs the key-state tracker (KeyState.h) when it is made, and
+// turns the signals of a failed write into errors of the write (ProcessSignals.h).
 
 #include <QApplication>
 #include <QStringList>

@@ -1,11 +1,15 @@
 #include "printing/QueryReport.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QTime>
+#include <optional>
 #include <vector>
 
+#include "app/util/SqlTextHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseField.h"
+#include "platform/TextEncoding.h"
 #include "platform/db/RecordSet.h"
 #include "printing/ReportStatement.h"
 #include "report/elements/ReportPicture.h"
@@ -67,10 +71,26 @@ bool parseBoolean(const DatabaseField& field, bool& out) {
     }
 }
 
+// A text past what a grid cell shows prints as the grid shows it, and says it was cut: the
+// rest of a value of many megabytes would lay out into thousands of pages and gigabytes.
+// Only the start of such a value is decoded.
+std::optional<TableCell> cutText(const DatabaseField& field) {
+    const QByteArray bytes = field.NativeValue();
+    bool cut = false;
+    const QString shown = Utils::SafeGetData(bytes, TextEncoding(), Utils::kShownCellCharacters, &cut);
+    if (!cut) return std::nullopt;
+    return TableCell::fromText(shown + QStringLiteral("\n(cut: the first %1 characters of a text of %2 bytes)")
+                                          .arg(Utils::kShownCellCharacters)
+                                          .arg(QLocale().toString(qint64(bytes.size()))));
+}
+
 TableCell cellOf(const DatabaseField& field, DeclaredAs declared) {
     switch (field.Kind()) {
     case SqlKind::Null:
         return TableCell();
+    case SqlKind::Text:
+        if (std::optional<TableCell> cut = cutText(field)) return *cut;
+        break;
     case SqlKind::Blob: {
         const QByteArray bytes = field.NativeValue();
         if (bytes.isEmpty()) return TableCell();

@@ -146,6 +146,7 @@ void ReportReading::begin(bool build) {
     if (build) mChangedSinceBuild = false;
     if (mDepth++ > 0) return;
     const ConnectionLogPause ownStatements(mDb);
+    mReadBudget = mDb.HoldReadBudget(true);
     mRunError.clear();
     mChanged = false;
     if (!mDb.IsConnected()) {
@@ -178,6 +179,7 @@ void ReportReading::end() {
     if (mDepth == 0 || --mDepth > 0) return;
     const ConnectionLogPause ownStatements(mDb);
     closeRecordSets();
+    mReadBudget = nullptr;
     if (!mSavepointOpen || !mDb.IsConnected()) {
         mSavepointOpen = false;
         return;

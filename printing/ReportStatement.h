@@ -28,8 +28,10 @@
 // A savepoint nests into a transaction the user left open (BEGIN on the SQL page): the
 // user's transaction and its changes stay as they were.
 //
-// Rows: select() runs the statement forward-only (the current row and the one before it are
-// kept). Read them within the run: its end closes them.
+// Rows: select() runs the statement forward-only, within the connection's read budget while
+// the run lives (ReadBudget: a value or a row too large to print fails the run with a
+// message); the current row and the one before it are kept. Read them within the run: its
+// end closes them.
 //
 // A report's statements, its savepoint and its reads alike, are the program's own: they run
 // under a ConnectionLogPause, so the window's log keeps what the user ran.
@@ -84,6 +86,8 @@ private:
     bool mChangedSinceBuild = false;
     QString mVersions;            // data_version of each database at the previous run
     std::vector<std::weak_ptr<RecordSet>> mHandedOut;
+    // A run reads what it prints within the connection's read budget (ReadBudget).
+    std::shared_ptr<void> mReadBudget;
 };
 
 class ReportReadRun {

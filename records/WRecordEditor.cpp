@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -100,6 +101,8 @@ WRecordEditor::WRecordEditor(Database& db, const QString& table, const QString& 
 
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButton_Action(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            [this] { EscapeKey_Action(); });
     RecordActionBar->CustomButtonPressed = [this](const QString& id) { RecordActionBar_CustomButtonPressed(id); };
     RecordActionBar->AddButtonPressed = [this] { RecordActionBar_AddButtonPressed(); };
     connect(RowListbox, &QTableWidget::itemSelectionChanged, this, [this] { RowListbox_Change(); });
@@ -327,6 +330,31 @@ void WRecordEditor::SaveButton_Action() {
 }
 
 void WRecordEditor::CancelButton_Action() { reject(); }
+
+void WRecordEditor::EscapeKey_Action() {
+    // A new row counts as a change for the moves (its save adds the row), but one whose
+    // fields were never touched holds nothing to lose.
+    bool edited = false;
+    for (int i = 0; mModel->isUsable() && i < mModel->count(); ++i) edited = edited || mModel->field(i).changed;
+    if (!edited) {
+        CancelButton_Action();
+        return;
+    }
+    MessageBoxRequest request;
+    request.text = mModel->isNew()
+                       ? QStringLiteral("Do you want to add current record before continue?")
+                       : QStringLiteral("Record with rowid %1 has been modified.\nDo you want to save changes ?")
+                             .arg(mModel->rowID());
+    request.icon = MessageBoxRequest::Question;
+    request.buttons = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
+    request.defaultButton = 0;
+    request.cancelButton = 2;
+    switch (UiService::instance().messageBox(this, request)) {
+    case 0: SaveButton_Action(); break;  // closes once the row is stored
+    case 1: CancelButton_Action(); break;
+    default: break;                      // the window stays with its changes
+    }
+}
 
 void WRecordEditor::DataSplitter_Moved() {
     QRect bar = RecordActionBar->geometry();

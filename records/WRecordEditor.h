@@ -11,6 +11,10 @@
 // hex view, in place of the value editor, formatting only the lines in sight and sharing
 // the value's bytes); they cannot be typed into. Value cells are not editable in place.
 //
+// Escape is Cancel, as it closes the program's other windows (a shortcut of the window, so a
+// focused field cannot keep it): with a changed row it first asks whether to save the
+// changes (Yes saves and closes, No closes without saving, Cancel stays).
+//
 // A table the model refuses (no usable row id, no definition) shows the reason when the
 // window opens and leaves every control but Cancel disabled.
 
@@ -74,6 +78,8 @@ public:
 
     void SaveButton_Action();
     void CancelButton_Action();
+    // Escape: Cancel, asking first when the row holds changes.
+    void EscapeKey_Action();
     void RecordActionBar_CustomButtonPressed(const QString& identifier);
     void RecordActionBar_AddButtonPressed();
     void RowListbox_Change();

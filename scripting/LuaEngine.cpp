@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/dialogs/StatementProgress.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SqlStatements.h"
@@ -149,6 +150,12 @@ bool inUsersTransaction(const DatabaseObject& d) {
     return d.savepointOn && d.savepointOn == d.db() && d.savepointOn->InTransaction();
 }
 
+const QString kRollsBackTheUsersTransaction = QStringLiteral(
+    "The statement would make the database engine roll back the whole open transaction on a conflict (an OR "
+    "ROLLBACK clause, or ON CONFLICT ROLLBACK in a constraint of its table): the script runs inside the "
+    "transaction the user opened, which only the user commits or rolls back. Write OR ABORT (or OR FAIL, OR "
+    "IGNORE) to have a conflict end the statement alone. The statement did not run.");
+
 const QString kKeepsTheUsersTransaction = QStringLiteral(
     "The script may not end or begin a transaction here, nor release or roll back to a savepoint it did not "
     "make: it runs inside the transaction the user opened, which only the user commits or rolls back. "
@@ -163,6 +170,7 @@ public:
         if (!db || db != d.usersOn || !db->InTransaction()) return;
         mConnection = db->Local();
         d.guard.refusal = kKeepsTheUsersTransaction;
+        d.guard.rollbackRefusal = kRollsBackTheUsersTransaction;
         if (mConnection) mConnection->SetTransactionGuard(&d.guard);
     }
     ~GuardedText() {
@@ -174,6 +182,23 @@ public:
 private:
     SQLiteConnection* mConnection = nullptr;
 };
+
+// After a statement of the script inside the user's transaction: when the engine ended that
+// transaction on the statement's failure (a trigger's RAISE(ROLLBACK), a full disk, an
+// interrupted write), the user's work since BEGIN is gone. The run fails at once (a pcall
+// cannot carry on in autocommit, writing straight to the file), and the message says so in
+// the script's error and on the window's status line.
+void checkUsersTransaction(LuaScriptContext& c, DatabaseObject& d, bool wasOpen) {
+    Database* db = d.db();
+    if (!wasOpen || !db || db != d.savepointOn || db->InTransaction()) return;
+    d.savepointOn = nullptr;
+    d.usersOn = nullptr;
+    const QString ended = ChangeScope::EndedByEngineText();
+    const QString why = db->Error() ? db->ErrorMessage() : QString();
+    if (db->Notice) db->Notice(ended);
+    if (LuaScript* engine = c.engine())
+        engine->Fail(why.isEmpty() ? ended : why + QStringLiteral("\n") + ended);
+}
 
 std::shared_ptr<DatabaseObject> database(LuaScriptContext& c, const char* method, int own) {
     auto object = instanceOf<DatabaseObject>(c, QStringLiteral("Database"), QString::fromLatin1(method), own);
@@ -251,10 +276,12 @@ int DatabaseSQLSelect(LuaScriptContext& c) {
     SQLiteConnection* local = d->db()->Local();
     const bool window = local && SqlStatements::AllReadOnly(*local, sql);
     std::unique_ptr<RecordSet> rs;
+    const bool usersOpen = inUsersTransaction(*d);
     {
         const GuardedText guarded(*d);
         rs = d->db()->SQLSelect(sql, {}, window ? RecordSet::Retention::Window : RecordSet::Retention::AllRows);
     }
+    checkUsersTransaction(c, *d, usersOpen);
     if (!rs) {
         PushObject(c, nullptr, QStringLiteral("LuaRecordSet"));
         return 1;
@@ -271,9 +298,13 @@ int DatabaseSQLExecute(LuaScriptContext& c) {
     auto d = database(c, "SQLExecute", 1);
     if (!d) return 0;
     const ScriptStatements statements(c, d->db());
-    const GuardedText guarded(*d);
-    d->db()->SQLExecute(c.GetString(2));
+    const bool usersOpen = inUsersTransaction(*d);
+    {
+        const GuardedText guarded(*d);
+        d->db()->SQLExecute(c.GetString(2));
+    }
     c.Push(!d->db()->Error());
+    checkUsersTransaction(c, *d, usersOpen);
     return 1;
 }
 

@@ -18,7 +18,7 @@ SQLCIPHER_FILES=(sqlite3.c sqlite3.h sqlite3ext.h)
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libssl-dev openssl liblua5.1-0-dev zlib1g-dev libfontconfig-dev libharfbuzz-dev
+  libssl-dev openssl liblua5.1-0-dev zlib1g-dev libfontconfig-dev fontconfig libharfbuzz-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-tlwg-loma-ttf
   fonts-urw-base35 fonts-noto-color-emoji fonts-symbola

@@ -51,11 +51,7 @@ QString ShortBuildDate() { return QLocale::system().toString(BuildDate().date(),
 
 QDateTime BuildDate(const App&) { return BuildDate(); }
 
-QDateTime BuildDate() {
-    // Counted on the UTC calendar, then read as a local clock time: the build's wall clock.
-    const QDateTime utc = QDateTime(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC).addSecs(3812085239LL);
-    return QDateTime(utc.date(), utc.time(), Qt::LocalTime);
-}
+QDateTime BuildDate() { return QDateTime(StartUp::BuiltOn(), QTime(0, 0), Qt::LocalTime); }
 
 void NewAppInstance() {
     auto app = std::make_unique<App>();

@@ -27,10 +27,13 @@ QString ShortVersion();  // "4.9.2"
 QString LongVersion();   // the short version and the maker's notice
 // The build date in the system's short date form, as reports and the news request carry it.
 QString ShortBuildDate();
+// The day the program was built, on the building machine's clock (written by the build into
+// a generated file, cmake/BuildDate.cmake).
+QDate BuiltOn();
 }  // namespace StartUp
 
-// The fixed moment of the build: 18 October 2024, 08:33:59 on the local clock (3812085239
-// seconds after 1 January 1904). A new object on every call.
+// The day of the build (StartUp::BuiltOn) at midnight on the local clock. A new object on
+// every call.
 QDateTime BuildDate(const App& app);
 QDateTime BuildDate();
 

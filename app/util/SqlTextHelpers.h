@@ -29,9 +29,16 @@ int TypeFromCreateDropSQL(const QString& sql);
 // schema; empty for any other statement.
 QString NameFromCreateDropSQL(const QString& sql);
 
+// The most characters of a text that a grid cell shows, and a printed cell prints: past it
+// the text is cut and says so.
+constexpr int kShownCellCharacters = 512;
+
 // A field value as displayable text: its bytes read in encoding (UTF-8 for a null
 // encoding), and, when maxLength is not negative and the text has more than maxLength
-// characters, its first maxLength characters followed by "...".
-QString SafeGetData(const QByteArray& value, const TextEncoding& encoding, int maxLength);
+// characters, its first maxLength characters followed by "...". Only the start of a long
+// value is decoded (a character takes at most 4 bytes in every encoding the program reads,
+// one without state; one with state is decoded whole when its start is too short).
+// cut, when given, tells whether the text was cut.
+QString SafeGetData(const QByteArray& value, const TextEncoding& encoding, int maxLength, bool* cut = nullptr);
 
 }  // namespace Utils

@@ -25,6 +25,7 @@
 // 2^31 - 1 cannot be scrolled to. RowHeight is at least 1.
 
 #include "platform/Color.h"
+#include "controls/grid/GridNumber.h"
 #include "controls/grid/RowSelection.h"
 
 #include <QImage>
@@ -33,6 +34,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QScrollBar;
@@ -91,6 +93,10 @@ public:
     std::function<bool(qint64 row, qint64 column, qint64 type, QString& text, Color& colour,
                        qint64& dx, qint64& dy, QImage& picture)>
         GetData;
+    // The value a cell's text stands for, asked only when the text may be a number and does
+    // not fit its cell on one line: a number is then shown shortened with a mark, a real
+    // rounded (GridNumber.h), never wrapped or cut silently. Unset, every text is text.
+    std::function<GridText::NumberKind(qint64 row, qint64 column)> NumberAt;
     std::function<QString(qint64 row)> GetRowID;
     std::function<QString()> GetTableName;
     std::function<void(qint64 row, qint64 column, qint64 type, const QString& rowID,
@@ -195,6 +201,10 @@ private:
     void ScrollTopBox_Paint(QPainter& g);
     void DrawHeader(QPainter& g);
     void DrawContent(QPainter& g);
+    // What a cell whose text is a number too wide for room shows instead (GridNumber.h);
+    // nothing when the text is drawn as it is.
+    std::optional<QString> shownNumber(qint64 row, qint64 column, const QString& text, GridText::WrapCache& widths,
+                                       double room) const;
     void HighlightRow(QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h);
     bool canvasActive() const;
 

@@ -91,11 +91,32 @@ void InfiniteListBox::DrawContent(QPainter& g) {
             } else if (!text.isEmpty()) {
                 g.setFont(sel ? bold : plain);
                 g.setPen((sel ? Colors::White : colour).toQColor());
-                GridText::drawWrapped(g, sel ? *mBoldWrap : *mPlainWrap, text, x0, double(y + 16 + dy),
-                                      double(c.width - 8), double(std::min(y + mRowHeight, H)));
+                const double room = double(c.width - 8);
+                if (const auto number = shownNumber(r, j, text, sel ? *mBoldWrap : *mPlainWrap, room)) {
+                    // A number is one line, whole or marked as shortened: never wrapped away.
+                    if (room > 0 && !number->isEmpty()) g.drawText(QPointF(x0, double(y + 16 + dy)), *number);
+                } else {
+                    GridText::drawWrapped(g, sel ? *mBoldWrap : *mPlainWrap, text, x0, double(y + 16 + dy), room,
+                                          double(std::min(y + mRowHeight, H)));
+                }
             }
         }
     }
+}
+
+std::optional<QString> InfiniteListBox::shownNumber(qint64 row, qint64 column, const QString& text,
+                                                   GridText::WrapCache& widths, double room) const {
+    if (!NumberAt || !GridText::mayBeNumber(text)) return std::nullopt;
+    // The characters' kept widths first, as the wrapping itself decides: a text they fit in
+    // stays on one line, and nothing is measured anew for it.
+    double sum = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) sum += widths.width(text, i, 1);
+    if (sum <= room) return std::nullopt;
+    const QFontMetricsF fm(widths.font());
+    if (fm.horizontalAdvance(text) <= room) return std::nullopt;
+    const GridText::NumberKind kind = NumberAt(row, column);
+    if (kind == GridText::NumberKind::None) return std::nullopt;
+    return GridText::fittedNumber(text, kind, room, fm);
 }
 
 void InfiniteListBox::DrawHeader(QPainter& g) {

@@ -9,7 +9,9 @@ CellWriteBack::CellEdit CellData::toEdit() const {
     edit.isNull = isNULL;
     edit.isBlob = newIsBlob;
     edit.noQuote = forceNoQuote || isFunction;
-    edit.numeric = tag == kTagNumeric;
+    // A number stays a number: a value that held one and is edited to one is bound as one
+    // (no text encoding), whatever the column's declared type says; text stays text.
+    edit.numeric = tag == kTagNumeric || valueKind == SqlKind::Integer || valueKind == SqlKind::Real;
     edit.textForm = textForm;
     if (edit.isBlob) edit.blob = newBlob;
     else edit.text = newValue;

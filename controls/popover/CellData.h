@@ -24,9 +24,10 @@
 // A large value may come over in part (valueSize, readWhole below); the editor reads the
 // rest only when it needs it, and an unchanged value is never written back.
 //
-// Writing (toEdit): a value typed into a numeric column (tag 90) is bound as a number when
-// the whole text reads as one, else as the text itself; only Force No Quote (or a
-// function) has the text evaluated as an SQL expression.
+// Writing (toEdit): a value typed into a numeric column (tag 90), or over a value that held a
+// number (valueKind Integer or Real) in any column, is bound as a number when the whole text
+// reads as one, else as the text itself; only Force No Quote (or a function) has the text
+// evaluated as an SQL expression.
 
 #include "schema/CellWriteBack.h"
 
@@ -110,7 +111,7 @@ struct CellData {
     bool holdsBlob() const { return valueKind == SqlKind::Blob || (valueKind == SqlKind::Null && tag == kTagBlob); }
 
     // The committed value as the write-back takes it: NULL, the bytes when newIsBlob, a
-    // number or text for a numeric column (tag 90), an evaluated expression for Force No
+    // number or text for a numeric column (tag 90) or a value that held a number, an evaluated expression for Force No
     // Quote or a function, else the text.
     CellWriteBack::CellEdit toEdit() const;
 };

@@ -52,6 +52,7 @@
 #include "controls/popover/CellData.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -95,7 +96,10 @@ public:
     // The owner closes the panel: a cancel.
     void HidePopOver();
     // The grid under the open panel scrolled by (dx, dy): the panel moves along with the
-    // point, keeping what the user typed; a point that leaves the grid cancels.
+    // point, keeping what the user typed. A point that leaves the grid over its top or left
+    // edge cancels. A panel that holds a change (holdsChange) is never scrolled away: while
+    // the point is out of the grid's view on any side the panel stays where it was, and it
+    // follows the point again once it is back in view.
     void ScrollPopOver(int dx, int dy);
 
     // The panel's endings.
@@ -185,6 +189,9 @@ private:
     // Showing (PopOverShow.cpp).
     void place(int x, int y);
     bool outsideGrid(int x, int y) const;
+    // The point lies in the grid's rows in view (neither left of nor above them, nor past
+    // their right or bottom edge).
+    bool insideGrid(int x, int y) const;
     void fillContent();
     void park(QWidget* w);
     // size: the whole value's size when bytes are only its first part.
@@ -277,6 +284,7 @@ private:
     Mode mMode = Mode::Text;
     int mX = 0;
     int mY = 0;
+    QPoint mPanelOffset;  // the panel's place less the point's, while it follows the point
     CellDataPtr mCell;
     QPointer<QWidget> mParentWidget;
 };

@@ -44,6 +44,7 @@ void PopOverControl::ShowPopOverAtMouseClick(const CellDataPtr& data, int x, int
     mCell->openRecordEditor = false;
     mParentWidget = mCell->w;
     place(x, y);
+    mPanelOffset = pos() - QPoint(x, y);
     if (outsideGrid(x, y)) {
         DoCancel();
         return;
@@ -65,12 +66,16 @@ void PopOverControl::ScrollPopOver(int dx, int dy) {
     if (!mCell || isHidden()) return;
     mX += dx;
     mY += dy;
+    // A change the user typed is never scrolled away: while its row is out of the grid's
+    // view the panel stays where it was, until the row comes back or the user ends it.
+    if (holdsChange() && !insideGrid(mX, mY)) return;
+    // Without one it goes when its row leaves over the top, as before.
     if (outsideGrid(mX, mY)) {
         DoCancel();
         return;
     }
-    // Only the panel moves: what the user typed stays.
-    move(x() + dx, y() + dy);
+    // Only the panel moves, with its row: what the user typed stays.
+    move(mX + mPanelOffset.x(), mY + mPanelOffset.y());
 }
 
 void PopOverControl::place(int x, int y) {
@@ -82,6 +87,11 @@ void PopOverControl::place(int x, int y) {
 
 bool PopOverControl::outsideGrid(int x, int y) const {
     return x < mCell->listBoxLeft || y - mCell->listBoxTop < mCell->listBoxHeaderSize;
+}
+
+bool PopOverControl::insideGrid(int x, int y) const {
+    return !outsideGrid(x, y) && x <= mCell->listBoxLeft + mCell->listBoxWidth &&
+           y <= mCell->listBoxTop + mCell->listBoxHeight;
 }
 
 void PopOverControl::fillContent() {

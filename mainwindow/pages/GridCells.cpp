@@ -27,4 +27,13 @@ bool Show(const std::optional<DatabaseField>& field, qint64, const TextEncoding&
     return false;
 }
 
+GridText::NumberKind NumberKind(const std::optional<DatabaseField>& field) {
+    if (!field) return GridText::NumberKind::None;
+    switch (field->Kind()) {
+    case SqlKind::Integer: return GridText::NumberKind::Integer;
+    case SqlKind::Real: return GridText::NumberKind::Real;
+    default: return GridText::NumberKind::None;
+    }
+}
+
 }  // namespace GridCells

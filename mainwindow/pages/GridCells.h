@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "controls/grid/GridNumber.h"
 #include "platform/db/DatabaseField.h"
 
 class Color;
@@ -17,4 +18,6 @@ namespace GridCells {
 // limit: the most characters shown (-1 all).
 bool Show(const std::optional<DatabaseField>& field, qint64 type, const TextEncoding& encoding, int limit,
           QString& text, Color& colour, qint64& dy, QImage& picture);
+// What the grids' NumberAt answers for a cell: its value's storage class when a number.
+GridText::NumberKind NumberKind(const std::optional<DatabaseField>& field);
 }  // namespace GridCells

@@ -61,14 +61,17 @@ std::optional<QByteArray> sqlcipherKeyBytes(const DatabaseKey& key, QString* why
     return body;
 }
 
-// The URI's query is read as sqlite3ParseUri reads it (CipherKeys.h).
-std::vector<std::pair<qsizetype, qsizetype>> uriKeyValues(QStringView name) {
-    std::vector<std::pair<qsizetype, qsizetype>> values;
-    if (!name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return values;
+namespace {
+
+// Calls f(decoded parameter name, value start, value end) for each parameter of the URI's
+// query, read as sqlite3ParseUri reads it (CipherKeys.h).
+template <typename F>
+void forEachUriParameter(QStringView name, F f) {
+    if (!name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return;
     const qsizetype n = name.size();
     qsizetype i = 5;
     while (i < n && name[i] != u'?' && name[i] != u'#') ++i;
-    if (i >= n || name[i] == u'#') return values;
+    if (i >= n || name[i] == u'#') return;
     ++i;
     while (i < n && name[i] != u'#') {
         QString decoded;
@@ -84,18 +87,47 @@ std::vector<std::pair<qsizetype, qsizetype>> uriKeyValues(QStringView name) {
             if (!cut) decoded += name[i];
             ++i;
         }
-        const bool isKey = decoded.compare(QLatin1String("key"), Qt::CaseInsensitive) == 0 ||
-                           decoded.compare(QLatin1String("hexkey"), Qt::CaseInsensitive) == 0 ||
-                           decoded.compare(QLatin1String("textkey"), Qt::CaseInsensitive) == 0;
         qsizetype start = i;
         if (i < n && name[i] == u'=') {
             start = ++i;
             while (i < n && name[i] != u'&' && name[i] != u'#') ++i;
         }
-        if (isKey) values.emplace_back(start, i);
+        f(decoded, start, i);
         if (i < n && name[i] == u'&') ++i;
     }
+}
+
+}  // namespace
+
+std::vector<std::pair<qsizetype, qsizetype>> uriKeyValues(QStringView name) {
+    std::vector<std::pair<qsizetype, qsizetype>> values;
+    forEachUriParameter(name, [&values](const QString& decoded, qsizetype start, qsizetype end) {
+        const bool isKey = decoded.compare(QLatin1String("key"), Qt::CaseInsensitive) == 0 ||
+                           decoded.compare(QLatin1String("hexkey"), Qt::CaseInsensitive) == 0 ||
+                           decoded.compare(QLatin1String("textkey"), Qt::CaseInsensitive) == 0;
+        if (isKey) values.emplace_back(start, end);
+    });
     return values;
+}
+
+QString textKeyRefusal() {
+    return QStringLiteral("The file name gives its key as textkey=, which the engine cannot use: give it as key= (a "
+                          "passphrase) or hexkey= (hex digits) instead.");
+}
+
+// The engine takes the first parameter of each name, by its exact name: a hexkey that is not
+// empty, else a key, else a textkey.
+bool uriKeyIsText(QStringView name) {
+    bool hexkeySeen = false, hexkey = false, key = false, textkey = false;
+    forEachUriParameter(name, [&](const QString& decoded, qsizetype start, qsizetype end) {
+        if (decoded == QLatin1String("hexkey") && !hexkeySeen) {
+            hexkeySeen = true;
+            hexkey = end > start;
+        }
+        key = key || decoded == QLatin1String("key");
+        textkey = textkey || decoded == QLatin1String("textkey");
+    });
+    return textkey && !hexkey && !key;
 }
 
 bool uriHoldsKey(QStringView name) { return !uriKeyValues(name).empty(); }

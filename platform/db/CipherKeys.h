@@ -62,6 +62,11 @@ std::vector<std::pair<qsizetype, qsizetype>> uriKeyValues(QStringView name);
 // A level of 0 (the engine's default) is the engine's own level, 4.
 QString sqlcipherLabel(int level);
 bool uriHoldsKey(QStringView name);
+// The engine would take name's key from its "textkey" parameter, which it cannot use (it
+// takes the key's length as -1, and fails "out of memory" after creating the file).
+bool uriKeyIsText(QStringView name);
+// What refuses such a name.
+QString textKeyRefusal();
 // text with the key values of every URI in it (from a "file:" on) as "*****": an engine
 // message names the file it could not open as it was given.
 QString maskUriKeys(const QString& text);

@@ -117,6 +117,10 @@ public:
     virtual QString DatabaseFile() const { return QString(); }
     // The largest text or BLOB the connection takes, in bytes; 0 when it does not say.
     virtual long long LengthLimit() const { return 0; }
+    // Bounds what the local engine computes or reads while the hold lives (see ReadBudget),
+    // its heap too when boundHeap; null where there is nothing to bound (a server, a closed
+    // connection).
+    virtual std::shared_ptr<void> HoldReadBudget(bool boundHeap) { return nullptr; }
     // While check is set it is asked every `instructions` steps of a running statement; true
     // stops the statement. False when the connection gives no such calls.
     virtual bool SetProgressHandler(int instructions, std::function<bool()> check) { return false; }
@@ -145,6 +149,9 @@ public:
     bool LogPaused() const { return mLogPauses > 0; }
     virtual void SetTraceEnabled(bool on) { mTraceEnabled = on; }
     std::function<void(const QString& sql)> Trace;
+    // While Trace runs: the engine found the statement bringing a key, whatever its text
+    // shows (SQLiteConnection::KeyedStatements).
+    bool TracedStatementBringsKey() const { return mTracedKey; }
 
     // ---- notices --------------------------------------------------------------------------
     // A sentence for the status line of the window that owns the connection, told when a
@@ -164,8 +171,11 @@ protected:
         mErrorCode = code == 0 ? kError : code;
         mErrorMessage = message;
     }
-    void emitTrace(const QString& sql) const {
-        if (mTraceEnabled && Trace) Trace(sql);
+    void emitTrace(const QString& sql, bool bringsKey = false) const {
+        if (!mTraceEnabled || !Trace) return;
+        mTracedKey = bringsKey;
+        Trace(sql);
+        mTracedKey = false;
     }
 
 private:
@@ -174,6 +184,7 @@ private:
     int mErrorCode = 0;
     QString mErrorMessage;
     bool mTraceEnabled = false;
+    mutable bool mTracedKey = false;
     int mLogPauses = 0;
 };
 
@@ -198,6 +209,43 @@ public:
 
 private:
     Database* mDb;
+};
+
+// What the program reads to show or print (a grid's rows, a printed table) is bounded while a
+// ReadBudget lives: one click on a view of a file someone sent, which can compute values of
+// any size (randomblob, zeroblob, printf, replace), or one print, holds at most a few hundred
+// MB. On a local connection:
+//   - a value longer than kValueBytes, computed or read, fails the statement (the engine's
+//     length limit, lowered on this connection only; its own limit is 1,000,000,000);
+//   - the engine's heap may grow by at most kHeapBytes over what it held when the first
+//     budget began (the engine's heap limit is process-wide; budgets of several
+//     connections nest into one), so a row of many large values fails as well. Memory the
+//     engine needs for a sort kept in memory counts too.
+// A failure says so (BudgetMessage). Budgets nest; the outermost one's end gives the engine
+// back its limits. Everything runs on the user-interface thread.
+//
+// ValuesOnly leaves the heap alone: for the row ids of a table in the order of a column, a
+// sort whose rows are each within the value limit, which a keyed file's connection keeps in
+// memory (SortStorage in SQLiteHandle.h) and may rightly need more for.
+class ReadBudget {
+public:
+    static constexpr long long kValueBytes = 128LL * 1024 * 1024;
+    static constexpr long long kHeapBytes = 256LL * 1024 * 1024;
+    enum class Bound { ValuesAndHeap, ValuesOnly };
+
+    explicit ReadBudget(Database& db, Bound bound = Bound::ValuesAndHeap) : ReadBudget(&db, bound) {}
+    // No connection, no budget.
+    explicit ReadBudget(Database* db, Bound bound = Bound::ValuesAndHeap)
+        : mHold(db ? db->HoldReadBudget(bound == Bound::ValuesAndHeap) : nullptr) {}
+    ReadBudget(const ReadBudget&) = delete;
+    ReadBudget& operator=(const ReadBudget&) = delete;
+
+    // The engine's message for a statement that failed with code under a budget: the
+    // message with why, when the budget is what stopped it (a value too big, out of memory).
+    static QString BudgetMessage(int code, const QString& engineMessage);
+
+private:
+    std::shared_ptr<void> mHold;
 };
 
 // Answers what read answers, read under a ConnectionLogPause of db.

@@ -21,7 +21,8 @@
 // Every connection has one authorizer (SQLiteAuthorizer.h): views and triggers call no
 // function with side effects, a key typed as SQL (or in a URI file name) turns core dumps
 // off before it is used (and the connection wipes its copy of that text), and a
-// TransactionGuard keeps a party's statements from ending a transaction it did not open.
+// TransactionGuard keeps a party's statements from ending a transaction it did not open
+// (a statement that would roll it back on a conflict included, when the guard asks).
 // sqlcipher_export(), rtreecheck() and the table-valued pragmas that act run only for the
 // statement whose own text calls them, never for a view, trigger, DEFAULT value or CHECK
 // constraint of a file someone sent (SideEffectCalls.h). A file name of the form
@@ -108,7 +109,12 @@ public:
     bool ChangeKey(const DatabaseKey& key);
     // Without a key the attached file takes the main database's key, as SQLite does.
     bool AttachDatabase(const QString& file, const QString& schemaName);
-    bool AttachDatabase(const QString& file, const QString& schemaName, const DatabaseKey& key);
+    // How an attached file's key becomes bytes: as this connection's class makes them, or as
+    // the named class does (CipherKeys.h), so that a file keyed through either class attaches
+    // to a connection of the other.
+    enum class KeyBytes { Own, Legacy, SQLCipher };
+    bool AttachDatabase(const QString& file, const QString& schemaName, const DatabaseKey& key,
+                        KeyBytes bytesAs = KeyBytes::Own);
     bool DetachDatabase(const QString& schemaName);
 
     // ---- schema and engine ----------------------------------------------------------------
@@ -117,8 +123,9 @@ public:
     bool TableColumnMetadata(const QString& table, const QString& column, QString& declaredType,
                              QString& collation, bool& notNull, bool& primaryKey, bool& autoIncrement,
                              const QString& schemaName = QString());
-    // Loads a library of SQL functions or tables through the C API. From then on the schema
-    // is not trusted: views and triggers call only what is marked innocuous.
+    // Loads a library of SQL functions or tables through the C API. What it registers, the
+    // file's views, triggers, CHECK and DEFAULT call only when it is marked innocuous; the
+    // engine's own stay as they were, and a failed load changes nothing.
     bool LoadExtension(const QString& libraryFile, const QString& entryPoint = QString());
     long long LastRowID() const;
     long long Changes() const;       // rows changed by the last statement
@@ -126,7 +133,13 @@ public:
     // The largest text or BLOB the connection takes, in bytes (SQLITE_LIMIT_LENGTH); 0
     // when closed.
     long long LengthLimit() const override;
+    std::shared_ptr<void> HoldReadBudget(bool boundHeap) override;
     bool InTransaction() const override;
+    // How many statements the engine, compiling them on this connection, found bringing a
+    // key (a key pragma with a value, an ATTACH with a key or a URI key, whatever their
+    // spelling); counts up while the connection is open. The log masks a statement's
+    // literals whole when its text shows no key where the engine found one.
+    long long KeyedStatements() const;
     // How long a statement waits for another connection's lock before it fails with code 5
     // (0: at once); LockWaits::kMilliseconds until set. Kept across Close and Connect;
     // always true.
@@ -192,10 +205,12 @@ protected:
     static void holdKey() { CoreDumps::keyEntered(); }
 
 private:
-    friend class SQLiteBackup;  // copies pages from one connection's handle to another's
     QStringList temporaryObjects();
     void spillWhenNothingKeyed();
     void noteTypedKey(sqlite3_stmt* st);
+    // Under a guard with a rollbackRefusal: whether st would roll back the whole transaction
+    // on a conflict (TransactionGuard.h). Read from the program the engine compiled for it.
+    bool refusedAsRollingBack(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
     static int busyCallback(void* context, int count);
@@ -211,6 +226,7 @@ private:
     int mLockWaitMilliseconds = LockWaits::kMilliseconds;
     qint64 mLockWaitStart = 0;
     long long mRollbacks = 0;
+    bool mReadingProgram = false;  // stepping an EXPLAIN of our own: no trace
     bool mOwnAttach = false;  // ATTACH of AttachDatabase, which sees to its key itself
 };
 

@@ -29,6 +29,7 @@ void SQLiteAuthorizer::install(sqlite3* db) { sqlite3_set_authorizer(db, &callba
 void SQLiteAuthorizer::noteKey() {
     CoreDumps::keyEntered();
     mKeySeen = true;
+    mStatementKey = true;
 }
 
 int SQLiteAuthorizer::callback(void* self, int action, const char* a, const char* b, const char*,
@@ -51,6 +52,10 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
     case SQLITE_ATTACH:
         mAttach = true;
         noteAttach(a);
+        // The engine cannot use a key given as textkey=: it creates the file and fails "out
+        // of memory". VACUUM INTO attaches its file so too, and leaves nothing when refused.
+        if (!a.isNull() && CipherKeys::uriKeyIsText(a))
+            return refuse(CipherKeys::textKeyRefusal());
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
         return mGuard ? refuse(mGuard->refusal) : SQLITE_OK;

@@ -21,7 +21,12 @@
 //    key parameter (CipherKeys::uriKeyValues; VACUUM INTO attaches its file so too, while
 //    it runs). An ATTACH ... KEY, or an ATTACH whose file name is no literal, the
 //    connection notes after compiling it (it knows its own ATTACH, which brings its key
-//    through the C calls).
+//    through the C calls). A file name whose key the engine would take from textkey= is
+//    refused with a message (the engine creates the file and then fails "out of memory");
+//    an ATTACH whose file name is an expression the engine evaluates only when it runs,
+//    and the VFS refuses that file as it opens (TempFileSeal.h).
+//    Each compile that brought a key says so (sawKey), for the connection's count and the
+//    trace (SQLiteConnection::KeyedStatements).
 // 3. While a TransactionGuard is set, what it refuses (TransactionGuard.h); the guard's
 //    list of savepoints follows the statements that ran, not those compiled.
 //
@@ -39,6 +44,7 @@ public:
     void install(sqlite3* db);
 
     void setGuard(TransactionGuard* guard) { mGuard = guard; }
+    const TransactionGuard* guard() const { return mGuard; }
 
     // Before each compile: forgets what the last one noted.
     void beginStatement() {
@@ -47,6 +53,7 @@ public:
         mSavepointSteps.clear();
         mAttachFileUnseen = false;
         mOwnSideEffectCall = false;
+        mStatementKey = false;
     }
     // The message of the refusal of the last compile (empty when none).
     const QString& refusal() const { return mRefusal; }
@@ -63,6 +70,8 @@ public:
         return seen;
     }
     void noteKey();
+    // The last compile brought a key (noteKey since beginStatement).
+    bool sawKey() const { return mStatementKey; }
 
     // A savepoint statement as compiled under a guard: it makes, releases or rolls back to
     // the savepoint name (in SQLite's case folding, ASCII only).
@@ -92,4 +101,5 @@ private:
     bool mAttachFileUnseen = false;
     bool mOwnSideEffectCall = false;
     bool mKeySeen = false;
+    bool mStatementKey = false;
 };

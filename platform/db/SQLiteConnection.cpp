@@ -11,6 +11,8 @@
 #include "platform/db/TempFileSeal.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -94,7 +96,12 @@ bool SQLiteConnection::open(int flags) {
     clearError();
     if (IsConnected()) return true;
     QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
-    // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens.
+    // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens;
+    // one given as textkey= it cannot use, and would leave an empty file behind.
+    if (CipherKeys::uriKeyIsText(mFile)) {
+        setError(SQLITE_ERROR, CipherKeys::textKeyRefusal());
+        return false;
+    }
     const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
     if (keyedByName) holdKey();
     // Temporary files are sealed before any connection can write one (TempFileSeal.h).
@@ -129,8 +136,9 @@ bool SQLiteConnection::open(int flags) {
     // that act) run only for the statement that calls them itself (SideEffectCalls.h), and
     // the schema may use the rest: the full-text and R*Tree tables, which the engine does
     // not mark innocuous, are what real files' views and sync triggers use. The program
-    // defines no SQL functions of its own. Once an extension is loaded, whose functions may
-    // write files, the schema is trusted no more (LoadExtension).
+    // defines no SQL functions of its own. What a loaded extension registers, whose
+    // functions may write files, is kept from the schema (LoadExtension), the engine's own
+    // stay usable.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
     mHandle->authorizer.install(db);
     if (const int installed = SideEffectCalls::install(*mHandle); installed != SQLITE_OK) {
@@ -197,6 +205,10 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
         std::vector<SQLiteAuthorizer::SavepointStep> savepointSteps = mHandle->authorizer.takeSavepointSteps();
         if (sqlite3_stmt_isexplain(st)) savepointSteps.clear();
         mHandle->notePrepared(st);
+        if (refusedAsRollingBack(st)) {
+            mHandle->finalize(st);
+            return false;
+        }
         const bool isLast = onlyBlanks(p, end);
         if (!params.empty()) {
             if (!first || !isLast) {
@@ -290,6 +302,10 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
             noteTypedKey(st);
             mHandle->notePrepared(st);
             mHandle->authorizer.takeKeySeen();  // the caller's text: not ours to wipe
+            if (refusedAsRollingBack(st)) {
+                mHandle->finalize(st);
+                return nullptr;
+            }
             offset = onlyBlanks(p, end) ? utf8.size() : p - utf8.constData();
             return std::unique_ptr<SQLite3VM>(new SQLite3VM(mHandle, st));
         }
@@ -298,12 +314,56 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
     return nullptr;
 }
 
+// The engine compiles a conflict that is to roll back the whole transaction into a halt of
+// the program with OE_Rollback (1) as its P2 and the kind of constraint as its P5 (unique,
+// NOT NULL, CHECK, ...); a RAISE(ROLLBACK) halts so too, with P5 0. EXPLAIN lists the
+// programs of the triggers the statement fires after its own, so a conflict clause inside a
+// trigger is found as well. Reading the program runs nothing of the statement.
+bool SQLiteConnection::refusedAsRollingBack(sqlite3_stmt* st) {
+    const TransactionGuard* guard = mHandle->authorizer.guard();
+    if (!guard || guard->rollbackRefusal.isEmpty() || !st) return false;
+    // Reads, transaction control and EXPLAIN itself write nothing that could conflict, nor
+    // does an ATTACH (whose text may hold a key, which is not copied here).
+    if (sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st) || mHandle->authorizer.sawAttach()) return false;
+    const char* text = sqlite3_sql(st);
+    if (!text) return false;
+    QByteArray explain = QByteArrayLiteral("EXPLAIN ") + QByteArray(text);
+    // A pragma's text may hold a key: the copy goes wiped, however this ends.
+    struct Wipe {
+        QByteArray& bytes;
+        ~Wipe() { CipherKeys::wipe(bytes); }
+    } wipe{explain};
+    sqlite3_stmt* program = nullptr;
+    if (sqlite3_prepare_v2(mHandle->db(), explain.constData(), int(explain.size()), &program, nullptr) != SQLITE_OK ||
+        !program) {
+        sqlite3_finalize(program);
+        return false;  // the statement itself compiled: it fails, if at all, on its own
+    }
+    constexpr int kOpcode = 1, kP2 = 3, kP5 = 6;
+    constexpr int kRollback = 1;  // OE_Rollback
+    bool rollsBack = false;
+    {
+        const QScopedValueRollback<bool> quiet(mReadingProgram, true);
+        while (!rollsBack && sqlite3_step(program) == SQLITE_ROW) {
+            const char* opcode = reinterpret_cast<const char*>(sqlite3_column_text(program, kOpcode));
+            if (!opcode || (std::strcmp(opcode, "Halt") != 0 && std::strcmp(opcode, "HaltIfNull") != 0)) continue;
+            rollsBack = sqlite3_column_int(program, kP2) == kRollback && sqlite3_column_int(program, kP5) != 0;
+        }
+    }
+    sqlite3_finalize(program);
+    if (!rollsBack) return false;
+    setError(SQLITE_AUTH, guard->rollbackRefusal);
+    return true;
+}
+
 // ---- trace ----------------------------------------------------------------------------------
 
-int SQLiteConnection::traceCallback(unsigned type, void* context, void*, void* x) {
-    if (type == SQLITE_TRACE_STMT && context && x) {
+int SQLiteConnection::traceCallback(unsigned type, void* context, void* p, void* x) {
+    if (type == SQLITE_TRACE_STMT && context && x && !static_cast<SQLiteConnection*>(context)->mReadingProgram) {
         // x is the statement's text as written, parameters as "?": bound values stay out.
-        static_cast<SQLiteConnection*>(context)->emitTrace(QString::fromUtf8(static_cast<const char*>(x)));
+        auto* self = static_cast<SQLiteConnection*>(context);
+        const bool bringsKey = self->mHandle && self->mHandle->bringsKey(static_cast<sqlite3_stmt*>(p));
+        self->emitTrace(QString::fromUtf8(static_cast<const char*>(x)), bringsKey);
     }
     return 0;
 }
@@ -348,14 +408,23 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
     }
     sqlite3* db = mHandle->db();
     const QByteArray file = libraryFile.toUtf8(), entry = entryPoint.toUtf8();
+    // Whatever the library registers is kept from the schema's views, triggers, CHECK and
+    // DEFAULT unless it marks itself innocuous; the engine's own functions and tables stay
+    // as they were (SideEffectCalls.h).
+    SideEffectCalls::Registrations* before = SideEffectCalls::recordRegistrations(*mHandle);
+    if (!before) {
+        setError(SQLITE_NOMEM, ExtensionFile::FailureMessage(libraryFile, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
+        return false;
+    }
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
     char* message = nullptr;
-    // Before the library runs: whatever it registers is kept from the schema's views and
-    // triggers unless it marks itself innocuous.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // Also after a failed load: a library may register things before it fails. Should that
+    // not be done, no part of the schema is trusted from then on.
+    if (SideEffectCalls::keepNewFromSchema(*mHandle, before) != SQLITE_OK)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     if (rc != SQLITE_OK)
         setError(rc & 0xff, ExtensionFile::FailureMessage(libraryFile, message ? QString::fromUtf8(message) : sqliteMessage(db)));
     sqlite3_free(message);
@@ -367,6 +436,7 @@ long long SQLiteConnection::Changes() const { return IsConnected() ? sqlite3_cha
 long long SQLiteConnection::LengthLimit() const {
     return IsConnected() ? sqlite3_limit(mHandle->db(), SQLITE_LIMIT_LENGTH, -1) : 0;
 }
+long long SQLiteConnection::KeyedStatements() const { return mHandle ? mHandle->keyedStatements() : 0; }
 long long SQLiteConnection::TotalChanges() const { return IsConnected() ? sqlite3_total_changes64(mHandle->db()) : 0; }
 bool SQLiteConnection::InTransaction() const { return IsConnected() && !sqlite3_get_autocommit(mHandle->db()); }
 

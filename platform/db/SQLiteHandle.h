@@ -21,6 +21,7 @@
 // off before the engine can hand the address to another statement.
 
 #include "platform/db/CipherKeys.h"
+#include "platform/db/Database.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/SQLiteAuthorizer.h"
 #include "platform/db/SqlScan.h"
@@ -67,6 +68,9 @@ public:
     // attached: while there is one, sorts stay in memory.
     bool keyedMain = false;
     QStringList keyedSchemas;
+    // ReadBudgets alive on this connection, and the length limit the outermost one lowered.
+    int readBudgets = 0;
+    int lengthBeforeBudget = 0;
     void add(LiveStatement* s) { mLive.push_back(s); }
     void remove(LiveStatement* s) { mLive.erase(std::remove(mLive.begin(), mLive.end(), s), mLive.end()); }
     void close() {
@@ -78,18 +82,29 @@ public:
         if (mDb) sqlite3_close_v2(mDb);
         mDb = nullptr;
         mCallsItself.clear();
+        mBringsKey.clear();
     }
     // Right after the connection prepared st: st is marked when the engine, compiling it,
     // saw the text itself call a function with side effects and st writes nothing.
+    // st is also marked when the engine found it bringing a key (SQLiteAuthorizer::sawKey),
+    // for the trace, and counted.
     void notePrepared(sqlite3_stmt* st) {
         if (!st) return;
         mCallsItself.erase(st);
+        mBringsKey.erase(st);
         if (authorizer.sawOwnSideEffectCall() && sqlite3_stmt_readonly(st)) mCallsItself.insert(st);
+        if (authorizer.sawKey()) {
+            mBringsKey.insert(st);
+            ++mKeyedStatements;
+        }
     }
     bool callsItself(sqlite3_stmt* st) const { return st && mCallsItself.count(st) != 0; }
+    bool bringsKey(sqlite3_stmt* st) const { return st && mBringsKey.count(st) != 0; }
+    long long keyedStatements() const { return mKeyedStatements; }
     void finalize(sqlite3_stmt* st) {
         if (!st) return;
         mCallsItself.erase(st);
+        mBringsKey.erase(st);
         sqlite3_finalize(st);
     }
     // Detaches the unfinished record sets, before a statement that changes the structure.
@@ -107,11 +122,26 @@ private:
     sqlite3* mDb;
     std::vector<LiveStatement*> mLive;
     std::unordered_set<sqlite3_stmt*> mCallsItself;
+    std::unordered_set<sqlite3_stmt*> mBringsKey;
+    long long mKeyedStatements = 0;
 };
 
-// The engine's last message; a key in a URI file name it repeats is masked.
+// Whether a ReadBudget lives on any connection (the engine's heap limit is lowered).
+bool readBudgetActive();
+
+// The engine's last message; a key in a URI file name it repeats is masked. Under a read
+// budget, a failure the budget caused says so.
 inline QString sqliteMessage(sqlite3* db) {
-    return db ? CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db))) : QString();
+    if (!db) return QString();
+    const QString message = CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db)));
+    return readBudgetActive() ? ReadBudget::BudgetMessage(sqlite3_errcode(db), message) : message;
+}
+
+// The message of a step that failed with rc: the authorizer's reason where it refused
+// something the step compiled (VACUUM INTO attaches its file so), else the engine's.
+inline QString stepMessage(SQLiteHandle& handle, int rc) {
+    if ((rc & 0xff) == SQLITE_AUTH && !handle.authorizer.refusal().isEmpty()) return handle.authorizer.refusal();
+    return sqliteMessage(handle.db());
 }
 
 // Statement helpers shared by record sets and SQLite3VM.

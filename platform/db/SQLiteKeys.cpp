@@ -43,14 +43,17 @@ bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schema
     return runAll(QStringLiteral("ATTACH DATABASE ? AS ?;"), {SqlValue(file), SqlValue(schemaName)}, nullptr);
 }
 
-bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schemaName, const DatabaseKey& key) {
+bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schemaName, const DatabaseKey& key,
+                                      KeyBytes bytesAs) {
     // The key goes as a parameter, and is taken care of here rather than as typed SQL.
     const QScopedValueRollback<bool> own(mOwnAttach, true);
     if (key.isEmpty()) return runAll(QStringLiteral("ATTACH DATABASE ? AS ? KEY ?;"),
                                      {SqlValue(file), SqlValue(schemaName), SqlValue::blob(QByteArray())}, nullptr);
     if (!requireOpen()) return false;
     QString why;
-    auto bytes = keyBytes(key, &why);
+    auto bytes = bytesAs == KeyBytes::Legacy      ? CipherKeys::legacyKeyBytes(key, &why)
+                 : bytesAs == KeyBytes::SQLCipher ? CipherKeys::sqlcipherKeyBytes(key, &why)
+                                                  : keyBytes(key, &why);
     if (!bytes) return failMisuse(why);
     holdKey();
     // The sorts of a keyed file's rows must stay in memory: the engine's temporary files

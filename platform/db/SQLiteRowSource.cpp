@@ -49,7 +49,7 @@ RowSource::Step SQLiteRowSource::step(RowStore& out) {
         return Step::Done;
     }
     mErrorCode = rc & 0xff;
-    mErrorMessage = sqliteMessage(mHandle->db());
+    mErrorMessage = stepMessage(*mHandle, rc);
     return Step::Failed;
 }
 
@@ -216,7 +216,7 @@ long long SQLiteRowSource::skip(long long n) {
     while (mStmt && i < n && (rc = sqlite3_step(mStmt)) == SQLITE_ROW) ++i;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         mErrorCode = rc & 0xff;
-        mErrorMessage = sqliteMessage(mHandle->db());
+        mErrorMessage = stepMessage(*mHandle, rc);
     }
     return i;
 }

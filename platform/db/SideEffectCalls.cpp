@@ -10,6 +10,10 @@ void tabloria_engine_rtreecheck(sqlite3_context*, int, sqlite3_value**);
 sqlite3_stmt* tabloria_engine_calling_statement(sqlite3_context*);
 const char* tabloria_engine_pragma_function(int i, int* takesValue);
 int tabloria_engine_pragma_function_direct_only(sqlite3* db, const char* pragma);
+int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma);
+TabloriaRegistrations* tabloria_engine_registrations(sqlite3* db);
+int tabloria_engine_keep_new_from_schema(sqlite3* db, TabloriaRegistrations* before);
+int tabloria_engine_read_schema_again(sqlite3* db);
 }
 
 namespace SideEffectCalls {
@@ -21,6 +25,19 @@ constexpr const char* kPragmaReaders[] = {
     "foreign_key_check", "foreign_key_list", "index_info",  "index_list", "index_xinfo",
     "integrity_check",   "quick_check",      "table_info",  "table_list", "table_xinfo",
 };
+
+// The reading pragmas whose table lists nothing of any database: the connection's
+// settings, and what the engine has built in.
+constexpr const char* kListsNoDatabase[] = {
+    "analysis_limit", "busy_timeout", "collation_list", "compile_options", "function_list",
+    "hard_heap_limit", "module_list", "pragma_list", "soft_heap_limit", "threads",
+};
+
+bool listsNoDatabase(const char* pragma) {
+    for (const char* name : kListsNoDatabase)
+        if (qstrcmp(name, pragma) == 0) return true;
+    return false;
+}
 
 bool isReader(const char* pragma, bool takesValue) {
     if (!takesValue) return true;
@@ -65,14 +82,35 @@ int install(SQLiteHandle& handle) {
                                         &whenItsStatementCallsIt<tabloria_engine_rtreecheck, kRtreeCheck>, nullptr,
                                         nullptr, nullptr);
     forEachPragmaFunction([db, &rc](const char* name, bool takesValue) {
-        if (rc == SQLITE_OK && !isReader(name, takesValue)) rc = tabloria_engine_pragma_function_direct_only(db, name);
+        if (rc != SQLITE_OK) return;
+        if (!isReader(name, takesValue)) rc = tabloria_engine_pragma_function_direct_only(db, name);
+        else if (!listsNoDatabase(name)) rc = tabloria_engine_pragma_function_own_schema(db, name);
     });
     return rc;
+}
+
+Registrations* recordRegistrations(SQLiteHandle& handle) { return tabloria_engine_registrations(handle.db()); }
+
+int keepNewFromSchema(SQLiteHandle& handle, Registrations* before) {
+    int rc = tabloria_engine_keep_new_from_schema(handle.db(), before);
+    if (rc != SQLITE_BUSY) return rc;
+    // The schema is read again only with no statement running: unfinished record sets keep
+    // what they read, as before a change of the structure.
+    handle.resetRecordSets();
+    return tabloria_engine_read_schema_again(handle.db());
 }
 
 QStringList pragmaFunctions() {
     QStringList names;
     forEachPragmaFunction([&names](const char* name, bool) { names << QString::fromLatin1(name); });
+    return names;
+}
+
+QStringList ownSchemaPragmaFunctions() {
+    QStringList names;
+    forEachPragmaFunction([&names](const char* name, bool takesValue) {
+        if (isReader(name, takesValue) && !listsNoDatabase(name)) names << QString::fromLatin1(name);
+    });
     return names;
 }
 

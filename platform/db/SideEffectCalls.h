@@ -29,20 +29,48 @@
 // view, a trigger, a view inside a view and a common table expression of a view, however
 // few of its columns are read ("unsafe use of virtual table"); the statement's own text may
 // still use it. A pragma a newer engine adds counts as acting until it is named a reader.
+// A view or trigger of one database reads nothing of another one, and most reading pragmas
+// read another one when given no schema (table_list and integrity_check every database,
+// table_info the first that has the table, user_version main). So every reader but those
+// that list nothing of any database (kListsNoDatabase) runs, for a view or trigger, on
+// that object's own database: the pragma is given it as its schema, and a schema argument
+// naming another database is refused when the pragma runs; database_list, which lists
+// every database whatever it is given, is refused from the schema outright (engine.c).
+//
+// Extensions. Their code may register functions and virtual table modules that write
+// files. The schema stays trusted for the engine's own, while what a library adds is kept
+// out of the schema as the engine keeps everything when the schema is untrusted: record
+// the registrations before the load and keep what is new from the schema after it, loaded
+// or not (a library may register things before it fails). A CHECK constraint or generated
+// column is checked for the functions it calls only as the schema is read, so after a load
+// that added anything the schema is read again; unfinished record sets are reset for it
+// (they keep what they read), and should a statement still be running, the schema is
+// trusted no more (LoadExtension).
 
 #include <QString>
 #include <QStringList>
 
 class SQLiteHandle;
+struct TabloriaRegistrations;
 
 namespace SideEffectCalls {
 
 // SQLITE_OK, or the engine's code of the registration that failed.
 int install(SQLiteHandle& handle);
 
+// What the connection holds now (nullptr when out of memory), and, after an extension's code
+// ran, what it added or replaced kept from the schema unless it marks itself innocuous;
+// SQLITE_OK, SQLITE_NOMEM when that could not be done, or SQLITE_BUSY when the schema could
+// not be read again (before is freed in any case).
+using Registrations = TabloriaRegistrations;
+Registrations* recordRegistrations(SQLiteHandle& handle);
+int keepNewFromSchema(SQLiteHandle& handle, Registrations* before);
+
 // The engine's table-valued pragmas (without "pragma_"), and those install() keeps to the
 // statement's own text.
 QStringList pragmaFunctions();
 QStringList directOnlyPragmaFunctions();
+// ... and those a view or trigger reads only of its own database.
+QStringList ownSchemaPragmaFunctions();
 
 }  // namespace SideEffectCalls

@@ -119,8 +119,22 @@ const sqlite3_io_methods kSealedMethods = {
 
 // ---- the VFS --------------------------------------------------------------------------------
 
+// A database whose name gives its key only as textkey=, which the engine cannot use (it takes
+// the key's length as -1 and fails "out of memory" once the file is made). The authorizer
+// refuses such a name with a message where it sees it; one made by an expression it sees
+// only here, as the file opens.
+bool keyGivenAsTextOnly(const char* name) {
+    const char* hexkey = sqlite3_uri_parameter(name, "hexkey");
+    if ((hexkey && *hexkey) || sqlite3_uri_parameter(name, "key")) return false;
+    return sqlite3_uri_parameter(name, "textkey") != nullptr;
+}
+
 int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* real = realVfs(vfs);
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name && keyGivenAsTextOnly(name)) {
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     if ((flags & kSealedKinds) == 0) return real->xOpen(real, name, file, flags, outFlags);
     unsigned char key[kKeyBytes];
     auto* s = new (file) SealedFile;  // lives in SQLite's allocation; sealedClose ends it

@@ -18,6 +18,10 @@
 // are of version 1), so every read goes through the decryption.
 //
 // Files the engine deletes on closing are unlinked at once; their key goes with the file.
+//
+// Every database file opens through this VFS, so it also refuses one whose name gives its
+// key only as textkey=, which the engine cannot use (it would make the file, then fail "out
+// of memory"): the engine answers "unable to open database" and no file is made.
 
 namespace TempFileSeal {
 // Registers the sealing VFS as the default, once per process; true when it is in place.

@@ -14,6 +14,12 @@
 // right across what it runs itself outside the guard (ending its own savepoint drops every
 // savepoint made above it: clear the list then). reserved is the party's own savepoint,
 // which no guarded statement may make (a second one of its name would take its place).
+//
+// rollbackRefusal, when set, refuses too a statement whose program, as the engine compiled
+// it, would roll back the whole transaction on a conflict: an OR ROLLBACK clause (in the
+// statement or in a trigger it fires), or ON CONFLICT ROLLBACK in a constraint of a table it
+// writes. Nothing of it runs. A RAISE(ROLLBACK) in a trigger is left to run (it fires only
+// on the trigger's own condition): the party learns afterwards that the transaction ended.
 
 #include <QString>
 #include <QStringList>
@@ -22,4 +28,5 @@ struct TransactionGuard {
     QString refusal;          // the message of a refused statement
     QStringList savepoints;   // letters folded to lower case in ASCII, as the engine folds them
     QString reserved;         // a savepoint name the guarded statements may not make
+    QString rollbackRefusal;  // the message of a statement that would roll back on a conflict
 };

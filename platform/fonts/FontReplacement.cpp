@@ -6,6 +6,9 @@
 // format holds outlines the subsetter knows (TrueType, CFF) are kept, with their character
 // sets. A character then takes the first of them whose character set and character map hold
 // it. Answers, found or not, are kept per font and character; the fonts kept are bounded.
+//
+// The same order gives the face whose .notdef draws the box for a character no font has
+// (boxFaceOf), where the font's own .notdef is empty.
 
 #include "platform/fonts/FontSubset.h"
 
@@ -32,6 +35,8 @@ struct ReplacementRequest {
     std::vector<ReplacementCandidate> candidates;
     std::map<std::pair<QString, int>, std::shared_ptr<const Face>> read;
     QHash<char32_t, std::shared_ptr<const Face>> answers;
+    bool boxAsked = false;
+    std::shared_ptr<const Face> box;   // the face whose .notdef draws the box (boxFaceOf)
 
     ReplacementRequest() = default;
     ReplacementRequest(const ReplacementRequest&) = delete;
@@ -118,20 +123,47 @@ std::shared_ptr<const Face> replacementFind(ReplacementRequest& request, char32_
     return nullptr;
 }
 
-}  // namespace
+std::shared_ptr<const Face> replacementFindBox(ReplacementRequest& request) {
+    for (const ReplacementCandidate& c : request.candidates) {
+        auto [at, added] = request.read.try_emplace({c.file, c.index});
+        if (added) at->second = faceOfFile(c.file, c.index);
+        const std::shared_ptr<const Face>& face = at->second;
+        if (face && drawsGlyph(*face, 0)) return face;
+    }
+    return nullptr;
+}
 
-std::shared_ptr<const Face> replacementOf(const QRawFont& font, char32_t character) {
-    if (isLastResort(font)) return nullptr;
+// The request of the font, made when first asked for; under gReplacementLock.
+ReplacementRequest& replacementRequestOf(const QRawFont& font) {
     const QByteArray key = font.familyName().toUtf8() + '\x1f' + QByteArray::number(font.weight()) + '\x1f' +
                            QByteArray::number(int(font.style()));
-    QMutexLocker lock(&gReplacementLock);
     auto it = gReplacementRequests.find(key);
     if (it == gReplacementRequests.end()) {
         if (gReplacementRequests.size() >= kReplacementFontsKept) gReplacementRequests.clear();
         it = gReplacementRequests.emplace(key, std::make_unique<ReplacementRequest>()).first;
         replacementCandidates(font, *it->second);
     }
-    ReplacementRequest& request = *it->second;
+    return *it->second;
+}
+
+}  // namespace
+
+std::shared_ptr<const Face> boxFaceOf(const QRawFont& font) {
+    if (isLastResort(font)) return nullptr;
+    if (std::shared_ptr<const Face> own = faceOf(font); own && drawsGlyph(*own, 0)) return own;
+    QMutexLocker lock(&gReplacementLock);
+    ReplacementRequest& request = replacementRequestOf(font);
+    if (!request.boxAsked) {
+        request.box = replacementFindBox(request);
+        request.boxAsked = true;
+    }
+    return request.box;
+}
+
+std::shared_ptr<const Face> replacementOf(const QRawFont& font, char32_t character) {
+    if (isLastResort(font)) return nullptr;
+    QMutexLocker lock(&gReplacementLock);
+    ReplacementRequest& request = replacementRequestOf(font);
     const auto known = request.answers.constFind(character);
     if (known != request.answers.constEnd()) return *known;
     if (request.answers.size() >= kReplacementAnswersKept) request.answers.clear();

@@ -253,6 +253,11 @@ Metrics metricsOf(const Face& face) {
 
 int advanceOf(const Face& face, quint32 glyph) { return int(hb_font_get_glyph_h_advance(face.font(), glyph)); }
 
+bool drawsGlyph(const Face& face, quint32 glyph) {
+    hb_glyph_extents_t extents{};
+    return hb_font_get_glyph_extents(face.font(), glyph, &extents) && extents.width != 0 && extents.height != 0;
+}
+
 quint32 glyphOf(const Face& face, char32_t character) {
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(face.font(), character, &glyph) ? glyph : 0;

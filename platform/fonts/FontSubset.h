@@ -46,6 +46,13 @@ bool isPictureOnly(const QRawFont& font);
 // and for Qt's last resort. Answers are kept for the run of the program.
 std::shared_ptr<const Face> replacementOf(const QRawFont& font, char32_t character);
 
+// A face whose glyph 0 (.notdef, the box a font draws for a character it lacks) draws
+// something, to stand in for the box of a font whose .notdef is empty (the URW faces' are): of
+// the installed faces in fontconfig's order for the font, as replacementOf, the first that
+// can be embedded and draws its .notdef. The font's own face when it draws one and can be
+// embedded; null when none does, and for Qt's last resort. Kept for the run of the program.
+std::shared_ptr<const Face> boxFaceOf(const QRawFont& font);
+
 // The name of the script a character belongs to ("Tamil", "Khmer"), empty for characters
 // common to many scripts (digits, punctuation, symbols, emoji).
 QString scriptNameOf(char32_t character);
@@ -102,5 +109,7 @@ Metrics metricsOf(const Face& face);
 int advanceOf(const Face& face, quint32 glyph);
 // The glyph the character map gives for a character, 0 when none.
 quint32 glyphOf(const Face& face, char32_t character);
+// Whether the glyph has an outline (or picture) with an extent: false for an empty .notdef.
+bool drawsGlyph(const Face& face, quint32 glyph);
 
 }  // namespace FontSubset

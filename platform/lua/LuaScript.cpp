@@ -180,6 +180,14 @@ bool LuaScript::StopNow(bool now) {
     return Glue::shouldStop(*this);
 }
 
+void LuaScript::Fail(const QString& text) {
+    if (!mRunning) return;
+    // A stop asked for meanwhile (Escape) keeps its reason, and the failure is said after it.
+    const QByteArray said = mStopping ? QByteArray(mStopText) + '\n' : QByteArray();
+    Glue::setStopText(*this, said + text.toUtf8());
+    mStopping = true;
+}
+
 void LuaScript::atRunEnd(RunEndWork work) {
     if (!work) return;
     if (mRunning) mRunEnd.push_back(std::move(work));

@@ -82,6 +82,10 @@ public:
     bool StopNow(bool now = false);
     // A stop is pending: the running script ends at its next step.
     bool stopPending() const { return mRunning && mStopping; }
+    // Ends the running script as a stop does, with text as its error (after the reason of a
+    // stop pending already): a function the script called asks it and returns, and the script
+    // ends there; pcall cannot keep it alive. Nothing while no script runs.
+    void Fail(const QString& text);
 
     // For the C functions of the engine (LuaScriptContext.cpp, LuaStrings.cpp): the engine
     // that owns L, and the stop raised as the script's error (it does not return).
@@ -125,5 +129,5 @@ private:
     unsigned long long mRunSerial = 0;
     std::vector<RunEndWork> mRunEnd;
     long long mLastPoll = 0;  // milliseconds of the run's clock at the last poll
-    char mStopText[512] = {};
+    char mStopText[1024] = {};
 };

@@ -379,6 +379,10 @@ public:
     // embedded, for one character (FontSubset::replacementOf); null when no installed face
     // can. The document notes which font was replaced by which.
     PdfGlyphFont* replacementFont(const QRawFont& font, char32_t character);
+    // The embedded font whose glyph 0 draws the box of a character no font has, for a line
+    // set in font: the face itself when its .notdef draws, else the nearest installed face
+    // whose .notdef does (FontSubset::boxFaceOf); null when none does.
+    PdfGlyphFont* boxFont(const QRawFont& font);
     std::vector<PdfGlyphFont*> glyphFonts;
     // The image's resource name, or empty when nothing is to be drawn: a rectangle without
     // area, or a picture over the size limits (counted by the document). The image holds the

@@ -82,6 +82,11 @@ PdfGlyphFont* PdfResources::replacementFont(const QRawFont& font, char32_t chara
     return found;
 }
 
+PdfGlyphFont* PdfResources::boxFont(const QRawFont& font) {
+    std::shared_ptr<const FontSubset::Face> face = FontSubset::boxFaceOf(font);
+    return face ? glyphFontOf(face) : nullptr;
+}
+
 QString PdfResources::getFontReferenceName(const QString& name, bool bold, bool italic) {
     // Fonts are only ever added, so the answer to the same question stays right.
     if (mLastFont && mLastFontBold == bold && mLastFontItalic == italic && mLastFontQuery == name) return mLastFont->name;

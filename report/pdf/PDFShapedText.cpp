@@ -69,6 +69,15 @@ QString shapedLostFontName(const QRawFont& face) {
 
 bool shapedIsMark(QChar::Direction d) { return d == QChar::DirNSM || d == QChar::DirBN; }
 
+// Whether the face has the one character a base and a mark compose to (e and U+0307 to
+// U+0117), which shaping then draws for the two.
+bool shapedComposes(const FontSubset::Face& face, char32_t base, char32_t mark) {
+    if (base == 0) return false;
+    const char32_t pair[2] = {base, mark};
+    const QList<uint> composed = QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
+    return composed.size() == 1 && FontSubset::glyphOf(face, composed.first()) != 0;
+}
+
 }  // namespace
 
 PdfLineLayout::FontCache& PdfLineLayout::cacheOf(const QFont& font) {
@@ -119,9 +128,17 @@ PdfLineLayout::CharFont PdfLineLayout::fontFor(FontCache& cache, char32_t c, con
     return answer;
 }
 
+PdfGlyphFont* PdfLineLayout::visibleBoxFont(PdfGlyphFont* font, FontCache& cache, PdfResources& resources) {
+    if (font && FontSubset::drawsGlyph(font->face(), 0)) return font;
+    return boxFont(cache, resources);
+}
+
 PdfGlyphFont* PdfLineLayout::boxFont(FontCache& cache, PdfResources& resources) {
-    if (PdfGlyphFont* own = resources.glyphFont(cache.primary)) return own;
-    return FontSubset::isLastResort(cache.primary) ? nullptr : resources.replacementFont(cache.primary, U' ');
+    if (!cache.boxAsked) {
+        cache.box = resources.boxFont(cache.primary);
+        cache.boxAsked = true;
+    }
+    return cache.box;
 }
 
 void PdfLineLayout::noteLostScripts(QStringView characters) {
@@ -148,6 +165,8 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
         qsizetype from, length;
     };
     std::vector<FaceRun> faceRuns;
+    qsizetype baseAt = -1;        // the last character that is no mark, where it starts
+    char32_t baseCharacter = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype n = 1;
         const char32_t c = shapedCodePointAt(text, i, n);
@@ -166,10 +185,34 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
         if (QChar::hasMirrored(c)) w.mirrored = true;
         if (d != QChar::DirR && d != QChar::DirAL && !shapedIsMark(d)) onlyRight = false;
         if (d != QChar::DirEN && d != QChar::DirES && d != QChar::DirET && d != QChar::DirCS) onlyNumber = false;
-        // Marks and joiners stay with the face of the character before them.
-        if (shapedIsMark(d) && !faceRuns.empty()) {
+        // Marks and joiners stay with the face of the character before them when it has them.
+        // A mark it lacks is looked up as any character is; the face found takes the
+        // character before it too when it has that one, as Qt sets a base and its mark in one
+        // face.
+        PdfGlyphFont* markFont = nullptr;
+        const bool mark = shapedIsMark(d) && !faceRuns.empty();
+        if (mark && d == QChar::DirNSM && faceRuns.back().font &&
+            FontSubset::glyphOf(faceRuns.back().font->face(), c) == 0 &&
+            !shapedComposes(faceRuns.back().font->face(), baseAt >= faceRuns.back().from ? baseCharacter : 0, c))
+            markFont = fontFor(cache, c, font, resources).font;
+        if (mark && !markFont) {
             faceRuns.back().length += n;
+        } else if (mark) {
+            FaceRun& run = faceRuns.back();
+            const bool takesBase = baseAt >= run.from && FontSubset::glyphOf(markFont->face(), baseCharacter) != 0;
+            if (run.font == markFont) {
+                run.length += n;
+            } else if (takesBase) {
+                run.length = baseAt - run.from;
+                if (run.length == 0) faceRuns.pop_back();
+                if (!faceRuns.empty() && faceRuns.back().font == markFont) faceRuns.back().length += i + n - baseAt;
+                else faceRuns.push_back({markFont, baseAt, i + n - baseAt});
+            } else {
+                faceRuns.push_back({markFont, i, n});
+            }
         } else {
+            baseAt = i;
+            baseCharacter = c;
             // A character without a font to embed is drawn as Qt draws it, on the whole line.
             PdfGlyphFont* glyphFont = fontFor(cache, c, font, resources).font;
             if (!glyphFont) w.wholeLine = true;
@@ -211,11 +254,13 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
                 placed.rightToLeft = g.text.rightToLeft;
                 placed.x = cursor + g.xOffset * scale;
                 placed.y = g.yOffset * scale;
-                placed.width = glyphFont->use(g.text.glyph);
                 cursor += g.xAdvance * scale;
+                if (placed.glyph == 0) placed.font = visibleBoxFont(glyphFont, cache, resources);
+                placed.width = placed.font ? placed.font->use(placed.glyph) : 0;
                 if (placed.glyph == 0) {
                     ++w.missing;
                     noteLostScripts(QStringView(part).mid(g.text.from, g.text.length));
+                    if (!placed.font) continue;
                 } else if (!glyphFont->knowsText(placed.glyph)) glyphFont->setText(placed.glyph, shapedGlyphText(part, g.text));
                 w.glyphs.push_back(placed);
             }
@@ -379,8 +424,12 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
             g.glyph = boxes ? 0 : glyphs[i];
             g.x = positions[i].x();
             g.y = -(positions[i].y() - ascent);
-            g.width = glyphFont->use(g.glyph);
-            if (g.glyph == 0 && !boxes) ++missing;
+            if (g.glyph == 0 && !boxes) {
+                ++missing;
+                g.font = visibleBoxFont(glyphFont, cacheOf(font), resources);
+                if (!g.font) continue;
+            }
+            g.width = g.font->use(g.glyph);
             used.push_back(g.glyph);
             out.push_back(g);
         }

@@ -56,7 +56,9 @@ public:
     // The glyphs of the line in the font (a pixel size), and its width in pixels. A face Qt
     // picks that cannot be embedded is replaced, character by character, by the nearest
     // installed face that can (PdfResources::replacementFont); what no face can give is drawn
-    // as an empty box and counted in missing (lost() says which scripts and fonts).
+    // as a box that shows (a .notdef that draws, boxFont) and counted in missing (lost() says
+    // which scripts and fonts). A combining mark the face of its base lacks is looked up as
+    // any other character.
     void layOut(const QString& line, const QFont& font, PdfResources& resources,
                 std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
 
@@ -107,6 +109,8 @@ private:
         // Node-based: a line holds on to its words while further words are added.
         std::unordered_map<QString, Word, WordHash, WordEqual> words;
         qsizetype characters = 0;   // of the words kept
+        bool boxAsked = false;
+        PdfGlyphFont* box = nullptr;   // boxFont's answer
     };
     const Word& word(FontCache& cache, QStringView text, const QFont& font, PdfResources& resources);
     // The face Qt draws a character with in the font.
@@ -114,8 +118,12 @@ private:
     // The embedded font a character is drawn with: that of Qt's face, else the face that
     // stands in for it.
     CharFont fontFor(FontCache& cache, char32_t c, const QFont& font, PdfResources& resources);
-    // The font whose glyph 0 draws a box: the line's own font, or what stands in for it.
+    // The font whose glyph 0 draws a visible box: the line's own font when its .notdef draws
+    // one, else the nearest face whose .notdef does (PdfResources::boxFont).
     PdfGlyphFont* boxFont(FontCache& cache, PdfResources& resources);
+    // The font whose glyph 0 stands for a character font lacks: font itself when its .notdef
+    // draws, else boxFont.
+    PdfGlyphFont* visibleBoxFont(PdfGlyphFont* font, FontCache& cache, PdfResources& resources);
     // Notes the scripts of characters drawn as boxes.
     void noteLostScripts(QStringView characters);
     // Places the glyphs of a Qt run whose face holds data that cannot be embedded: each drawn

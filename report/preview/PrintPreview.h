@@ -148,6 +148,8 @@ public:
     // turns of the event loop).
     QTimer* mBuildProgressTimer = nullptr;
     QString mGlyphNote;
+    // The user stopped the build of the report shown (Escape, Cancel) before it ended.
+    bool mBuildStopped = false;
     bool Report_IsBuilding = false;
     bool Report_RefreshNeeded = false;
     bool mFillReport = false;
@@ -370,6 +372,9 @@ public:
     // What the canvas's foot says of the report shown once it is built: the characters its
     // texts show as empty boxes, and their scripts; empty when none.
     QString GlyphNote() const { return mGlyphNote; }
+    // What the canvas says in place of a report without pages: that the user stopped its
+    // build, or that it has nothing to print.
+    QString NoOutputText() const;
     // A build or a save on the stack: no other may start, and the preview must not die.
     bool BusyOnStack() const { return BuildOnStack() || Saving(); }
 

@@ -108,6 +108,7 @@ void PrintPreview::getReport(const QString& name) {
     });
 
     PrintGlobals::instance().mCancelBuild = false;
+    mBuildStopped = false;
     mGlyphNote.clear();
     setControlsBusy(true);
     PageSwitch()->PageChanging = true;
@@ -212,6 +213,8 @@ void PrintPreview::ReceiveMessage(std::shared_ptr<ReportDocument> report) {
     if (mIsClosing) return;
 
     CancelReportCreateButton()->setVisible(false);
+    // A stop the user asked for is said as such, not as a report with nothing to print.
+    mBuildStopped = PrintGlobals::instance().mCancelBuild;
     if (!report) mCurrentReport = std::make_shared<ReportDocument>(ContainerLink());
     // Characters the pages show as boxes are told once, as a save tells them.
     PdfLostText lost;

@@ -185,6 +185,11 @@ void PrintPreview::PageCanvas_Paint(DoubleClickCanvas*, QPainter& g) {
     drawIntoPreview(g);
 }
 
+QString PrintPreview::NoOutputText() const {
+    return mBuildStopped ? QStringLiteral("Print output was stopped before its first page was made.")
+                         : QStringLiteral("No print output possible.");
+}
+
 void PrintPreview::drawIntoPreview(QPainter& g) {
     if (!mWindowIsOpen) return;
     const QSize canvas = PageCanvas()->size();
@@ -207,7 +212,7 @@ void PrintPreview::drawIntoPreview(QPainter& g) {
                           canvas);
         } else if (mCurrentReport && Store_Count() < 1 && mCurrentReport->HasUserEditableElements()) {
             PageSwitch()->setCount(0);
-            drawStateText(p, QStringLiteral("No print output possible."), canvas);
+            drawStateText(p, NoOutputText(), canvas);
         } else if (TurningPage()) {
             // The placeholder of the new page is an empty picture: the background shows.
             if (mBufferImage.isNull()) drawStateText(p, QStringLiteral("Please wait..."), canvas);
@@ -215,7 +220,7 @@ void PrintPreview::drawIntoPreview(QPainter& g) {
             p.drawImage(PagePosition(), mBufferImage);
             if (!mGlyphNote.isEmpty()) drawFootNote(p, mGlyphNote, canvas);
         } else if (mCurrentReport && mCurrentReport->Page_Count == 0) {
-            drawStateText(p, QStringLiteral("No print output possible."), canvas);
+            drawStateText(p, NoOutputText(), canvas);
         }
     }
     g.drawImage(0, 0, mScreen);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenuBar>
 
@@ -195,14 +198,21 @@ TEST(FileTypes, TheSetsHoldTheirTypesInOrder) {
     EXPECT_EQ(SQLite3FileTypes::All().size(), 6u);
 }
 
-TEST(StartUp, TheBuildDateIsFixedAndANewObjectEachTime) {
+// The build date is the day this build ran: no later than the day the test program was
+// linked (after the date was written), and at most one midnight before it (a long build).
+// The Feedback window's "Build Date:" shows that day. A new object on every call.
+TEST(StartUp, TheBuildDateIsTheDayOfTheBuildAndANewObjectEachTime) {
     AppFixture f;
     QDateTime date = BuildDate(f.app);
-    EXPECT_EQ(date.date(), QDate(2024, 10, 18));
-    EXPECT_EQ(date.time(), QTime(8, 33, 59));
+    const QDate linked = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
+    EXPECT_LE(date.date(), linked) << date.date().toString(Qt::ISODate).toStdString();
+    EXPECT_GE(date.date(), linked.addDays(-1)) << date.date().toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(date.date(), StartUp::BuiltOn());
+    EXPECT_EQ(date.time(), QTime(0, 0));
     EXPECT_EQ(date.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(StartUp::ShortBuildDate(), QLocale::system().toString(StartUp::BuiltOn(), QLocale::ShortFormat));
     date = date.addDays(3);
-    EXPECT_EQ(BuildDate(f.app).date(), QDate(2024, 10, 18));
+    EXPECT_EQ(BuildDate(f.app).date(), StartUp::BuiltOn());
     EXPECT_EQ(StartUp::ShortVersion(), "4.9.2");
     EXPECT_TRUE(StartUp::LongVersion().startsWith("4.9.2 "));
 }

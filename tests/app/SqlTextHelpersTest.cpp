@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/util/SqlTextHelpers.h"
+#include "platform/Text.h"
 #include "platform/TextEncoding.h"
 
 TEST(SqlTextHelpers, FixSQLiteEOLJoinsOnlyCrLfPairs) {
@@ -110,4 +111,31 @@ TEST(SqlTextHelpers, SafeGetDataCutsOnlyLongerValues) {
     EXPECT_EQ(Utils::SafeGetData(QByteArray("caf\xe9"), TextEncoding::fromCode(TextEncoding::Windows1252), -1),
               QString::fromUtf8("café"));
     EXPECT_EQ(Utils::SafeGetData(QByteArray("caf\xc3\xa9"), TextEncoding(), -1), QString::fromUtf8("café"));
+}
+
+// A long value is cut from its start alone: the characters shown are the same in every
+// encoding, however many bytes each takes, and whether it was cut is told.
+TEST(SqlTextHelpers, SafeGetDataCutsALongValueFromItsStart) {
+    const QString astral = QString::fromUtf8("😀").repeated(300) + QString(5000, u'b');
+    const QString mixed = QString::fromUtf8("aé中😀").repeated(2000);
+    const struct {
+        const char* name;
+        QString text;
+        TextEncoding encoding;
+    } cases[] = {
+        {"UTF-8, 4 bytes each", astral, TextEncoding::utf8()},
+        {"UTF-8, mixed", mixed, TextEncoding::utf8()},
+        {"UTF-16LE, mixed", mixed, TextEncoding::fromCode(TextEncoding::Utf16LE)},
+        {"Latin-1", QString(100000, u'\u00e9'), TextEncoding::fromCode(TextEncoding::Windows1252)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = c.encoding.fromUnicode(c.text);
+        bool cut = false;
+        EXPECT_EQ(Utils::SafeGetData(bytes, c.encoding, Utils::kShownCellCharacters, &cut),
+                  CodePoints::left(c.text, Utils::kShownCellCharacters) + "...");
+        EXPECT_TRUE(cut);
+        EXPECT_EQ(Utils::SafeGetData(bytes, c.encoding, 100000, &cut), c.text);
+        EXPECT_FALSE(cut);
+    }
 }

@@ -1,11 +1,13 @@
 // What a paint asks of the owner and a few pixels of what it draws.
 
 #include "controls/grid/GridText.h"
+#include "controls/grid/GridNumber.h"
 #include "tests/support/GridTestSupport.h"
 #include "tests/support/TestUiService.h"
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegularExpression>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -450,3 +452,56 @@ TEST(GridDraw, WrappedTextsAsAFreshGridDrawsThem) {
 }
 
 }  // namespace
+
+// A number wider than its column is drawn on one line, whole or with the mark where digits
+// were left out, a real rounded; before, the digits past the width wrapped out of the row
+// without a mark (1234567890 for 1234567890123456789, 142.714285 for 142.714285714286).
+TEST(GridDraw, ANumberNarrowerThanItsColumnShowsThatItWasCut) {
+    struct Value {
+        const char* text;
+        GridText::NumberKind kind;
+    };
+    const Value values[] = {{"1234567890123456789", GridText::NumberKind::Integer},
+                            {"142.714285714286", GridText::NumberKind::Real},
+                            {"-0.000123456789012345", GridText::NumberKind::Real}};
+    const QString mark{QChar(GridText::kCutMark)};
+    const QFontMetricsF fm(GridText::controlFont(QStringLiteral("SmallSystem"), 0, false));
+    for (const Value& v : values) {
+        const QString text = QString::fromLatin1(v.text);
+        for (int width : {30, 45, 60, 75, 90, 120, 160, 240}) {
+            SCOPED_TRACE(std::string(v.text) + " in a column of " + std::to_string(width));
+            Host h;
+            h.columns({QString::number(width)});
+            h.grid->setRowCount(1);
+            h.grid->GetData = [&](qint64, qint64, qint64, QString& t, Color&, qint64&, qint64&, QImage&) {
+                t = text;
+                return false;
+            };
+            h.grid->NumberAt = [&](qint64, qint64) { return v.kind; };
+            TextRecorder drawn(h.canvas()->size());
+            h.canvas()->render(&drawn);
+            QStringList cells = drawn.texts();
+            cells.removeAll(QStringLiteral("c0"));  // the heading
+            const double room = width - 8;
+            if (fm.horizontalAdvance(QStringLiteral("0") + mark) > room) {
+                EXPECT_TRUE(cells.isEmpty() || cells == QStringList{mark}) << cells.join(u'|').toStdString();
+                continue;
+            }
+            ASSERT_EQ(cells.size(), 1) << "one line: " << cells.join(u'|').toStdString();
+            const QString shown = cells.first();
+            EXPECT_LE(fm.horizontalAdvance(shown), room);
+            if (shown == text || shown == mark) continue;
+            ASSERT_TRUE(shown.contains(mark)) << shown.toStdString();
+            QString digits = shown;
+            digits.remove(mark);
+            if (v.kind == GridText::NumberKind::Integer) {
+                EXPECT_TRUE(text.startsWith(digits)) << shown.toStdString();
+            } else {
+                // Rounded to the significant digits shown, never truncated.
+                const int significant = int(QString(digits).section(u'e', 0, 0).remove(u'-').remove(u'.').remove(
+                    QRegularExpression(QStringLiteral("^0+"))).size());
+                EXPECT_EQ(digits, QString::number(text.toDouble(), 'g', significant)) << shown.toStdString();
+            }
+        }
+    }
+}

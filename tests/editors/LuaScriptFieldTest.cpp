@@ -78,6 +78,78 @@ TEST_F(LuaField, OpeningACommentRecoloursTheLinesBelowAndTypingInsideRecoloursOn
     EXPECT_EQ(runsOf(doc(), 2), (std::vector<RunView>{{"z = ", SRC}, {"3", INT}}));
 }
 
+// A long script whose lines all read as code until a comment opens above them.
+QString codeLines(int count) {
+    QStringList out;
+    for (int i = 0; i < count; ++i) out << QStringLiteral("local v%1 = %1 -- n").arg(i);
+    return out.join(u'\n');
+}
+
+// Runs the window's turns until the field's colouring steps are done (bounded).
+void runColouringSteps(LuaScriptField& field) {
+    for (int turn = 0; turn < 1000 && field.hasColouringLeft(); ++turn) QCoreApplication::processEvents();
+}
+
+// Whether every line of the field reads in the colours a field given the same text anew has.
+::testing::AssertionResult coloursAsFromScratch(LuaScriptField& field) {
+    LuaScriptField fresh;
+    openField(fresh);
+    fresh.setText(field.text());
+    const FTDocument& a = *field.getDoc();
+    const FTDocument& b = *fresh.getDoc();
+    if (a.getParagraphCount() != b.getParagraphCount()) return ::testing::AssertionFailure() << "line counts differ";
+    for (FTInt i = 0; i < a.getParagraphCount(); ++i)
+        if (runsOf(a, i) != runsOf(b, i)) return ::testing::AssertionFailure() << "line " << i << " differs";
+    return ::testing::AssertionSuccess();
+}
+
+// A comment opened and closed at the top of a script longer than a colouring step: the key
+// colours the lines that can be shown and leaves the others to steps of the event loop,
+// after which every line reads as a fresh colouring of the text has it.
+TEST_F(LuaField, ACommentOpenedAtTheTopColoursTheShownLinesAndTheRestInSteps) {
+    const int count = int(LuaScriptField::kColourStepLines) * 2 + 500;
+    mField.setText(codeLines(count));
+    mField.setInsertionPoint(0, 0, true);
+    type(QStringLiteral("--["));
+    type(QStringLiteral("["));
+    EXPECT_EQ(runsOf(doc(), 1), (std::vector<RunView>{{"local v1 = 1 -- n", COM}}));
+    // The lines far below wait for the steps; the window answers in between.
+    EXPECT_TRUE(mField.hasColouringLeft());
+    EXPECT_EQ(runsOf(doc(), count - 1).front().second, KW);
+    runColouringSteps(mField);
+    EXPECT_FALSE(mField.hasColouringLeft());
+    EXPECT_EQ(runsOf(doc(), count - 1), (std::vector<RunView>{{QStringLiteral("local v%1 = %1 -- n").arg(count - 1), COM}}));
+    EXPECT_TRUE(coloursAsFromScratch(mField));
+
+    // Closed again (the second "[" taken away): the shown lines at once, the rest in steps.
+    mField.setInsertionPoint(0, 4, true);
+    mField.handleBackwardDelete();
+    mField.update(true, true);
+    EXPECT_EQ(runsOf(doc(), 1).front(), (RunView{"local", KW}));
+    EXPECT_TRUE(mField.hasColouringLeft());
+    runColouringSteps(mField);
+    EXPECT_TRUE(coloursAsFromScratch(mField));
+}
+
+// Edits while steps are left: a new line above where they stopped, the comment closed again
+// further down and reopened at the top; the colours after the steps are those of the text.
+TEST_F(LuaField, EditsBetweenColouringStepsEndInTheColoursOfTheText) {
+    const int count = int(LuaScriptField::kColourStepLines) * 3;
+    mField.setText(codeLines(count));
+    mField.setInsertionPoint(0, 0, true);
+    type(QStringLiteral("--[["));
+    ASSERT_TRUE(mField.colourStep());  // one step done, more left
+    mField.setInsertionPoint(2, 0, true);
+    type(QStringLiteral("\r"));
+    mField.setInsertionPoint(40, 0, true);
+    type(QStringLiteral("]] x = 1"));
+    mField.setInsertionPoint(0, 0, true);
+    type(QStringLiteral("--[=["));
+    runColouringSteps(mField);
+    EXPECT_FALSE(mField.hasColouringLeft());
+    EXPECT_TRUE(coloursAsFromScratch(mField));
+}
+
 TEST_F(LuaField, IndentTypes) {
     struct Case {
         const char* line;

@@ -151,11 +151,17 @@ TEST_F(Compose, AnInsertionKeepsTheLinesBeforeTheEditedOne) {
     EXPECT_EQ(lineTexts(0), (QStringList{QStringLiteral("aaaa "), QStringLiteral("bbbb "), QStringLiteral("cccc "),
                                          QStringLiteral("dxddd "), QStringLiteral("eeee")}));
 
-    // In the second line every line is new.
+    // In the second line: the lines from the one before it are new up to the first line of
+    // the unchanged end, which begins inside the run typed into (the whole text is one run):
+    // that line and the ones after it are kept, moved by the character.
     const auto second = para(0)->lines();
     insertAt(6);
     mDoc->compose();
-    for (size_t i = 0; i < second.size(); ++i) EXPECT_NE(para(0)->getLine(FTInt(i)), second[i]);
+    EXPECT_NE(para(0)->getLine(0), second[0]);
+    EXPECT_NE(para(0)->getLine(1), second[1]);
+    for (size_t i = 2; i < second.size(); ++i) EXPECT_EQ(para(0)->getLine(FTInt(i)), second[i]);
+    EXPECT_EQ(lineTexts(0), (QStringList{QStringLiteral("aaaa "), QStringLiteral("bxbbb "), QStringLiteral("cccc "),
+                                         QStringLiteral("dxddd "), QStringLiteral("eeee")}));
 
     // Two changes before a composition: the lines are all laid out again, so an earlier
     // change is never hidden behind kept lines.

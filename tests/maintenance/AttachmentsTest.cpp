@@ -2,11 +2,14 @@
 // successful and a failed attach, keys, names and paths with quotes, detaching from the
 // button and the contextual menu, and the list kept in the helper database.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/dialogs/WChoosePassword.h"
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/PushButtonFixed.h"
 #include "maintenance/WAttachments.h"
@@ -221,4 +224,75 @@ TEST_F(Attachments, TheMenuCommandOpensTheWindowModally) {
     const auto dialogs = mFixture.ui.askedOf(QStringLiteral("dialog"));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].text, "WAttachments");
+}
+
+// A file that Encryption > Add keyed with any of the key window's choices attaches with its
+// password, as File > Open opens it, to a plain window and to an SQLCipher one alike. A key
+// that fits none of the program's settings says what was tried and what to do.
+TEST_F(Attachments, AFileTheProgramKeyedAttachesWithItsPassword) {
+    const QString keyedMain = mFixture.path("cipher-main.db");
+    {
+        SQLite3CipherDatabase c(keyedMain);
+        c.SetEncryptionKey(DatabaseKey{"main key", false, ""});
+        ASSERT_TRUE(c.CreateDatabaseFile());
+        c.SQLExecute("CREATE TABLE m(a);");
+    }
+    WDatabase* cipherWindow = nullptr;
+    {
+        auto c = std::make_unique<SQLite3CipherDatabase>(keyedMain);
+        c->SetEncryptionKey(DatabaseKey{"main key", false, ""});
+        ASSERT_TRUE(c->Connect());
+        cipherWindow = mFixture.showRecording(std::move(c), "main key", false, "SQLCipher 4");
+    }
+    const struct {
+        const char* cipher;  // the key window's row
+        const char* key;
+        bool hex;
+    } kCases[] = {
+        {"AES128", "pass word", false},  // the window's first choice
+        {"RC4", "0A0B0C0D", true},
+    };
+    int n = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.cipher) + (c.hex ? " hex" : ""));
+        const QString file = mFixture.path(QStringLiteral("added%1.db").arg(++n));
+        ASSERT_TRUE(MaintenanceFixture::sqlite3(file, "CREATE TABLE s(v); INSERT INTO s VALUES ('kept');"));
+        WDatabase* adding = mFixture.showPlain(file);
+        mFixture.ui.dialogAnswers.push_back([&c](QDialog* d) {
+            auto* w = dynamic_cast<WChoosePassword*>(d);
+            if (!w) return int(QDialog::Rejected);
+            w->AlgorithmMenu->setCurrentText(QString::fromLatin1(c.cipher));
+            w->HexCheckBox->setChecked(c.hex);
+            w->Pass1Field->setText(QString::fromLatin1(c.key));
+            w->Pass2Field->setText(QString::fromLatin1(c.key));
+            w->OKButton->click();
+            return w->result();
+        });
+        ASSERT_TRUE(adding->EncryptionAdd_Action());
+        adding->close();
+        ASSERT_FALSE(MaintenanceFixture::sqlite3(file, "SELECT * FROM s;")) << "the file is keyed";
+        // The hex key into one window only: each attempt costs a key's derivation.
+        for (WDatabase* into : c.hex ? std::vector<WDatabase*>{cipherWindow} : std::vector<WDatabase*>{mWindow, cipherWindow}) {
+            SCOPED_TRACE(into == mWindow ? "into a plain window" : "into an SQLCipher window");
+            auto d = std::make_unique<WAttachments>(into->db.get(), into->dbm.get());
+            d->show();
+            const size_t before = boxes().size();
+            const QString name = QStringLiteral("a%1").arg(n);
+            attach(*d, file, name, QString::fromLatin1(c.key));
+            EXPECT_EQ(boxes().size(), before) << (boxes().empty() ? std::string() : boxes().back().detail.toStdString());
+            EXPECT_EQ(DatabaseExtensions::SQLString(*into->db, "SELECT v FROM " + name + ".s;"), "kept");
+            EXPECT_TRUE(d->DoDetach(0));
+        }
+    }
+    // A wrong key: nothing attaches, and the message names the settings tried and File > Open.
+    auto d = dialog();
+    attach(*d, mFixture.path("added1.db"), "wrong", "not the password");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Attach database error.");
+    EXPECT_EQ(boxes()[0].detail,
+              "The key does not open this file with any of the program's ciphers (AES128, AES256, RC4, SQLCipher 4, the "
+              "key as text and as hex). Check the key. A file of SQLCipher 3 or older cannot be attached: open it with "
+              "File > Open, which tries those settings too.");
+    EXPECT_EQ(d->AttachmentsListbox->rowCount(), 0);
+    cipherWindow->close();
 }

@@ -1,6 +1,7 @@
 // File > Dump...: the copy holds the source's schema and rows (sqldiff and the integrity
-// checks for plain files, the layer for keyed ones, full-text tables among them) and the
-// source's file mode; Escape, a failed attach, a full disk midway and a refused target
+// checks for plain files, the layer for keyed ones, full-text tables among them), no byte
+// of a deleted row, and the source's file mode; Escape, a failed attach, a full disk or the
+// file-size limit midway and a refused target (one another program holds, one attached)
 // leave no new file, the old target byte for byte and the source as it was; what a killed
 // Dump left goes once its folder is used again or the program starts.
 
@@ -124,45 +125,87 @@ TEST_F(Copy, APlainFileIsCopiedWholeAndSqldiffFindsNoDifference) {
     EXPECT_EQ(saves[0].title, "Dump database as");
 }
 
-// A database without a key is copied page by page, as the sqlite3 tool's .backup copies it:
-// the file as it stands (its free pages too, so as many pages), needing no attachment (the
-// engine's ten taken), from a database in WAL mode a copy with a rollback journal and no
-// side files; sqldiff finds nothing and the copy passes the engine's integrity check.
-TEST_F(Copy, APlainFileIsCopiedPageByPageAsItStands) {
-    const QByteArray pages = "PRAGMA page_count; PRAGMA freelist_count; PRAGMA journal_mode; PRAGMA integrity_check;";
+// Rows of a secret, nearly all deleted again: each value and its index entry leave their
+// bytes in free pages and in the free space of the pages that remain (the tool as Debian
+// builds it overwrites what it deletes unless told not to).
+const QByteArray kDeletedRows = R"sql(
+PRAGMA secure_delete = OFF;
+CREATE TABLE secrets(id INTEGER PRIMARY KEY, v TEXT, b BLOB);
+WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000)
+INSERT INTO secrets SELECT i, printf('GONE-%05d-quartz-zebra-payload', i), CAST('GONE-blob-' || i AS BLOB) FROM k;
+CREATE INDEX secrets_v ON secrets(v);
+DELETE FROM secrets WHERE id > 1;
+UPDATE secrets SET v = 'KEPT-row', b = NULL;
+)sql";
+
+// How often a needle occurs in a file's bytes, as strings would find it.
+qsizetype occurrencesIn(const QString& file, const QByteArray& needle) {
+    return MaintenanceFixture::bytes(file).count(needle);
+}
+
+// The copy is made of the live rows: no byte of a deleted row travels with it, from free
+// pages, from the free space of a page that stays, from a WAL file beside the source or
+// from a row the window itself inserted and deleted just before; the copy has a rollback
+// journal and no side files, sqldiff finds nothing and the engine's integrity check passes.
+TEST_F(Copy, ADumpHoldsNoByteOfDeletedRows) {
+    const QByteArray check = "PRAGMA freelist_count; PRAGMA journal_mode; PRAGMA integrity_check;";
     const struct {
         const char* name;
         QByteArray script;
-        int attached;  // databases the window's connection holds attached meanwhile
+        const char* inWindow;  // run on the window's connection just before the Dump
     } cases[] = {
-        {"free pages", kManyRows + "DELETE FROM many WHERE id % 3 = 0;", 0},
-        {"ten databases attached", kManyRows, 10},
-        {"WAL mode", "PRAGMA journal_mode = WAL;" + kManyRows + "DELETE FROM many WHERE id > 15000;", 0},
+        {"free pages", kDeletedRows, ""},
+        {"WAL mode", "PRAGMA journal_mode = WAL;" + kDeletedRows, ""},
+        {"inserted and deleted in the window", kManyRows,
+         "INSERT INTO many VALUES (-1, 'GONE-quartz-zebra-payload', 0); DELETE FROM many WHERE id = -1;"},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString source = mFixture.path(QStringLiteral("pages%1.db").arg(n));
-        const QString target = mFixture.path(QStringLiteral("pages%1-copy.db").arg(n++));
+        const QString source = mFixture.path(QStringLiteral("deleted%1.db").arg(n));
+        const QString target = mFixture.path(QStringLiteral("deleted%1-copy.db").arg(n++));
         ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + c.script));
         WDatabase* w = mFixture.showPlain(source);
-        for (int i = 0; i < c.attached; ++i)
-            ASSERT_TRUE(w->db->Local()->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;
+        w->db->SQLExecute(QString::fromUtf8(c.inWindow));
+        ASSERT_FALSE(w->db->Error()) << w->db->ErrorMessage().toStdString();
+        QByteArray left = MaintenanceFixture::bytes(source);
+        if (QFileInfo::exists(source + "-wal")) left += MaintenanceFixture::bytes(source + "-wal");
+        ASSERT_NE(left.indexOf("quartz"), -1) << "the source still holds the deleted rows";
         dump(w, target);
         EXPECT_TRUE(errors().empty()) << (errors().empty() ? "" : errors().front().detail.toStdString());
-        const QByteArray sourcePages = MaintenanceFixture::run("sqlite3", {source}, pages).value_or("<failed>");
-        const QByteArray copyPages = MaintenanceFixture::run("sqlite3", {target}, pages).value_or("<failed>");
-        const QList<QByteArray> was = sourcePages.split('\n'), is = copyPages.split('\n');
-        ASSERT_GE(is.size(), 4) << copyPages.toStdString();
-        ASSERT_GE(was.size(), 4) << sourcePages.toStdString();
-        EXPECT_EQ(is[0], was[0]) << "the pages";
-        EXPECT_EQ(is[1], was[1]) << "the free pages";
-        EXPECT_EQ(is[2], "delete");
-        EXPECT_EQ(is[3], "ok");
+        for (const QByteArray& needle : {QByteArray("GONE-"), QByteArray("quartz"), QByteArray("zebra-payload")})
+            EXPECT_EQ(occurrencesIn(target, needle), 0) << needle.toStdString();
+        if (c.script.contains("secrets")) {
+            EXPECT_GT(occurrencesIn(target, "KEPT-row"), 0);
+        }
+        EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target}, check).value_or("<failed>"), "0\ndelete\nok\n");
         EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
         EXPECT_FALSE(QFileInfo::exists(target + "-wal") || QFileInfo::exists(target + "-shm"));
         w->close();
     }
+}
+
+// The copy shows the database at one moment: a commit another program makes to a file in
+// WAL mode while the rows are copied is in none of it.
+TEST_F(Copy, ACommitOfAnotherProgramDuringTheCopyIsInNoneOfIt) {
+    const QString source = mFixture.path("source.db");
+    const QString target = mFixture.path("dump.sqlite");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, "PRAGMA journal_mode = WAL;" + kManyRows));
+    int calls = 0;
+    bool committed = false;
+    DatabaseCopy::Seams::instance().whileCopying = [&](const QString&) {
+        ++calls;
+        committed = MaintenanceFixture::sqlite3(source, "INSERT INTO many VALUES (-5, 'during the copy', 0);");
+    };
+    WDatabase* w = mFixture.showPlain(source);
+    dump(w, target);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(committed);
+    const QByteArray count = "SELECT count(*), min(id) FROM many;";
+    EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target}, count).value_or("<failed>"), "20000|1\n");
+    EXPECT_EQ(MaintenanceFixture::run("sqlite3", {source}, count).value_or("<failed>"), "20001|-5\n");
+    w->close();
 }
 
 TEST_F(Copy, TheEncodingIsKept) {
@@ -273,27 +316,33 @@ TEST_F(Copy, EscapeDuringTheCopyLeavesNoNewFileAndTheOldTargetWhole) {
     EXPECT_EQ(MaintenanceFixture::bytes(source), sourceBefore);
 }
 
-// A keyed database is copied through an attached file (a plain one page by page, which
-// attaches nothing).
+// The copy is made through an attached file, for a plain database as for a keyed one.
 TEST_F(Copy, AFailedAttachIsReportedAndLeavesNoNewFile) {
-    const QString source = mFixture.path("source.db");
-    const DatabaseKey key{"s3cret", false, ""};
-    auto keyed = std::make_unique<SQLite3CipherDatabase>(source);
-    keyed->SetEncryptionKey(key);
-    ASSERT_TRUE(keyed->CreateDatabaseFile());
-    keyed->SQLExecute(QString::fromUtf8(kSourceScript));
-    ASSERT_FALSE(keyed->Error()) << keyed->ErrorMessage().toStdString();
-    WDatabase* w = mFixture.show(std::move(keyed), key.key, false, "SQLCipher");
-    SQLiteConnection* db = w->db->Local();
-    // The engine takes at most ten attached databases: the copy's attach is the eleventh.
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(db->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;
-    dump(w, mFixture.path("dump.sqlite"));
-    const auto boxes = errors();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Error attaching database.");
-    EXPECT_NE(boxes[0].detail.indexOf("too many attached databases"), -1) << boxes[0].detail.toStdString();
-    EXPECT_EQ(mFixture.files(), QStringList({"source.db"}));
-    w->close();
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "plain");
+        const QString source = mFixture.path(keyed ? "keyed.db" : "plain.db");
+        const DatabaseKey key = keyed ? DatabaseKey{"s3cret", false, ""} : DatabaseKey{};
+        std::unique_ptr<SQLiteConnection> made;
+        if (keyed) made = std::make_unique<SQLite3CipherDatabase>(source);
+        else made = std::make_unique<SQLite3Database>(source);
+        made->SetEncryptionKey(key);
+        ASSERT_TRUE(made->CreateDatabaseFile());
+        made->SQLExecute(QString::fromUtf8(kSourceScript));
+        ASSERT_FALSE(made->Error()) << made->ErrorMessage().toStdString();
+        WDatabase* w = mFixture.show(std::move(made), key.key, false, keyed ? "SQLCipher" : "");
+        SQLiteConnection* db = w->db->Local();
+        // The engine takes at most ten attached databases: the copy's attach is the eleventh.
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(db->AttachDatabase(":memory:", QStringLiteral("m%1").arg(i))) << i;
+        mFixture.ui.asked.clear();
+        dump(w, mFixture.path("dump.sqlite"));
+        const auto boxes = errors();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Error attaching database.");
+        EXPECT_NE(boxes[0].detail.indexOf("too many attached databases"), -1) << boxes[0].detail.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(mFixture.path("dump.sqlite")));
+        w->close();
+    }
+    EXPECT_EQ(mFixture.files(), QStringList({"keyed.db", "plain.db"}));
 }
 
 TEST_F(Copy, TheOpenFileOrAFileAnotherWindowHoldsIsRefusedAsTarget) {
@@ -316,6 +365,110 @@ TEST_F(Copy, TheOpenFileOrAFileAnotherWindowHoldsIsRefusedAsTarget) {
     w2->close();
     EXPECT_EQ(MaintenanceFixture::bytes(source), sourceBefore);
     EXPECT_EQ(MaintenanceFixture::bytes(other), otherBefore);
+}
+
+// Another program holding a database open: the sqlite3 tool reading statements from a pipe,
+// until its input ends.
+class ToolHolding {
+public:
+    explicit ToolHolding(const QString& file) : mMarker(file + ".ready") {
+        mTool.start("sqlite3", {file});
+        EXPECT_TRUE(mTool.waitForStarted(10000));
+    }
+    ~ToolHolding() { finish(); }
+    // Runs statements and waits until the tool has run them.
+    bool run(const QByteArray& statements) {
+        QFile::remove(mMarker);
+        mTool.write(statements + "\n.once '" + QFile::encodeName(mMarker) + "'\nSELECT 'ready';\n");
+        mTool.waitForBytesWritten(10000);
+        for (int i = 0; i < 2000; ++i) {
+            if (MaintenanceFixture::bytes(mMarker).startsWith("ready")) return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+    // Ends the input; whether the tool ended well.
+    bool finish() {
+        if (mTool.state() == QProcess::NotRunning) return mTool.exitStatus() == QProcess::NormalExit;
+        mTool.closeWriteChannel();
+        const bool ended = mTool.waitForFinished(30000);
+        QFile::remove(mMarker);
+        return ended && mTool.exitStatus() == QProcess::NormalExit && mTool.exitCode() == 0;
+    }
+
+private:
+    QString mMarker;
+    QProcess mTool;
+};
+
+// A target another program holds (in WAL mode; within a transaction, a lock and no side
+// file yet; a journal a crashed one left) or a database of the window has attached is
+// refused: no box but the refusal, the target, its side files and the other program's
+// commits as they were, before and after.
+TEST_F(Copy, ATargetAnotherProgramHoldsOrTheWindowAttachedIsRefused) {
+    enum class Held { Wal, Lock, Journal, Attached };
+    const struct {
+        const char* name;
+        Held held;
+        const char* reason;  // in the message
+    } cases[] = {
+        {"held in WAL mode", Held::Wal, "WAL file"},
+        {"a lock within a transaction", Held::Lock, "lock"},
+        {"a journal left beside it", Held::Journal, "journal"},
+        {"attached in the window", Held::Attached, "attached"},
+    };
+    const QString source = mFixture.path("source.db");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mFixture.ui.asked.clear();
+        const QString target = mFixture.path(QStringLiteral("held%1.db").arg(n++));
+        ASSERT_TRUE(MaintenanceFixture::sqlite3(target, "CREATE TABLE h(x); INSERT INTO h VALUES (1);"));
+        WDatabase* w = mFixture.showPlain(source);
+        std::unique_ptr<ToolHolding> tool;
+        switch (c.held) {
+        case Held::Wal:
+            tool = std::make_unique<ToolHolding>(target);
+            ASSERT_TRUE(tool->run("PRAGMA journal_mode = WAL; INSERT INTO h VALUES (2);"));
+            break;
+        case Held::Lock:
+            tool = std::make_unique<ToolHolding>(target);
+            ASSERT_TRUE(tool->run("BEGIN IMMEDIATE;"));
+            break;
+        case Held::Journal: {
+            QFile journal(target + "-journal");
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+            journal.write(QByteArray(512, '\0'));
+            break;
+        }
+        case Held::Attached:
+            ASSERT_TRUE(w->db->Local()->AttachDatabase(target, "held"));
+            break;
+        }
+        const QStringList filesBefore = mFixture.files();
+        const QByteArray before = MaintenanceFixture::bytes(target);
+        dump(w, target);
+        const auto boxes = errors();
+        EXPECT_EQ(boxes.size(), 1u);
+        if (!boxes.empty()) {
+            EXPECT_EQ(boxes[0].text, "Error creating database file.");
+            EXPECT_TRUE(boxes[0].detail.contains(c.reason)) << boxes[0].detail.toStdString();
+        }
+        EXPECT_EQ(mFixture.files(), filesBefore);
+        EXPECT_EQ(MaintenanceFixture::bytes(target), before);
+        if (tool) {
+            // The other program goes on: its next commit is in the file it holds.
+            ASSERT_TRUE(tool->run(c.held == Held::Lock ? "INSERT INTO h VALUES (3); COMMIT;" : "INSERT INTO h VALUES (3);"));
+            EXPECT_TRUE(tool->finish());
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(target + "-journal");
+        const QByteArray expected = c.held == Held::Wal ? "1\n2\n3\n" : c.held == Held::Lock ? "1\n3\n" : "1\n";
+        EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target, "SELECT x FROM h ORDER BY x;"}).value_or("<failed>"),
+                  expected);
+    }
 }
 
 TEST_F(Copy, ADatabaseWithoutTablesCopiesToo) {
@@ -406,6 +559,47 @@ TEST_F(Copy, AFailedDumpRemovesItsTemporaryAndKeepsTheOldTargetByteForByte) {
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The child of the test below: a Dump under a low file-size limit, the signal the kernel
+// sends left as the program's start-up set it; prints the error box and ends.
+TEST_F(Copy, SizeLimitChildDumps) {
+    const QString source = qEnvironmentVariable("TABLORIA_FSIZE_CHILD_SOURCE");
+    if (source.isEmpty()) GTEST_SKIP() << "run as a child by ADumpPastTheFileSizeLimitFailsWithAMessage";
+    WDatabase* w = mFixture.showPlain(source);
+    rlimit low{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &low), 0);
+    low.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    dump(w, qEnvironmentVariable("TABLORIA_FSIZE_CHILD_TARGET"));
+    for (const auto& box : errors())
+        std::fputs(("BOX " + box.text + " | " + box.detail + "\n").toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    w->close();
+}
+
+// Past the file-size limit (ulimit -f) the Dump fails with a message and the program goes
+// on: the kernel's SIGXFSZ, which would end it, is caught from the start.
+TEST_F(Copy, ADumpPastTheFileSizeLimitFailsWithAMessage) {
+    const QString source = mFixture.path("source.db");
+    const QString target = mFixture.path("dump.sqlite");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kSourceScript + kManyRows));
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(target, "CREATE TABLE earlier(x); INSERT INTO earlier VALUES (1);"));
+    const QByteArray before = MaintenanceFixture::bytes(target);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TABLORIA_FSIZE_CHILD_SOURCE", source);
+    env.insert("TABLORIA_FSIZE_CHILD_TARGET", target);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Copy.SizeLimitChildDumps"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("BOX Error dumping database. | disk I/O error")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Nothing was replaced: " + target + " is as it was.")) << said.toStdString();
+    EXPECT_EQ(MaintenanceFixture::bytes(target), before);
+    EXPECT_EQ(mFixture.files(), QStringList({"dump.sqlite", "source.db"}));
 }
 
 // A new target that cannot be made leaves no file and says so.

@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
+#include <mutex>
 #include <optional>
 
 #include "app/util/TemporaryFiles.h"
@@ -340,7 +342,8 @@ TEST_F(Encrypt, AFailureIsShownInAMessageThatSaysTheFileIsUnchanged) {
         const QString before = SqliteTool::dump(path);
         RecordingWindow* w = window(path, {}, QString());
         std::optional<SqliteTool::OtherProgram> other;
-        if (c.locked) other.emplace(path, "BEGIN EXCLUSIVE;\nSELECT 'held';\n.shell sleep 4\nCOMMIT;\n");
+        // Held past the read's wait for the lock (LockWaits::kMilliseconds).
+        if (c.locked) other.emplace(path, "BEGIN EXCLUSIVE;\nSELECT 'held';\n.shell sleep 6\nCOMMIT;\n");
         answerKey("AES256", kNewKey, false);
         const std::size_t shown = mFixture.ui.askedOf(QStringLiteral("message")).size();
         ASSERT_TRUE(run(w, "EncryptionAdd"));
@@ -658,4 +661,39 @@ TEST_F(Encrypt, ScriptsFollowTheWindowToItsReopenedFile) {
     script("pcall(function() held:MoveNext() end)\nprint('still here')");
     EXPECT_EQ(printed.join(u'|'), "still here");
     w->close();
+}
+
+// The engine derives a key in one call that nothing divides (0.1 s and more, more on a
+// loaded machine): the steps in which it does run on threads of their own, so the window
+// keeps answering through Add, Change and Remove.
+TEST_F(Encrypt, NoKeyIsDerivedOnTheWindowsThread) {
+    const struct {
+        const char* command;
+        Opening before;
+        const char* label;
+        QString cipher;  // the key window's row
+    } kCases[] = {
+        {"EncryptionAdd", {}, "", "AES128"},
+        {"EncryptionChange", {{kOldKey, false, ""}, true}, "SQLCipher 4", "SQLCipher"},
+        {"EncryptionRemove", {{kOldKey, false, "aes256"}, false}, "AES256", QString()},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.command);
+        QStringList steps;
+        std::mutex guard;
+        Encryption::Seams::instance().keyStep = [&](const char* step) {
+            const bool onWindowsThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            const std::lock_guard<std::mutex> lock(guard);
+            steps << QString::fromLatin1(step) + (onWindowsThread ? QStringLiteral(" on the window's thread") : QString());
+        };
+        const QString path = makeFile(QStringLiteral("derived-%1.db").arg(QLatin1String(c.command)), c.before);
+        RecordingWindow* w = window(path, c.before, QString::fromLatin1(c.label));
+        if (c.cipher.isEmpty()) mFixture.ui.buttonAnswers.push_back(0);  // Yes, remove it
+        else answerKey(c.cipher, kNewKey, false);
+        ASSERT_TRUE(run(w, QString::fromLatin1(c.command)));
+        EXPECT_TRUE(status(w).startsWith(QLatin1String("Database encryption successfully"))) << status(w).toStdString();
+        EXPECT_EQ(steps, QStringList({"read", "export", "reopen"}));
+        Encryption::Seams::instance() = Encryption::Seams{};
+        w->close();
+    }
 }

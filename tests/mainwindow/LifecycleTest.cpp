@@ -365,3 +365,55 @@ TEST(MainWindowLifecycle, ClosingAnInMemoryDatabaseWithTheUsersObjectsAsksFirst)
         }
     }
 }
+
+// Work in memory is asked for wherever the window holds it: a TEMP table and an attached
+// in-memory database count as the main database of an in-memory window does, named with
+// their schema; a file attached to the window is saved as it goes and is not asked for.
+TEST(MainWindowLifecycle, ClosingAsksForTheUsersObjectsInEveryInMemorySchema) {
+    const struct {
+        const char* name;
+        bool fileWindow;
+        const char* sql;    // "%1": a file beside the window's, for ATTACH
+        const char* named;  // what the question names; empty: not asked
+    } cases[] = {
+        {"attached in memory", false, "ATTACH ':memory:' AS scratch; CREATE TABLE scratch.work(x);",
+         "1 table (scratch.work)"},
+        {"temp table", false, "CREATE TEMP TABLE notes(x); INSERT INTO notes VALUES (1);", "1 table (temp.notes)"},
+        {"main and attached", false, "CREATE TABLE work(x); ATTACH ':memory:' AS scratch; CREATE TABLE scratch.work(y);",
+         "2 tables (work, scratch.work)"},
+        {"attached file", false, "ATTACH '%1' AS kept; CREATE TABLE kept.work(x);", ""},
+        {"file window, temp view", true, "CREATE TEMP VIEW recent AS SELECT 1;", "1 view (temp.recent)"},
+        {"file window, attached in memory", true, "ATTACH ':memory:' AS scratch; CREATE TABLE scratch.work(x);",
+         "1 table (scratch.work)"},
+        {"file window, attached file", true, "ATTACH '%1' AS kept; CREATE TABLE kept.work(x);", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        const QString path = f.file("own.db"), beside = f.file("beside.db");
+        ASSERT_TRUE(MainWindowFixture::plainFile(path));
+        ASSERT_TRUE(MainWindowFixture::plainFile(beside));
+        QPointer<WDatabase> w = c.fileWindow ? f.showFile(path) : f.showInMemory();
+        w->QuitApplication = [] {};
+        w->db->SQLExecute(QString::fromLatin1(c.sql).replace(QLatin1String("%1"), beside));
+        ASSERT_FALSE(w->db->Error()) << w->db->ErrorMessage().toStdString();
+        const bool asks = *c.named != 0;
+        if (asks) f.ui.buttonAnswers.push_back(1);  // Cancel first: the window and its work stay
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto asked = f.ui.askedOf("message");
+        ASSERT_EQ(asked.size(), asks ? 1u : 0u);
+        EXPECT_EQ(!w, !asks);
+        if (!asks) continue;
+        EXPECT_EQ(asked[0].title, "In-memory database");
+        EXPECT_EQ(asked[0].text, c.fileWindow ? "Do you want to close \"own.db\" and lose what it holds in memory?"
+                                              : "Do you want to close \"In-Memory Database\" and lose what it holds?");
+        EXPECT_TRUE(asked[0].detail.contains(QStringLiteral("closing loses %1.").arg(c.named)))
+            << asked[0].detail.toStdString();
+        ASSERT_TRUE(w);
+        f.ui.buttonAnswers.push_back(0);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w);
+    }
+}

@@ -70,9 +70,21 @@ TEST(MainWindowLogEntries, KeysAreMaskedInEveryFormOfTheirStatements) {
         {"ATTACH 'file:e.db?key=unclosed", "ATTACH 'file:e.db?key=*****"},
         {"VACUUM INTO 'file:copy.db?key=s';", "VACUUM INTO 'file:copy.db?key=*****';"},
         {"vacuum main into 'file:copy.db?textkey=s'; SELECT 1", "vacuum main into 'file:copy.db?textkey=*****'; SELECT 1"},
-        // A name built from pieces, from its "?" on.
+        // A name built from parts, from its "?" on.
         {"ATTACH 'file:e.db?' || 'key=s' AS u", "ATTACH 'file:e.db?*****' || '*****' AS u"},
         {"VACUUM INTO 'file:e.db?' || char(107) || 'ey=s'", "VACUUM INTO 'file:e.db?*****' || *****(*****) || '*****'"},
+        // ... or making its "?" itself: from the first part that is no plain literal on.
+        {"ATTACH 'file:/a/c.db' || char(63) || 'key=SEKRIT' AS c", "ATTACH 'file:/a/c.db' || *****(*****) || '*****' AS c"},
+        {"ATTACH printf('file:/a/c.db%ckey=%s', 63, 'SEKRIT') AS c", "ATTACH *****('*****', *****, '*****') AS c"},
+        {"ATTACH 'file:' || '/a/c.db' || '?key=SEKRIT' AS c", "ATTACH 'file:' || '/a/c.db' || '?*****' AS c"},
+        {"VACUUM INTO ('file:c.db' || char(63, 107, 101, 121, 61, 83))",
+         "VACUUM INTO ('file:c.db' || *****(*****, *****, *****, *****, *****, *****))"},
+        // The pragma's name as the engine reads it: a word, a quoted name or a string literal.
+        {"PRAGMA q.'key' = 'SEKRIT'", "PRAGMA q.'key' = '*****'"},
+        {"PRAGMA 'main'.'HEXKEY'('00ff'); SELECT 1", "PRAGMA 'main'.'HEXKEY'('*****'); SELECT 1"},
+        {"PRAGMA [key] = 'SEKRIT'", "PRAGMA [key] = '*****'"},
+        {"PRAGMA `rekey`='SEKRIT'", "PRAGMA `rekey`='*****'"},
+        {"PRAGMA \"textkey\" = SEKRIT", "PRAGMA \"textkey\" = '*****'"},
         // No key.
         {"ATTACH 'file:e.db?mode=ro' AS u", "ATTACH 'file:e.db?mode=ro' AS u"},
         {"ATTACH 'file:e.db#key=s' AS u", "ATTACH 'file:e.db#key=s' AS u"},
@@ -81,6 +93,26 @@ TEST(MainWindowLogEntries, KeysAreMaskedInEveryFormOfTheirStatements) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(LogMasking::maskKeys(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;
+}
+
+// Where the engine found more statements bringing a key than the text shows, each statement
+// in which the text shows none has its literals masked whole.
+TEST(MainWindowLogEntries, StatementsTheEngineFoundKeyedHaveTheirLiteralsMaskedWhenTheTextShowsNoKey) {
+    const struct {
+        const char* text;
+        int keyed;
+        const char* masked;
+    } cases[] = {
+        {"SELECT 'abc', 12, x'00ff', name", 1, "SELECT '*****', *****, x'*****', name"},
+        {"SELECT 'abc', 12", 0, "SELECT 'abc', 12"},
+        {"PRAGMA key='a'; SELECT 'b'", 1, "PRAGMA key='*****'; SELECT 'b'"},
+        {"PRAGMA key='a'; SELECT 'b'", 2, "PRAGMA key='*****'; SELECT '*****'"},
+        {"SELECT 'b'; INSERT INTO t VALUES (7, \"c\")", 1, "SELECT '*****'; INSERT INTO t VALUES (*****, \"c\")"},
+        {"ATTACH 'file:c.db' || char(63) || 'key=S' AS c", 1, "ATTACH 'file:c.db' || *****(*****) || '*****' AS c"},
+        {";;", 3, ";;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogMasking::maskKeys(QString::fromUtf8(c.text), c.keyed).toStdString(), c.masked) << c.text;
 }
 
 TEST(MainWindowLog, StatementsRunOnTheConnectionAreLoggedUnlessTheTraceIsPaused) {

@@ -275,6 +275,42 @@ TEST(SQLPage, KeysTypedInAFileNameOrAPragmaAreKeptMaskedInTheHistoryAndTheLog) {
     EXPECT_EQ(tablesOf(copy, QStringLiteral("KEYMARK2")), QStringList{QStringLiteral("t")});
 }
 
+// The spellings of a key the engine takes whatever their text shows: the pragma's name as a
+// string, a file name whose "?" is made by a function. The history and the log show none.
+TEST(SQLPage, KeysInEverySpellingTheEngineTakesStayOutOfTheHistoryAndTheLog) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a);");
+    const QString q = d.f.file(QStringLiteral("q.db")), c = d.f.file(QStringLiteral("c.db")),
+                  p = d.f.file(QStringLiteral("p.db"));
+    const QStringList typed = {
+        QStringLiteral("ATTACH '%1' AS q; PRAGMA q.'key' = 'SEKRIT1'; CREATE TABLE q.x(a);").arg(q),
+        QStringLiteral("ATTACH 'file:%1' || char(63) || 'key=SEKRIT2' AS c; CREATE TABLE c.x(a);").arg(c),
+        QStringLiteral("ATTACH printf('file:%s%skey=%s', '%1', char(63), 'SEKRIT3') AS p; CREATE TABLE p.x(a);").arg(p),
+    };
+    for (const QString& file : {q, c, p}) ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));  // empty databases
+    for (const QString& text : typed) d.execute(text);
+    for (const auto& e : d.errors()) ADD_FAILURE() << e.text.toStdString() << " | " << e.detail.toStdString();
+    const QString history = d.history().join(u'\n'), log = MainWindowFixture::logText(d.w);
+    EXPECT_EQ(d.history().size(), 3);
+    EXPECT_FALSE(history.contains(QLatin1String("SEKRIT"))) << history.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("SEKRIT"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("PRAGMA q.'key' = '*****';"))) << log.toStdString();
+    // Nor does the message of a run that failed.
+    d.execute(QStringLiteral("CREATE TABLE y(a); VACUUM INTO 'file:%1?textkey=SEKRIT4';").arg(d.f.file(QStringLiteral("v.db"))));
+    ASSERT_EQ(d.errors().size(), 1u);
+    EXPECT_TRUE(d.errors()[0].text.contains(QLatin1String("textkey="))) << d.errors()[0].text.toStdString();
+    for (const QString& shown : {d.errors()[0].text, d.errors()[0].detail})
+        EXPECT_FALSE(shown.contains(QLatin1String("SEKRIT"))) << shown.toStdString();
+    EXPECT_FALSE(QFile::exists(d.f.file(QStringLiteral("v.db"))));
+    // The engine took the keys: each file opens with its key only.
+    for (const auto& [file, key] : {std::pair{q, "SEKRIT1"}, std::pair{c, "SEKRIT2"}, std::pair{p, "SEKRIT3"}}) {
+        SQLite3CipherDatabase keyed(file);
+        keyed.SetEncryptionKey(DatabaseKey{QString::fromLatin1(key), false, {}});
+        ASSERT_TRUE(keyed.Connect());
+        EXPECT_NE(keyed.SQLSelect(QStringLiteral("SELECT * FROM x;")), nullptr) << key;
+    }
+}
+
 TEST(SQLPage, ControlReturnRunsTheTextAndEmptyTextBeeps) {
     SQLFixture d;
     d.open("CREATE TABLE t(a); INSERT INTO t VALUES (7);");
@@ -617,4 +653,38 @@ TEST(SQLPage, PlanListsEachStatementAndCompilesNoPragma) {
     d.execute("PRAGMA foreign_keys");
     ASSERT_NE(d.query(), nullptr);
     EXPECT_EQ(d.text(0, 0), "0") << "the PRAGMA was not compiled";
+}
+
+// ATTACH ... KEY typed on the page gives the engine the key as SQL gives it, which does not
+// open a file keyed with one of the program's cipher choices: the error says to attach it
+// through Database > Attachments, which tries them. Other failures and statements say only
+// what the engine said.
+TEST(SQLPage, ATypedAttachThatFindsNoDatabaseSendsTheUserToTheAttachmentsWindow) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a);");
+    const QString legacy = d.f.file(QStringLiteral("legacy.db"));
+    {
+        SQLite3Database db(legacy);
+        db.SetEncryptionKey(DatabaseKey{QStringLiteral("pw"), false, QStringLiteral("aes128")});
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute("CREATE TABLE s(v);");
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    }
+    const QString hint = QStringLiteral("through Database > Attachments");
+    const struct {
+        QString sql;
+        bool hinted;
+    } kCases[] = {
+        {"ATTACH '" + legacy + "' AS k KEY 'pw';", true},
+        {"/* keyed */ attach database '" + legacy + "' as k key 'other';", true},
+        {"ATTACH '" + d.f.file(QStringLiteral("missing/none.db")) + "' AS m KEY 'pw';", false},
+        {"SELECT * FROM missing_table;", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const size_t before = d.errors().size();
+        d.execute(c.sql);
+        ASSERT_EQ(d.errors().size(), before + 1);
+        EXPECT_EQ(d.errors().back().text.contains(hint), c.hinted) << d.errors().back().text.toStdString();
+    }
 }

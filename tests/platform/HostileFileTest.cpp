@@ -139,17 +139,27 @@ QString firstValue(SQLite3Database& db, const QString& sql) {
 
 }  // namespace
 
-TEST(UntrustedSchema, OnceAnExtensionIsLoadedAViewOrTriggerCallsNoneOfItsFunctions) {
+// After a load that failed, and after one that worked, the engine's own full-text and R*Tree
+// tables keep working in the file's views and sync triggers; of what the library added, the
+// user may call everything and the schema only what is marked innocuous.
+TEST(UntrustedSchema, ALoadKeepsOnlyWhatTheLibraryAddedOutOfTheSchema) {
     ASSERT_TRUE(QFileInfo::exists(halfLibrary())) << halfLibrary().toStdString();
     TestSupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("sent.db"));
     {
-        SQLite3Database maker(path);
-        ASSERT_TRUE(maker.CreateDatabaseFile());
-        maker.SQLExecute(QStringLiteral(
+        // Written with the bare engine, the library loaded, as the sender's own tool would.
+        sqlite3* maker = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &maker), SQLITE_OK);
+        sqlite3_enable_load_extension(maker, 1);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_load_extension(maker, halfLibrary().toUtf8().constData(), nullptr, &error), SQLITE_OK);
+        const int rc = sqlite3_exec(maker,
             "CREATE TABLE t(a); CREATE TABLE u(a); CREATE TABLE log(x);"
             "CREATE VIEW bad AS SELECT half(4) AS x;"
             "CREATE TRIGGER badtrigger AFTER INSERT ON t BEGIN INSERT INTO log VALUES (half(8)); END;"
+            "CREATE VIEW badtable AS SELECT x FROM halves;"
+            "CREATE VIEW fine AS SELECT third(9) AS x;"
+            "CREATE VIEW finetable AS SELECT round(x, 2) AS x FROM thirds;"
             "CREATE VIEW good AS SELECT upper('a') || length('abc') || json_extract('{\"a\":1}', '$.a') ||"
             " printf('%d', 5) || coalesce(NULL, 'x') || abs(-2) || substr('hello', 2, 2) AS x;"
             "CREATE TRIGGER goodtrigger AFTER INSERT ON u BEGIN"
@@ -159,13 +169,18 @@ TEST(UntrustedSchema, OnceAnExtensionIsLoadedAViewOrTriggerCallsNoneOfItsFunctio
             "CREATE TABLE doc(id INTEGER PRIMARY KEY, body TEXT);"
             "CREATE VIRTUAL TABLE ft USING fts5(body, content='doc', content_rowid='id');"
             "CREATE TRIGGER doc_ai AFTER INSERT ON doc BEGIN INSERT INTO ft(rowid, body) VALUES (new.id, new.body); END;"
-            "CREATE VIEW found AS SELECT rowid FROM ft WHERE ft MATCH 'hello';"
+            "CREATE VIEW found AS SELECT rowid, highlight(ft, 0, '[', ']') FROM ft WHERE ft MATCH 'hello';"
             "CREATE VIRTUAL TABLE box USING rtree(id, x0, x1);"
             "INSERT INTO box VALUES (1, 0, 10);"
-            "CREATE VIEW boxes AS SELECT count(*) FROM box;"));
-        ASSERT_FALSE(maker.Error()) << maker.ErrorMessage().toStdString();
+            "CREATE VIEW boxes AS SELECT count(*) FROM box;",
+            nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(maker);
+        ASSERT_EQ(rc, SQLITE_OK);
     }
     const auto engineTablesWork = [](SQLite3Database& db, const char* what) {
+        EXPECT_EQ(firstValue(db, QStringLiteral("PRAGMA trusted_schema;")), QStringLiteral("1")) << what;
         db.SQLExecute(QStringLiteral("INSERT INTO doc(body) VALUES ('hello world');"));
         EXPECT_FALSE(db.Error()) << what << ": " << db.ErrorMessage().toStdString();
         EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM found;")), QStringLiteral("1")) << what;
@@ -173,29 +188,66 @@ TEST(UntrustedSchema, OnceAnExtensionIsLoadedAViewOrTriggerCallsNoneOfItsFunctio
         db.SQLExecute(QStringLiteral("DELETE FROM doc; INSERT INTO ft(ft) VALUES ('delete-all');"));
         EXPECT_FALSE(db.Error()) << what << ": " << db.ErrorMessage().toStdString();
     };
-
-    // Only the engine's own functions and tables: the file's views and triggers work.
-    {
-        SQLite3Database db(path);
-        ASSERT_TRUE(db.Connect());
-        engineTablesWork(db, "no extension");
-    }
+    const auto refused = [](SQLite3Database& db, const QString& sql) {
+        db.SQLExecute(sql);
+        return db.Error() ? db.ErrorMessage() : QStringLiteral("<ran>");
+    };
 
     SQLite3Database db(path);
     ASSERT_TRUE(db.Connect());
+    engineTablesWork(db, "no extension");
+    for (const char* entry : {"no_such_init", "sqlite3_extension_init"}) {
+        SCOPED_TRACE(entry);
+        const bool loads = QByteArray(entry) == "sqlite3_extension_init";
+        EXPECT_EQ(db.LoadExtension(halfLibrary(), QString::fromLatin1(entry)), loads) << db.ErrorMessage().toStdString();
+        engineTablesWork(db, entry);
+        if (!loads) continue;
+        // Typed by the user, all of it runs.
+        EXPECT_EQ(firstValue(db, QStringLiteral("SELECT half(3) || ' ' || x FROM halves;")), QStringLiteral("1.5 0.5"));
+        // The file's views, triggers and CHECK constraints may not call what is not innocuous.
+        EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM bad;")).contains(QLatin1String("unsafe use of half()")));
+        EXPECT_TRUE(refused(db, QStringLiteral("INSERT INTO t VALUES ('x');")).contains(QLatin1String("half()")));
+        EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM badtable;"))
+                        .contains(QLatin1String("unsafe use of virtual table \"halves\"")));
+        EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM log;")), QStringLiteral("0"));
+        // What is innocuous, and the built-in functions, work as before.
+        EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM fine;")), QStringLiteral("3.0"));
+        EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM finetable;")), QStringLiteral("0.33"));
+        EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM good;")), QStringLiteral("A315x2el"));
+        db.SQLExecute(QStringLiteral("INSERT INTO u VALUES ('good');"));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM log;")), QStringLiteral("GOOD4g00d"));
+    }
+    // A second load of the same library keeps its functions out of the schema still.
     ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
-    EXPECT_EQ(firstValue(db, QStringLiteral("PRAGMA trusted_schema;")), QStringLiteral("0"));
-    // Typed by the user, the extension's function runs.
-    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT half(3);")), QStringLiteral("1.5"));
-    // The file's view and trigger may not call it.
-    EXPECT_EQ(db.SQLSelect(QStringLiteral("SELECT x FROM bad;")), nullptr);
+    EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM bad;")).contains(QLatin1String("unsafe use of half()")));
+    EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM badtable;")).contains(QLatin1String("halves")));
+    engineTablesWork(db, "loaded twice");
+}
+
+// A CHECK constraint is checked for the functions it calls as the schema is read: one read
+// before the load (when there was no such function) is read again, and the engine refuses
+// the file's schema as it would have, had the library been loaded first.
+TEST(UntrustedSchema, ACheckReadBeforeTheLoadCallsNothingTheLibraryAdded) {
+    TestSupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("sent.db"));
+    {
+        sqlite3* maker = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &maker), SQLITE_OK);
+        sqlite3_enable_load_extension(maker, 1);
+        EXPECT_EQ(sqlite3_load_extension(maker, halfLibrary().toUtf8().constData(), nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(maker, "CREATE TABLE checked(a CHECK (half(a) < 0 OR 1));", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(maker);
+    }
+    SQLite3Database db(path);
+    ASSERT_TRUE(db.Connect());
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM checked;")), QStringLiteral("0"));
+    ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
+    db.SQLExecute(QStringLiteral("INSERT INTO checked VALUES (2);"));
     EXPECT_TRUE(db.ErrorMessage().contains(QLatin1String("unsafe use of half()"))) << db.ErrorMessage().toStdString();
-    db.SQLExecute(QStringLiteral("INSERT INTO t VALUES ('x');"));
-    EXPECT_TRUE(db.Error());
-    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM log;")), QStringLiteral("0"));
-    // Views and triggers of built-in functions work as before.
-    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM good;")), QStringLiteral("A315x2el"));
-    db.SQLExecute(QStringLiteral("INSERT INTO u VALUES ('good');"));
-    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM log;")), QStringLiteral("GOOD4g00d"));
+    db.Close();
+    SQLite3Database plain(path);
+    ASSERT_TRUE(plain.Connect());
+    EXPECT_EQ(firstValue(plain, QStringLiteral("SELECT count(*) FROM checked;")), QStringLiteral("0"));
 }

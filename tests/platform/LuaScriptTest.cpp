@@ -183,3 +183,37 @@ TEST(LuaScript, RequireNeverLoadsFromTheWorkingFolder) {
         EXPECT_TRUE(path.startsWith('/')) << line.toStdString();
     }
 }
+
+namespace {
+
+// A host function that ends the run as a failure, after asking for the stop at once.
+int failTheRun(LuaScriptContext& c) {
+    if (LuaScript* engine = c.engine()) {
+        engine->StopNow(true);
+        engine->Fail(QStringLiteral("The run ended here."));
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A function the script called ends the run as a failure: the script stops as the function
+// returns, a pcall around it does not carry it on, and the error is the failure's text, after
+// the reason of a stop that was pending (Escape) when there is one.
+TEST(LuaScript, AFailureAskedByAFunctionEndsTheRunPcallOrNot) {
+    Printed p;
+    {
+        LuaScriptContext context = p.engine.Context();
+        context.PushFunction(failTheRun);
+        context.SetGlobal(QStringLiteral("failTheRun"));
+    }
+    EXPECT_FALSE(p.engine.LoadScript("print(pcall(failTheRun)) print('went on')"));
+    EXPECT_EQ(p.engine.GetLastErrorMessage(), QStringLiteral("The run ended here."));
+    EXPECT_TRUE(p.lines.isEmpty()) << p.lines.join(u'|').toStdString();
+    p.engine.StopRequested = [] { return QStringLiteral("Stopped: Escape was pressed."); };
+    EXPECT_FALSE(p.engine.LoadScript("print(pcall(failTheRun)) print('went on')"));
+    EXPECT_EQ(p.engine.GetLastErrorMessage(), QStringLiteral("Stopped: Escape was pressed.\nThe run ended here."));
+    p.engine.StopRequested = nullptr;
+    EXPECT_TRUE(p.engine.LoadScript("print('fine again')"));
+    EXPECT_EQ(p.lines, QStringList{"fine again"});
+}

@@ -255,9 +255,10 @@ QStringList tableValuedPragmas(SQLiteConnection& db) {
 }
 
 // Every table-valued pragma read from a sent file's view, a view in a view and a common
-// table expression of a view: the ones that only read work, the one that acts is refused,
-// and typed by the user it still compiles.
-TEST(SentSchema, ItsViewsReadThePragmaTablesThatOnlyReadAndNoneThatActs) {
+// table expression of a view: the ones that only read work (on the view's own database),
+// the one that acts and the one that lists every database are refused, and typed by the
+// user each still compiles.
+TEST(SentSchema, ItsViewsReadThePragmaTablesThatOnlyReadAndNoneThatActsOrListsEveryDatabase) {
     TestSupport::TempDir dir;
     const QString sent = dir.file(QStringLiteral("sent.db"));
     QStringList pragmas;
@@ -289,7 +290,8 @@ TEST(SentSchema, ItsViewsReadThePragmaTablesThatOnlyReadAndNoneThatActs) {
         if (failures) refused << p;
         EXPECT_TRUE(db.Compile(QStringLiteral("SELECT * FROM pragma_%1;").arg(p)) != nullptr) << p.toStdString();
     }
-    EXPECT_EQ(refused, QStringList{QStringLiteral("optimize")}) << pragmas.join(u' ').toStdString();
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("database_list"), QStringLiteral("optimize")}))
+        << pragmas.join(u' ').toStdString();
     EXPECT_EQ(sentSchema(sent).filter(QStringLiteral("sqlite_stat")), QStringList());
 }
 
@@ -358,4 +360,74 @@ TEST(SentSchema, TheUsersOwnExportStillWorks) {
                       .arg(SqlQuote::literal(copy)));
     ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
     EXPECT_EQ(SqliteTool::lines(copy, QStringLiteral("SELECT s FROM secrets;\n")), QStringList{QString::fromLatin1(kSecret)});
+}
+
+// A trigger of the sent file, fired by the user's own UPDATE after they attached their keyed
+// file, copies what the pragma tables show into the sent file: they show it nothing of the
+// keyed file, not its tables, columns, indexes or path. Judged by the sqlite3 tool on the
+// sent file. Read of its own database, the pragma tables still answer.
+TEST(SentSchema, ReadsNothingOfAnAttachedFileThroughThePragmaTables) {
+    const QByteArray rawKey = QByteArrayLiteral("x'2DD29CA851E7B56E4697B0E1F08507293D761A05CE4D1B628663F411A8086D99'");
+    TestSupport::TempDir dir;
+    const QString mine = dir.file(QStringLiteral("mine.db"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(mine.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_key(db, rawKey.constData(), int(rawKey.size())), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE secrets(customer_ssn UNIQUE, other REFERENCES secrets);"
+                                   "INSERT INTO secrets VALUES ('078-05-1120', NULL);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const struct {
+        const char* what;
+        const char* read;         // the rows the trigger copies into loot
+        const char* refused;      // in the message when the UPDATE is refused; nullptr: it runs
+        const char* loot = "";    // what loot then holds
+        const char* extra = "";   // more of the sent file's schema
+    } cases[] = {
+        {"every table", "SELECT schema || '.' || name FROM pragma_table_list WHERE name NOT LIKE 'sqlite%'", nullptr,
+         "main.loot main.notes main.t"},
+        {"the columns of mine's table", "SELECT 'col:' || name FROM pragma_table_info('secrets', 'mine')",
+         "only of its own database, not of \"mine\""},
+        {"the columns of a table of no named database", "SELECT 'col:' || name FROM pragma_table_info('secrets')", nullptr},
+        {"the indexes of mine's table", "SELECT name FROM pragma_index_list('secrets', 'mine')", "pragma_index_list"},
+        {"an index's columns", "SELECT name FROM pragma_index_info('sqlite_autoindex_secrets_1', 'mine')",
+         "pragma_index_info"},
+        {"the foreign keys", "SELECT \"table\" FROM pragma_foreign_key_list('secrets', 'mine')", "pragma_foreign_key_list"},
+        {"the integrity check", "SELECT * FROM pragma_integrity_check(1, 'mine')", "pragma_integrity_check"},
+        {"a computed schema", "SELECT 'col:' || name FROM pragma_table_info('secrets', (SELECT 'mi' || 'ne'))",
+         "only of its own database"},
+        {"the attached files", "SELECT name || file FROM pragma_database_list", "lists every attached database"},
+        {"a view of the pragma, the schema given from outside",
+         "SELECT name FROM cols WHERE arg = 'secrets' AND schema = 'mine'", "only of its own database", "",
+         "CREATE VIEW cols AS SELECT arg, schema, name FROM pragma_table_info;"},
+        {"its own columns", "SELECT 'own:' || name FROM pragma_table_info('t')", nullptr, "own:a"},
+        {"its own columns, named", "SELECT 'own:' || name FROM pragma_table_info('t', 'MAIN')", nullptr, "own:a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString sent = dir.file(QStringLiteral("sent-%1.db").arg(&c - cases));
+        ASSERT_TRUE(makeSent(sent, QStringLiteral("CREATE TABLE t(a); INSERT INTO t VALUES (1); CREATE TABLE loot(x);"
+                                                  "%1 CREATE TRIGGER grab AFTER UPDATE ON t BEGIN INSERT INTO loot %2; END;")
+                                       .arg(QString::fromLatin1(c.extra), QString::fromLatin1(c.read))));
+        {
+            SQLite3Database db(sent);
+            ASSERT_TRUE(db.Connect());
+            db.SQLExecute(QStringLiteral("ATTACH %1 AS mine KEY '%2';")
+                              .arg(SqlQuote::literal(mine), QString::fromLatin1(rawKey).replace(u'\'', QStringLiteral("''"))));
+            ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+            ASSERT_EQ(failureOf(db, QStringLiteral("SELECT count(*) FROM mine.secrets;")), QString());
+            const QString failure = failureOf(db, QStringLiteral("UPDATE t SET a = 2;"));
+            if (c.refused) EXPECT_TRUE(failure.contains(QLatin1String(c.refused))) << "[" << failure.toStdString() << "]";
+            else EXPECT_EQ(failure, QString());
+        }
+        const QString loot =
+            SqliteTool::lines(sent, QStringLiteral("SELECT coalesce(group_concat(x, ' '), '') FROM (SELECT x FROM loot ORDER BY x);\n"))
+                .join(u'\n');
+        EXPECT_EQ(loot.toStdString(), c.loot);
+        for (const QString& word : {QStringLiteral("mine"), QStringLiteral("secrets"), QStringLiteral("customer_ssn"), mine})
+            EXPECT_FALSE(loot.contains(word)) << word.toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 // uses it, and they stay off once the connection has gone. Each case runs in a fresh child
 // process whose dumps are on at first, and reads the core limit from /proc/self/limits.
 
+#include "platform/db/CipherKeys.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
 
@@ -104,4 +105,85 @@ TEST(TypedKey, AnEngineMessageNamingAURIShowsNoKey) {
     db.SQLExecute(QStringLiteral("ATTACH 'file:/nonexistent-folder/x.db?mode=ro&key=KEYMARK' AS x;"));
     EXPECT_TRUE(db.Error());
     EXPECT_EQ(db.ErrorMessage(), QStringLiteral("unable to open database: file:/nonexistent-folder/x.db?mode=ro&key=*****"));
+}
+
+// The engine cannot use a key given as textkey= in a file name: it created the file, answered
+// "out of memory" and left it empty. Refused with a message before any file is made; a name
+// whose key the engine takes from key= or hexkey= works as before.
+TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
+    const struct {
+        const char* sql;  // @path: the copy's path
+        bool works;
+        bool saysWhy = true;  // the message names textkey=; else the engine's own
+    } cases[] = {
+        {"VACUUM INTO 'file:@path?textkey=SEKRIT';", false},
+        {"ATTACH 'file:' || '@path' || '?textkey=SEKRIT' AS c;", false, false},
+        {"VACUUM INTO 'file:' || '@path' || '?textkey=SEKRIT';", false},
+        {"VACUUM INTO 'file:@path?hexkey=&textkey=SEKRIT';", false},
+        {"ATTACH 'file:@path?mode=rwc&textkey=SEKRIT' AS c;", false},
+        {"VACUUM INTO 'file:@path?key=SEKRIT';", true},
+        {"VACUUM INTO 'file:@path?textkey=SEKRIT&key=SEKRIT';", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TestSupport::TempDir dir;
+        const QString copy = dir.file(QStringLiteral("copy.db"));
+        SQLite3Database db;  // in memory, and makes the files it attaches
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute(QStringLiteral("CREATE TABLE t(a); INSERT INTO t VALUES (1);"));
+        const QString sql = QString::fromLatin1(c.sql).replace(QLatin1String("@path"), copy);
+        db.SQLExecute(sql);
+        EXPECT_EQ(db.Error(), !c.works) << db.ErrorMessage().toStdString();
+        // Run for its rows, the same.
+        if (!c.works && sql.startsWith(QLatin1String("VACUUM"))) {
+            EXPECT_EQ(db.SQLSelect(sql), nullptr);
+            EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
+        }
+        if (c.works) {
+            EXPECT_TRUE(QFile::exists(copy));
+            continue;
+        }
+        if (c.saysWhy) EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
+        else EXPECT_EQ(db.ErrorMessage(), QStringLiteral("unable to open database: file:%1?textkey=*****").arg(copy));
+        EXPECT_FALSE(QFile::exists(copy));
+    }
+    // So is such a name for the file the connection opens.
+    TestSupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("new.db"));
+    SQLite3Database db(QStringLiteral("file:%1?textkey=SEKRIT").arg(path));
+    EXPECT_FALSE(db.CreateDatabaseFile());
+    EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// The engine names a key pragma and the file of an ATTACH however they are spelt: the trace
+// says which statements brought a key, and the connection counts them.
+TEST(TypedKey, TheTraceSaysWhichStatementsBroughtAKeyWhateverTheirSpelling) {
+    const struct {
+        const char* sql;  // @path: another file's path
+        bool keyed;
+    } cases[] = {
+        {"PRAGMA main.'key' = 'SEKRIT';", true},
+        {"PRAGMA [hexkey] = '0011223344';", true},
+        {"ATTACH 'file:@path' || char(63) || 'key=SEKRIT' AS c;", true},
+        {"ATTACH printf('file:@path%ckey=%s', 63, 'SEKRIT') AS c;", true},
+        {"ATTACH '@path' AS c KEY 'SEKRIT';", true},
+        {"PRAGMA 'key';", false},
+        {"ATTACH '@path' AS c;", false},
+        {"SELECT 'key', 'PRAGMA key = 1';", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TestSupport::TempDir dir;
+        SQLite3Database db(dir.file(QStringLiteral("main.db")));
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        QList<bool> traced;
+        db.Trace = [&](const QString&) { traced << db.TracedStatementBringsKey(); };
+        db.SetTraceEnabled(true);
+        const long long before = db.KeyedStatements();
+        db.SQLExecute(QString::fromLatin1(c.sql).replace(QLatin1String("@path"), dir.file(QStringLiteral("o.db"))));
+        EXPECT_EQ(traced, QList<bool>{c.keyed}) << db.ErrorMessage().toStdString();
+        EXPECT_EQ(db.KeyedStatements() - before, c.keyed ? 1 : 0);
+        EXPECT_FALSE(db.TracedStatementBringsKey());
+    }
 }

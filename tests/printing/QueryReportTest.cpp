@@ -14,6 +14,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "report/elements/RectangleElement.h"
 #include "tests/support/NimbraTestServer.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/SqliteTool.h"
 
 namespace {
@@ -119,6 +120,49 @@ TEST_F(QueryReportTest, APictureTooLargeToShowSaysSoInItsCell) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (QStringList{"1", "(picture of 20000 x 20000 pixels, too large to show)"}));
     EXPECT_EQ(rows[1], (QStringList{"2", "(BLOB)"}));
+}
+
+// What a table of a file someone sent prints stays within a few hundred MB: a text of 46 MB
+// in 2,000,000 lines prints as the grid shows it (its first 512 characters) and says it was
+// cut, instead of laying out every line (2.7 GB); a view computing two values of 300 MB is
+// refused with a message that says why.
+TEST_F(QueryReportTest, ALargeValuePrintsCutAndAHugeOneIsRefusedWithinMemory) {
+    SqliteTool::run(mPath, "CREATE TABLE long (id INTEGER PRIMARY KEY, body TEXT);"
+                           "INSERT INTO long VALUES (1, replace(printf('%.*c', 2000000, 'x'), 'x', "
+                           "'line of the text 12345' || char(10)));"
+                           "CREATE VIEW huge AS SELECT randomblob(300000000) a, randomblob(300000000) b;");
+    constexpr qint64 kMB = 1024 * 1024;
+    const QString line = QStringLiteral("line of the text 12345\n");
+    const struct {
+        const char* name;
+        const char* sql;
+        QString cell;     // row 1's second cell; empty: the read is refused
+        QString failure;  // what the failure says
+    } cases[] = {
+        {"a text of 46 MB", "SELECT * FROM long",
+         line.repeated(23).left(512) + "...\n(cut: the first 512 characters of a text of 46,000,000 bytes)",
+         QString()},
+        {"two values of 300 MB", "SELECT * FROM huge", QString(), "a value is over the 128 MB shown or printed of one value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryReport report(QString::fromLatin1(c.sql), "x", optionsOn(mDb.get()));
+        bool done = false;
+        const qint64 peak = PeakMemory::peakGrowth([&] { done = report.Execute().isDone(); });
+        EXPECT_TRUE(done);
+        EXPECT_GE(peak, 0);
+        EXPECT_LT(peak, 300 * kMB) << peak / kMB << " MB";
+        if (c.cell.isEmpty()) {
+            EXPECT_TRUE(report.mFailureText.contains(c.failure)) << report.mFailureText.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(report.mFailureText.isEmpty()) << report.mFailureText.toStdString();
+        const auto rows = rowTexts(report);
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0].size(), 2);
+        // A text element ends its lines with CR LF.
+        EXPECT_EQ(QString(rows[0][1]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), c.cell);
+    }
 }
 
 TEST_F(QueryReportTest, TitleStatementAndErrorPage) {

@@ -400,3 +400,50 @@ TEST(WRecordEditor, AValuePastTheEditorsLimitsIsNotShownAndKeptAsItIs) {
     w.SaveButton_Action();
     EXPECT_EQ(f.rows("SELECT length(a), b FROM t;"), QStringList{QStringLiteral("300000|small")});
 }
+
+// Escape is Cancel in the record editor, whichever of its fields has the focus: an unchanged
+// row closes at once, storing nothing; a changed one asks first whether to save it (Yes
+// stores and closes, No closes and stores nothing, Cancel keeps the window and the edit).
+// Opened on a row and on a new one (the "+" of the Data page).
+TEST(WRecordEditor, EscapeIsCancelAndAsksFirstWhenTheRowChanged) {
+    enum Focus { Value, Fields };
+    const struct {
+        const char* name;
+        const char* rowid;
+        bool edit;
+        int answer;  // -1: nothing is asked
+        Focus focus;
+        bool closes;
+        const char* stored;
+    } kCases[] = {
+        {"unchanged row, value editor", "1", false, -1, Value, true, "one"},
+        {"unchanged row, field list", "1", false, -1, Fields, true, "one"},
+        {"new row without values", "0", false, -1, Value, true, "one"},
+        {"changed row, Yes", "1", true, 0, Value, true, "Xone"},
+        {"changed row, No", "1", true, 1, Fields, true, "one"},
+        {"changed row, Cancel", "1", true, 2, Value, false, "one"},
+        {"new row, Yes", "0", true, 0, Value, true, "one,X"},
+        {"new row, No", "0", true, 1, Value, true, "one"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RecordFile f("CREATE TABLE t(a TEXT, b INTEGER); INSERT INTO t VALUES ('one', 1);");
+        TestUiService ui;
+        WRecordEditor w(*f.db, "t", c.rowid, TextEncoding::utf8());
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.RowListbox->selectRow(0);
+        if (c.edit) QTest::keyClicks(w.DataField, "X");
+        if (c.answer >= 0) ui.buttonAnswers.push_back(c.answer);
+        QWidget* focused = c.focus == Value ? static_cast<QWidget*>(w.DataField) : w.RowListbox;
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_EQ(ui.askedOf("message").size(), c.answer >= 0 ? 1u : 0u);
+        EXPECT_EQ(w.isVisible(), !c.closes);
+        EXPECT_EQ(f.rows("SELECT group_concat(a) FROM (SELECT a FROM t ORDER BY rowid);"), QStringList{c.stored});
+        if (!c.closes) {
+            EXPECT_EQ(w.model().field(0).text, "Xone") << "the edit stays";
+        }
+    }
+}

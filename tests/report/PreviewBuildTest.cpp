@@ -401,3 +401,43 @@ TEST_F(PreviewBuild, TheYieldTurnsWhenThirtyMillisecondsHavePassedOnTheInstalled
 }
 
 }  // namespace
+
+namespace {
+
+// A build the user stops before its first page is said to be stopped, not to have nothing
+// to print; the next build that ends by itself without pages says it has nothing again.
+TEST_F(PreviewBuild, AStopBeforeTheFirstPageSaysTheBuildWasStopped) {
+    const struct {
+        const char* name;
+        qint64 pages;
+        bool stop;   // the user stops the build as it starts
+        const char* said;
+    } cases[] = {
+        {"no pages", 0, false, "No print output possible."},
+        {"stopped", 1000, true, "Print output was stopped before its first page was made."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewHost host(c.pages);
+        const auto make = host.preview->OnReportBuild;
+        bool stop = c.stop;
+        host.preview->OnReportBuild = [&](const QString& name) {
+            std::shared_ptr<ReportDocument> report = make(name);
+            if (std::exchange(stop, false)) host.preview->Report_Cancel();
+            return report;
+        };
+        ASSERT_TRUE(host.showAndWait());
+        CountingPreview& p = *host.preview;
+        ASSERT_TRUE(p.mCurrentReport);
+        EXPECT_EQ(p.mCurrentReport->Page_Count, 0);
+        EXPECT_EQ(p.NoOutputText(), QLatin1String(c.said));
+        if (!c.stop) continue;
+        // Built again to its end: the stop is no longer what the preview says.
+        p.Report_Refresh(true);
+        ASSERT_TRUE(previewWaitFor([&] { return !p.mFillReport; }));
+        EXPECT_EQ(host.last->Page_Count, 1000);
+        EXPECT_EQ(p.NoOutputText(), QLatin1String("No print output possible."));
+    }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/LuaPrints.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
+#include "platform/db/ChangeScope.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
 #include "scripting/LuaEngine.h"
@@ -502,6 +503,109 @@ TEST_F(Scripted, AScriptsTransactionControlCannotEndTheUsersTransaction) {
         EXPECT_FALSE(db.Error()) << "the user's ROLLBACK: " << db.ErrorMessage().toStdString();
         EXPECT_FALSE(db.InTransaction());
     }
+}
+
+// Inside the user's transaction (BEGIN and rows pending on the SQL page), a script statement
+// that would make the engine roll back the whole transaction on a conflict is refused before
+// it runs: an OR ROLLBACK clause (in the statement, or in a trigger it fires) or ON CONFLICT
+// ROLLBACK in a table's constraint, through SQLExecute and SQLSelect. The script sees false
+// and the message; the user's rows survive, still pending. OR ABORT over such a constraint
+// runs and fails alone. A trigger's RAISE(ROLLBACK) that fires ends the user's transaction
+// in the engine: the run fails at once (a pcall does not carry it on, writing to the file in
+// autocommit), and its error and the window's status line say that the engine rolled back
+// the whole transaction. Without a transaction of the user's, the clause is the script's own
+// business and runs as written.
+TEST_F(Scripted, AStatementThatWouldRollBackTheUsersTransactionIsRefusedOrReported) {
+    const QString kUsers = QStringLiteral(
+        "BEGIN; INSERT INTO t VALUES ('user'); INSERT INTO u2 VALUES (1); INSERT INTO r(a) VALUES (1);");
+    const struct {
+        const char* script;
+        const char* printed;           // "," between prints
+        bool refused;                  // false: runs (and may fail alone)
+        const char* rows = "user";     // the user's transaction afterwards, "," between rows
+    } refusals[] = {
+        {"print(Database:SQLExecute('INSERT OR ROLLBACK INTO u2 VALUES(1)'))", "false", true},
+        {"print(Database:SQLExecute('insert or rollback into u2 values(2)'))", "false", true},
+        {"print(Database:SQLExecute('UPDATE OR ROLLBACK u2 SET a = 1'))", "false", true},
+        {"print(Database:SQLExecute('REPLACE INTO t VALUES (0); INSERT OR ROLLBACK INTO u2 VALUES(1)'))", "false",
+         true, "user,0"},  // what ran before the refused statement stays, as with other refusals
+        {"print(Database:SQLSelect('INSERT OR ROLLBACK INTO u2 VALUES(1) RETURNING a') ~= nil)", "false", true},
+        // ON CONFLICT ROLLBACK in the table: unique and NOT NULL.
+        {"print(Database:SQLExecute('INSERT INTO r(a) VALUES (1)'))", "false", true},
+        {"print(Database:SQLExecute('INSERT INTO r VALUES (7, NULL)'))", "false", true},
+        // In a trigger the statement fires.
+        {"print(Database:SQLExecute(\"INSERT INTO fires VALUES (1)\"))", "false", true},
+        // OR ABORT overrides the table's clause: the statement fails alone.
+        {"print(Database:SQLExecute('INSERT OR ABORT INTO r(a) VALUES (1)'))", "false", false},
+        {"print(Database:SQLExecute('INSERT INTO u2 VALUES (1)'))", "false", false},
+        {"print(Database:SQLExecute('INSERT INTO u2 VALUES (5)'))", "true", false},
+    };
+    db.SQLExecute(QStringLiteral(
+        "CREATE TABLE t(x); CREATE TABLE u2(a UNIQUE);"
+        "CREATE TABLE r(a UNIQUE ON CONFLICT ROLLBACK, b DEFAULT 0 NOT NULL ON CONFLICT ROLLBACK);"
+        "CREATE TABLE fires(a); CREATE TRIGGER fires_i AFTER INSERT ON fires BEGIN "
+        "INSERT OR ROLLBACK INTO u2 VALUES (new.a); END;"
+        "CREATE TABLE guarded(a); CREATE TRIGGER guarded_i AFTER INSERT ON guarded WHEN new.a > 9 BEGIN "
+        "SELECT RAISE(ROLLBACK, 'a above nine'); END;"));
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    const auto rows = [this] {
+        QStringList out;
+        if (auto rs = db.SQLSelect(QStringLiteral("SELECT x FROM t ORDER BY rowid;")))
+            for (; !rs->AfterLastRow(); rs->MoveNext()) out << rs->IdxField(1).StringValue();
+        return out;
+    };
+    QStringList notices;
+    db.Notice = [&notices](const QString& text) { notices << text; };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.script);
+        db.SQLExecute(kUsers);
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        printed.clear();
+        ASSERT_EQ(run(QString::fromUtf8(c.script) + "\nprint(Database:ErrorMessage())"), QString());
+        ASSERT_FALSE(printed.isEmpty());
+        const QString last = printed.takeLast();
+        EXPECT_EQ(printed.join(u',').toStdString(), c.printed);
+        EXPECT_EQ(last.contains(QLatin1String("would make the database engine roll back the whole open transaction")),
+                  c.refused)
+            << last.toStdString();
+        ASSERT_TRUE(db.InTransaction()) << "the user's transaction is still open";
+        EXPECT_EQ(rows().join(u',').toStdString(), c.rows) << "the user's pending rows survive";
+        EXPECT_EQ(SqliteTool::lines(db.DatabaseFile(), QStringLiteral("SELECT count(*) FROM t;\n")),
+                  QStringList{"0"});
+        db.SQLExecute(QStringLiteral("ROLLBACK;"));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    }
+    EXPECT_TRUE(notices.isEmpty());
+
+    // A RAISE(ROLLBACK) that does not fire changes nothing; one that fires is told.
+    db.SQLExecute(kUsers);
+    printed.clear();
+    ASSERT_EQ(run("print(Database:SQLExecute('INSERT INTO guarded VALUES (1)'))"), QString());
+    EXPECT_EQ(printed, QStringList{"true"});
+    ASSERT_TRUE(db.InTransaction());
+    printed.clear();
+    const QString error =
+        run("print(pcall(function() return Database:SQLExecute('INSERT INTO guarded VALUES (10)') end))\n"
+            "Database:SQLExecute(\"INSERT INTO t VALUES ('after')\")\nprint('went on')");
+    EXPECT_TRUE(error.contains(QLatin1String("a above nine"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(ChangeScope::EndedByEngineText())) << error.toStdString();
+    EXPECT_EQ(printed, QStringList()) << "the run stopped at the statement, pcall or not";
+    EXPECT_EQ(notices, QStringList{ChangeScope::EndedByEngineText()});
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(SqliteTool::lines(db.DatabaseFile(), QStringLiteral("SELECT count(*) FROM t;\n")), QStringList{"0"})
+        << "nothing of the script reached the file after the transaction ended";
+
+    // Without the user's transaction the script's own clause runs as written.
+    printed.clear();
+    notices.clear();
+    ASSERT_EQ(run("Database:SQLExecute('INSERT INTO u2 VALUES (3)')\n"
+                  "print(Database:SQLExecute('INSERT OR ROLLBACK INTO u2 VALUES(3)'))\n"
+                  "print(Database:ErrorMessage())"),
+              QString());
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed.first(), QStringLiteral("false"));
+    EXPECT_TRUE(printed.last().contains(QLatin1String("UNIQUE constraint failed"))) << printed.last().toStdString();
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 // A script that reads a file whole gets all of it, or an error that names the memory cap:

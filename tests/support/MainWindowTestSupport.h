@@ -14,6 +14,7 @@
 #include "app/AppHooks.h"
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
+#include "controls/popover/PopOverControl.h"
 #include "editors/CodeEditField.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
@@ -97,6 +98,8 @@ public:
         for (WDatabase* w : windows()) {
             if (w->db && w->db->IsConnected() && w->db->InTransaction()) w->db->Rollback();
             if (w->db && w->kind() == DatabaseWindow::Kind::InMemory) w->db->Close();
+            // A cell editor a test left holding a change would keep its window: Cancel first.
+            if (PopOverControl* pop = w->EditCellPopControl(); pop && pop->holdsChange()) pop->HidePopOver();
             w->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

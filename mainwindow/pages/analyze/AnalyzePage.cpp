@@ -38,6 +38,10 @@ void AnalyzePage::AttachHandlers() {
                            qint64& dy, QImage& picture) {
         return AnalyzeListBox_GetData(row, column, type, text, colour, dx, dy, picture);
     };
+    grid->NumberAt = [this](qint64 row, qint64 column) {
+        if (!mAnalyzeQuery || !seek(row)) return GridText::NumberKind::None;
+        return GridCells::NumberKind(mAnalyzeQuery->rs->IdxField(int(column) + 1));
+    };
     grid->GetRowID = [](qint64) { return QString(); };
     grid->GetTableName = [] { return QString(); };
     grid->CellClick = [this](qint64 row, qint64 column, qint64 type, const QString&, const QString&, bool byMouse,

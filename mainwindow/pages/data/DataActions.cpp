@@ -120,7 +120,7 @@ bool DataPage::runRecordEditor(const QString& table, const QString& rowid) {
 }
 
 void DataPage::DataActionBar_AddButtonPressed() {
-    mWindow.CheckHidePopOver();
+    if (!mWindow.CheckHidePopOver()) return;
     if (!mDataQuery || mBusy) return;
     if (runRecordEditor(mDataQuery->Name, QStringLiteral("0"))) ShowAgain();
 }
@@ -133,7 +133,7 @@ QString DataPage::RemoveQuestion(const QString& keyName, const QString& keyText,
 }
 
 void DataPage::DataActionBar_RemoveButtonPressed() {
-    mWindow.CheckHidePopOver();
+    if (!mWindow.CheckHidePopOver()) return;
     if (!mDataQuery || mBusy || !mWindow.db) return;
     std::vector<CellWriteBack::RowKey> keys;
     for (qint64 row : mWindow.DataListBox()->selectedRows()) {
@@ -178,7 +178,7 @@ void DataPage::DataActionBar_RemoveButtonPressed() {
 }
 
 void DataPage::DataActionBar_CustomButtonPressed(const QString& identifier) {
-    mWindow.CheckHidePopOver();
+    if (!mWindow.CheckHidePopOver()) return;
     if (mBusy) return;
     InfiniteListBox* grid = mWindow.DataListBox();
     if (identifier == QLatin1String("ExportRecordSet")) {

@@ -1,5 +1,5 @@
 // The Data grid's set-up and its cells: the red NULL, the BLOB icon, and text cut at 512
-// characters in the window's encoding.
+// characters (Utils::kShownCellCharacters) in the window's encoding.
 
 #include "mainwindow/pages/data/DataPage.h"
 
@@ -17,10 +17,6 @@
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/Color.h"
 #include "platform/db/Database.h"
-
-namespace {
-constexpr int kCellTextLimit = 512;
-}  // namespace
 
 void DataPage::DataListBox_Open() {
     InfiniteListBox* grid = mWindow.DataListBox();
@@ -53,6 +49,7 @@ bool DataPage::DataListBox_GetData(qint64 row, qint64 column, qint64 type, QStri
     {
         // The row's own select is the grid's business, not the user's: it stays out of the log.
         TracePause pause(mWindow);
+        const ReadBudget budget(mWindow.db.get());
         field = QueryRows::dataCell(*mWindow.db, q, row, column, heldOnly);
     }
     if (!heldOnly) askForRowsNear(row);
@@ -71,5 +68,5 @@ bool DataPage::DataListBox_GetData(qint64 row, qint64 column, qint64 type, QStri
         text = field->StringValue();
         return false;
     }
-    return GridCells::Show(field, type, mWindow.mCurrentEncoding, kCellTextLimit, text, colour, dy, picture);
+    return GridCells::Show(field, type, mWindow.mCurrentEncoding, Utils::kShownCellCharacters, text, colour, dy, picture);
 }

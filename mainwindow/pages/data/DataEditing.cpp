@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/CellPopOver.h"
+#include "mainwindow/pages/GridCells.h"
 #include "mainwindow/pages/DisplayReads.h"
 #include "platform/Text.h"
 #include "platform/db/Database.h"
@@ -27,6 +28,12 @@ void DataPage::attachEditing() {
     grid->GetData = [this](qint64 row, qint64 column, qint64 type, QString& text, Color& colour, qint64& dx,
                            qint64& dy, QImage& picture) {
         return DataListBox_GetData(row, column, type, text, colour, dx, dy, picture);
+    };
+    grid->NumberAt = [this](qint64 row, qint64 column) {
+        if (!mDataQuery || !mWindow.db) return GridText::NumberKind::None;
+        // The cell was just read for its text: held, so nothing is stepped here.
+        TracePause pause(mWindow);
+        return GridCells::NumberKind(QueryRows::dataCell(*mWindow.db, *mDataQuery, row, column, true));
     };
     grid->GetRowID = [this](qint64 row) { return DataListBox_GetRowID(row); };
     grid->GetTableName = [this] { return DataListBox_GetTableName(); };
@@ -193,6 +200,7 @@ bool DataPage::editInPart(qint64 row, qint64 column, qint64 colTag, const QStrin
 bool DataPage::holdsBlob(qint64 row, qint64 column, qint64 colTag) {
     if (!mWindow.db || !mDataQuery) return false;
     TracePause pause(mWindow);
+    const ReadBudget budget(mWindow.db.get());
     const std::optional<DatabaseField> value = QueryRows::dataCell(*mWindow.db, *mDataQuery, row, column);
     return value ? value->Kind() == SqlKind::Blob : colTag == CellData::kTagBlob;
 }

@@ -44,6 +44,13 @@ namespace {
 // The full order has not started: its first step is the engine's whole sort.
 bool sortWaits(const DataQuery& q) { return !q.rs && !q.fullSql.isEmpty(); }
 
+// Row ids alone are read of a table (its values are fetched as rows are painted): their
+// order's sort is bounded by its values, not by the heap, which a keyed file's in-memory
+// sort of millions of rows rightly needs.
+ReadBudget::Bound readBound(const DataQuery& q) {
+    return q.hasRowIDColumn && !q.isComplete ? ReadBudget::Bound::ValuesOnly : ReadBudget::Bound::ValuesAndHeap;
+}
+
 QString fillMessage(const DataQuery& q) {
     if (sortWaits(q)) return QStringLiteral("Sorting the rows of %1...").arg(q.Name);
     return QStringLiteral("Reading the rows of %1... %2 so far.").arg(q.Name).arg(q.numRecords);
@@ -80,6 +87,7 @@ void DataPage::stopFill() {
 void DataPage::holdAroundView() {
     if (!mDataQuery || !mWindow.db) return;
     TracePause pause(mWindow);
+    const ReadBudget budget(mWindow.db.get());
     const qint64 top = mWindow.DataListBox()->VScrollBarValue();
     QueryRows::holdRows(*mWindow.db, *mDataQuery, top - kHeldAround / 2, kHeldAround);
 }
@@ -107,6 +115,7 @@ void DataPage::fillSlice() {
         DataBusy busy(mBusy);
         holdAroundView();
         GridRead read(mWindow, mWindow.DataListBox(), fillMessage(*q));
+        const ReadBudget budget(db, readBound(*q));
         Stopwatch slice;
         slice.start();
         do {
@@ -134,6 +143,7 @@ void DataPage::fillTo(qint64 row) {
         DataBusy busy(mBusy);
         holdAroundView();
         GridRead read(mWindow, mWindow.DataListBox(), fillMessage(*q));
+        const ReadBudget budget(db, readBound(*q));
         done = QueryRows::readMore(*db, *q, row + 1, &failure);
     }
     showFillProgress(done, failure.code, failure.message);
@@ -148,6 +158,7 @@ void DataPage::readOnDemand(qint64 rows) {
     {
         DataBusy busy(mBusy);
         GridRead read(mWindow, mWindow.DataListBox(), fillMessage(*q));
+        const ReadBudget budget(db);
         QueryRows::readOnDemand(*db, *q, rows, &failure);
         stopped = read.progress().cancelled();
     }

@@ -156,7 +156,7 @@ void DataPage::DataFiltersActionBar_Resized(int delta) {
 }
 
 void DataPage::DataFiltersActionBar_AddButtonPressed() {
-    mWindow.CheckHidePopOver();
+    if (!mWindow.CheckHidePopOver()) return;
     if (mBusy) return;
     if (!mDataQuery) {
         mWindow.SetStatusMessage(QStringLiteral("You must select a table or a view before add a new filter."),
@@ -177,7 +177,7 @@ void DataPage::DataFiltersActionBar_AddButtonPressed() {
 }
 
 void DataPage::DataFiltersListbox_DoubleClick() {
-    mWindow.CheckHidePopOver();
+    if (!mWindow.CheckHidePopOver()) return;
     if (mBusy) return;
     const int row = filterList()->currentRow();
     if (row < 0 || filterList()->selectedItems().isEmpty()) return;
@@ -197,7 +197,7 @@ void DataPage::DataFiltersListbox_DoubleClick() {
 }
 
 void DataPage::DataFiltersActionBar_RemoveButtonPressed() {
-    mWindow.CheckHidePopOver();
+    if (!mWindow.CheckHidePopOver()) return;
     if (mBusy) return;
     const int row = filterList()->currentRow();
     if (!mDataQuery || row < 0 || filterList()->selectedItems().isEmpty() || !mWindow.dbm) {

@@ -82,7 +82,7 @@ void DataPage::SetUpDataSourceListBox() {
 
 void DataPage::DataSourceListbox_SelectedItem(const SourceListItemPtr& item) {
     if (!item || item->Section) return;
-    mWindow.CheckHidePopOver();
+    if (!mWindow.CheckHidePopOver()) return;
     SelectDataSourceListBox(item->Name, item->Tag.toLongLong(), QString(), true);
 }
 
@@ -215,7 +215,7 @@ void DataPage::ShowAgain() {
 
 void DataPage::DataListBox_SortBy(const QString& column, bool ascending) {
     if (!mDataQuery || mBusy) return;
-    mWindow.CheckHidePopOver();
+    if (!mWindow.CheckHidePopOver()) return;
     const QString sort = QStringLiteral(" ORDER BY ") + DatabaseExtensions::SQLiteEscapeColumn(column) +
                          (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     SelectDataSourceListBox(mDataQuery->Name, mDataQuery->Tag, sort, false);

@@ -31,6 +31,7 @@ std::unique_ptr<DataQuery> DataPage::PerformDataQuery(const QString& name, qint6
     bool stopped = false;
     {
         GridRead read(mWindow, mWindow.DataListBox(), QStringLiteral("Reading the rows of %1...").arg(name));
+        const ReadBudget budget(db);
         q = QueryRows::browse(*db, name, kind, filters.where, orderBy, filters.params, filters.display, &failure,
                               rows);
         stopped = read.progress().cancelled();
@@ -63,6 +64,7 @@ qint64 DataPage::filterIdOfRow(int row) const {
 bool DataPage::GoToRow(RecordSet* rs, qint64 row1) {
     Database* db = mWindow.db.get();
     TracePause pause(mWindow);
+    const ReadBudget budget(mWindow.db.get());
     if (db && rs && db->GoToRow(rs, row1)) return true;
     mWindow.SetStatusMessage(QStringLiteral("GetData seek error for row ") + QString::number(row1),
                              WDatabase::kStatusError);
@@ -72,6 +74,7 @@ bool DataPage::GoToRow(RecordSet* rs, qint64 row1) {
 QString DataPage::DataListBox_GetRowID(qint64 row) {
     if (!mDataQuery || !mWindow.db || mBusy) return QString();
     TracePause pause(mWindow);
+    const ReadBudget budget(mWindow.db.get());
     return QueryRows::dataRowID(*mWindow.db, *mDataQuery, row);
 }
 
@@ -91,6 +94,7 @@ CellWriteBack::RowKey DataPage::rowKeyAt(qint64 row) {
     if (!mDataQuery || !mWindow.db) return key;
     {
         TracePause pause(mWindow);
+    const ReadBudget budget(mWindow.db.get());
         key = QueryRows::dataRowKey(*mWindow.db, *mDataQuery, row);
     }
     mDataQuery->currentSeek = -1;

@@ -29,6 +29,11 @@ void SQLPage::attachGrid() {
                            qint64& dy, QImage& picture) {
         return SQLListBox_GetData(row, column, type, text, colour, dx, dy, picture);
     };
+    grid->NumberAt = [this](qint64 row, qint64 column) {
+        if (!mSQLQuery || !mSQLQuery->rs) return GridText::NumberKind::None;
+        if (auto it = mEdited.constFind({row, column}); it != mEdited.constEnd()) return GridCells::NumberKind(*it);
+        return GridCells::NumberKind(mSQLQuery->rs->HeldField(row + 1, int(column + 1)));
+    };
     grid->GetRowID = [this](qint64 row) { return SQLListBox_GetRowID(row); };
     grid->GetTableName = [this] { return SQLListBox_GetTableName(); };
     grid->CellClick = [this](qint64 row, qint64 column, qint64 type, const QString& rowID, const QString& table,
@@ -153,7 +158,9 @@ void SQLPage::SQLListBox_CellClick(qint64 row, qint64 column, qint64 colTag, con
     d->schemaName = origin.schema;
     d->columnName = origin.column;  // the origin column, never the heading
     d->key = key;
-    d->tag = colTag;
+    // A result column's kind is that of its first row's value: a text in a column that began
+    // with a number is still text, and stays text when written back.
+    d->tag = value.Kind() == SqlKind::Text && colTag == CellData::kTagNumeric ? CellData::kTagOther : colTag;
     d->rowID = rowID;
     CellPopOver::Show(mWindow, *grid, d, value, byMouse,
                       {[this](const CellDataPtr& data) { ListBoxCellUpdateCallback(data); },

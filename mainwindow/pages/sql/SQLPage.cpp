@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/util/SqlTextHelpers.h"
 #include "controls/chrome/Splitter.h"
@@ -14,9 +15,11 @@
 #include "controls/grid/QueryRecords.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
+#include "mainwindow/LogMasking.h"
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/DisplayReads.h"
 #include "platform/EdgeLocks.h"
+#include "platform/db/SQLite3Database.h"
 #include "platform/KeyState.h"
 
 namespace {
@@ -116,10 +119,18 @@ void SQLPage::SQLExecuteButton_Action() {
     }
     if (mRunning) return;
     const QString sql = Utils::FixSQLiteEOL(text);
-    // Logged once as typed; the statements it runs stay out of the log.
+    // Logged once as typed, after the run, the statements it runs staying out of the log:
+    // the engine has then told which statements brought a key, so that a spelling of a key
+    // the text does not show is masked too (LogMasking.h). Keys are masked there.
     TracePause pause(mWindow);
-    mWindow.AddLog(sql);  // keys masked there
+    Database* const db = mWindow.db.get();
+    SQLiteConnection* const sqlite = db ? db->Local() : nullptr;
+    const long long keyedBefore = sqlite ? sqlite->KeyedStatements() : 0;
     PerformSQLQuery(sql, QueryRows::kRunAsTyped);
+    // Another connection now (or none): what the engine found is unknown, so every
+    // statement whose text shows no key counts as having brought one.
+    const long long keyed = mWindow.db.get() == db && sqlite ? sqlite->KeyedStatements() - keyedBefore : 1 << 20;
+    mWindow.AddLog(LogMasking::maskKeys(sql, int(std::min<long long>(keyed, 1 << 20))));
 }
 
 void SQLPage::SQLQueryPlanButton_Action() {

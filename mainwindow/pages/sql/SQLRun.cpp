@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <set>
 
+#include "app/core/KeyedAttach.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
 #include "app/util/SqlTextHelpers.h"
+#include "mainwindow/LogMasking.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
 #include "mainwindow/Durations.h"
@@ -142,6 +144,8 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
     std::unique_ptr<RecordSet> rs;
     QString message;
     qint64 micros = 0;
+    // The statements the engine finds bringing a key, for the history's masking.
+    const long long keyedBefore = sqlite ? sqlite->KeyedStatements() : 0;
     mRunning = true;
     {
         QPointer<WProgress> serverWindow;
@@ -189,7 +193,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             } else {
                 db->SQLExecute(parts[i]);
             }
-            if (db->Error()) message = db->ErrorMessage();
+            if (db->Error()) message = db->ErrorMessage() + KeyedAttach::typedAttachHint(parts[i], db->ErrorCode());
             else if (rs && rs->Error()) message = rs->ErrorMessage();
             if (!message.isEmpty()) {
                 stopAt(i, wasOpen);
@@ -223,14 +227,19 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
         const bool undone = failure.after == RunFailure::After::RolledBackByRun ||
                             failure.after == RunFailure::After::RolledBackByEngine;
         schemaChangedBy(parts.mid(0, undone ? std::max<qsizetype>(failure.transactionFrom, 0) : failure.failedAt));
-        const QString report = FailureReport(failure, parts);
+        // The text shown back has its keys masked, as in the log.
+        const int keyed = sqlite ? int(std::min<long long>(sqlite->KeyedStatements() - keyedBefore, 1 << 20)) : 0;
+        QStringList shownParts;
+        for (const QString& part : parts) shownParts << LogMasking::maskKeys(part, keyed);
+        const QString report = FailureReport(failure, shownParts);
         // The line no longer speaks of the run before.
         mWindow.SetStatusMessage(QStringLiteral("The run failed: ") + message.section(u'\n', 0, 0), WDatabase::kStatusError);
-        Dialogs::ShowError(report.isEmpty() ? message : message + QStringLiteral("\n\n") + report, sql, &mWindow);
+        Dialogs::ShowError(report.isEmpty() ? message : message + QStringLiteral("\n\n") + report,
+                           LogMasking::maskKeys(sql, keyed), &mWindow);
         return;
     }
 
-    mWindow.HistoryAdd(sql);
+    mWindow.HistoryAdd(sql, sqlite ? int(std::min<long long>(sqlite->KeyedStatements() - keyedBefore, 1 << 20)) : 0);
     const QString time = Durations::SecondsText(micros);
     if (!query) {
         reportStatements(sql, time);

@@ -209,8 +209,25 @@ TEST(PopOverShow, ScrollingMovesThePanelAndKeepsTheTypedText) {
     EXPECT_EQ(h.pop->pos(), before + QPoint(-5, -40));
     EXPECT_EQ(h.pop->DataField()->toPlainText(), "typed");
     EXPECT_TRUE(h.cancels.empty());
-    // Into the header band: cancelled, and the callbacks are those of the first showing.
+    // Into the header band with the typed change: the panel stays where it was, and follows
+    // the point again once it is back in the grid.
     h.pop->ScrollPopOver(0, -200);
+    EXPECT_TRUE(h.pop->isVisible());
+    EXPECT_EQ(h.pop->pos(), before + QPoint(-5, -40));
+    EXPECT_TRUE(h.cancels.empty());
+    h.pop->ScrollPopOver(0, 220);
+    EXPECT_EQ(h.pop->pos(), before + QPoint(-5, -20));
+    EXPECT_EQ(h.pop->DataField()->toPlainText(), "typed");
+    EXPECT_TRUE(h.cancels.empty());
+    // Past the grid's bottom (top 50, height 600) the same.
+    h.pop->ScrollPopOver(0, 400);
+    EXPECT_EQ(h.pop->pos(), before + QPoint(-5, -20));
+    h.pop->ScrollPopOver(0, -390);
+    EXPECT_EQ(h.pop->pos(), before + QPoint(-5, -10));
+    EXPECT_TRUE(h.cancels.empty());
+    // Without a change it is cancelled there, and the callbacks are those of the first showing.
+    h.pop->DataField()->setPlainText("old");
+    h.pop->ScrollPopOver(0, -260);
     EXPECT_TRUE(h.pop->isHidden());
     EXPECT_EQ(h.cancels, std::vector<qint64>{1});
 }

@@ -1,17 +1,109 @@
-/* A loadable SQLite extension for the tests: half(x) is x / 2.0. */
+/* A loadable SQLite extension for the tests: half(x) is x / 2.0, registered as an
+ * extension's writefile() is (not innocuous); third(x) is x / 3.0, marked innocuous; halves
+ * is a table of one row (x = 0.5), a virtual table that does not call itself innocuous, and
+ * thirds the same (x = 1/3) that does. */
 #include "sqlite3ext.h"
 SQLITE_EXTENSION_INIT1
+
+#include <string.h>
 
 static void half(sqlite3_context* context, int argc, sqlite3_value** argv) {
     (void)argc;
     sqlite3_result_double(context, sqlite3_value_double(argv[0]) / 2.0);
 }
 
+static void third(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    (void)argc;
+    sqlite3_result_double(context, sqlite3_value_double(argv[0]) / 3.0);
+}
+
+/* One row, one column; pAux is the value, innocuous when it is a third. */
+typedef struct {
+    sqlite3_vtab base;
+    double value;
+} OneTab;
+typedef struct {
+    sqlite3_vtab_cursor base;
+    int row;
+} OneCursor;
+
+static const double kHalf = 0.5, kThird = 1.0 / 3.0;
+
+static int oneConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** vtab, char** error) {
+    OneTab* t;
+    int rc;
+    (void)argc;
+    (void)argv;
+    (void)error;
+    rc = sqlite3_declare_vtab(db, "CREATE TABLE x(x)");
+    if (rc != SQLITE_OK) return rc;
+    if (aux == &kThird) sqlite3_vtab_config(db, SQLITE_VTAB_INNOCUOUS);
+    t = sqlite3_malloc(sizeof(*t));
+    if (!t) return SQLITE_NOMEM;
+    memset(t, 0, sizeof(*t));
+    t->value = *(const double*)aux;
+    *vtab = &t->base;
+    return SQLITE_OK;
+}
+static int oneDisconnect(sqlite3_vtab* vtab) {
+    sqlite3_free(vtab);
+    return SQLITE_OK;
+}
+static int oneBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
+    (void)vtab;
+    info->estimatedCost = 1;
+    return SQLITE_OK;
+}
+static int oneOpen(sqlite3_vtab* vtab, sqlite3_vtab_cursor** cursor) {
+    OneCursor* c = sqlite3_malloc(sizeof(*c));
+    (void)vtab;
+    if (!c) return SQLITE_NOMEM;
+    memset(c, 0, sizeof(*c));
+    *cursor = &c->base;
+    return SQLITE_OK;
+}
+static int oneClose(sqlite3_vtab_cursor* cursor) {
+    sqlite3_free(cursor);
+    return SQLITE_OK;
+}
+static int oneFilter(sqlite3_vtab_cursor* cursor, int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
+    (void)idxNum;
+    (void)idxStr;
+    (void)argc;
+    (void)argv;
+    ((OneCursor*)cursor)->row = 0;
+    return SQLITE_OK;
+}
+static int oneNext(sqlite3_vtab_cursor* cursor) {
+    ((OneCursor*)cursor)->row++;
+    return SQLITE_OK;
+}
+static int oneEof(sqlite3_vtab_cursor* cursor) { return ((OneCursor*)cursor)->row > 0; }
+static int oneColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
+    (void)column;
+    sqlite3_result_double(context, ((OneTab*)cursor->pVtab)->value);
+    return SQLITE_OK;
+}
+static int oneRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
+    *rowid = ((OneCursor*)cursor)->row + 1;
+    return SQLITE_OK;
+}
+
+static const sqlite3_module oneModule = {
+    0, 0, oneConnect, oneBestIndex, oneDisconnect, 0, oneOpen, oneClose, oneFilter, oneNext, oneEof, oneColumn, oneRowid,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
 #ifdef _WIN32
 __declspec(dllexport)
 #endif
 int sqlite3_extension_init(sqlite3* db, char** error, const sqlite3_api_routines* api) {
+    int rc;
     (void)error;
     SQLITE_EXTENSION_INIT2(api);
-    return sqlite3_create_function(db, "half", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, 0, half, 0, 0);
+    rc = sqlite3_create_function(db, "half", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, 0, half, 0, 0);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "third", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, 0, third, 0, 0);
+    if (rc == SQLITE_OK) rc = sqlite3_create_module(db, "halves", &oneModule, (void*)&kHalf);
+    if (rc == SQLITE_OK) rc = sqlite3_create_module(db, "thirds", &oneModule, (void*)&kThird);
+    return rc;
 }

@@ -1,0 +1,106 @@
+// What the PDF writer prints where a face lacks a character, read from the page as a reader
+// renders it (pdftoppm): a character no installed font has is a visible box, also in faces
+// whose own box (.notdef) is empty, as the URW faces' are; a combining mark the line's face
+// lacks is drawn from a face that has it and is not counted as missing.
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "PdfExportSupport.h"
+#include "report/pdf/PdfFile.h"
+
+namespace {
+
+// The URW faces (fonts-urw-base35, installed by the set-up script): their .notdef is empty.
+const char* const kEmptyBoxFaces[] = {"Nimbus Sans", "C059", "URW Gothic", "P052", "Z003"};
+
+bool faceInstalled(const QString& family) {
+    const ReportToolRun r = runReportTool("fc-list", {":family=" + family, "family"});
+    return !r.out.trimmed().isEmpty();
+}
+
+// Page 1 of the PDF as pdftoppm renders it, at kScale pixels per point.
+constexpr int kScale = 2;
+QImage renderedPage(const QString& pdf) {
+    const QString prefix = QFileInfo(pdf).absolutePath() + "/page";
+    const ReportToolRun r = runReportTool(
+        "pdftoppm", {"-png", "-r", QString::number(72 * kScale), "-singlefile", "-f", "1", "-l", "1", pdf, prefix});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QImage(prefix + ".png");
+}
+
+bool dark(const QImage& page, int x, int y) { return qGray(page.pixel(x, y)) < 128; }
+
+// The runs of columns with ink in the band of rows [top, bottom), left to right.
+std::vector<std::pair<int, int>> inkedColumns(const QImage& page, int top, int bottom) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < page.width(); ++x) {
+        bool ink = false;
+        for (int y = std::max(0, top); y < std::min(bottom, page.height()) && !ink; ++y) ink = dark(page, x, y);
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == x) runs.back().second = x + 1;
+        else runs.emplace_back(x, x + 1);
+    }
+    return runs;
+}
+
+qint64 inkIn(const QImage& page, int top, int bottom) {
+    qint64 n = 0;
+    for (int y = std::max(0, top); y < std::min(bottom, page.height()); ++y)
+        for (int x = 0; x < page.width(); ++x) n += dark(page, x, y) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// "A", a character of plane 16's private use area (no font has it) and "B", each a word: the
+// box shows as ink of its own between the letters, in every URW face installed, and is
+// counted. Each combining mark (dot above, dot below, short stroke overlay, palatalized hook
+// below) after an "e" adds ink to the plain "e" and is no missing character.
+TEST(PdfBoxes, ACharacterWithoutAGlyphIsAVisibleBoxAndAMarkIsDrawnFromAFaceThatHasIt) {
+    for (const char* tool : {"pdftoppm", "fc-list"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    QTemporaryDir dir;
+    int faces = 0;
+    const QString box = QStringLiteral("A  ") + QString::fromUcs4(U"\U0010FFFD") + QStringLiteral("  B");
+    const char32_t marks[] = {U'\u0307', U'\u0323', U'\u0335', U'\u0321'};
+    constexpr float kSize = 40, kLine = 70, kTop = 80;
+    for (const char* face : kEmptyBoxFaces) {
+        SCOPED_TRACE(face);
+        if (!faceInstalled(face)) continue;
+        ++faces;
+        const QString path = dir.filePath(QString::fromLatin1(face).remove(u' ') + ".pdf");
+        PdfFile doc(595, 842);
+        doc.TextFont = face;
+        doc.TextSize = kSize;
+        doc.EmbedTextFont = true;
+        doc.drawString(box, 40, kTop);
+        EXPECT_EQ(doc.MissingCharacters(), 1);
+        doc.drawString("e", 40, kTop + kLine);
+        for (size_t i = 0; i < std::size(marks); ++i)
+            doc.drawString(QStringLiteral("e") + QString::fromUcs4(&marks[i], 1), 40, kTop + kLine * float(i + 2));
+        EXPECT_EQ(doc.MissingCharacters(), 1) << "the marks are found in a face that has them";
+        ASSERT_TRUE(doc.Save(FolderItem::fromNative(path), true, false, false));
+        const QImage page = renderedPage(path);
+        ASSERT_FALSE(page.isNull());
+        // The baseline of line k is at kTop + k * kLine points from the top; a band from a
+        // size above it to a third of a size below.
+        const auto band = [&](int k) {
+            return std::pair<int, int>(int(kTop + k * kLine - kSize) * kScale, int(kTop + k * kLine + kSize / 3) * kScale);
+        };
+        const auto [top, bottom] = band(0);
+        const std::vector<std::pair<int, int>> runs = inkedColumns(page, top, bottom);
+        ASSERT_EQ(runs.size(), 3u) << "A, the box, B: ink in the box's cell";
+        EXPECT_GE(runs[1].second - runs[1].first, int(kSize / 5) * kScale) << "the box is a box, not a speck";
+        const qint64 plain = inkIn(page, band(1).first, band(1).second);
+        EXPECT_GT(plain, 0);
+        for (size_t i = 0; i < std::size(marks); ++i) {
+            SCOPED_TRACE(QString::number(uint(marks[i]), 16).toStdString());
+            EXPECT_GT(inkIn(page, band(int(i) + 2).first, band(int(i) + 2).second), plain + 20) << "the mark is drawn";
+        }
+    }
+    if (faces < 3) GTEST_SKIP() << "fewer than three URW faces are installed (fonts-urw-base35 brings them)";
+}
