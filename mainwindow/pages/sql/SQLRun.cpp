@@ -210,9 +210,10 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             const bool wasOpen = sqlite && sqlite->InTransaction();
             const qint64 changesNow = sqlite ? sqlite->TotalChanges() : changesBefore;
             // Short statements never reach the engine's call back: between them the window
-            // answers here (its input held back), and Escape stops before the next one.
+            // answers here (its input held back), and Escape stops before the next one. The
+            // first look comes before the first statement: reading the text took a while too.
             if (count > 1) progress.SetStep(i + 1, count);
-            if (progress.cancelled() || (i > 0 && progress.Poll())) {
+            if (progress.cancelled() || (count > 1 && progress.Poll())) {
                 message = QStringLiteral("interrupted");
                 failure.cause = RunFailure::Cause::StoppedBefore;
                 stopAt(i, wasOpen);
@@ -257,6 +258,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             }
         }
         micros = clock.elapsedMicroseconds();
+        if (count > 1 && message.isEmpty()) progress.Poll();  // once more before the history and the report
         if (serverWindow) {
             serverWindow->close();
             serverWindow->deleteLater();
