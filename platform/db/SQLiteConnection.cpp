@@ -440,9 +440,13 @@ void SQLiteConnection::ioProgress() {
         for (auto it = watched().rbegin(); it != watched().rend() && !self; ++it)
             if (it->thread == here) self = it->connection;
     }
-    // Not from inside its own check (whose events may read or write a temporary file).
-    if (!self || self->mInProgressCheck > 0 || !self->IsConnected()) return;
-    if (progressCallback(self)) sqlite3_interrupt(self->mHandle->db());
+    // Not from inside its own check, nor from a file that the events of a check read or write.
+    thread_local bool asking = false;
+    if (!self || asking || self->mInProgressCheck > 0 || !self->IsConnected()) return;
+    asking = true;
+    const bool stop = progressCallback(self) != 0;
+    asking = false;
+    if (stop) sqlite3_interrupt(self->mHandle->db());
 }
 
 int SQLiteConnection::progressCallback(void* context) {
