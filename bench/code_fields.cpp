@@ -75,23 +75,6 @@
 
 namespace {
 
-QString sqlScript(int lines) {
-    QStringList out;
-    for (int i = 0; i < lines; ++i) out << editorScriptLine(i);
-    return out.join(u'\n');
-}
-
-QString luaLine(int i) {
-    switch (i % 6) {
-    case 0: return QStringLiteral("local function step%1(n)").arg(i);
-    case 1: return QStringLiteral("  local total = n * %1 + 0.5 -- scaled").arg(i);
-    case 2: return QStringLiteral("  if total > 10 then print('large', total) end");
-    case 3: return QStringLiteral("  return total");
-    case 4: return QStringLiteral("end");
-    default: return QStringLiteral("print(step%1(2), \"done\")").arg(i - 5);
-    }
-}
-
 // The Lua script; with a long comment, its middle lines sit inside one "--[[ ]]".
 QString luaScript(int lines, bool comment) {
     QStringList out;

@@ -96,6 +96,8 @@ QString RenamedCreateStatement(const QString& statement, const QString& newName)
 }
 
 Plan Prepare(Database& db, const QString& source, const QString& target) {
+    // Reading what the copy takes is the program's own: only the copy itself is logged.
+    const ConnectionLogPause ownReads(db);
     Plan plan;
     plan.source = source;
     plan.target = target;
@@ -141,8 +143,9 @@ Outcome Run(Database& db, const Plan& plan) {
         return out;
     }
     // Inside the user's open transaction enforcement cannot change: it is left as it is.
-    const bool keysWereOn = !ChangeScope::UserTransactionOpen(db) && foreignKeysOn(db);
-    if (keysWereOn) db.SQLExecute(QStringLiteral("PRAGMA foreign_keys=OFF;"));
+    // The setting read, switched and put back is the copy's own bookkeeping, out of the log.
+    const bool keysWereOn = !ChangeScope::UserTransactionOpen(db) && Quietly(db, [&] { return foreignKeysOn(db); });
+    if (keysWereOn) Quietly(db, [&] { db.SQLExecute(QStringLiteral("PRAGMA foreign_keys=OFF;")); });
     ChangeScope change(db, QStringLiteral("Table %1, the copy of %2,").arg(plan.target, plan.source));
     bool ok = change.Begin();
     if (!ok) out.message = change.error();
@@ -159,7 +162,7 @@ Outcome Run(Database& db, const Plan& plan) {
     }
     out.joined = change.joined();
     out.transactionEnded = change.userTransactionEnded();
-    if (keysWereOn) db.SQLExecute(QStringLiteral("PRAGMA foreign_keys=ON;"));
+    if (keysWereOn) Quietly(db, [&] { db.SQLExecute(QStringLiteral("PRAGMA foreign_keys=ON;")); });
     out.ok = ok;
     return out;
 }

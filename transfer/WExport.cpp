@@ -21,6 +21,7 @@
 #include "controls/chrome/SmartBox.h"
 #include "editors/SQLiteEditField.h"
 #include "platform/UiService.h"
+#include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
 #include "schema/ControlsExtension.h"
 #include "schema/DatabaseExtensions.h"
@@ -158,7 +159,7 @@ void WExport::showPage(int page) {
 void WExport::SetPanel() {
     TablesHeader->SetHeader(QStringLiteral(",Table"), TablesListbox);
     QStringList tables;
-    if (mSetup.db) DatabaseExtensions::GetTables(*mSetup.db, tables);
+    if (mSetup.db) Quietly(*mSetup.db, [&] { return DatabaseExtensions::GetTables(*mSetup.db, tables); });
     // Every cell may start a row's drag and take one's drop.
     constexpr Qt::ItemFlags kRowFlags =
         Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;

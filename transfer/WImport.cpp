@@ -18,6 +18,7 @@
 #include "controls/chrome/HeaderListBox.h"
 #include "controls/chrome/PushButtonFixed.h"
 #include "controls/chrome/SmartBox.h"
+#include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
 #include "transfer/ImportPreview.h"
 #include "transfer/ImportRun.h"
@@ -163,7 +164,7 @@ void WImport::SetPanel() {
                              QStringLiteral(",,  Table Column"),
                          MapListbox);
     QStringList tables;
-    if (mSetup.db) DatabaseExtensions::GetTables(*mSetup.db, tables);
+    if (mSetup.db) Quietly(*mSetup.db, [&] { return DatabaseExtensions::GetTables(*mSetup.db, tables); });
     TablesPopup->addItems(tables);
     TablesPopup->setCurrentIndex(-1);
     TablesPopup->setEditText(QString());
@@ -231,8 +232,12 @@ void WImport::UpdateImportList() {
     const QString table = TablesPopup->currentText();
     if (table.isEmpty() || !mSetup.db) return;
     QStringList columns;
-    const bool exists = DatabaseExtensions::TableExists(*mSetup.db, table);
-    if (exists) DatabaseExtensions::GetTableColumns(*mSetup.db, table, columns);
+    bool exists = false;
+    {
+        const ConnectionLogPause ownReads(*mSetup.db);  // the window's own reads, out of the log
+        exists = DatabaseExtensions::TableExists(*mSetup.db, table);
+        if (exists) DatabaseExtensions::GetTableColumns(*mSetup.db, table, columns);
+    }
 
     const ImportPreviewOptions options{GetSeparator(), WrapField->text(), EscapeField->text(), FirstRowCheck->isChecked()};
     const ImportPreviewLines lines = ImportPreview::read(mSetup.file, options);

@@ -131,9 +131,14 @@ bool StatementProgress::check() {
         } else {
             mWindow->ShowWithin(mOwner);
         }
+        if (mStepTotal > 0) {
+            mWindow->SetProgressMaxValue(mStepTotal);
+            showStep();
+        }
     }
     if (now - mLastPoll < kPollMilliseconds) return false;
     mLastPoll = now;
+    showStep();
     const bool escape = mEscape->poll();  // lets pending events through
     const auto* gate = static_cast<const InputGate*>(mGate.get());
     mCloseAsked = mCloseAsked || (gate && gate->closeAsked);
@@ -143,5 +148,16 @@ bool StatementProgress::check() {
 }
 
 WProgress* StatementProgress::window() const { return mWindow; }
+
+QString StatementProgress::stepText(qint64 done, qint64 total) {
+    return QStringLiteral("Running statement %1 of %2...").arg(done).arg(total);
+}
+
+void StatementProgress::showStep() {
+    if (!mWindow || mStepTotal <= 0 || mStepDone == mStepShown) return;
+    mStepShown = mStepDone;
+    mWindow->SetMessage(stepText(mStepDone, mStepTotal));
+    mWindow->ProgressValue = mStepDone;
+}
 
 bool StatementProgress::answersBeforeShown() const { return mAnswerBeforeShown && !mApplicationModal && mOwner; }

@@ -86,12 +86,22 @@ public:
     // Between the statements of work made of many short ones (which may never reach the
     // connection's call back): the same check, answering whether to stop.
     bool Poll() { return check() || mCancelled || mBudgetSpent || mLimitReached; }
+    // Work made of many statements (a script): how far it has come, shown in the progress
+    // window as "Running statement done of total..." with its bar. Only noted here; the
+    // window's text follows where events go through, so a step costs no repaint.
+    void SetStep(qint64 done, qint64 total) {
+        mStepDone = done;
+        mStepTotal = total;
+    }
+    static QString stepText(qint64 done, qint64 total);
     // The progress window, once it has appeared.
     WProgress* window() const;
 
 private:
     // The connection's call back: true interrupts the running statement.
     bool check();
+    // The step noted last, on the progress window.
+    void showStep();
     bool answersBeforeShown() const;
 
     QPointer<QWidget> mOwner;
@@ -116,4 +126,7 @@ private:
     std::unique_ptr<QObject> mGate;                // in place: holds back the owner's other input
     QPointer<WProgress> mWindow;  // the owner deletes it with itself
     std::unique_ptr<KeyPressWatch> mEscape;
+    qint64 mStepDone = 0;
+    qint64 mStepTotal = 0;  // 0: no steps to show
+    qint64 mStepShown = -1;
 };

@@ -43,13 +43,20 @@ FormattedText* LogPage::Editor() const { return mWindow.LogField(); }
 void LogPage::Append(const QString& text) {
     const QString entry = EntryText(text, Clock::instance().wallClock());
     if (entry.isEmpty()) return;
-    // Entries always go at the end, whatever the user clicked into; the caret goes back to
-    // where the user left it.
+    // Entries always go at the end, whatever the user clicked into or selected; the caret
+    // and the selection go back to where the user left them. The selection is set aside
+    // first: text inserted at the caret replaces a live selection.
     CodeEditField* field = mWindow.LogField();
     const auto doc = field->getDoc();
     if (!doc) return;
     const auto userCaret = doc->getInsertionPoint()->getOffset()->clone();
-    const bool atEnd = doc->getParagraphCount() == 0 || userCaret->isEnd();
+    std::shared_ptr<FTInsertionOffset> selectedFrom, selectedTo;
+    const bool selected = doc->isSelected() && !doc->isInResizeMode();
+    if (selected) {
+        doc->getSelectionRange(selectedFrom, selectedTo);
+        doc->setSelectionRange();
+    }
+    const bool atEnd = !selected && (doc->getParagraphCount() == 0 || userCaret->isEnd());
     const FTInt before = doc->getParagraphCount();
     if (before > 0) doc->setInsertionPoint(before - 1, doc->getParagraph(before - 1)->getLength(), true);
     // Behind another page the entry only goes into the text, to be laid out when the page
@@ -67,9 +74,25 @@ void LogPage::Append(const QString& text) {
         if (userCaret->paragraph - dropped < (mDropped ? 1 : 0)) doc->setInsertionPoint(mDropped ? 1 : 0, 0, true);
         else doc->setInsertionPoint(userCaret->paragraph - dropped, userCaret->offset, true);
     }
+    if (selected) reselect(selectedFrom->paragraph, selectedFrom->offset, selectedTo->paragraph, selectedTo->offset, dropped);
     field->setInhibitUpdates(previous);
     if (!shown) mLayoutPending = true;
     else if (!atEnd || dropped > 0) field->update(true, true);
+}
+
+// The user's selection again, moved up with the text above it; what of it went with the
+// oldest entries is dropped from it (all of it went: no selection).
+void LogPage::reselect(FTInt fromParagraph, FTInt fromOffset, FTInt toParagraph, FTInt toOffset, FTInt dropped) {
+    const auto doc = mWindow.LogField()->getDoc();
+    const FTInt top = mDropped ? 1 : 0;
+    fromParagraph -= dropped;
+    toParagraph -= dropped;
+    if (toParagraph < top) return;
+    if (fromParagraph < top) {
+        fromParagraph = top;
+        fromOffset = 0;
+    }
+    doc->setSelectionRange(fromParagraph, fromOffset, toParagraph, toOffset);
 }
 
 bool LogPage::overBound() const { return mLines > kMaxLines || mBytes > kMaxTextBytes; }

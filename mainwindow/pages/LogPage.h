@@ -6,7 +6,7 @@
 // Entries: the text "PING;" (any letter case) is not logged; keys are masked first
 // (LogMasking.h); a text of more than kMaxText characters (code points) keeps its first
 // kMaxText followed by "...". An entry always goes in at the end of the log, wherever the
-// user has put the caret (which stays where the user left it). The log lives as long as the
+// user has put the caret or whatever the user selected (both stay where the user left them). The log lives as long as the
 // window; nothing saves it.
 //
 // A bounded history: a day of work must not outgrow memory, and every line of the field (a
@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <deque>
 
+#include "formattedtext/FTForward.h"
 #include "mainwindow/pages/DBPage.h"
 
 class LogPage : public DBPage {
@@ -49,6 +50,7 @@ private:
         qint64 bytes;       // its text, as held (UTF-16)
     };
     bool overBound() const;
+    void reselect(FTInt fromParagraph, FTInt fromOffset, FTInt toParagraph, FTInt toOffset, FTInt dropped);
     // Drops the oldest entries down to nine tenths of the bound; answers how many paragraphs
     // went from the top.
     qint64 dropOldest();

@@ -160,7 +160,11 @@ public:
     // While check is set, SQLite calls it after about every `instructions` steps of the
     // virtual machine while a statement runs; an answer of true stops the statement as
     // Interrupt does (code 9). An empty check removes it. The check must not use this
-    // connection. It stays set across Close and Connect. Always true.
+    // connection. It stays set across Close and Connect. Always true. Work inside one step
+    // (a large sort's runs sorted, written and merged) asks it too, about every
+    // kIoProgressMilliseconds while it reads or writes its temporary files on this thread;
+    // true then interrupts the statement at its next step.
+    static constexpr int kIoProgressMilliseconds = 5;
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
     // Counted by the engine's rollback hook, installed as the connection opens.
     long long RollbackCount() const override { return mRollbacks; }
@@ -213,6 +217,9 @@ private:
     bool refusedAsRollingBack(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
+    // The sealed files' hook (TempFileSeal::SetIoHook): the progress check of this thread's
+    // newest connection that has one, now and then, from inside the engine's long steps.
+    static void ioProgress();
     static int busyCallback(void* context, int count);
     static void rollbackCallback(void* context);
 

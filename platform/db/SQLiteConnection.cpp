@@ -3,6 +3,7 @@
 
 #include "platform/db/SQLite3Database.h"
 
+#include "platform/Clock.h"
 #include "platform/db/ExtensionFile.h"
 #include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLiteHandle.h"
@@ -13,8 +14,11 @@
 #include <QFile>
 #include <QScopedValueRollback>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -62,7 +66,30 @@ bool Holds(const QString& path) {
 
 }  // namespace OpenDatabases
 
+namespace {
+// The connections whose progress check is set, each with the thread that set it, newest
+// last: the sealed files' hook asks the newest one of its own thread.
+struct Watched {
+    SQLiteConnection* connection;
+    std::thread::id thread;
+};
+std::mutex& watchedMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<Watched>& watched() {
+    static std::vector<Watched> all;
+    return all;
+}
+void unwatch(SQLiteConnection* c) {
+    const std::lock_guard<std::mutex> lock(watchedMutex());
+    std::erase_if(watched(), [c](const Watched& w) { return w.connection == c; });
+}
+thread_local qint64 tLastIoProgress = std::numeric_limits<qint64>::min();
+}  // namespace
+
 SQLiteConnection::~SQLiteConnection() {
+    unwatch(this);
     Close();
     CipherKeys::wipe(mKey);
 }
@@ -106,6 +133,7 @@ bool SQLiteConnection::open(int flags) {
     if (keyedByName) holdKey();
     // Temporary files are sealed before any connection can write one (TempFileSeal.h).
     TempFileSeal::install();
+    TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (keyedByName) CipherKeys::wipe(path);
@@ -467,6 +495,30 @@ void SQLiteConnection::Interrupt() {
     if (IsConnected()) sqlite3_interrupt(mHandle->db());
 }
 
+void SQLiteConnection::ioProgress() {
+    // Most reads and writes only look at the time.
+    const qint64 now = Clock::instance().milliseconds();
+    // (A clock put in place since the last look may stand earlier: that look is forgotten.)
+    const bool lookedLately = tLastIoProgress != std::numeric_limits<qint64>::min() && now >= tLastIoProgress &&
+                              now - tLastIoProgress < kIoProgressMilliseconds;
+    if (lookedLately) return;
+    tLastIoProgress = now;
+    SQLiteConnection* self = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(watchedMutex());
+        const std::thread::id here = std::this_thread::get_id();
+        for (auto it = watched().rbegin(); it != watched().rend() && !self; ++it)
+            if (it->thread == here) self = it->connection;
+    }
+    // Not from inside its own check, nor from a file that the events of a check read or write.
+    thread_local bool asking = false;
+    if (!self || asking || self->mInProgressCheck > 0 || !self->IsConnected()) return;
+    asking = true;
+    const bool stop = progressCallback(self) != 0;
+    asking = false;
+    if (stop) sqlite3_interrupt(self->mHandle->db());
+}
+
 int SQLiteConnection::progressCallback(void* context) {
     auto* self = static_cast<SQLiteConnection*>(context);
     // No exception may cross SQLite's C frames: a failing check stops the statement.
@@ -494,6 +546,11 @@ bool SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()
     mProgressCheck = std::move(check);
     mProgressInstructions = instructions;
     installProgressHandler();
+    unwatch(this);
+    if (mProgressCheck) {
+        const std::lock_guard<std::mutex> lock(watchedMutex());
+        watched().push_back({this, std::this_thread::get_id()});
+    }
     return true;
 }
 

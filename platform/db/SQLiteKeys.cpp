@@ -57,9 +57,11 @@ bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schema
     if (!bytes) return failMisuse(why);
     holdKey();
     // The sorts of a keyed file's rows must stay in memory: the engine's temporary files
-    // are not encrypted. Switching drops the temporary tables, so it waits for none.
+    // are not encrypted. Switching drops the temporary tables, so it waits for none. What
+    // that looks up and sets is the program's own, out of the log; the ATTACH is the user's.
     const bool switched = mHandle->spillsToFiles;
     if (switched) {
+        const ConnectionLogPause own(*this);
         const QStringList temp = temporaryObjects();
         if (!temp.isEmpty() || Error()) {
             wipe(*bytes);
@@ -100,9 +102,11 @@ QStringList SQLiteConnection::temporaryObjects() {
     return names;
 }
 
-// Back to spilling sorts to files once no keyed file is left, when that drops nothing.
+// Back to spilling sorts to files once no keyed file is left, when that drops nothing (the
+// program's own look and setting, out of the log).
 void SQLiteConnection::spillWhenNothingKeyed() {
     if (mHandle->keyedMain || !mHandle->keyedSchemas.isEmpty() || mHandle->spillsToFiles) return;
+    const ConnectionLogPause own(*this);
     const bool failed = Error();
     const int code = ErrorCode();
     const QString message = ErrorMessage();

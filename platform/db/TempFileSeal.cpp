@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -21,12 +22,14 @@ constexpr int kSealedKinds =
     SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_SUBJOURNAL;
 constexpr int kKeyBytes = 16;
 constexpr int kNonceBytes = 8;
+constexpr sqlite3_int64 kReleaseStep = sqlite3_int64(32) << 20;
 
 struct SealedFile {
     sqlite3_file base;  // first: SQLite sees this
     sqlite3_file* real = nullptr;
     EVP_CIPHER_CTX* cipher = nullptr;
     unsigned char nonce[kNonceBytes] = {};
+    bool goesAtClose = false;  // deleted on closing: its bytes may be let go before
     std::vector<unsigned char> scratch;  // a write's sealed bytes
 
     ~SealedFile() { EVP_CIPHER_CTX_free(cipher); }
@@ -48,6 +51,12 @@ struct SealedFile {
     }
 };
 
+std::atomic<void (*)()> gIoHook{nullptr};
+
+void ioHook() {
+    if (void (*hook)() = gIoHook.load(std::memory_order_relaxed)) hook();
+}
+
 SealedFile& sealed(sqlite3_file* f) { return *reinterpret_cast<SealedFile*>(f); }
 sqlite3_file* realOf(sqlite3_file* f) { return sealed(f).real; }
 
@@ -59,6 +68,15 @@ sqlite3_vfs* realVfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->p
 
 int sealedClose(sqlite3_file* f) {
     sqlite3_file* real = realOf(f);
+    // A large sort's file (hundreds of MB) frees its blocks in steps, the hook between them,
+    // rather than all at once in the close.
+    sqlite3_int64 size = 0;
+    if (sealed(f).goesAtClose && real->pMethods && real->pMethods->xFileSize(real, &size) == SQLITE_OK) {
+        for (size -= kReleaseStep; size > 0; size -= kReleaseStep) {
+            if (real->pMethods->xTruncate(real, size) != SQLITE_OK) break;
+            ioHook();
+        }
+    }
     const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
     sealed(f).~SealedFile();
     f->pMethods = nullptr;
@@ -66,6 +84,7 @@ int sealedClose(sqlite3_file* f) {
 }
 
 int sealedRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+    ioHook();
     sqlite3_file* real = realOf(f);
     const int rc = real->pMethods->xRead(real, buffer, amount, offset);
     int got = amount;
@@ -82,6 +101,7 @@ int sealedRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) 
 }
 
 int sealedWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+    ioHook();
     SealedFile& s = sealed(f);
     try {
         s.scratch.resize(std::size_t(std::max(amount, 0)));
@@ -93,7 +113,10 @@ int sealedWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 o
     return s.real->pMethods->xWrite(s.real, s.scratch.data(), amount, offset);
 }
 
-int sealedTruncate(sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); }
+int sealedTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    ioHook();
+    return realOf(f)->pMethods->xTruncate(realOf(f), size);
+}
 int sealedSync(sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); }
 int sealedFileSize(sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
 int sealedLock(sqlite3_file* f, int level) { return realOf(f)->pMethods->xLock(realOf(f), level); }
@@ -152,6 +175,7 @@ int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
         file->pMethods = nullptr;
         return rc == SQLITE_OK ? SQLITE_IOERR : rc;
     }
+    s->goesAtClose = (flags & SQLITE_OPEN_DELETEONCLOSE) != 0;
     s->base.pMethods = &kSealedMethods;
     return SQLITE_OK;
 }
@@ -191,6 +215,8 @@ const char* sealNextSystemCall(sqlite3_vfs* v, const char* name) {
 }  // namespace
 
 namespace TempFileSeal {
+
+void SetIoHook(void (*hook)()) { gIoHook.store(hook, std::memory_order_relaxed); }
 
 bool install() {
     static std::once_flag once;

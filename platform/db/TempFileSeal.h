@@ -17,7 +17,9 @@
 // and of any size work as they did. A sealed file offers no memory mapping (its methods
 // are of version 1), so every read goes through the decryption.
 //
-// Files the engine deletes on closing are unlinked at once; their key goes with the file.
+// Files the engine deletes on closing are unlinked at once; their key goes with the file. Such
+// a file lets its blocks go from the end in steps of 32 MB as it closes, the hook (below)
+// between them, so a large sort's file does not hold the thread while it is freed.
 //
 // Every database file opens through this VFS, so it also refuses one whose name gives its
 // key only as textkey=, which the engine cannot use (it would make the file, then fail "out
@@ -27,4 +29,11 @@ namespace TempFileSeal {
 // Registers the sealing VFS as the default, once per process; true when it is in place.
 // Called before a connection opens.
 bool install();
+
+// Work the engine does inside one of its steps never reaches the progress handler, which it
+// calls only between steps: a sorter's run sorted and written to its file as rows go in,
+// the runs merged before the first row comes out. That work reads and writes sealed files
+// all along, and each read, write or truncation of one calls the hook set here, on the
+// thread doing it, so the connection's owner can answer there as between steps. Null: none.
+void SetIoHook(void (*hook)());
 }  // namespace TempFileSeal

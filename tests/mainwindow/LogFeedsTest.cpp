@@ -28,6 +28,11 @@
 #include "records/WRecordEditor.h"
 #include "report/preview/PrintPreview.h"
 #include "scripting/WExtrasEditor.h"
+#include "transfer/WExport.h"
+#include "controls/chrome/PushButtonFixed.h"
+#include "app/dialogs/WEdit.h"
+#include "schema/DatabaseExtensions.h"
+#include "platform/db/SQLite3Database.h"
 #include "tests/mainwindow/DataTestSupport.h"
 #include "tests/support/PreviewSettle.h"
 
@@ -277,6 +282,85 @@ TEST(MainWindowLogFeeds, WhatTheUserSavesInTheWindowsIsLogged) {
     EXPECT_EQ(d.toolNumber("SELECT count(*) FROM pragma_table_info('t');"), 2);
     EXPECT_TRUE(log.contains("DROP TABLE \"t\"")) << log.toStdString();
     EXPECT_FALSE(log.contains("PRAGMA foreign_keys;")) << log.toStdString();
+}
+
+// What the user confirms over the main window is logged (the copy of a table, the ATTACH of
+// a keyed file); what the commands and windows read or set for themselves to get there is
+// not (the table's statement, its columns, the key setting, the temporary objects and the
+// sorts' store looked at before a keyed file is attached, the export window's table list).
+TEST(MainWindowLogFeeds, CommandsOverTheWindowLogWhatTheUserConfirmsNotTheirOwnReads) {
+    DataFixture d;
+    d.open(kWindowsSchema);
+    d.w->db->SQLExecute("PRAGMA foreign_keys = ON;");
+    Wiring::WireWindows();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.show("t"));
+    const QString keyed = d.f.file("keyed.db");
+    {
+        SQLite3Database made(keyed);
+        made.SetEncryptionKey(DatabaseKey{"k3y", false, QString()});
+        ASSERT_TRUE(made.CreateDatabaseFile());
+        made.SQLExecute("CREATE TABLE s(v);");
+    }
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        QStringList logged;   // each is in what the command added to the log
+        QStringList unlogged; // none is
+    } cases[] = {
+        {"Duplicate Table",
+         [&] {
+             d.f.ui.dialogAnswers.push_back([](QDialog* dialog) {
+                 auto* edit = dynamic_cast<WEdit*>(dialog);
+                 if (!edit) return 0;
+                 edit->ValueField->setText("t_copy");
+                 edit->OKButton->click();
+                 return edit->QDialog::result();
+             });
+             d.w->designPage().DuplicateTable("t");
+             EXPECT_EQ(d.toolNumber("SELECT count(*) FROM t_copy;"), 300);
+         },
+         {"CREATE TABLE \"t_copy\"", "INSERT INTO \"t_copy\""},
+         {"sqlite_master", "pragma_table_list", "table_xinfo", "pragma_index_list", "foreign_keys"}},
+        {"Database > Attachments, a keyed file attached",
+         [&] {
+             d.f.ui.dialogAnswers.push_back([&keyed](QDialog* dialog) {
+                 auto* window = dynamic_cast<WAttachments*>(dialog);
+                 if (!window) return 0;
+                 window->ChosenFile = keyed;
+                 window->NameField->setText("k");
+                 window->KeyField->setText("k3y");
+                 window->AttachButton->click();
+                 return 0;
+             });
+             MainWindowHooks::instance().RunMaintenanceCommand(*d.w, "DatabaseAttachments");
+             EXPECT_TRUE(d.f.ui.askedOf("message").empty()) << d.f.ui.askedOf("message").front().text.toStdString();
+             EXPECT_EQ(DatabaseExtensions::SQLString(*d.w->db, "SELECT count(*) FROM pragma_database_list WHERE name = 'k';"),
+                       "1");
+         },
+         {"ATTACH DATABASE"},
+         {"temp.sqlite_master", "temp_store", "k3y"}},
+        {"the export window of the Data page",
+         [&] {
+             d.page().DataActionBar_CustomButtonPressed("ExportRecordSet");
+             const QList<WExport*> windows = d.w->findChildren<WExport*>();
+             ASSERT_EQ(windows.size(), 1);
+             EXPECT_GT(windows[0]->TablePopup->count(), 0) << "the table list was read";
+             windows[0]->close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         },
+         {},
+         {"sqlite_master", "SELECT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = MainWindowFixture::logText(d.w);
+        c.run();
+        const QString added = MainWindowFixture::logText(d.w).mid(before.size());
+        for (const QString& text : c.logged) EXPECT_TRUE(added.contains(text)) << text.toStdString() << " in:\n" << added.toStdString();
+        for (const QString& text : c.unlogged)
+            EXPECT_FALSE(added.contains(text, Qt::CaseInsensitive)) << text.toStdString() << " in:\n" << added.toStdString();
+    }
 }
 
 }  // namespace log_feeds_test

@@ -17,6 +17,7 @@
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/LogMasking.h"
 #include "mainwindow/pages/LogPage.h"
+#include "platform/Text.h"
 #include "tests/support/MainWindowTestSupport.h"
 
 TEST(MainWindowLogEntries, AnEntryIsTheTimeAndTheTextCutAt1024Characters) {
@@ -252,6 +253,61 @@ TEST(MainWindowLog, AnEntryWrittenAfterAClickIntoTheMiddleStandsLast) {
     EXPECT_TRUE(lines.last().endsWith(" written after the click")) << lines.last().toStdString();
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(lines[lines.size() - 5 + i].endsWith(QStringLiteral(" entry %1").arg(i)));
     EXPECT_EQ(doc->getInsertionPoint()->getOffset()->paragraph, 0) << "the caret stays where the user put it";
+}
+
+// A selection in the log (Ctrl+A, or one line) is the user's: entries that arrive while it
+// is held go at the end, replace nothing, and the same text stays selected. Past the
+// bound, a selection of the oldest entries goes with them.
+TEST(MainWindowLog, EntriesArrivingWhileTextIsSelectedGoLastAndKeepTheSelection) {
+    const struct {
+        const char* what;
+        int selectedLine;  // -1: Ctrl+A
+        int arriving;      // entries written while the selection is held
+        bool behind;       // written while the SQL page is shown
+    } cases[] = {
+        {"Ctrl+A", -1, 3, false},
+        {"one line", 1, 1, false},
+        {"Ctrl+A, behind the SQL page", -1, 3, true},
+        {"Ctrl+A past the bound, behind the SQL page", -1, int(LogPage::kMaxLines), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindowFixture f;
+        WDatabase* w = f.showInMemory();
+        w->DoPanelLog();
+        for (int i = 10; i < 14; ++i) w->AddLog(QStringLiteral("entry %1").arg(i));
+        FormattedText* field = w->LogField();
+        const auto doc = field->getDoc();
+        const QStringList before = MainWindowFixture::logText(w).split(u'\n', Qt::SkipEmptyParts);
+        const FTInt first = doc->getParagraphCount() - 1 - before.size();  // the first entry's paragraph
+        field->setFocus();
+        if (c.selectedLine < 0) QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        else doc->setSelectionRange(first + c.selectedLine, 0, first + c.selectedLine,
+                                    CodePoints::length(before[c.selectedLine]));
+        const auto selectedText = [&] {
+            std::shared_ptr<FTInsertionOffset> from, to;
+            if (!doc->isSelected()) return QString();
+            doc->getSelectionRange(from, to);
+            return doc->getText(from, to);
+        };
+        const QString held = selectedText();
+        ASSERT_FALSE(held.isEmpty());
+        if (c.behind) w->DoPanelSQL();
+        for (int i = 0; i < c.arriving; ++i) w->AddLog(QStringLiteral("arrived %1").arg(i));
+        w->db->SQLExecute("SELECT 99;");  // a statement of the window, traced
+        if (c.behind) w->DoPanelLog();
+        const QStringList after = MainWindowFixture::logText(w).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(after.last().endsWith(" SELECT 99;")) << after.last().toStdString();
+        EXPECT_TRUE(after[after.size() - 2].endsWith(QStringLiteral(" arrived %1").arg(c.arriving - 1)));
+        if (c.arriving < 100) {
+            ASSERT_EQ(after.size(), before.size() + c.arriving + 1);
+            for (qsizetype i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << "line " << i;
+            EXPECT_EQ(selectedText(), held) << "the same text stays selected";
+        } else {
+            EXPECT_EQ(after.first(), QString::fromLatin1(LogPage::kDroppedLine));
+            EXPECT_FALSE(doc->isSelected()) << "the selected entries went with the oldest ones";
+        }
+    }
 }
 
 TEST(MainWindowLog, AKeyNeverReachesTheLog) {

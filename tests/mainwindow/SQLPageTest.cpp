@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -489,6 +490,95 @@ TEST(SQLPage, EditingAReturningResultAddsNoRowAndExpressionsAreRefused) {
     d.execute("SELECT count(*) AS n FROM t");
     EXPECT_FALSE(d.click(0, 0));
     EXPECT_EQ(d.status(), "Unable to edit row because primary key column is missing from the query.");
+}
+
+// A script of 10,000 short statements, none of which reaches the engine's call back: between
+// them the window's event loop turns (a timer counts its turns, on a clock that moves with
+// the program's work), the progress window says how far the run has come, Escape stops it
+// before the next statement, and the status line and the box say where it stopped and
+// what stayed written. Run to its end, the status line counts the rows of every statement.
+TEST(SQLPage, AScriptOfManyStatementsLetsTheWindowAnswerStopsOnEscapeAndCountsEveryRow) {
+    constexpr int kStatements = 10000;
+    constexpr int kEscapeAtTurn = 100;
+    struct Case {
+        const char* name;
+        bool escape;
+        bool transaction;  // the script is BEGIN, inserts, COMMIT
+    } cases[] = {
+        {"run to its end", false, false},
+        {"Escape midway", true, false},
+        {"Escape midway in the script's own transaction", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFixture d;
+        d.open("CREATE TABLE t(a INTEGER);");
+        d.w->db->SQLExecute("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;");  // no disk waits
+        QStringList lines;
+        const int inserts = c.transaction ? kStatements - 2 : kStatements;
+        if (c.transaction) lines << "BEGIN;";
+        for (int i = 1; i <= inserts; ++i) lines << QStringLiteral("INSERT INTO t VALUES (%1);").arg(i);
+        if (c.transaction) lines << "COMMIT;";
+        d.page().setEditorText(lines.join(u'\n'));
+        QApplication::processEvents();
+
+        WorkClock work;
+        ScopedClock use(work);
+        int turns = 0;
+        QString shownStep;
+        QTimer turn;  // a turn of the event loop while the run goes on
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (!d.page().running()) return;
+            if (++turns != kEscapeAtTurn || !c.escape) return;
+            for (WProgress* progress : d.w->findChildren<WProgress*>())
+                if (progress->isVisible()) {
+                    shownStep = progress->MsgField->text();
+                    QTest::keyClick(progress, Qt::Key_Escape);  // the key-state tracker sees it
+                }
+        });
+        turn.start(0);
+        d.w->SQLExecuteButton()->click();
+        turn.stop();
+
+        EXPECT_GE(turns, kEscapeAtTurn) << "the event loop turned during the run";
+        const int rows = d.tool("SELECT count(*) FROM t;").value(0).toInt();
+        if (!c.escape) {
+            EXPECT_TRUE(d.errors().empty());
+            EXPECT_EQ(rows, kStatements);
+            EXPECT_TRUE(d.status().startsWith(QStringLiteral("%1 affected row(s) (Time: ").arg(kStatements)))
+                << d.status().toStdString();
+            continue;
+        }
+        const QRegularExpression step(QStringLiteral("^Running statement (\\d+) of %1\\.\\.\\.$").arg(kStatements));
+        const QRegularExpressionMatch shown = step.match(shownStep);
+        ASSERT_TRUE(shown.hasMatch()) << "the progress window says how far: " << shownStep.toStdString();
+        ASSERT_EQ(d.errors().size(), 1u);
+        const QString box = d.errors()[0].text;
+        const QRegularExpression stopped(QStringLiteral("^Escape stopped the run before statement (\\d+) of %1: INSERT").arg(kStatements));
+        const QRegularExpressionMatch at = stopped.match(box);
+        ASSERT_TRUE(at.hasMatch()) << box.toStdString();
+        const int next = at.captured(1).toInt();  // the first statement that did not run
+        EXPECT_GE(next, shown.captured(1).toInt()) << "stopped where the window showed, or later";
+        EXPECT_LT(next, kStatements / 2) << "long before the end";
+        EXPECT_TRUE(box.contains(QStringLiteral("Statements %1 to %2 did not run.").arg(next).arg(kStatements)))
+            << box.toStdString();
+        if (!c.transaction) {
+            EXPECT_EQ(rows, next - 1) << "every statement before the stop is kept";
+            EXPECT_TRUE(box.contains(QStringLiteral("Statements 1 to %1 ran and are kept.").arg(next - 1)));
+            EXPECT_TRUE(box.endsWith(QStringLiteral("%1 affected row(s) kept.").arg(rows))) << box.toStdString();
+            EXPECT_EQ(d.status(), QStringLiteral("Stopped by Escape before statement %1 of %2: %3 affected row(s) kept")
+                                      .arg(next).arg(kStatements).arg(rows));
+        } else {
+            EXPECT_EQ(rows, 0) << "the run's own transaction was rolled back";
+            EXPECT_TRUE(box.contains(QStringLiteral("Statements 1 to %1 ran and were rolled back with the transaction "
+                                                    "that statement 1 began.").arg(next - 1)))
+                << box.toStdString();
+            EXPECT_EQ(d.status(), QStringLiteral("Stopped by Escape before statement %1 of %2: 0 affected row(s) kept, "
+                                                 "the transaction rolled back")
+                                      .arg(next).arg(kStatements));
+        }
+        EXPECT_TRUE(d.otherCanWrite());
+    }
 }
 
 TEST(SQLPage, ExecuteLogsTheTextOnceWithKeysMasked) {

@@ -15,8 +15,13 @@
 // statement.
 //
 // A long statement runs on the event-loop thread under StatementProgress: after half a
-// second a progress window, Escape interrupts the statement (and no later one starts),
-// and the run fails with the engine's message as any failed run does. Reading the rest of
+// second a progress window, Escape interrupts the statement (and no later one starts).
+// A text of many short statements, which never reach the engine's call back, lets events
+// through between them (about every 30 ms, the window's input held back as during one
+// statement); its progress window says "Running statement N of M...", and Escape stops
+// the run before the next statement. A stopped run says in the status line and its box
+// where it stopped, which statements ran and the rows kept. The status line of a run
+// counts the rows changed by all of its statements (the engine's total before and after). Reading the rest of
 // a result and walking to a far row run in place instead (no window, the grid usable, the
 // status line says Escape stops). The grid paints only rows held in memory and a click
 // on a row that is not opens no editor: a paint never steps a statement. A row painted
@@ -106,7 +111,15 @@ public:
         qsizetype transactionFrom = kNoTransaction;
         enum class After { NoTransaction, StillOpen, RolledBackByRun, RolledBackByEngine };
         After after = After::NoTransaction;
+        // Failed: the statement failed. Escape: StoppedDuring, the statement was interrupted
+        // (and undone); StoppedBefore, the run stopped before the statement began.
+        enum class Cause { Failed, StoppedDuring, StoppedBefore };
+        Cause cause = Cause::Failed;
     };
+    // "Stopped by Escape before (in) statement N of M".
+    static QString StoppedStatus(const RunFailure& failure, qsizetype count);
+    // "N affected row(s) kept", or what became of them with the transaction.
+    static QString KeptText(RunFailure::After after, qint64 rows);
     // The lines the error box adds to the engine's message: which statements of texts ran
     // and were kept, rolled back or left in the open transaction, and which did not run.
     static QString FailureReport(const RunFailure& failure, const QStringList& texts);
@@ -166,7 +179,7 @@ private:
     void performPlan(const QString& sql);
     void showResult(std::unique_ptr<RecordSet> rs, const QString& sql, qint64 kind, const QString& time);
     void schemaChangedBy(const QStringList& statements);
-    void reportStatements(const QString& sql, const QString& time);
+    void reportStatements(const QStringList& parts, qint64 changes, const QString& time);
     // The result's key for naming rows (found once per result); null when rows cannot be named.
     const CellWriteBack::ResultKey* resultKey();
     bool seekTo(qint64 row);

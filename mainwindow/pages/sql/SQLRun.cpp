@@ -44,6 +44,17 @@ QString capitalised(QString text) {
     return text;
 }
 
+constexpr int kStatementInterrupted = 9;  // the engine's code of an interrupted statement
+
+// Every row the connection has changed since it opened (triggers' rows included): what a
+// run changed is the difference, however many statements it held.
+qint64 changesOfConnection(Database& db, WDatabase& window) {
+    if (SQLiteConnection* sqlite = db.Local()) return sqlite->TotalChanges();
+    TracePause pause(window);
+    const std::unique_ptr<RecordSet> rs = db.SQLSelect(QStringLiteral("SELECT total_changes();"));
+    return rs && !db.Error() && !rs->AfterLastRow() ? rs->IdxField(1).IntegerValue() : 0;
+}
+
 // A statement as a short line for the error box.
 QString shortly(const QString& statement) {
     constexpr qsizetype kMost = 60;
@@ -72,6 +83,22 @@ QString SQLPage::ResultStatus(qint64 rows, qint64 columns, const QString& time) 
            time;
 }
 
+QString SQLPage::StoppedStatus(const RunFailure& f, qsizetype count) {
+    const QString where = f.cause == RunFailure::Cause::StoppedBefore ? QStringLiteral("before") : QStringLiteral("in");
+    return QStringLiteral("Stopped by Escape %1 statement %2 of %3").arg(where).arg(f.failedAt + 1).arg(count);
+}
+
+QString SQLPage::KeptText(RunFailure::After after, qint64 rows) {
+    const QString count = QString::number(rows) + QStringLiteral(" affected row(s)");
+    switch (after) {
+    case RunFailure::After::StillOpen: return count + QStringLiteral(" in the open transaction, not committed yet");
+    case RunFailure::After::RolledBackByRun:
+    case RunFailure::After::RolledBackByEngine: return count + QStringLiteral(" kept, the transaction rolled back");
+    case RunFailure::After::NoTransaction: break;
+    }
+    return count + QStringLiteral(" kept");
+}
+
 QString SQLPage::FailureReport(const RunFailure& f, const QStringList& texts) {
     const qsizetype n = texts.size();
     // The first statement of the run that belongs to the transaction open at the failure
@@ -82,8 +109,19 @@ QString SQLPage::FailureReport(const RunFailure& f, const QStringList& texts) {
     const auto are = [](qsizetype count) { return count == 1 ? QStringLiteral("is") : QStringLiteral("are"); };
     const auto were = [](qsizetype count) { return count == 1 ? QStringLiteral("was") : QStringLiteral("were"); };
     QStringList lines;
-    if (n > 1)
-        lines << QStringLiteral("Statement %1 of %2 failed: %3").arg(f.failedAt + 1).arg(n).arg(shortly(texts.value(f.failedAt)));
+    const QString at = shortly(texts.value(f.failedAt));
+    switch (f.cause) {
+    case RunFailure::Cause::Failed:
+        if (n > 1) lines << QStringLiteral("Statement %1 of %2 failed: %3").arg(f.failedAt + 1).arg(n).arg(at);
+        break;
+    case RunFailure::Cause::StoppedDuring:
+        lines << (n > 1 ? QStringLiteral("Escape stopped statement %1 of %2, which was undone: %3").arg(f.failedAt + 1).arg(n).arg(at)
+                        : QStringLiteral("Escape stopped the statement, which was undone."));
+        break;
+    case RunFailure::Cause::StoppedBefore:
+        lines << QStringLiteral("Escape stopped the run before statement %1 of %2: %3").arg(f.failedAt + 1).arg(n).arg(at);
+        break;
+    }
     if (from > 0) lines << capitalised(statements(0, from - 1)) + QStringLiteral(" ran and ") + are(from) + QStringLiteral(" kept.");
     const qsizetype held = f.failedAt - from;  // statements of this run inside that transaction
     const QString heldNames = held > 0 ? statements(from, f.failedAt - 1) : QString();
@@ -106,7 +144,9 @@ QString SQLPage::FailureReport(const RunFailure& f, const QStringList& texts) {
     case RunFailure::After::NoTransaction:
         break;
     }
-    if (f.failedAt + 1 < n) lines << capitalised(statements(f.failedAt + 1, n - 1)) + QStringLiteral(" did not run.");
+    // A statement stopped before it began did not run either.
+    const qsizetype notRun = f.cause == RunFailure::Cause::StoppedBefore ? f.failedAt : f.failedAt + 1;
+    if (notRun < n) lines << capitalised(statements(notRun, n - 1)) + QStringLiteral(" did not run.");
     return lines.join(u'\n');
 }
 
@@ -146,6 +186,9 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
     qint64 micros = 0;
     // The statements the engine finds bringing a key, for the history's masking.
     const long long keyedBefore = sqlite ? sqlite->KeyedStatements() : 0;
+    // What the run changed, and what it had changed when the transaction open at a stop began.
+    const qint64 changesBefore = changesOfConnection(*db, mWindow);
+    qint64 changesAtTransaction = changesBefore;
     mRunning = true;
     {
         QPointer<WProgress> serverWindow;
@@ -166,10 +209,17 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
                             : wasOpen ? RunFailure::After::RolledBackByEngine
                                       : RunFailure::After::NoTransaction;
         };
-        for (qsizetype i = 0; i < parts.size(); ++i) {
+        const qsizetype count = parts.size();
+        for (qsizetype i = 0; i < count; ++i) {
             const bool wasOpen = sqlite && sqlite->InTransaction();
-            if (progress.cancelled()) {
+            const qint64 changesNow = sqlite ? sqlite->TotalChanges() : changesBefore;
+            // Short statements never reach the engine's call back: between them the window
+            // answers here (its input held back), and Escape stops before the next one. The
+            // first look comes before the first statement: reading the text took a while too.
+            if (count > 1) progress.SetStep(i + 1, count);
+            if (progress.cancelled() || (count > 1 && progress.Poll())) {
                 message = QStringLiteral("interrupted");
+                failure.cause = RunFailure::Cause::StoppedBefore;
                 stopAt(i, wasOpen);
                 break;
             }
@@ -196,22 +246,30 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             if (db->Error()) message = db->ErrorMessage() + KeyedAttach::typedAttachHint(parts[i], db->ErrorCode());
             else if (rs && rs->Error()) message = rs->ErrorMessage();
             if (!message.isEmpty()) {
+                if (progress.cancelled() && db->ErrorCode() == kStatementInterrupted) failure.cause = RunFailure::Cause::StoppedDuring;
                 stopAt(i, wasOpen);
+                if (failure.transactionFrom == i) changesAtTransaction = changesNow;
                 break;
             }
             if (sqlite) {
                 const bool open = sqlite->InTransaction();
-                if (open && !wasOpen) failure.transactionFrom = i;
-                else if (!open) failure.transactionFrom = RunFailure::kNoTransaction;
+                if (open && !wasOpen) {
+                    failure.transactionFrom = i;
+                    changesAtTransaction = changesNow;
+                } else if (!open) {
+                    failure.transactionFrom = RunFailure::kNoTransaction;
+                }
             }
         }
         micros = clock.elapsedMicroseconds();
+        if (count > 1 && message.isEmpty()) progress.Poll();  // once more before the history and the report
         if (serverWindow) {
             serverWindow->close();
             serverWindow->deleteLater();
         }
     }
     mRunning = false;
+    const qint64 changed = changesOfConnection(*db, mWindow) - changesBefore;
     if (returning && !rs && message.isEmpty()) query = false;
     if (message.isEmpty() && query && !rs) {
         message = QStringLiteral("The query gave no result.");
@@ -232,6 +290,16 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
         QStringList shownParts;
         for (const QString& part : parts) shownParts << LogMasking::maskKeys(part, keyed);
         const QString report = FailureReport(failure, shownParts);
+        if (failure.cause != RunFailure::Cause::Failed) {
+            // Stopped by the user: where, and what stayed written.
+            const qint64 transactionStart = failure.transactionFrom >= 0 ? changesAtTransaction - changesBefore : 0;
+            const QString kept = KeptText(failure.after, undone ? transactionStart : changed);
+            mWindow.SetStatusMessage(StoppedStatus(failure, parts.size()) + QStringLiteral(": ") + kept,
+                                     WDatabase::kStatusWarning);
+            Dialogs::ShowError(report + QStringLiteral("\n") + capitalised(kept) + u'.', LogMasking::maskKeys(sql, keyed),
+                               &mWindow);
+            return;
+        }
         // The line no longer speaks of the run before.
         mWindow.SetStatusMessage(QStringLiteral("The run failed: ") + message.section(u'\n', 0, 0), WDatabase::kStatusError);
         Dialogs::ShowError(report.isEmpty() ? message : message + QStringLiteral("\n\n") + report,
@@ -242,7 +310,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
     mWindow.HistoryAdd(sql, sqlite ? int(std::min<long long>(sqlite->KeyedStatements() - keyedBefore, 1 << 20)) : 0);
     const QString time = Durations::SecondsText(micros);
     if (!query) {
-        reportStatements(sql, time);
+        reportStatements(parts, changed, time);
         return;
     }
     showResult(std::move(rs), sql, kind, time);
@@ -374,30 +442,28 @@ void SQLPage::schemaChangedBy(const QStringList& statements) {
     }
 }
 
-void SQLPage::reportStatements(const QString& sql, const QString& time) {
+// Each statement's report replaces the one before on the status line, so only the last
+// one is set; a statement that made or dropped an object also has the window's lists made
+// again (they may set the line themselves). changes: rows changed by the whole run.
+void SQLPage::reportStatements(const QStringList& parts, qint64 changes, const QString& time) {
     Database* db = mWindow.db.get();
-    qint64 changes = 0;
-    {
-        TracePause pause(mWindow);
-        changes = DatabaseExtensions::Changes(*db);
-    }
     if (db->IsServer()) db->Commit();
     std::set<int> rebuilt;
-    for (QString part : SqlStatements::Split(sql)) {
+    QString last;  // the report of the statements after the last object made or dropped
+    for (QString part : parts) {
         // Reported as the text between two ";": without its own.
         if (part.endsWith(u';')) part = part.chopped(1).trimmed();
         const QString first = SqlStatements::FirstWord(part);
         const bool create = has(part, "CREATE");
         const bool drop = has(part, "DROP");
         if (!create && !drop && (has(first, "BEGIN") || has(first, "COMMIT") || has(first, "ROLLBACK"))) {
-            mWindow.SetStatusMessage(has(first, "BEGIN") ? QStringLiteral("Transaction started")
-                                                         : first + QStringLiteral(" done"),
-                                     WDatabase::kStatusMessage);
+            last = has(first, "BEGIN") ? QStringLiteral("Transaction started") : first + QStringLiteral(" done");
             continue;
         }
         if (create || drop) {
             const int objectKind = Utils::TypeFromCreateDropSQL(part);
             if (objectKind == 0) continue;
+            last.clear();
             mWindow.SetStatusMessage(Utils::NameFromCreateDropSQL(part) +
                                          (drop ? QStringLiteral(" successfully dropped in ")
                                                : QStringLiteral(" successfully created in ")) +
@@ -406,8 +472,7 @@ void SQLPage::reportStatements(const QString& sql, const QString& time) {
             if (rebuilt.insert(objectKind).second) mWindow.StructModifiedCallback(objectKind);
             continue;
         }
-        mWindow.SetStatusMessage(QString::number(changes) + QStringLiteral(" affected row(s) (Time: ") + time +
-                                     QStringLiteral(" )"),
-                                 WDatabase::kStatusMessage);
+        last = QString::number(changes) + QStringLiteral(" affected row(s) (Time: ") + time + QStringLiteral(" )");
     }
+    if (!last.isEmpty()) mWindow.SetStatusMessage(last, WDatabase::kStatusMessage);
 }

@@ -1,0 +1,179 @@
+// The SQL page running a script of 10,000 short statements,
+//     INSERT INTO t VALUES (i, 'name i');   (one a line, i from 1 to 10,000)
+// on a file with t(a INTEGER, b TEXT), each statement its own transaction, against the
+// sqlite3 tool (/usr/bin/sqlite3 or the first on PATH) running the same script on the same
+// file in a process of its own. Both sides write with synchronous = OFF (the tool is told so
+// in a first line), so that neither waits for the disk: what is compared is the work of
+// running the statements. The rows go before each run, outside the times. Run by hand:
+//
+//     build/bench/bench_sql_script
+//
+// Figures, printed after the runs:
+//   longest gap   from Ctrl+Return posted to the SQL field to the run's status line, the
+//                 longest time between two turns of the event loop (a 5 ms timer,
+//                 EventLoopWatch). Goal at most 0.2 s: the window answers during the run;
+//   run / tool    the run from the key press to its status line against the tool's process
+//                 from start to exit, taken by turns (the tool first) in the same minutes:
+//                 the median of the rounds' ratios at most 1.5 x (1.10x to 1.24x over four
+//                 runs at load averages of 8 to 14; the longest gap 0.07 to 0.14 s);
+//   rows counted  the rows the status line counts after the run: every row of the script
+//                 (at least 10,000), not the last statement's one.
+
+#include "bench/support/EventLoopWatch.h"
+#include "bench/support/Goals.h"
+#include "bench/support/MainWindowBench.h"
+#include "bench/support/WidgetBenchMain.h"
+#include "controls/chrome/FooterCanvas.h"
+#include "editors/CodeEditField.h"
+#include "mainwindow/WDatabase.h"
+#include "mainwindow/pages/sql/SQLPage.h"
+#include "platform/db/RecordSet.h"
+#include "platform/db/SQLite3Database.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kStatements = 10000;
+constexpr double kLongestWaitSeconds = 600;  // a run that never ends stops the benchmark
+
+QString script() {
+    QString text;
+    for (int i = 1; i <= kStatements; ++i) text += QStringLiteral("INSERT INTO t VALUES (%1, 'name %1');\n").arg(i);
+    return text;
+}
+
+QString toolPath() {
+    if (QFile::exists(QStringLiteral("/usr/bin/sqlite3"))) return QStringLiteral("/usr/bin/sqlite3");
+    return QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+}
+
+struct Fixture : MainWindowBench {
+    QString text = script();
+    QString scriptFile;
+    double longestGap = -1;
+    qint64 fewestCounted = -1;  // the rows the status line counted, the fewest of the runs
+    Goals::ByTurns turns;  // the tool, the page
+
+    Fixture() : MainWindowBench(QStringLiteral("script.db"), makeTable) {
+        window->db->SQLExecute(QStringLiteral("PRAGMA synchronous = OFF;"));
+        window->DoPanelSQL();
+        window->sqlPage().setEditorText(text);
+        scriptFile = dir.filePath(QStringLiteral("script.sql"));
+        QFile out(scriptFile);
+        if (!out.open(QIODevice::WriteOnly)) qFatal("script file");
+        out.write("PRAGMA synchronous = OFF;\n");
+        out.write(text.toUtf8());
+        QApplication::processEvents();
+    }
+
+    static void makeTable(const QString& file) {
+        SQLite3Database db(file);
+        db.CreateDatabaseFile();
+        db.SQLExecute(QStringLiteral("CREATE TABLE t(a INTEGER, b TEXT);"));
+        if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
+    }
+
+    void emptyTable() const {
+        window->db->SQLExecute(QStringLiteral("DELETE FROM t;"));
+        if (window->db->Error()) qFatal("emptying: %s", qPrintable(window->db->ErrorMessage()));
+    }
+    qint64 rows() const {
+        const std::unique_ptr<RecordSet> rs = window->db->SQLSelect(QStringLiteral("SELECT count(*) FROM t;"));
+        return rs && !rs->AfterLastRow() ? rs->IdxField(1).IntegerValue() : -1;
+    }
+
+    // The tool's process on the same file, from its start to its exit.
+    double tool() const {
+        const QString path = toolPath();
+        if (path.isEmpty()) qFatal("no sqlite3 tool");
+        QProcess process;
+        process.setStandardInputFile(scriptFile);
+        QElapsedTimer t;
+        t.start();
+        process.start(path, {QStringLiteral("-batch"), QStringLiteral("-bail"), file});
+        if (!process.waitForFinished(int(kLongestWaitSeconds * 1000))) qFatal("the tool did not finish");
+        const double s = t.nsecsElapsed() / 1e9;
+        if (process.exitCode() != 0) qFatal("the tool failed: %s", process.readAllStandardError().constData());
+        return s;
+    }
+
+    // Ctrl+Return in the SQL field, the event loop running until the run's status line shows;
+    // the seconds, the loop's longest gap meanwhile and the rows the status line counts.
+    double page(double* gap, qint64* counted) const {
+        window->SetStatusMessage(QString(), WDatabase::kStatusMessage);
+        QWidget* field = window->SQLField();
+        field->setFocus();
+        EventLoopWatch watch;
+        watch.start();
+        QElapsedTimer t;
+        t.start();
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::ControlModifier));
+        while (window->FooterField()->mMessage.isEmpty() || window->sqlPage().running()) {
+            if (t.elapsed() > kLongestWaitSeconds * 1000) qFatal("the run did not end");
+            QApplication::processEvents();
+        }
+        const double s = t.nsecsElapsed() / 1e9;
+        watch.stop();
+        *gap = watch.longest();
+        const QString status = window->FooterField()->mMessage;
+        if (!status.contains(QStringLiteral(" affected row(s)"))) qFatal("the run ended with \"%s\"", qPrintable(status));
+        *counted = status.section(u' ', 0, 0).toLongLong();
+        return s;
+    }
+};
+
+Fixture* global = nullptr;
+
+// The tool and the page by turns, so that both meet the same load.
+void BM_ScriptByTurns(benchmark::State& state) {
+    Fixture& f = *global;
+    for (auto _ : state) {
+        f.emptyTable();
+        const double tool = f.tool();
+        if (f.rows() != kStatements) qFatal("the tool wrote %lld rows", f.rows());
+        f.emptyTable();
+        double gap = 0;
+        qint64 counted = 0;
+        const double page = f.page(&gap, &counted);
+        if (f.rows() != kStatements) qFatal("the page wrote %lld rows", f.rows());
+        f.turns.add(tool, page);
+        f.longestGap = std::max(f.longestGap, gap);
+        f.fewestCounted = f.fewestCounted < 0 ? counted : std::min(f.fewestCounted, counted);
+        f.keep("tool", tool);
+        f.keep("page", page);
+        std::printf("script of %d statements: the tool %.3f s, the page %.3f s (%.2fx), longest gap %.3f s, "
+                    "status line \"%s\"\n",
+                    kStatements, tool, page, page / tool, gap, qPrintable(f.window->FooterField()->mMessage));
+        std::fflush(stdout);
+        state.SetIterationTime(page);
+    }
+}
+
+BENCHMARK(BM_ScriptByTurns)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void goals(const Fixture& f) {
+    std::printf("\nthe page %.3f s, the tool %.3f s (best of each); longest event-loop gap %.3f s\n",
+                f.best.count("page") ? f.best.at("page") : -1.0, f.best.count("tool") ? f.best.at("tool") : -1.0,
+                f.longestGap);
+    Goals::atMost("longest event-loop gap of a 10,000-statement script from the key press",
+                  f.longestGap > 0 ? f.longestGap : Goals::kNotMeasured, 0.2, "s");
+    Goals::atMost("a 10,000-statement script on the page / the sqlite3 tool running it, by turns (median)",
+                  f.turns.ratios.empty() ? Goals::kNotMeasured : f.turns.ratio(), 1.5, "x");
+    Goals::atLeast("rows the status line counts after a 10,000-statement script",
+                   f.fewestCounted < 0 ? Goals::kNotMeasured : double(f.fewestCounted), kStatements, "rows");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return runWidgetBenchmarks<Fixture>(argc, argv, global, goals); }
