@@ -2,19 +2,9 @@
 
 #include "platform/db/SQLiteHandle.h"
 
-// The engine's functions with side effects: SQLCipher's export, and the R*Tree check and
-// the rest of the engine's insides the layer needs (third_party/sqlcipher/engine.c).
-extern "C" {
-void sqlcipher_exportFunc(sqlite3_context*, int, sqlite3_value**);
-void tabloria_engine_rtreecheck(sqlite3_context*, int, sqlite3_value**);
-sqlite3_stmt* tabloria_engine_calling_statement(sqlite3_context*);
-const char* tabloria_engine_pragma_function(int i, int* takesValue);
-int tabloria_engine_pragma_function_direct_only(sqlite3* db, const char* pragma);
-int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma);
-TabloriaRegistrations* tabloria_engine_registrations(sqlite3* db);
-int tabloria_engine_keep_new_from_schema(sqlite3* db, TabloriaRegistrations* before);
-int tabloria_engine_read_schema_again(sqlite3* db);
-}
+// The engine's functions with side effects (SQLCipher's export, the R*Tree check) and the
+// rest of the engine's insides the layer needs, declared where they are defined.
+#include "engine_reach.h"
 
 namespace SideEffectCalls {
 

@@ -14,7 +14,10 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k-secret");
+// The keyed files take a raw key: these cases are about what a schema may call, and a
+// passphrase would pay the key derivation (a quarter of a second) for every file and attach.
+const QString kRawKey = QStringLiteral("2DD29CA851E7B56E4697B0E1F08507293D761A05CE4D1B628663F411A8086D99");
+const DatabaseKey kKey{kRawKey, true, {}};
 const QByteArray kSecret = QByteArrayLiteral("SECRET-ROW-7");
 
 // Writes the sender's file with the bare engine, as the sender's own tool would.
@@ -32,7 +35,7 @@ bool makeSent(const QString& path, const QString& schema) {
 
 bool makeKeyed(const QString& path) {
     SQLite3CipherDatabase db(path);
-    db.SetEncryptionKey(DatabaseKey{kKey, false, {}});
+    db.SetEncryptionKey(kKey);
     if (!db.CreateDatabaseFile()) return false;
     db.SQLExecute(QStringLiteral("CREATE TABLE secrets(s); CREATE INDEX secrets_s ON secrets(s);"
                                  "INSERT INTO secrets VALUES ('%1');").arg(QString::fromLatin1(kSecret)));
@@ -42,7 +45,7 @@ bool makeKeyed(const QString& path) {
 // The names in the keyed file's schema, read through a connection of its own.
 QStringList keyedSchema(const QString& path) {
     SQLite3CipherDatabase db(path);
-    db.SetEncryptionKey(DatabaseKey{kKey, false, {}});
+    db.SetEncryptionKey(kKey);
     if (!db.Connect()) return {QStringLiteral("<cannot open>")};
     QStringList names;
     auto rs = db.SQLSelect(QStringLiteral("SELECT name FROM sqlite_master ORDER BY name;"));
@@ -158,12 +161,12 @@ void meet(const Hostile& h, Opened opened, const char* exportArguments) {
             db = std::make_unique<SQLite3Database>(sent);
         } else {
             auto keyed = std::make_unique<SQLite3CipherDatabase>(mine);
-            keyed->SetEncryptionKey(DatabaseKey{kKey, false, {}});
+            keyed->SetEncryptionKey(kKey);
             db = std::move(keyed);
         }
         ASSERT_TRUE(db->Connect());
         db->SQLExecute(opened == Opened::Sent
-                           ? QStringLiteral("ATTACH %1 AS mine KEY '%2';").arg(SqlQuote::literal(mine), kKey)
+                           ? QStringLiteral("ATTACH %1 AS mine KEY 'x''%2''';").arg(SqlQuote::literal(mine), kRawKey)
                            : QStringLiteral("ATTACH %1 AS h KEY '';").arg(SqlQuote::literal(sent)));
         ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
         readSecrets(*db);
@@ -333,7 +336,7 @@ TEST(SentSchema, TheUsersOwnCallRunsOnlyInAStatementThatChangesNothing) {
     ASSERT_TRUE(makeKeyed(mine));
     ASSERT_TRUE(QFile(copy).open(QIODevice::WriteOnly));
     SQLite3CipherDatabase db(mine);
-    db.SetEncryptionKey(DatabaseKey{kKey, false, {}});
+    db.SetEncryptionKey(kKey);
     ASSERT_TRUE(db.Connect());
     db.SQLExecute(QStringLiteral("CREATE TABLE log(x); ATTACH %1 AS copy KEY '';").arg(SqlQuote::literal(copy)));
     ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
@@ -351,7 +354,7 @@ TEST(SentSchema, TheUsersOwnExportStillWorks) {
     ASSERT_TRUE(makeKeyed(mine));
     ASSERT_TRUE(QFile(copy).open(QIODevice::WriteOnly));  // an empty file: an empty database
     SQLite3CipherDatabase db(mine);
-    db.SetEncryptionKey(DatabaseKey{kKey, false, {}});
+    db.SetEncryptionKey(kKey);
     ASSERT_TRUE(db.Connect());
     db.SQLExecute(QStringLiteral("ATTACH %1 AS copy KEY ''; SELECT sqlcipher_export('copy'); DETACH copy;")
                       .arg(SqlQuote::literal(copy)));

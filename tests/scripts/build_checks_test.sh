@@ -4,14 +4,17 @@
 # "..", quoted or in angle brackets, is refused (also in a list long enough for
 # xargs to split); the program and every test program link only after both layer checks; a
 # library sees (includes and uses the symbols of) exactly the libraries it links; a file of
-# code that nothing builds, at any depth of a new folder, stops the configure.
+# code that nothing builds, at any depth of a new folder or under any C or C++ name in a known
+# one, stops the configure. The configures use the build's own engine folder, wherever the
+# per-user cache lies.
 #
-#   build_checks_test.sh <source folder> <build folder> <ninja> <cmake>
+#   build_checks_test.sh <source folder> <build folder> <ninja> <cmake> <engine folder>
 set -uo pipefail
 SRC=$1
 BUILD=$2
 NINJA=$3
 CMAKE=$4
+ENGINE=$5
 CHECK="$SRC/scripts/check-include-paths.sh"
 
 source "$(dirname "$0")/check_support.sh"
@@ -119,10 +122,15 @@ done <"$BUILD/layers/libraries.txt"
 
 # configure_refuses <file> <text> <said>: the tree with <text> written to <file> (relative to
 # the top) does not configure, and says <said> (compared with runs of blanks made one, as
-# CMake wraps its messages). A library's folder that <file> is in is copied, the others linked.
+# CMake wraps its messages). The folder that <file> is written into (a top folder, or one of
+# tests/) is copied, the others linked, so nothing is written into the real tree.
 configure_refuses() {
   local file=$1 text=$2 said=$3 tree="$WORK/tree-${1//\//-}"
-  local first=${file%%/*}
+  local first=${file%%/*} second=
+  if [ "$first" = tests ]; then
+    second=${file#tests/}
+    second=${second%%/*}
+  fi
   mkdir -p "$tree/tests"
   for entry in "$SRC"/*; do
     case $(basename "$entry") in
@@ -131,10 +139,16 @@ configure_refuses() {
       *) ln -s "$entry" "$tree/" ;;
     esac
   done
-  for entry in "$SRC"/tests/*; do ln -s "$entry" "$tree/tests/"; done
+  for entry in "$SRC"/tests/*; do
+    if [ "$(basename "$entry")" = "$second" ]; then
+      cp -r "$entry" "$tree/tests/"
+    else
+      ln -s "$entry" "$tree/tests/"
+    fi
+  done
   mkdir -p "$(dirname "$tree/$file")"
   printf '%s\n' "$text" >"$tree/$file"
-  ! "$CMAKE" -S "$tree" -B "$tree/build" -G Ninja >"$tree.log" 2>&1 &&
+  ! "$CMAKE" -S "$tree" -B "$tree/build" -G Ninja -DSQLCIPHER_DIR="$ENGINE" >"$tree.log" 2>&1 &&
     tr -s ' \n' '  ' <"$tree.log" | grep -qF "$(printf '%s' "$said" | tr -s ' \n' '  ')"
 }
 # The configures run side by side: each spends most of its time finding Qt. Each passes by its
@@ -154,6 +168,18 @@ tests/extra/cases/UnbuiltTest.cpp|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/e
 Unbuilt.cpp|int unbuilt = 0;|Unbuilt.cpp: nothing builds a file of code here|a file of code at the top stops the configure
 designers/Sideways.cpp|#include "records/RecordFields.h"|designers/Sideways.cpp:1: #include "records/RecordFields.h": designers/ is a window; a window includes no other window (records/ is one)|a sideways include stops the configure with the rule
 designers/CMakeLists.txt|tabloria_library(designers PUBLIC records app controls editors formattedtext schema platform)|designers links records, which its layer does not allow. designers/ is a window; a window includes no other window|a sideways link stops the configure with the rule
+tests/schema/UnbuiltTest.cc|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/schema/UnbuiltTest.cc: no target builds this file of code. A test program builds the .cpp and .h files under tests/schema/|a .cc test beside the others stops the configure
+tests/schema/cases/UnbuiltTest.cxx|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/schema/cases/UnbuiltTest.cxx: no target builds this file of code.|a .cxx test deeper in a test folder stops the configure
+schema/Unbuilt.c|int unbuilt = 0;|schema/Unbuilt.c: no target builds this file of code. A library builds the .cpp and .h files under its folder|a .c file in a library stops the configure
+mainwindow/pages/Unbuilt.hpp|int unbuilt = 0;|mainwindow/pages/Unbuilt.hpp: no target builds this file of code.|a .hpp header in a library stops the configure
+bench/extra/bench_x.cpp|int unbuilt = 0;|bench/extra/bench_x.cpp: no target builds this file of code. A benchmark is one file bench/<name>.cpp|a benchmark in a folder of bench stops the configure
+bench/support/Helper.cpp|int unbuilt = 0;|bench/support/Helper.cpp: no target builds this file of code. The benchmarks' shared code is bench/support/*.h|a source beside the benchmarks' headers stops the configure
+tests/support/NewHelper.cpp|int unbuilt = 0;|tests/support/NewHelper.cpp: no target builds this file of code. The tests' shared code goes on testsupport|a helper beside the tests' own stops the configure
+tests/tools/newtool/Tool.cpp|int main() { return 0; }|tests/tools/newtool/Tool.cpp: no target builds this file of code. A tool's files go on its target|a tool no target builds stops the configure
+tests/scripts/x.cpp|int unbuilt = 0;|tests/scripts/x.cpp: no target builds this file of code. Tests go under tests/<library>/|a file of code among the test scripts stops the configure
+third_party/Loose.cpp|int unbuilt = 0;|third_party/Loose.cpp: no target builds this file of code. The engine builds what third_party/sqlcipher/CMakeLists.txt lists|a file beside the engine's build stops the configure
+cmake/Loose.cpp|int unbuilt = 0;|cmake/Loose.cpp: no target builds this file of code. Add it to a target's sources or remove it.|a file of code among the build's scripts stops the configure
+Unbuilt.cc|int unbuilt = 0;|Unbuilt.cc: nothing builds a file of code here|a .cc file at the top stops the configure
 CASES
 for i in "${!pids[@]}"; do
   wait "${pids[$i]}"

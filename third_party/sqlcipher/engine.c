@@ -1,5 +1,5 @@
 /* The SQL engine as one compile, with what of its insides the platform layer needs
- * (platform/db/SideEffectCalls.cpp):
+ * (platform/db/SideEffectCalls.cpp; declared once, in engine_reach.h):
  *   - rtreecheck(), a static function that begins and ends a transaction of its own, which
  *     the layer wraps so that it runs only for a statement that calls it itself;
  *   - the statement a function call runs for, which no public call names;
@@ -12,6 +12,8 @@
  *     engine then keeps out of views, triggers, CHECK and DEFAULT unless it says it is
  *     innocuous, as it would all such things with the schema untrusted. */
 #include "sqlite3.c"
+/* After the engine: its declarations of what follows, checked against the definitions. */
+#include "engine_reach.h"
 
 void tabloria_engine_rtreecheck(sqlite3_context* context, int argc, sqlite3_value** argv) {
   rtreecheck(context, argc, argv);

@@ -1,0 +1,48 @@
+/* What the program reaches inside the SQL engine beyond its public interface: the functions
+ * engine.c defines next to the engine's own code (they read its private structures), and
+ * one of SQLCipher's own that the engine does not export. engine.c includes this header
+ * after the engine, so a definition that drifts from it fails engine.c's compile; the one
+ * caller, platform/db/SideEffectCalls.cpp, includes it too, so a call that no longer fits
+ * fails there. What each reaches into, and what an engine upgrade must check again, is in
+ * docs/design.md ("Inside the engine"). */
+#ifndef TABLORIA_ENGINE_REACH_H
+#define TABLORIA_ENGINE_REACH_H
+
+#include "sqlite3.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* SQLCipher's sqlcipher_export(), called through the program's wrapper so that only a
+ * statement that calls it itself runs it. */
+void sqlcipher_exportFunc(sqlite3_context* context, int argc, sqlite3_value** argv);
+
+/* The engine's static rtreecheck(), for the same wrapper. */
+void tabloria_engine_rtreecheck(sqlite3_context* context, int argc, sqlite3_value** argv);
+
+/* The statement being stepped whose program made the call (a trigger's: the statement that
+ * fired it). */
+sqlite3_stmt* tabloria_engine_calling_statement(sqlite3_context* context);
+
+/* The i-th pragma the engine reads as a table (without "pragma_"), from 0; NULL past the
+ * last. *takesValue: whether its table passes the pragma a value. */
+const char* tabloria_engine_pragma_function(int i, int* takesValue);
+
+/* Registers pragma_<pragma> on db ahead of the engine: usable only from a statement's own
+ * text, or, read from a view or trigger, run on that object's own database only. */
+int tabloria_engine_pragma_function_direct_only(sqlite3* db, const char* pragma);
+int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma);
+
+/* What a loaded extension registers: recorded before the load, compared after it, and
+ * what is new kept out of the schema; then the schema is read again. */
+struct TabloriaRegistrations;
+struct TabloriaRegistrations* tabloria_engine_registrations(sqlite3* db);
+int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistrations* before);
+int tabloria_engine_read_schema_again(sqlite3* db);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
