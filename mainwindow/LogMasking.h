@@ -21,7 +21,15 @@
 // (strings, numbers, blobs) masked whole.
 
 #include <QString>
+#include <algorithm>
 
 namespace LogMasking {
 QString maskKeys(const QString& text, int keyedStatements = 0);
+
+// keyedStatements when what the engine found is unknown: every statement counts.
+constexpr int kEveryStatement = 1 << 20;
+// The statements a connection found bringing a key while its count went from before to now.
+inline int keyedSince(long long before, long long now) {
+    return int(std::clamp<long long>(now - before, 0, kEveryStatement));
+}
 }  // namespace LogMasking

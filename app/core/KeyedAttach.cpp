@@ -57,16 +57,23 @@ std::vector<Way> waysFor(const SQLiteConnection& db, const QString& key) {
     return ways;
 }
 
+// The names of File > Open's attempts that an attachment takes, each once; the program's
+// own cipher choices alone with choicesOnly.
+QString attemptNames(bool choicesOnly) {
+    QStringList names;
+    for (const KeyAttempt& attempt : App::KeyAttempts())
+        if ((!attempt.sqlcipher || (!choicesOnly && attempt.compatibility == 4)) && !names.contains(attempt.label))
+            names << attempt.label;
+    return names.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 QString wrongKeyMessage() {
-    QStringList tried;
-    for (const KeyAttempt& attempt : App::KeyAttempts())
-        if ((!attempt.sqlcipher || attempt.compatibility == 4) && !tried.contains(attempt.label)) tried << attempt.label;
     return QStringLiteral("The key does not open this file with any of the program's ciphers (%1, the key as text and "
                           "as hex). Check the key. A file of SQLCipher 3 or older cannot be attached: open it with "
                           "File > Open, which tries those settings too.")
-        .arg(tried.join(QStringLiteral(", ")));
+        .arg(attemptNames(false));
 }
 
 QString typedAttachHint(const QString& statement, int errorCode) {
@@ -79,7 +86,7 @@ QString typedAttachHint(const QString& statement, int errorCode) {
     return QStringLiteral("\n\nATTACH ... KEY typed here takes the key as SQLCipher 4 reads it. A file encrypted with "
                           "one of the program's cipher choices (%1) attaches with its password through "
                           "Database > Attachments, which tries them all.")
-        .arg(QStringLiteral("AES128, AES256, RC4"));
+        .arg(attemptNames(true));
 }
 
 Result attach(SQLiteConnection& db, const QString& file, const QString& schemaName, const QString& key, QString& why,

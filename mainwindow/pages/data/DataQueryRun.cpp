@@ -94,7 +94,7 @@ CellWriteBack::RowKey DataPage::rowKeyAt(qint64 row) {
     if (!mDataQuery || !mWindow.db) return key;
     {
         TracePause pause(mWindow);
-    const ReadBudget budget(mWindow.db.get());
+        const ReadBudget budget(mWindow.db.get());
         key = QueryRows::dataRowKey(*mWindow.db, *mDataQuery, row);
     }
     mDataQuery->currentSeek = -1;

@@ -129,8 +129,9 @@ void SQLPage::SQLExecuteButton_Action() {
     PerformSQLQuery(sql, QueryRows::kRunAsTyped);
     // Another connection now (or none): what the engine found is unknown, so every
     // statement whose text shows no key counts as having brought one.
-    const long long keyed = mWindow.db.get() == db && sqlite ? sqlite->KeyedStatements() - keyedBefore : 1 << 20;
-    mWindow.AddLog(LogMasking::maskKeys(sql, int(std::min<long long>(keyed, 1 << 20))));
+    const int keyed = mWindow.db.get() == db && sqlite ? LogMasking::keyedSince(keyedBefore, sqlite->KeyedStatements())
+                                                       : LogMasking::kEveryStatement;
+    mWindow.AddLog(LogMasking::maskKeys(sql, keyed));
 }
 
 void SQLPage::SQLQueryPlanButton_Action() {

@@ -286,7 +286,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
                             failure.after == RunFailure::After::RolledBackByEngine;
         schemaChangedBy(parts.mid(0, undone ? std::max<qsizetype>(failure.transactionFrom, 0) : failure.failedAt));
         // The text shown back has its keys masked, as in the log.
-        const int keyed = sqlite ? int(std::min<long long>(sqlite->KeyedStatements() - keyedBefore, 1 << 20)) : 0;
+        const int keyed = sqlite ? LogMasking::keyedSince(keyedBefore, sqlite->KeyedStatements()) : 0;
         QStringList shownParts;
         for (const QString& part : parts) shownParts << LogMasking::maskKeys(part, keyed);
         const QString report = FailureReport(failure, shownParts);
@@ -307,7 +307,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
         return;
     }
 
-    mWindow.HistoryAdd(sql, sqlite ? int(std::min<long long>(sqlite->KeyedStatements() - keyedBefore, 1 << 20)) : 0);
+    mWindow.HistoryAdd(sql, sqlite ? LogMasking::keyedSince(keyedBefore, sqlite->KeyedStatements()) : 0);
     const QString time = Durations::SecondsText(micros);
     if (!query) {
         reportStatements(parts, changed, time);
