@@ -112,12 +112,17 @@ void replacementCandidates(const QRawFont& font, ReplacementRequest& request) {
     FcPatternDestroy(pattern);
 }
 
+// The face of a candidate, read at its first use and kept with the request.
+const std::shared_ptr<const Face>& candidateFace(ReplacementRequest& request, const ReplacementCandidate& c) {
+    auto [at, added] = request.read.try_emplace({c.file, c.index});
+    if (added) at->second = faceOfFile(c.file, c.index);
+    return at->second;
+}
+
 std::shared_ptr<const Face> replacementFind(ReplacementRequest& request, char32_t character) {
     for (const ReplacementCandidate& c : request.candidates) {
         if (!FcCharSetHasChar(c.characters, FcChar32(character))) continue;
-        auto [at, added] = request.read.try_emplace({c.file, c.index});
-        if (added) at->second = faceOfFile(c.file, c.index);
-        const std::shared_ptr<const Face>& face = at->second;
+        const std::shared_ptr<const Face>& face = candidateFace(request, c);
         if (face && glyphOf(*face, character) != 0) return face;
     }
     return nullptr;
@@ -125,9 +130,7 @@ std::shared_ptr<const Face> replacementFind(ReplacementRequest& request, char32_
 
 std::shared_ptr<const Face> replacementFindBox(ReplacementRequest& request) {
     for (const ReplacementCandidate& c : request.candidates) {
-        auto [at, added] = request.read.try_emplace({c.file, c.index});
-        if (added) at->second = faceOfFile(c.file, c.index);
-        const std::shared_ptr<const Face>& face = at->second;
+        const std::shared_ptr<const Face>& face = candidateFace(request, c);
         if (face && drawsGlyph(*face, 0)) return face;
     }
     return nullptr;
