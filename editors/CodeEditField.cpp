@@ -42,7 +42,15 @@ void CodeEditField::Event_Open() {
     AllowPictures = allowsPictures();
     ShowMarginGuides = ShowPilcrows = false;
     // The document was made before DefaultParagraphStyle was answered: take it now.
-    if (const auto d = getDoc()) d->setDefaultParagraphStyle(callDefaultParagraphStyle());
+    // The empty line it began with was made in the built-in look (space after each line, the
+    // control's size), and every line typed or pasted into it copies that line's look: it
+    // takes the field's own, as a set text's lines do.
+    if (const auto d = getDoc()) {
+        const auto style = callDefaultParagraphStyle();
+        d->setDefaultParagraphStyle(style);
+        if (style)
+            for (const auto& p : d->paragraphs) p->setParagraphStyle(style->getId(), true);
+    }
     setSoftwrap(Softwrap, true);
     setInhibitUpdates(true);
     FormattedText::Event_Open();

@@ -1,7 +1,7 @@
 // What one key lays out again in a long line of a code field: the lines the key did not
 // reach stay the objects they were, laid out as a fresh layout of the same text lays them
 // out; and a paste leaves every run in the field's own font size, so the first key after it
-// has no size to mend.
+// has no size to mend; lines typed or pasted into a fresh field sit as a set text's do.
 
 #include "EditorsTestSupport.h"
 #include "editors/FieldLook.h"
@@ -111,6 +111,41 @@ TEST_F(CodeFieldKeyLayout, FirstKeyAfterAPasteKeepsTheLinesBeforeIt) {
     const auto after = lines();
     EXPECT_GT(keptLines(before, after), int(after.size()) - 4);
     EXPECT_EQ(starts(line0()), freshStarts());
+}
+
+// A fresh field's lines sit directly under one another in its own size however the text
+// arrives: typed, pasted, or set. The empty line a field begins with once had the built-in
+// space after each line, and every line typed or pasted copied it.
+TEST_F(CodeFieldKeyLayout, LinesTypedOrPastedIntoAFreshFieldSitAsSetLinesDo) {
+    const auto heights = [](SQLiteEditField& field) {
+        field.update(true, true);
+        std::vector<double> out;
+        for (FTInt i = 0; i < field.getDoc()->getParagraphCount(); ++i)
+            out.push_back(field.getDoc()->getParagraph(i)->getHeight(true));
+        return out;
+    };
+    SQLiteEditField set;
+    open(set);
+    set.setText(QStringLiteral("select 1;\rselect 2;"));
+    const std::vector<double> wanted = heights(set);
+    ASSERT_EQ(wanted.size(), 2u);
+
+    SQLiteEditField typed;
+    open(typed);
+    for (const QString& key : {QStringLiteral("select 1;"), QStringLiteral("\r"), QStringLiteral("select 2;")})
+        typed.callKeyDown(key);
+    EXPECT_EQ(heights(typed), wanted);
+
+    SQLiteEditField pasted;
+    open(pasted);
+    QApplication::clipboard()->setText(QStringLiteral("select 1;\nselect 2;"));
+    pasted.editPasteAction();
+    EXPECT_EQ(heights(pasted), wanted);
+    for (const auto& item : pasted.getDoc()->getParagraph(0)->items) {
+        if (const auto run = std::dynamic_pointer_cast<FTStyleRun>(item)) {
+            EXPECT_EQ(run->fontSize(), 13);
+        }
+    }
 }
 
 }  // namespace
