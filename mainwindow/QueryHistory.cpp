@@ -20,14 +20,44 @@ void QueryHistory::add(const QString& sql, int keyedStatements) {
     vm->Finalize();
 }
 
+namespace {
+
+constexpr int kCaptionCharacters = 100;
+
+// A menu line for a statement: its white space as single blanks, cut after the first hundred
+// characters. A menu laid out a whole script of 100,000 lines as one line, for seconds, when
+// it opened and again when it closed; "&" is shown as itself, not as a mnemonic.
+QString caption(const QString& sql) {
+    QString shown;
+    shown.reserve(kCaptionCharacters + 8);
+    bool blank = false;
+    for (const QChar c : sql) {
+        if (c.isSpace()) {
+            blank = !shown.isEmpty();
+            continue;
+        }
+        if (blank) shown += u' ';
+        blank = false;
+        if (shown.size() >= kCaptionCharacters) {
+            shown += QChar(0x2026);
+            break;
+        }
+        shown += c;
+        if (c == u'&') shown += u'&';
+    }
+    return shown;
+}
+
+}  // namespace
+
 void QueryHistory::appendMenu(QList<PopupItem>& menu) {
     bool anyHistory = false;
     if (mWindow.dbm) {
         if (auto rs = mWindow.dbm->SQLSelect(QStringLiteral("SELECT sql FROM history ORDER BY id DESC;"))) {
             for (; !rs->AfterLastRow(); rs->MoveNext()) {
                 PopupItem item;
-                item.text = rs->IdxField(1).StringValue();
-                item.name = item.text;
+                item.name = rs->IdxField(1).StringValue();
+                item.text = caption(item.name);
                 item.tag = 1;
                 menu << item;
                 anyHistory = true;
@@ -77,7 +107,7 @@ std::optional<QString> QueryHistory::choose(QWidget* anchor) {
     const std::optional<PopupItem> chosen =
         UiService::instance().popupMenu(anchor ? anchor : &mWindow, QCursor::pos(), menu);
     if (!chosen || chosen->isSeparator()) return std::nullopt;
-    // A history entry stands for its own text, a saved query (its row id) for its SQL.
-    if (chosen->tag.typeId() == QMetaType::Int && chosen->tag.toInt() == 1) return chosen->text;
+    // A history entry stands for its own whole text, a saved query (its row id) for its SQL.
+    if (chosen->tag.typeId() == QMetaType::Int && chosen->tag.toInt() == 1) return chosen->name;
     return savedQuery(chosen->tag.toString());
 }

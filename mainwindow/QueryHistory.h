@@ -4,12 +4,12 @@
 //
 // A text is kept with its keys masked (LogMasking.h). A text already in the table (in any
 // letter case) is refused by the table's UNIQUE constraint and keeps its earlier place; a
-// failing insert is ignored. The menu lists the
-// history newest first (tag 1), then, after a separator, the saved SQL of the extras table
-// by name (tag: its row id), read only when the extras table is one the program can read
-// and without logging the statement. A saved query's SQL is read when it is chosen, and
-// only within the editor's paste limits (ExtrasText): past them a message says so and
-// nothing is chosen.
+// failing insert is ignored. The menu lists the history newest first (tag 1; each shown as
+// its first hundred characters on one line, with the whole text as the item's name, which a
+// choice gives), then, after a separator, the saved SQL of the extras table by name (tag:
+// its row id), read only when the extras table is one the program can read and without
+// logging the statement. A saved query's SQL is read when it is chosen, and only within the
+// editor's paste limits (ExtrasText): past them a message says so and nothing is chosen.
 
 #include <QList>
 #include <QString>

@@ -245,6 +245,32 @@ TEST(SQLPage, HistoryKeepsOneRowPerTextAndTheMenuListsNewestFirstThenSavedSQL) {
     EXPECT_EQ(d.history().size(), 3);
 }
 
+// A long statement is shown on one menu line of its first hundred characters (a menu laid
+// out a script of 100,000 lines whole, for seconds); choosing it gives the whole text back.
+TEST(SQLPage, TheHistoryMenuShowsALongStatementCutOnOneLineAndGivesItWhole) {
+    SQLFixture d;
+    d.open("CREATE TABLE t(a);");
+    QString script;
+    for (int i = 0; i < 2000; ++i) script += QStringLiteral("SELECT a & %1\tFROM t;\n").arg(i);
+    script.chop(1);
+    d.execute(script);
+    d.execute("SELECT 1");
+    QList<PopupItem> menu;
+    d.w->SetUpHistoryMenu(menu);
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu[0].text, QStringLiteral("SELECT 1"));
+    const QString shown = menu[1].text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("SELECT a && 0 FROM t; SELECT a && 1 FROM t;"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(shown.size(), 120);
+    EXPECT_EQ(menu[1].name, script);
+
+    d.page().setEditorText(QString());
+    d.f.ui.popupAnswers.push_back(script);
+    d.w->SQLHistoryButton()->click();
+    EXPECT_EQ(d.page().editorText(), script);
+}
+
 // A key typed in a file name, as in a pragma, is masked in the history and the log; the
 // engine takes it all the same.
 TEST(SQLPage, KeysTypedInAFileNameOrAPragmaAreKeptMaskedInTheHistoryAndTheLog) {
