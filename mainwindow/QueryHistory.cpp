@@ -36,12 +36,13 @@ QString caption(const QString& sql) {
             blank = !shown.isEmpty();
             continue;
         }
-        if (blank) shown += u' ';
-        blank = false;
         if (shown.size() >= kCaptionCharacters) {
+            if (shown.back().isHighSurrogate()) shown.chop(1);  // not half a character
             shown += QChar(0x2026);
             break;
         }
+        if (blank) shown += u' ';
+        blank = false;
         shown += c;
         if (c == u'&') shown += u'&';
     }
