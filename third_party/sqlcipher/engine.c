@@ -12,7 +12,7 @@
  *     engine then keeps out of views, triggers, CHECK and DEFAULT unless it says it is
  *     innocuous, as it would all such things with the schema untrusted.
  * And one change to the engine's own code, made on the copy the build compiles
- * (CMakeLists.txt): its in-memory sort calls tabloriaSortStep() once per record. */
+ * (CMakeLists.txt): its in-memory sort calls tabloriaSortStep() once per comparison. */
 static void tabloriaSortStep(void);
 #include "sqlite3.c"
 /* After the engine: its declarations of what follows, checked against the definitions. */
@@ -399,8 +399,9 @@ int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistratio
 /* The engine sorts the records it holds in memory inside one step of a statement: a sorter's
  * run before it goes to its file (the run's size follows the cache size) or, with temporary
  * storage in memory, every row of the result at once. That sort reads no file and calls no
- * progress handler, so it asks the hook itself, every kSortHookRecords records. */
-enum { kSortHookRecords = 256 };
+ * progress handler, so it asks the hook itself, every kSortHookComparisons comparisons of its
+ * merges (one merge of a large sort's last steps may take most of its time). */
+enum { kSortHookComparisons = 256 };
 static void (*_Atomic sortHook)(void);
 static _Thread_local unsigned sortedSinceHook;
 
@@ -410,7 +411,7 @@ void tabloria_engine_set_sort_hook(void (*hook)(void)) {
 
 static void tabloriaSortStep(void) {
   void (*hook)(void);
-  if( ++sortedSinceHook<kSortHookRecords ) return;
+  if( ++sortedSinceHook<kSortHookComparisons ) return;
   sortedSinceHook = 0;
   hook = atomic_load_explicit(&sortHook, memory_order_relaxed);
   if( hook ) hook();

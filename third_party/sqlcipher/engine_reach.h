@@ -34,7 +34,7 @@ const char* tabloria_engine_pragma_function(int i, int* takesValue);
 int tabloria_engine_pragma_function_direct_only(sqlite3* db, const char* pragma);
 int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma);
 
-/* Called, on the thread sorting, every few hundred records of the engine's in-memory sort,
+/* Called, on the thread sorting, every few hundred comparisons of the engine's in-memory sort,
  * which runs inside one step of a statement and reads no file (NULL: none). The connection's
  * owner answers there as between steps (SQLiteConnection::ioProgress). */
 void tabloria_engine_set_sort_hook(void (*hook)(void));
