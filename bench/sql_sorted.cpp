@@ -202,6 +202,8 @@ double bareStepTo(long long row, double* sortSeconds) {
 // first rows, and the loop's longest gap from the key press on.
 double sortedSelect(Fixture& f, const char* what, double* longestGap) {
     QWidget* field = f.window->SQLField();
+    // While the page reads, the window holds keys back: the key goes to a page at rest.
+    Fixture::waitUntil([&] { return !f.page().running() && !f.page().filling() && !f.page().walking(); });
     const SQLQuery* before = f.page().mSQLQuery.get();
     LoopGaps gaps;
     f.screen.start();
