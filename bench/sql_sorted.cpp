@@ -233,7 +233,8 @@ void BM_SortedSelect(benchmark::State& state) {
     }
 }
 
-// The same with the window's connection's cache at 64 MB, after the other figures.
+// The same with the window's connection's cache at 64 MB, then back at the engine's default
+// for the other figures.
 void BM_SortedSelectLargeCache(benchmark::State& state) {
     Fixture& f = *global;
     f.window->db->SQLExecute(QStringLiteral("PRAGMA cache_size = -65536;"));
@@ -310,9 +311,9 @@ void BM_DragToEnd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SortedSelect)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortedSelectLargeCache)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarJump)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragToEnd)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortedSelectLargeCache)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void goals(const Fixture& f) {
     const auto seconds = [&](const char* name) {
