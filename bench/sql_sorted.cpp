@@ -204,7 +204,13 @@ double sortedSelect(Fixture& f, const char* what, double* longestGap) {
     QWidget* field = f.window->SQLField();
     // While the page reads, the window holds keys back: the key goes to a page at rest.
     Fixture::waitUntil([&] { return !f.page().running() && !f.page().filling() && !f.page().walking(); });
+    // The new result may take the old one's address: a run seen under way tells it too.
     const SQLQuery* before = f.page().mSQLQuery.get();
+    bool ran = false;
+    QTimer seeRun;
+    seeRun.setInterval(1);
+    QObject::connect(&seeRun, &QTimer::timeout, [&] { ran = ran || f.page().running(); });
+    seeRun.start();
     LoopGaps gaps;
     f.screen.start();
     gaps.start();
@@ -212,7 +218,10 @@ double sortedSelect(Fixture& f, const char* what, double* longestGap) {
     t.start();
     QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier));
     QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::ControlModifier));
-    Fixture::runUntil([&] { return f.page().mSQLQuery && f.page().mSQLQuery.get() != before && !f.page().running(); });
+    Fixture::runUntil([&] {
+        return f.page().mSQLQuery && (ran || f.page().mSQLQuery.get() != before) && !f.page().running();
+    });
+    seeRun.stop();
     const double first = t.nsecsElapsed() / 1e9;
     Fixture::runUntil([&] { return !f.page().filling(); });
     const double gap = gaps.stop();
