@@ -13,6 +13,9 @@
 //                 turns of the loop. Goal at most 0.2 s, the longest the window may stop
 //                 answering; the idle loop's longest gap in the same minutes is printed
 //                 beside it;
+//   with a large cache   the same from the key press, with the window's connection's cache set
+//                 to 64 MB (as Settings may set it): the engine sorts runs of its sorter as
+//                 large as the cache in memory, each inside one step. Goal at most 0.2 s;
 //   middle        the jump to row 5,000,000 up to the paint of its cells, against a bare
 //                 engine loop that steps the same query to the same row on a connection of
 //                 its own, by turns in the same minutes: at most 1.5 x;
@@ -100,6 +103,7 @@ private:
 struct Fixture : MainWindowBench {
     double longestGap = 0;  // after the first rows, over every run
     double idleGap = 0;     // the idle loop's, in the same minutes
+    double largeCacheGap = 0;  // with a 64 MB cache
     QString middleNote;     // the note at kMiddle, as the bare loop read it
     QTimer screen;          // paints the grid as a screen would
 
@@ -194,33 +198,58 @@ double bareStepTo(long long row, double* sortSeconds) {
     return t.nsecsElapsed() / 1e9;
 }
 
-// Ctrl+Return in the SQL field, then the rest read by the window's timer; the loop's gaps
-// from the key press on.
+// Ctrl+Return in the SQL field, then the rest read by the window's timer: the seconds to the
+// first rows, and the loop's longest gap from the key press on.
+double sortedSelect(Fixture& f, const char* what, double* longestGap) {
+    QWidget* field = f.window->SQLField();
+    // While the page reads, the window holds keys back: the key goes to a page at rest.
+    Fixture::waitUntil([&] { return !f.page().running() && !f.page().filling() && !f.page().walking(); });
+    // The new result may take the old one's address: a run seen under way tells it too.
+    const SQLQuery* before = f.page().mSQLQuery.get();
+    bool ran = false;
+    QTimer seeRun;
+    seeRun.setInterval(1);
+    QObject::connect(&seeRun, &QTimer::timeout, [&] { ran = ran || f.page().running(); });
+    seeRun.start();
+    LoopGaps gaps;
+    f.screen.start();
+    gaps.start();
+    QElapsedTimer t;
+    t.start();
+    QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier));
+    QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::ControlModifier));
+    Fixture::runUntil([&] {
+        return f.page().mSQLQuery && (ran || f.page().mSQLQuery.get() != before) && !f.page().running();
+    });
+    seeRun.stop();
+    const double first = t.nsecsElapsed() / 1e9;
+    Fixture::runUntil([&] { return !f.page().filling(); });
+    const double gap = gaps.stop();
+    f.screen.stop();
+    if (!f.page().mSQLQuery || f.page().mSQLQuery->numRecords != kRows) qFatal("the query did not show its rows");
+    *longestGap = std::max(*longestGap, gap);
+    std::printf("%s: first rows %.3f s, every row %.3f s, longest gap from the key press %.3f s\n", what, first,
+                t.nsecsElapsed() / 1e9, gap);
+    return first;
+}
+
 void BM_SortedSelect(benchmark::State& state) {
     Fixture& f = *global;
-    QWidget* field = f.window->SQLField();
     for (auto _ : state) {
-        const SQLQuery* before = f.page().mSQLQuery.get();
-        LoopGaps gaps;
-        f.screen.start();
-        gaps.start();
-        QElapsedTimer t;
-        t.start();
-        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier));
-        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::ControlModifier));
-        Fixture::runUntil([&] { return f.page().mSQLQuery && f.page().mSQLQuery.get() != before && !f.page().running(); });
-        const double first = t.nsecsElapsed() / 1e9;
-        Fixture::runUntil([&] { return !f.page().filling(); });
-        const double gap = gaps.stop();
-        f.screen.stop();
-        if (!f.page().mSQLQuery || f.page().mSQLQuery->numRecords != kRows) qFatal("the query did not show its rows");
-        f.longestGap = std::max(f.longestGap, gap);
+        const double first = sortedSelect(f, "sorted select", &f.longestGap);
         f.keep("first rows", first);
-        f.keep("every row", t.nsecsElapsed() / 1e9);
-        std::printf("sorted select: first rows %.3f s, every row %.3f s, longest gap from the key press %.3f s\n",
-                    first, t.nsecsElapsed() / 1e9, gap);
         state.SetIterationTime(first);
     }
+}
+
+// The same with the window's connection's cache at 64 MB, then back at the engine's default
+// for the other figures.
+void BM_SortedSelectLargeCache(benchmark::State& state) {
+    Fixture& f = *global;
+    f.window->db->SQLExecute(QStringLiteral("PRAGMA cache_size = -65536;"));
+    if (f.window->db->Error()) qFatal("the cache size: %s", qPrintable(f.window->db->ErrorMessage()));
+    for (auto _ : state) state.SetIterationTime(sortedSelect(f, "sorted select with a 64 MB cache", &f.largeCacheGap));
+    f.window->db->SQLExecute(QStringLiteral("PRAGMA cache_size = -2000;"));
 }
 
 // The bare loop to the middle and the page's jump there and back to the top, by turns.
@@ -291,6 +320,7 @@ void BM_DragToEnd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SortedSelect)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortedSelectLargeCache)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarJump)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragToEnd)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
@@ -299,13 +329,15 @@ void goals(const Fixture& f) {
         const auto it = f.best.find(name);
         return it == f.best.end() ? Goals::kNotMeasured : it->second;
     };
-    std::printf("\nlongest gap %.3f s (the idle loop's %.3f s); the middle %.3f s, bare loop %.3f s; back to the top "
+    std::printf("\nlongest gap %.3f s (the idle loop's %.3f s), with a 64 MB cache %.3f s; the middle %.3f s, bare loop %.3f s; back to the top "
                 "%.3f s, bare loop's sort %.3f s\n",
-                f.longestGap, f.idleGap, seconds("middle"), seconds("bare middle"), seconds("top"),
+                f.longestGap, f.idleGap, f.largeCacheGap, seconds("middle"), seconds("bare middle"), seconds("top"),
                 seconds("bare sort"));
     std::printf("drag to the end: %.3f s of processor time\n", seconds("drag to end"));
     Goals::atMost("longest event-loop gap of a sorted select from the key press",
                   f.longestGap > 0 ? f.longestGap : Goals::kNotMeasured, 0.2, "s");
+    Goals::atMost("longest event-loop gap of a sorted select from the key press, 64 MB cache",
+                  f.largeCacheGap > 0 ? f.largeCacheGap : Goals::kNotMeasured, 0.2, "s");
     Goals::atMost("the middle of a sorted result / a bare loop stepping the query there",
                   seconds("middle") / seconds("bare middle"), 1.5, "x");
     Goals::atMost("processor time after a drag to the held end of a sorted result / the bare loop's sort",

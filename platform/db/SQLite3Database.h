@@ -162,8 +162,9 @@ public:
     // Interrupt does (code 9). An empty check removes it. The check must not use this
     // connection. It stays set across Close and Connect. Always true. Work inside one step
     // (a large sort's runs sorted, written and merged) asks it too, about every
-    // kIoProgressMilliseconds while it reads or writes its temporary files on this thread;
-    // true then interrupts the statement at its next step.
+    // kIoProgressMilliseconds while it reads or writes its temporary files or sorts the
+    // records it holds in memory on this thread; true then interrupts the statement at its
+    // next step.
     static constexpr int kIoProgressMilliseconds = 5;
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
     // Counted by the engine's rollback hook, installed as the connection opens.
@@ -217,8 +218,9 @@ private:
     bool refusedAsRollingBack(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
-    // The sealed files' hook (TempFileSeal::SetIoHook): the progress check of this thread's
-    // newest connection that has one, now and then, from inside the engine's long steps.
+    // The sealed files' hook (TempFileSeal::SetIoHook) and the engine's in-memory sort's: the
+    // progress check of this thread's newest connection that has one, now and then, from
+    // inside the engine's long steps.
     static void ioProgress();
     static int busyCallback(void* context, int count);
     static void rollbackCallback(void* context);

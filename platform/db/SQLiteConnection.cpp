@@ -11,6 +11,8 @@
 #include "platform/db/SideEffectCalls.h"
 #include "platform/db/TempFileSeal.h"
 
+#include "engine_reach.h"
+
 #include <QFile>
 #include <QScopedValueRollback>
 #include <cstring>
@@ -134,6 +136,8 @@ bool SQLiteConnection::open(int flags) {
     // Temporary files are sealed before any connection can write one (TempFileSeal.h).
     TempFileSeal::install();
     TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress);
+    // The engine's sort of the records it holds in memory reads no file: it asks on its own.
+    tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (keyedByName) CipherKeys::wipe(path);

@@ -31,9 +31,11 @@ namespace TempFileSeal {
 bool install();
 
 // Work the engine does inside one of its steps never reaches the progress handler, which it
-// calls only between steps: a sorter's run sorted and written to its file as rows go in,
-// the runs merged before the first row comes out. That work reads and writes sealed files
-// all along, and each read, write or truncation of one calls the hook set here, on the
-// thread doing it, so the connection's owner can answer there as between steps. Null: none.
+// calls only between steps: a sorter's run written to its file as rows go in, the runs
+// merged before the first row comes out. That work reads and writes sealed files all along,
+// and each read, write or truncation of one calls the hook set here, on the thread doing
+// it, so the connection's owner can answer there as between steps. Null: none. (A run's
+// sort in memory, before it is written, reads no file: it asks a hook of its own, in
+// engine.c.)
 void SetIoHook(void (*hook)());
 }  // namespace TempFileSeal

@@ -48,14 +48,17 @@ TEST(ProgressHandler, IsAskedWhileAStatementRunsAndCanStopIt) {
 // call comes: its runs sorted and written to a temporary file as rows go in, the runs merged
 // before the first row. The check is asked from that work's reads and writes too (on a
 // clock that moves with every look, every few of them), and true stops the statement.
-TEST(ProgressHandler, IsAskedFromInsideALargeSortsStepsAndCanStopIt) {
-    class WorkClock : public Clock {
-    public:
-        qint64 milliseconds() const override { return ++mReads; }
+// A clock that moves a millisecond with every look.
+class WorkClock : public Clock {
+public:
+    qint64 milliseconds() const override { return ++mReads; }
 
-    private:
-        mutable qint64 mReads = 0;
-    } work;
+private:
+    mutable qint64 mReads = 0;
+};
+
+TEST(ProgressHandler, IsAskedFromInsideALargeSortsStepsAndCanStopIt) {
+    WorkClock work;
     ScopedClock use(work);
     TestSupport::TempDir dir;
     SQLite3Database db(dir.file("sort.sqlite"));
@@ -85,6 +88,60 @@ TEST(ProgressHandler, IsAskedFromInsideALargeSortsStepsAndCanStopIt) {
     EXPECT_TRUE(db.SQLSelect(sorted));
     EXPECT_EQ(calls, 0) << "not once removed";
 }
+
+// The engine sorts the rows it holds in memory inside one step, reading no file: with the
+// temporary storage in memory (every row of the result sorted at once), or with a cache large
+// enough to hold the whole sort. The check is asked from inside that sort too, the rows come
+// back in their order, and true stops the statement.
+struct InMemorySortCase {
+    const char* name;
+    const char* setting;
+};
+
+class InMemorySort : public testing::TestWithParam<InMemorySortCase> {};
+
+TEST_P(InMemorySort, AsksTheCheckFromInsideTheSortAndCanStopIt) {
+    WorkClock work;
+    ScopedClock use(work);
+    TestSupport::TempDir dir;
+    SQLite3Database db(dir.file("sort.sqlite"));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    db.SQLExecute(QString::fromLatin1(GetParam().setting) +
+                  "CREATE TABLE t(k, v);"
+                  "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000)"
+                  " INSERT INTO t SELECT (i * 7919) % 20000, hex(randomblob(16)) FROM c;");
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    const char* const sorted = "SELECT k FROM t ORDER BY k;";
+    int calls = 0;
+    bool stop = false;
+    db.SetProgressHandler(1 << 30, [&] {  // far more steps than the statement takes
+        ++calls;
+        return stop;
+    });
+    std::unique_ptr<RecordSet> rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
+    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
+    EXPECT_GT(calls, 0) << "asked from inside the sort";
+    long long expected = 0;
+    for (; !rs->AfterLastRow(); rs->MoveNext(), ++expected) ASSERT_EQ(rs->IdxField(1).IntegerValue(), expected);
+    EXPECT_EQ(expected, 20000);
+    rs.reset();
+
+    // The sort ends its step; the statement stops at the next, the first row's at the latest.
+    stop = true;
+    rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
+    if (rs) {
+        rs->MoveNext();
+        EXPECT_EQ(rs->ErrorCode(), 9);
+    } else {
+        EXPECT_EQ(db.ErrorCode(), 9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgressHandler, InMemorySort,
+    testing::Values(InMemorySortCase{"TemporaryStorageInMemory", "PRAGMA temp_store = MEMORY;"},
+                    InMemorySortCase{"CacheHoldingTheWholeSort", "PRAGMA cache_size = -65536;"}),
+    [](const testing::TestParamInfo<InMemorySortCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgressHandler, AThrowingCheckStopsTheStatementInsteadOfCrossingTheEngine) {
     SQLite3Database db;

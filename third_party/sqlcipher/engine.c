@@ -10,10 +10,15 @@
  *     one that, read from a view or trigger, runs it on that object's own database only;
  *   - what a loaded extension registers (functions, virtual table modules), which the
  *     engine then keeps out of views, triggers, CHECK and DEFAULT unless it says it is
- *     innocuous, as it would all such things with the schema untrusted. */
+ *     innocuous, as it would all such things with the schema untrusted.
+ * And one change to the engine's own code, made on the copy the build compiles
+ * (CMakeLists.txt): its in-memory sort calls tabloriaSortStep() once per comparison. */
+static void tabloriaSortStep(void);
 #include "sqlite3.c"
 /* After the engine: its declarations of what follows, checked against the definitions. */
 #include "engine_reach.h"
+
+#include <stdatomic.h>
 
 void tabloria_engine_rtreecheck(sqlite3_context* context, int argc, sqlite3_value** argv) {
   rtreecheck(context, argc, argv);
@@ -389,4 +394,25 @@ int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistratio
   sqlite3_free(before);
   if( rc==SQLITE_OK && added ) rc = tabloria_engine_read_schema_again(db);
   return rc;
+}
+
+/* The engine sorts the records it holds in memory inside one step of a statement: a sorter's
+ * run before it goes to its file (the run's size follows the cache size) or, with temporary
+ * storage in memory, every row of the result at once. That sort reads no file and calls no
+ * progress handler, so it asks the hook itself, every kSortHookComparisons comparisons of its
+ * merges (one merge of a large sort's last steps may take most of its time). */
+enum { kSortHookComparisons = 256 };
+static void (*_Atomic sortHook)(void);
+static _Thread_local unsigned sortedSinceHook;
+
+void tabloria_engine_set_sort_hook(void (*hook)(void)) {
+  atomic_store_explicit(&sortHook, hook, memory_order_relaxed);
+}
+
+static void tabloriaSortStep(void) {
+  void (*hook)(void);
+  if( ++sortedSinceHook<kSortHookComparisons ) return;
+  sortedSinceHook = 0;
+  hook = atomic_load_explicit(&sortHook, memory_order_relaxed);
+  if( hook ) hook();
 }

@@ -1,9 +1,9 @@
 /* What the program reaches inside the SQL engine beyond its public interface: the functions
  * engine.c defines next to the engine's own code (they read its private structures), and
  * one of SQLCipher's own that the engine does not export. engine.c includes this header
- * after the engine, so a definition that drifts from it fails engine.c's compile; the one
- * caller, platform/db/SideEffectCalls.cpp, includes it too, so a call that no longer fits
- * fails there. What each reaches into, and what an engine upgrade must check again, is in
+ * after the engine, so a definition that drifts from it fails engine.c's compile; the
+ * callers, platform/db/SideEffectCalls.cpp and SQLiteConnection.cpp, include it too, so a
+ * call that no longer fits fails there. What each reaches into, and what an engine upgrade must check again, is in
  * docs/design.md ("Inside the engine"). */
 #ifndef TABLORIA_ENGINE_REACH_H
 #define TABLORIA_ENGINE_REACH_H
@@ -33,6 +33,11 @@ const char* tabloria_engine_pragma_function(int i, int* takesValue);
  * text, or, read from a view or trigger, run on that object's own database only. */
 int tabloria_engine_pragma_function_direct_only(sqlite3* db, const char* pragma);
 int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma);
+
+/* Called, on the thread sorting, every few hundred comparisons of the engine's in-memory sort,
+ * which runs inside one step of a statement and reads no file (NULL: none). The connection's
+ * owner answers there as between steps (SQLiteConnection::ioProgress). */
+void tabloria_engine_set_sort_hook(void (*hook)(void));
 
 /* What a loaded extension registers: recorded before the load, compared after it, and
  * what is new kept out of the schema; then the schema is read again. */
