@@ -57,23 +57,37 @@ private:
     mutable qint64 mReads = 0;
 };
 
-TEST(ProgressHandler, IsAskedFromInsideALargeSortsStepsAndCanStopIt) {
+// A file filled by the statements given, on a clock that moves with every look, with a
+// progress check that counts its calls and answers stop.
+struct CountedChecks {
+    explicit CountedChecks(const QString& fill) : use(work), db(dir.file("sort.sqlite")) {
+        if (!db.CreateDatabaseFile()) return;
+        db.SQLExecute(fill);
+        if (db.Error()) return;
+        made = true;
+        db.SetProgressHandler(1 << 30, [this] {  // far more steps than a statement takes
+            ++calls;
+            return stop;
+        });
+    }
     WorkClock work;
-    ScopedClock use(work);
+    ScopedClock use;
     TestSupport::TempDir dir;
-    SQLite3Database db(dir.file("sort.sqlite"));
-    ASSERT_TRUE(db.CreateDatabaseFile());
-    db.SQLExecute("CREATE TABLE t(k, v);"
-                  "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000)"
-                  " INSERT INTO t SELECT hex(randomblob(16)), hex(randomblob(32)) FROM c;");
-    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-    const char* const sorted = "SELECT k, v FROM t ORDER BY k;";
+    SQLite3Database db;
+    bool made = false;
     int calls = 0;
     bool stop = false;
-    db.SetProgressHandler(1 << 30, [&] {  // far more steps than the statement takes
-        ++calls;
-        return stop;
-    });
+};
+
+TEST(ProgressHandler, IsAskedFromInsideALargeSortsStepsAndCanStopIt) {
+    CountedChecks c("CREATE TABLE t(k, v);"
+                    "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000)"
+                    " INSERT INTO t SELECT hex(randomblob(16)), hex(randomblob(32)) FROM c;");
+    ASSERT_TRUE(c.made) << c.db.ErrorMessage().toStdString();
+    SQLite3Database& db = c.db;
+    int& calls = c.calls;
+    bool& stop = c.stop;
+    const char* const sorted = "SELECT k, v FROM t ORDER BY k;";
     std::unique_ptr<RecordSet> rs = db.SQLSelect(sorted);
     ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
     EXPECT_GT(calls, 0) << "asked from inside the sort";
@@ -101,23 +115,15 @@ struct InMemorySortCase {
 class InMemorySort : public testing::TestWithParam<InMemorySortCase> {};
 
 TEST_P(InMemorySort, AsksTheCheckFromInsideTheSortAndCanStopIt) {
-    WorkClock work;
-    ScopedClock use(work);
-    TestSupport::TempDir dir;
-    SQLite3Database db(dir.file("sort.sqlite"));
-    ASSERT_TRUE(db.CreateDatabaseFile());
-    db.SQLExecute(QString::fromLatin1(GetParam().setting) +
-                  "CREATE TABLE t(k, v);"
-                  "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000)"
-                  " INSERT INTO t SELECT (i * 7919) % 20000, hex(randomblob(16)) FROM c;");
-    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    CountedChecks c(QString::fromLatin1(GetParam().setting) +
+                    "CREATE TABLE t(k, v);"
+                    "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000)"
+                    " INSERT INTO t SELECT (i * 7919) % 20000, hex(randomblob(16)) FROM c;");
+    ASSERT_TRUE(c.made) << c.db.ErrorMessage().toStdString();
+    SQLite3Database& db = c.db;
+    const int& calls = c.calls;
+    bool& stop = c.stop;
     const char* const sorted = "SELECT k FROM t ORDER BY k;";
-    int calls = 0;
-    bool stop = false;
-    db.SetProgressHandler(1 << 30, [&] {  // far more steps than the statement takes
-        ++calls;
-        return stop;
-    });
     std::unique_ptr<RecordSet> rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
     ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
     EXPECT_GT(calls, 0) << "asked from inside the sort";
