@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/dialogs/WEdit.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/sourcelist/SourceList.h"
 #include "editors/CodeEditField.h"
@@ -70,15 +69,7 @@ public:
     QString statement() const { return w->DesignEditField()->text(); }
 
     // Answers the next one-line prompt with text (OK).
-    void answerPrompt(const QString& text) {
-        f.ui.dialogAnswers.push_back([text](QDialog* d) {
-            auto* edit = dynamic_cast<WEdit*>(d);
-            if (!edit) return 0;
-            edit->ValueField->setText(text);
-            edit->OKButton->click();
-            return edit->QDialog::result();
-        });
-    }
+    void answerPrompt(const QString& text) { f.answerPrompt(text); }
     // Answers the next yes/no question.
     void answerYes(bool yes) { f.ui.buttonAnswers.push_back(yes ? 0 : 1); }
 

@@ -145,13 +145,7 @@ TEST(HostileFiles, EveryQuestionThatNamesAnObjectShowsTheNameAsItStands) {
             QFile script(d.f.home.scripts() + u'/' + name + QStringLiteral(".lua"));
             ASSERT_TRUE(script.open(QIODevice::WriteOnly));
             script.close();
-            d.f.ui.dialogAnswers.push_back([name](QDialog* dialog) {
-                auto* edit = dynamic_cast<WEdit*>(dialog);
-                if (!edit) return 0;
-                edit->ValueField->setText(name);
-                edit->OKButton->click();
-                return edit->QDialog::result();
-            });
+            d.f.answerPrompt(name);
             d.f.ui.buttonAnswers.push_back(1);
             w->ScriptNew_Action();
             expected << Asked{QStringLiteral("script already exists"), name};

@@ -30,7 +30,6 @@
 #include "scripting/WExtrasEditor.h"
 #include "transfer/WExport.h"
 #include "controls/chrome/PushButtonFixed.h"
-#include "app/dialogs/WEdit.h"
 #include "schema/DatabaseExtensions.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/mainwindow/DataTestSupport.h"
@@ -310,13 +309,7 @@ TEST(MainWindowLogFeeds, CommandsOverTheWindowLogWhatTheUserConfirmsNotTheirOwnR
     } cases[] = {
         {"Duplicate Table",
          [&] {
-             d.f.ui.dialogAnswers.push_back([](QDialog* dialog) {
-                 auto* edit = dynamic_cast<WEdit*>(dialog);
-                 if (!edit) return 0;
-                 edit->ValueField->setText("t_copy");
-                 edit->OKButton->click();
-                 return edit->QDialog::result();
-             });
+             d.f.answerPrompt(QStringLiteral("t_copy"));
              d.w->designPage().DuplicateTable("t");
              EXPECT_EQ(d.toolNumber("SELECT count(*) FROM t_copy;"), 300);
          },

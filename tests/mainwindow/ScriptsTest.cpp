@@ -55,15 +55,7 @@ protected:
         return lines.isEmpty() ? QString() : lines.last().mid(20);
     }
     // Answers the next New Script prompt with name.
-    void answerName(const QString& name) {
-        mFixture.ui.dialogAnswers.push_back([name](QDialog* d) {
-            auto* edit = dynamic_cast<WEdit*>(d);
-            if (!edit) return 0;
-            edit->ValueField->setText(name);
-            edit->OKButton->click();
-            return edit->QDialog::result();
-        });
-    }
+    void answerName(const QString& name) { mFixture.answerPrompt(name); }
 
     MainWindowFixture mFixture;
     WDatabase* mWindow = nullptr;

@@ -17,7 +17,6 @@
 #include <QTest>
 #include <functional>
 
-#include "app/dialogs/WEdit.h"
 #include "controls/chrome/ActionBar.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/chrome/PushButtonFixed.h"
@@ -241,13 +240,7 @@ const std::vector<Writer>& writers() {
         {"Design page duplicate", Form::Joins, true, "SELECT count(*) FROM sqlite_master WHERE name = 't2';", "0", "1",
          [](Ctx& c) {
              c.w->DoPanelDesign();
-             c.f.ui.dialogAnswers.push_back([](QDialog* d) {
-                 auto* edit = dynamic_cast<WEdit*>(d);
-                 if (!edit) return 0;
-                 edit->ValueField->setText("t2");
-                 edit->OKButton->click();
-                 return edit->QDialog::result();
-             });
+             c.f.answerPrompt(QStringLiteral("t2"));
              c.w->designPage().DuplicateTable("t");
          }},
         {"the window's statement runner", Form::Joins, true, "SELECT count(*) FROM sqlite_master WHERE name = 'made';",

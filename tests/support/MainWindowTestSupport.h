@@ -10,8 +10,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "app/AppHooks.h"
+#include "app/dialogs/WEdit.h"
 #include "app/core/App.h"
 #include "app/menus/AppMenuBar.h"
 #include "controls/popover/PopOverControl.h"
@@ -106,6 +109,17 @@ public:
     }
 
     static QString logText(WDatabase* w) { return w->LogField()->text(); }
+
+    // Answers the next one-line prompt with text (OK).
+    void answerPrompt(const QString& text) {
+        ui.dialogAnswers.push_back([text](QDialog* d) {
+            auto* edit = dynamic_cast<WEdit*>(d);
+            if (!edit) return 0;
+            edit->ValueField->setText(text);
+            edit->OKButton->click();
+            return edit->QDialog::result();
+        });
+    }
 
     // A plain file with the tables t (one row) and u, and an SQLite-internal table.
     static bool plainFile(const QString& path) {
