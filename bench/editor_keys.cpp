@@ -49,6 +49,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,15 +160,15 @@ void report(benchmark::State& state, const Goals::ByTurns& rounds, const char* w
     state.counters["ratio"] = rounds.ratio();
 }
 
-void BM_FirstKeyAfterSetText(benchmark::State& state) {
+// Rounds of a fresh shown SQL field given its text (untimed), then the first key "x"
+// against the median of the keys after it.
+void firstKeyRounds(benchmark::State& state, const std::function<void(SQLiteEditField&)>& give) {
     Goals::ByTurns rounds;
     for (auto _ : state)
         for (int round = 0; round < kRounds; ++round) {
             SQLiteEditField field;
             openShown(field);
-            field.setText(gFixture->sql());
-            idle();
-            sendKey(field, Qt::Key_Home, QString(), Qt::ControlModifier);
+            give(field);
             idle();
             const double first = timedKey(field, Qt::Key_X, QStringLiteral("x"));
             rounds.add(medianLaterKeys(field), first);
@@ -175,20 +176,20 @@ void BM_FirstKeyAfterSetText(benchmark::State& state) {
     report(state, rounds, "first");
 }
 
+void BM_FirstKeyAfterSetText(benchmark::State& state) {
+    firstKeyRounds(state, [](SQLiteEditField& field) {
+        field.setText(gFixture->sql());
+        idle();
+        sendKey(field, Qt::Key_Home, QString(), Qt::ControlModifier);
+    });
+}
+
 void BM_FirstKeyAfterPasteTabs(benchmark::State& state) {
-    Goals::ByTurns rounds;
-    for (auto _ : state)
-        for (int round = 0; round < kRounds; ++round) {
-            SQLiteEditField field;
-            openShown(field);
-            QApplication::clipboard()->setText(QStringLiteral("x\t").repeated(50000));
-            click(field);
-            sendKey(field, Qt::Key_V, QString(), Qt::ControlModifier);
-            idle();
-            const double first = timedKey(field, Qt::Key_X, QStringLiteral("x"));
-            rounds.add(medianLaterKeys(field), first);
-        }
-    report(state, rounds, "first");
+    firstKeyRounds(state, [](SQLiteEditField& field) {
+        QApplication::clipboard()->setText(QStringLiteral("x\t").repeated(50000));
+        click(field);
+        sendKey(field, Qt::Key_V, QString(), Qt::ControlModifier);
+    });
 }
 
 // `--[[` typed at the start of a line of the script, the window's turns run out between
