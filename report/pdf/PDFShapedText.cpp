@@ -78,6 +78,21 @@ bool shapedComposes(const FontSubset::Face& face, char32_t base, char32_t mark) 
     return composed.size() == 1 && FontSubset::glyphOf(face, composed.first()) != 0;
 }
 
+// A box drawn from another face than the one whose glyph set its place is narrowed to that
+// place (pixels of the layout size) where it is wider: the URW faces' empty .notdef is about
+// half as wide as the box that stands for it, which would cover the next letter. A place of
+// nothing (a mark set on its base) leaves the box as it is.
+void shapedFitBox(PdfPlacedGlyph& g, double place, int pixels) {
+    const double drawn = double(g.width) * pixels / 1000.0;
+    if (place > 0 && drawn > place) g.scale = float(place / drawn);
+}
+
+// The advance of a glyph in a face Qt laid out with, in pixels of its size.
+double shapedAdvanceOf(const QRawFont& face, quint32 glyph) {
+    const QList<QPointF> advances = face.advancesForGlyphIndexes(QList<quint32>{glyph});
+    return advances.isEmpty() ? 0.0 : advances.first().x();
+}
+
 }  // namespace
 
 PdfLineLayout::FontCache& PdfLineLayout::cacheOf(const QFont& font) {
@@ -261,6 +276,7 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
                     ++w.missing;
                     noteLostScripts(QStringView(part).mid(g.text.from, g.text.length));
                     if (!placed.font) continue;
+                    if (placed.font != glyphFont) shapedFitBox(placed, g.xAdvance * scale, int(pixels));
                 } else if (!glyphFont->knowsText(placed.glyph)) glyphFont->setText(placed.glyph, shapedGlyphText(part, g.text));
                 w.glyphs.push_back(placed);
             }
@@ -430,6 +446,7 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
                 if (!g.font) continue;
             }
             g.width = g.font->use(g.glyph);
+            if (g.glyph == 0 && g.font != glyphFont) shapedFitBox(g, shapedAdvanceOf(face, 0), font.pixelSize());
             used.push_back(g.glyph);
             out.push_back(g);
         }
@@ -512,6 +529,7 @@ void PdfLineLayout::placeReplacedRun(const QString& line, const QRawFont& face, 
             if (!box) continue;
             g.font = box;
             g.width = box->use(0);
+            shapedFitBox(g, shapedAdvanceOf(face, 0), font.pixelSize());
             out.push_back(g);
             continue;
         }
@@ -535,6 +553,7 @@ void PdfLineLayout::placeReplacedRun(const QString& line, const QRawFont& face, 
         g.font = box;
         g.glyph = 0;
         g.width = box->use(0);
+        shapedFitBox(g, shapedAdvanceOf(face, glyphs[i]), font.pixelSize());
         out.push_back(g);
     }
 }
