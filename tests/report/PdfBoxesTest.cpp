@@ -181,7 +181,8 @@ TEST(PdfBoxes, EachBoxTakesItsOwnPlaceInThePdfAndInThePreview) {
             for (const auto& [where, image] : {std::pair<const char*, const QImage*>{"PDF", &page}, {"preview", &preview}}) {
                 SCOPED_TRACE(where);
                 const std::vector<std::pair<int, int>> runs = inkedColumns(*image, top, bottom);
-                ASSERT_EQ(runs.size(), lines[k].marks);
+                EXPECT_EQ(runs.size(), lines[k].marks);
+                if (runs.empty()) continue;
                 EXPECT_LE(runs.back().second, int((kLeft + measured) * kScale) + 2) << "within the width laid out";
             }
         }
