@@ -139,6 +139,8 @@ TEST(PdfBoxes, EachBoxTakesItsOwnPlaceInThePdfAndInThePreview) {
         {QString::fromUtf8("ሰላም"), 3},
         {QStringLiteral("C") + QChar(0x0378) + QStringLiteral("D"), 3},
         {QString::fromUtf8("ሰላም ab"), 5},
+        // An isolate takes the line to the layout of the whole line.
+        {QString::fromUtf8("\u2066ሰላም\u2069 ab"), 5},
     };
     constexpr float kSize = 40, kLine = 70, kTop = 80, kLeft = 40;
     int faces = 0;
