@@ -213,8 +213,8 @@ TEST_F(ReportCliFontsTest, TheToolTellsTheCharactersWithoutAGlyphAndTheirScripts
     EXPECT_TRUE(run.out.contains("pages: 1")) << run.out.toStdString();
 }
 
-// --font takes a size of whole points above nought: anything else is refused with the reason
-// and nothing is written. A family that is not installed is said, with the family the report
+// --font takes a named family and a size of whole points above nought: anything else is
+// refused with the reason and nothing is written. A family that is not installed is said, with the family the report
 // is printed in, which is the one the PDF holds; an installed family, or one the program
 // serves by another (Arial by Liberation Sans), is said nothing of.
 TEST_F(ReportCliFontsTest, TheToolRefusesABadFontSizeAndSaysAFamilyThatIsNotInstalled) {
@@ -231,6 +231,7 @@ TEST_F(ReportCliFontsTest, TheToolRefusesABadFontSizeAndSaysAFamilyThatIsNotInst
         {"DejaVu Sans", "-11", 2, "the font size must be a whole number of points above 0, not \"-11\""},
         {"DejaVu Sans", "", 2, "the font size must be a whole number of points above 0, not \"\""},
         {"DejaVu Sans", "10.5", 2, "the font size must be a whole number of points above 0, not \"10.5\""},
+        {"", "11", 2, "the font family must be named"},
         {"DejaVu Sans", "11", 0, ""},
         {"Arial", "11", 0, ""},
         {"No Such Family", "11", 0, "the font family \"No Such Family\" is not installed; the report is printed in "},

@@ -27,6 +27,13 @@ bool queryFontPoints(const QString& text, int& points) {
     return false;
 }
 
+// A family of no name is misuse: the PDF and the screen would each take a face of their own.
+bool queryFontFamily(const QString& family) {
+    if (!family.trimmed().isEmpty()) return true;
+    std::fprintf(stderr, "reportcli: the font family must be named\n");
+    return false;
+}
+
 // A family that is not installed prints in the one Qt takes instead: said, with that family.
 // A family the program serves by another (Arial by Liberation Sans) is served as intended.
 void queryNoteFamily(const QString& family) {
@@ -60,6 +67,7 @@ int run(const QStringList& args) {
         else if (a == "--font" && i + 2 < args.size()) {
             options->options.changeFont = true;
             options->options.fontFamily = args[++i];
+            if (!queryFontFamily(options->options.fontFamily)) return 2;
             if (!queryFontPoints(args[++i], options->options.fontPoints)) return 2;
         } else if (a == "--key" && i + 1 < args.size()) key = args[++i];
         else if (!a.startsWith("--") && png.isEmpty()) png = a;
