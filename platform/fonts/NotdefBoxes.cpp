@@ -162,15 +162,16 @@ void draw(QPainter& p, const QString& text, const QFont& font, const QPointF& or
     const double devicePixel = 1.0 / std::max(1e-6, std::hypot(t.m11(), t.m12()));
     const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
     const double thick = std::max(size * kBoxLine, devicePixel);
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
+    // One path a box: boxes on one place (a mark Qt set on its base) would cancel out.
     for (const QRectF& box : boxes) {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
         const QRectF outer = box.translated(origin);
         path.addRect(outer);
         const QRectF inner = outer.adjusted(thick, thick, -thick, -thick);
         if (inner.width() > 0 && inner.height() > 0) path.addRect(inner);
+        p.fillPath(path, colour);
     }
-    p.fillPath(path, colour);
 }
 
 }  // namespace NotdefBoxes
