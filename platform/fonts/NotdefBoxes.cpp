@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/fonts/FontSubset.h"
+#include "platform/fonts/PaintedLine.h"
 
 namespace {
 
@@ -119,20 +120,9 @@ namespace NotdefBoxes {
 QList<QRectF> of(const QString& text, const QFont& font) {
     QList<QRectF> boxes;
     if (text.isEmpty() || !notdefAnyIn(text, font)) return boxes;
-    // Laid out as a painter draws a text at a point: one line, left to right.
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return boxes;
-    }
-    line.setLineWidth(1e7);
-    layout.endLayout();
+    const QTextLine line = PaintedLine::layOut(layout);
+    if (!line.isValid()) return boxes;
     const double ascent = line.ascent();
     for (const QGlyphRun& run : line.glyphRuns()) {
         const QRawFont face = run.rawFont();

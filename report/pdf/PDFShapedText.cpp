@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/fonts/FontSubset.h"
+#include "platform/fonts/PaintedLine.h"
 #include "report/pdf/PDFObjects.h"
 
 namespace {
@@ -389,19 +390,11 @@ bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, PdfRes
 void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfResources& resources,
                                  std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing) {
     QTextLayout layout(line, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
+    const QTextLine textLine = PaintedLine::layOut(layout);
     if (!textLine.isValid()) {
-        layout.endLayout();
         width = 0;
         return;
     }
-    textLine.setLineWidth(1e7);
-    layout.endLayout();
     const double ascent = textLine.ascent();
     const size_t first = out.size();
     bool withoutFont = false;

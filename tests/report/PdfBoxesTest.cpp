@@ -37,6 +37,13 @@ QImage renderedPage(const QString& pdf) {
     return QImage(prefix + ".png");
 }
 
+// The writer's text in the face at the size, its fonts embedded.
+void writeIn(PdfFile& doc, const char* face, float size) {
+    doc.TextFont = face;
+    doc.TextSize = size;
+    doc.EmbedTextFont = true;
+}
+
 bool dark(const QImage& page, int x, int y) { return qGray(page.pixel(x, y)) < 128; }
 
 // The runs of columns with ink in the band of rows [top, bottom), left to right.
@@ -90,9 +97,7 @@ TEST(PdfBoxes, ACharacterWithoutAGlyphIsAVisibleBoxAndAMarkIsDrawnFromAFaceThatH
         ++faces;
         const QString path = dir.filePath(QString::fromLatin1(face).remove(u' ') + ".pdf");
         PdfFile doc(595, 842);
-        doc.TextFont = face;
-        doc.TextSize = kSize;
-        doc.EmbedTextFont = true;
+        writeIn(doc, face, kSize);
         doc.drawString(box, 40, kTop);
         EXPECT_EQ(doc.MissingCharacters(), 1);
         doc.drawString("e", 40, kTop + kLine);
@@ -150,9 +155,7 @@ TEST(PdfBoxes, EachBoxTakesItsOwnPlaceInThePdfAndInThePreview) {
         ++faces;
         const QString path = dir.filePath(QString::fromLatin1(face).remove(u' ') + "-words.pdf");
         PdfFile doc(595, 842);
-        doc.TextFont = face;
-        doc.TextSize = kSize;
-        doc.EmbedTextFont = true;
+        writeIn(doc, face, kSize);
         QImage preview(595 * kScale, 842 * kScale, QImage::Format_RGB32);
         preview.fill(Qt::white);
         QPainter painter(&preview);
