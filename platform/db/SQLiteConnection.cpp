@@ -126,9 +126,10 @@ bool SQLiteConnection::open(int flags) {
     if (IsConnected()) return true;
     QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
     // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens;
-    // one given as textkey= it cannot use, and would leave an empty file behind.
-    if (CipherKeys::uriKeyIsText(mFile)) {
-        setError(SQLITE_ERROR, CipherKeys::textKeyRefusal());
+    // one given as textkey= it cannot use, and would leave an empty file behind; one it does
+    // not read it would write into a plain file's name.
+    if (CipherKeys::uriKeyUnread(mFile) || CipherKeys::uriKeyIsText(mFile)) {
+        setError(SQLITE_ERROR, CipherKeys::uriKeyUnread(mFile) ? CipherKeys::unreadKeyRefusal() : CipherKeys::textKeyRefusal());
         return false;
     }
     const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
