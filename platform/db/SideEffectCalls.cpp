@@ -76,6 +76,7 @@ int install(SQLiteHandle& handle) {
         if (!isReader(name, takesValue)) rc = tabloria_engine_pragma_function_direct_only(db, name);
         else if (!listsNoDatabase(name)) rc = tabloria_engine_pragma_function_own_schema(db, name);
     });
+    if (rc == SQLITE_OK) rc = tabloria_engine_dbstat_not_while_running(db);
     return rc;
 }
 

@@ -37,6 +37,12 @@
 // naming another database is refused when the pragma runs; database_list, which lists
 // every database whatever it is given, is refused from the schema outright (engine.c).
 //
+// A virtual table may compile statements of its own while a statement runs (a full-text
+// table reads its content= table by the name its CREATE gave, and an eponymous table
+// answers to its name in any database). Such a statement is not the user's: no pragma
+// table that reads or acts on a database and no dbstat may be read there (engine.c). The
+// program compiles its own between steps.
+//
 // Extensions. Their code may register functions and virtual table modules that write
 // files. The schema stays trusted for the engine's own, while what a library adds is kept
 // out of the schema as the engine keeps everything when the schema is untrusted: record

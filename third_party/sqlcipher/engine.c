@@ -10,7 +10,9 @@
  *     one that, read from a view or trigger, runs it on that object's own database only;
  *   - what a loaded extension registers (functions, virtual table modules), which the
  *     engine then keeps out of views, triggers, CHECK and DEFAULT unless it says it is
- *     innocuous, as it would all such things with the schema untrusted.
+ *     innocuous, as it would all such things with the schema untrusted;
+ *   - the statements a virtual table compiles for itself while a statement runs, which read
+ *     no pragma table of a database or dbstat.
  * And one change to the engine's own code, made on the copy the build compiles
  * (CMakeLists.txt): its in-memory sort calls tabloriaSortStep() once per comparison. */
 static void tabloriaSortStep(void);
@@ -46,6 +48,38 @@ const char* tabloria_engine_pragma_function(int i, int* takesValue) {
   return 0;
 }
 
+/* ---- statements compiled while a statement runs --------------------------------------------
+ * A virtual table may compile statements of its own while the engine runs one of the
+ * connection's: a full-text table reads its content= table so, by the name its CREATE gave,
+ * "in" its own database. An eponymous table answers to its name in any database, and nothing
+ * marks such a statement as the schema's, so a sent file's full-text table could read there
+ * the pragma tables of every attached database, run pragma_optimize (which writes
+ * sqlite_stat1 into each), read dbstat of main or a library's table. The program compiles
+ * its own statements between steps; so a pragma table that reads or acts on a database,
+ * dbstat, and a library's table that does not call itself innocuous are refused in a
+ * statement compiled while one of the connection's statements runs. */
+static int compiledWhileRunning(const sqlite3* db) { return db->nVdbeExec>0; }
+
+/* The connection a table is being planned on. */
+static sqlite3* plannedDb(const sqlite3_index_info* info) {
+  return ((const HiddenIndexInfo*)&info[1])->pParse->db;
+}
+
+static int refuseWhileRunning(sqlite3_vtab* tab, const char* table) {
+  sqlite3_free(tab->zErrMsg);
+  tab->zErrMsg = sqlite3_mprintf("%s may not be read by a statement compiled while another one runs (as a "
+                                 "full-text table's content= table is read): read it in a statement of its own",
+                                 table);
+  return SQLITE_ERROR;
+}
+
+static int refusePragmaWhileRunning(sqlite3_vtab* tab) {
+  char* table = sqlite3_mprintf("pragma_%s", ((PragmaVtab*)tab)->pName->zName);
+  int rc = table ? refuseWhileRunning(tab, table) : SQLITE_NOMEM;
+  sqlite3_free(table);
+  return rc;
+}
+
 static int directOnlyPragmaConnect(sqlite3* db, void* pAux, int argc, const char* const* argv,
                                    sqlite3_vtab** ppVtab, char** pzErr) {
   int rc = pragmaVtabConnect(db, pAux, argc, argv, ppVtab, pzErr);
@@ -53,8 +87,13 @@ static int directOnlyPragmaConnect(sqlite3* db, void* pAux, int argc, const char
   return rc;
 }
 
+static int directOnlyPragmaBestIndex(sqlite3_vtab* tab, sqlite3_index_info* info) {
+  if( compiledWhileRunning(((PragmaVtab*)tab)->db) ) return refusePragmaWhileRunning(tab);
+  return pragmaVtabBestIndex(tab, info);
+}
+
 static const sqlite3_module directOnlyPragmaModule = {
-  0, 0, directOnlyPragmaConnect, pragmaVtabBestIndex, pragmaVtabDisconnect, 0, pragmaVtabOpen,
+  0, 0, directOnlyPragmaConnect, directOnlyPragmaBestIndex, pragmaVtabDisconnect, 0, pragmaVtabOpen,
   pragmaVtabClose, pragmaVtabFilter, pragmaVtabNext, pragmaVtabEof, pragmaVtabColumn, pragmaVtabRowid,
   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 };
@@ -126,8 +165,11 @@ static int ownSchemaPragmaBestIndex(sqlite3_vtab* tab, sqlite3_index_info* info)
   PragmaVtab* pTab = (PragmaVtab*)tab;
   sqlite3* db = pTab->db;
   int ambiguous = 0;
-  const SrcItem* item = plannedItem(tab, info, &ambiguous);
-  int rc = pragmaVtabBestIndex(tab, info);
+  const SrcItem* item;
+  int rc;
+  if( compiledWhileRunning(db) ) return refusePragmaWhileRunning(tab);
+  item = plannedItem(tab, info, &ambiguous);
+  rc = pragmaVtabBestIndex(tab, info);
   if( rc!=SQLITE_OK ) return rc;
   if( item && !item->fg.fromDDL ) return SQLITE_OK;
   if( item==0 || item->pSchema==0 ){
@@ -205,6 +247,22 @@ int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma) 
   rc = sqlite3_create_module_v2(db, name, &ownSchemaPragmaModule, (void*)p, 0);
   sqlite3_free(name);
   return rc;
+}
+
+/* dbstat, as the engine registers it, but refused in a statement compiled while another runs
+ * (above). The engine already keeps it out of views and triggers ("direct only"). */
+static int whileRunningStatBestIndex(sqlite3_vtab* tab, sqlite3_index_info* info) {
+  if( compiledWhileRunning(plannedDb(info)) ) return refuseWhileRunning(tab, "dbstat");
+  return statBestIndex(tab, info);
+}
+
+static const sqlite3_module whileRunningDbstatModule = {
+  0, statConnect, statConnect, whileRunningStatBestIndex, statDisconnect, statDisconnect, statOpen, statClose,
+  statFilter, statNext, statEof, statColumn, statRowid, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+};
+
+int tabloria_engine_dbstat_not_while_running(sqlite3* db) {
+  return sqlite3_create_module(db, "dbstat", &whileRunningDbstatModule, 0);
 }
 
 /* ---- what a loaded extension registers ----------------------------------------------------

@@ -30,9 +30,14 @@ sqlite3_stmt* tabloria_engine_calling_statement(sqlite3_context* context);
 const char* tabloria_engine_pragma_function(int i, int* takesValue);
 
 /* Registers pragma_<pragma> on db ahead of the engine: usable only from a statement's own
- * text, or, read from a view or trigger, run on that object's own database only. */
+ * text, or, read from a view or trigger, run on that object's own database only. Neither is
+ * read by a statement compiled while another one runs (a full-text table's read of its
+ * content= table). */
 int tabloria_engine_pragma_function_direct_only(sqlite3* db, const char* pragma);
 int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma);
+
+/* Registers dbstat on db again, refused in a statement compiled while another one runs. */
+int tabloria_engine_dbstat_not_while_running(sqlite3* db);
 
 /* Called, on the thread sorting, every few hundred comparisons of the engine's in-memory sort,
  * which runs inside one step of a statement and reads no file (NULL: none). The connection's
