@@ -454,10 +454,11 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    // Also after a failed load: a library may register things before it fails. Should that
-    // not be done, no part of the schema is trusted from then on.
-    if (SideEffectCalls::keepNewFromSchema(*mHandle, before) != SQLITE_OK)
-        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A library may register things before it fails, and the engine then unloads it: all of
+    // that goes. Should either not be done, no part of the schema is trusted from then on.
+    const int kept = rc == SQLITE_OK ? SideEffectCalls::keepNewFromSchema(*mHandle, before)
+                                     : SideEffectCalls::removeNew(*mHandle, before);
+    if (kept != SQLITE_OK) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     if (rc != SQLITE_OK)
         setError(rc & 0xff, ExtensionFile::FailureMessage(libraryFile, message ? QString::fromUtf8(message) : sqliteMessage(db)));
     sqlite3_free(message);

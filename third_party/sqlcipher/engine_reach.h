@@ -44,11 +44,14 @@ int tabloria_engine_dbstat_not_while_running(sqlite3* db);
  * owner answers there as between steps (SQLiteConnection::ioProgress). */
 void tabloria_engine_set_sort_hook(void (*hook)(void));
 
-/* What a loaded extension registers: recorded before the load, compared after it, and
- * what is new kept out of the schema; then the schema is read again. */
+/* What a loaded extension registers: recorded before the load, compared after it; what is
+ * new is kept out of the schema after a load that worked, and removed (what it replaced
+ * restored) after one that failed; then the schema is read again. Either frees the record
+ * and cancels the automatic extensions added since. */
 struct TabloriaRegistrations;
 struct TabloriaRegistrations* tabloria_engine_registrations(sqlite3* db);
 int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistrations* before);
+int tabloria_engine_remove_new(sqlite3* db, struct TabloriaRegistrations* before);
 int tabloria_engine_read_schema_again(sqlite3* db);
 
 #ifdef __cplusplus
