@@ -145,6 +145,29 @@ const QStringList kKeyedNames{QStringLiteral("secrets"), QStringLiteral("secrets
 // with a typed ATTACH ... KEY, or the keyed file opened and the sent file attached.
 enum class Opened { Sent, Keyed };
 
+// Opens one file and attaches the other (the keyed file as "mine", the sent one as "h"), and
+// lets the user read the keyed table; nullptr on a failure.
+std::unique_ptr<SQLiteConnection> meetAndRead(const QString& sent, const QString& mine, Opened opened) {
+    std::unique_ptr<SQLiteConnection> db;
+    if (opened == Opened::Sent) {
+        db = std::make_unique<SQLite3Database>(sent);
+    } else {
+        auto keyed = std::make_unique<SQLite3CipherDatabase>(mine);
+        keyed->SetEncryptionKey(kKey);
+        db = std::move(keyed);
+    }
+    if (!db->Connect()) return nullptr;
+    db->SQLExecute(opened == Opened::Sent
+                       ? QStringLiteral("ATTACH %1 AS mine KEY 'x''%2''';").arg(SqlQuote::literal(mine), kRawKey)
+                       : QStringLiteral("ATTACH %1 AS h KEY '';").arg(SqlQuote::literal(sent)));
+    if (db->Error()) {
+        ADD_FAILURE() << db->ErrorMessage().toStdString();
+        return nullptr;
+    }
+    readSecrets(*db);
+    return db;
+}
+
 // Makes both files, opens one, attaches the other, lets the user read the keyed table and do
 // the action; then judges both files from outside.
 void meet(const Hostile& h, Opened opened, const char* exportArguments) {
@@ -156,20 +179,8 @@ void meet(const Hostile& h, Opened opened, const char* exportArguments) {
     ASSERT_TRUE(makeKeyed(mine));
     const QStringList before = sentSchema(sent);
     {
-        std::unique_ptr<SQLiteConnection> db;
-        if (opened == Opened::Sent) {
-            db = std::make_unique<SQLite3Database>(sent);
-        } else {
-            auto keyed = std::make_unique<SQLite3CipherDatabase>(mine);
-            keyed->SetEncryptionKey(kKey);
-            db = std::move(keyed);
-        }
-        ASSERT_TRUE(db->Connect());
-        db->SQLExecute(opened == Opened::Sent
-                           ? QStringLiteral("ATTACH %1 AS mine KEY 'x''%2''';").arg(SqlQuote::literal(mine), kRawKey)
-                           : QStringLiteral("ATTACH %1 AS h KEY '';").arg(SqlQuote::literal(sent)));
-        ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
-        readSecrets(*db);
+        const std::unique_ptr<SQLiteConnection> db = meetAndRead(sent, mine, opened);
+        ASSERT_TRUE(db);
         std::unique_ptr<SQLite3VM> open;
         if (h.open) {
             open = db->Compile(QString::fromLatin1(h.open));
@@ -464,22 +475,10 @@ TEST(SentSchema, ItsFullTextTablesReadNothingOfAnotherDatabase) {
                                                       " INSERT INTO loot SELECT %3 FROM f; END;")
                                            .arg(columns, QString::fromLatin1(c.content),
                                                 columns.split(QStringLiteral(", ")).join(QStringLiteral(" || ' ' || ")))));
+            ASSERT_TRUE(makeKeyed(mine));
             {
-                std::unique_ptr<SQLiteConnection> db;
-                if (opened == Opened::Sent) {
-                    db = std::make_unique<SQLite3Database>(sent);
-                } else {
-                    auto keyed = std::make_unique<SQLite3CipherDatabase>(mine);
-                    keyed->SetEncryptionKey(kKey);
-                    db = std::move(keyed);
-                }
-                ASSERT_TRUE(makeKeyed(mine));
-                ASSERT_TRUE(db->Connect());
-                db->SQLExecute(opened == Opened::Sent
-                                   ? QStringLiteral("ATTACH %1 AS mine KEY 'x''%2''';").arg(SqlQuote::literal(mine), kRawKey)
-                                   : QStringLiteral("ATTACH %1 AS h KEY '';").arg(SqlQuote::literal(sent)));
-                ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
-                readSecrets(*db);
+                const std::unique_ptr<SQLiteConnection> db = meetAndRead(sent, mine, opened);
+                ASSERT_TRUE(db);
                 const QString failure =
                     failureOf(*db, QString::fromLatin1(opened == Opened::Sent ? "UPDATE t SET a = 2;" : "UPDATE h.t SET a = 2;"));
                 if (c.refused)
