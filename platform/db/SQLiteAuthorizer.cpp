@@ -52,8 +52,10 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
     case SQLITE_ATTACH:
         mAttach = true;
         noteAttach(a);
-        // The engine cannot use a key given as textkey=: it creates the file and fails "out
-        // of memory". VACUUM INTO attaches its file so too, and leaves nothing when refused.
+        // A key the engine would not read ("FILE:a.db?KEY=x") it would write into a plain
+        // file's name; one given as textkey= it cannot use: it creates the file and fails
+        // "out of memory". VACUUM INTO attaches its file so too, and leaves nothing when refused.
+        if (!a.isNull() && CipherKeys::uriKeyUnread(a)) return refuse(CipherKeys::unreadKeyRefusal());
         if (!a.isNull() && CipherKeys::uriKeyIsText(a))
             return refuse(CipherKeys::textKeyRefusal());
         return SQLITE_OK;

@@ -126,9 +126,10 @@ bool SQLiteConnection::open(int flags) {
     if (IsConnected()) return true;
     QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
     // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens;
-    // one given as textkey= it cannot use, and would leave an empty file behind.
-    if (CipherKeys::uriKeyIsText(mFile)) {
-        setError(SQLITE_ERROR, CipherKeys::textKeyRefusal());
+    // one given as textkey= it cannot use, and would leave an empty file behind; one it does
+    // not read it would write into a plain file's name.
+    if (CipherKeys::uriKeyUnread(mFile) || CipherKeys::uriKeyIsText(mFile)) {
+        setError(SQLITE_ERROR, CipherKeys::uriKeyUnread(mFile) ? CipherKeys::unreadKeyRefusal() : CipherKeys::textKeyRefusal());
         return false;
     }
     const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
@@ -453,10 +454,11 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    // Also after a failed load: a library may register things before it fails. Should that
-    // not be done, no part of the schema is trusted from then on.
-    if (SideEffectCalls::keepNewFromSchema(*mHandle, before) != SQLITE_OK)
-        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A library may register things before it fails, and the engine then unloads it: all of
+    // that goes. Should either not be done, no part of the schema is trusted from then on.
+    const int kept = rc == SQLITE_OK ? SideEffectCalls::keepNewFromSchema(*mHandle, before)
+                                     : SideEffectCalls::removeNew(*mHandle, before);
+    if (kept != SQLITE_OK) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     if (rc != SQLITE_OK)
         setError(rc & 0xff, ExtensionFile::FailureMessage(libraryFile, message ? QString::fromUtf8(message) : sqliteMessage(db)));
     sqlite3_free(message);

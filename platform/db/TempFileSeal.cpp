@@ -5,6 +5,8 @@
 
 #include "platform/db/TempFileSeal.h"
 
+#include "platform/db/CipherKeys.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sqlite3.h>
@@ -152,9 +154,19 @@ bool keyGivenAsTextOnly(const char* name) {
     return sqlite3_uri_parameter(name, "textkey") != nullptr;
 }
 
+// A database whose name holds a key the engine does not read: in its path ("FILE:a.db?KEY=x"
+// is no URI to the engine, which names a plain file so), or as a URI parameter named in
+// another case. As above, for names made by an expression.
+bool keyUnread(const char* name) {
+    if (CipherKeys::fileNameHoldsKey(QString::fromUtf8(name))) return true;
+    for (int i = 0; const char* parameter = sqlite3_uri_key(name, i); ++i)
+        if (CipherKeys::keyParameterUnread(QString::fromUtf8(parameter))) return true;
+    return false;
+}
+
 int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* real = realVfs(vfs);
-    if ((flags & SQLITE_OPEN_MAIN_DB) && name && keyGivenAsTextOnly(name)) {
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name && (keyGivenAsTextOnly(name) || keyUnread(name))) {
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;
     }

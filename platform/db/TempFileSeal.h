@@ -23,7 +23,8 @@
 //
 // Every database file opens through this VFS, so it also refuses one whose name gives its
 // key only as textkey=, which the engine cannot use (it would make the file, then fail "out
-// of memory"): the engine answers "unable to open database" and no file is made.
+// of memory"), or holds a key the engine does not read (CipherKeys::uriKeyUnread): the
+// engine answers "unable to open database" and no file is made.
 
 namespace TempFileSeal {
 // Registers the sealing VFS as the default, once per process; true when it is in place.
