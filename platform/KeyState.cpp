@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
 
 namespace {
 
@@ -51,9 +52,11 @@ KeyStateTracker& KeyStateTracker::instance() {
 }
 
 void KeyStateTracker::releaseAll() {
-    mDown.clear();
+    forgetHeldKeys();
     mModifiers = Qt::NoModifier;
 }
+
+void KeyStateTracker::forgetHeldKeys() { mDown.clear(); }
 
 void KeyStateTracker::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
     mDown.insert(key);
@@ -89,6 +92,17 @@ bool KeyStateTracker::eventFilter(QObject* watched, QEvent* event) {
         // Events from the window system carry the true modifier state; events that
         // widgets make up and send themselves may not.
         if (event->spontaneous()) mModifiers = static_cast<const QInputEvent*>(event)->modifiers();
+        break;
+    case QEvent::WindowBlocked:
+        // A window under a modal one never gets its key events: Qt drops them, the release
+        // of the key that asked the question among them.
+        forgetHeldKeys();
+        break;
+    case QEvent::Hide:
+        // A release is sent to the window the key was pressed in (or that grabbed the
+        // keyboard: a menu); once that window is gone, the window system has nowhere to
+        // send it. Tool-tips take no keys.
+        if (watched->isWindowType() && static_cast<const QWindow*>(watched)->type() != Qt::ToolTip) forgetHeldKeys();
         break;
     default:
         if (isDeactivation(event)) releaseAll();

@@ -11,7 +11,12 @@
 // - a press serial per key that grows on every press (auto-repeats included). It may grow
 //   by more than one per press, so compare serials, never count with them.
 // When the application stops being active, every key counts as released and the modifiers
-// are cleared: the release of a key held while switching away never reaches us.
+// are cleared: the release of a key held while switching away never reaches us. So does
+// every held key (its press still counted by the serial) when a window is blocked by a
+// modal one or a window hides: a question, menu or window that takes the release (Qt drops
+// key events to a blocked window; the window system's release of a key pressed in a closed
+// window or menu has no window to go to) never leaves the key held. A key truly still held
+// comes back with its next auto-repeat press.
 //
 // Long loops on the UI thread watch for Escape like this:
 //     KeyPressWatch escape;                   // Qt::Key_Escape by default
@@ -48,6 +53,8 @@ public:
 
     // Forgets every held key and modifier (as when the application deactivates).
     void releaseAll();
+    // Forgets every held key; the modifiers and the press serials stay.
+    void forgetHeldKeys();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
