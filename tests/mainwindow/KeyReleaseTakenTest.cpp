@@ -23,6 +23,7 @@
 #include "records/RecordModel.h"
 #include "records/WRecordEditor.h"
 #include "tests/mainwindow/DataTestSupport.h"
+#include "tests/support/LateClock.h"
 #include "wiring/Wiring.h"
 
 namespace key_release_taken {
@@ -33,16 +34,6 @@ const char* const kTables =
     "CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT);"
     "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000)"
     " INSERT INTO customers SELECT i, 'customer ' || i FROM c;";
-
-// A clock a second ahead at every look: every read and query is long at once, so each
-// watches for Escape from its start.
-class LateClock : public Clock {
-public:
-    qint64 milliseconds() const override { return mNow += 1000; }
-
-private:
-    mutable qint64 mNow = 0;
-};
 
 // Makes window the active one, so that its shortcuts take keys.
 void activate(QWidget* window) {
@@ -78,7 +69,7 @@ void menuClosedByEscape(QWidget* parent) {
 void readsQueriesAndEditsWork(DataFixture& d) {
     EXPECT_FALSE(KeyStateTracker::instance().isEscapeDown());
     {
-        LateClock clock;
+        LateClock clock;  // every read and query is long at once, so each watches for Escape
         ScopedClock useClock(clock);
         d.w->DoPanelData();
         EXPECT_TRUE(d.page().SelectDataSourceListBox("customers", 1, " ORDER BY \"name\" DESC", true))
