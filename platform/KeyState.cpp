@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWidget>
 #include <QWindow>
 
 namespace {
@@ -24,6 +25,14 @@ Qt::KeyboardModifier modifierOfKey(int key) {
     case Qt::Key_Super_R: return Qt::MetaModifier;
     default: return Qt::NoModifier;
     }
+}
+
+// The window an event to watched goes to: a window itself, or a widget's top-level window
+// (none for a widget never shown).
+QWindow* windowOf(QObject* watched) {
+    if (watched->isWindowType()) return static_cast<QWindow*>(watched);
+    if (watched->isWidgetType()) return static_cast<QWidget*>(watched)->window()->windowHandle();
+    return nullptr;
 }
 
 bool isDeactivation(const QEvent* event) {
@@ -52,14 +61,29 @@ KeyStateTracker& KeyStateTracker::instance() {
 }
 
 void KeyStateTracker::releaseAll() {
-    forgetHeldKeys();
+    mDown.clear();
+    mPressedIn.clear();
     mModifiers = Qt::NoModifier;
 }
 
-void KeyStateTracker::forgetHeldKeys() { mDown.clear(); }
+void KeyStateTracker::forgetKeysPressedIn(const QWindow* window) {
+    if (!window) return;
+    for (auto it = mPressedIn.begin(); it != mPressedIn.end();) {
+        if (it.value().contains(window)) {
+            mDown.remove(it.key());
+            it = mPressedIn.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
-void KeyStateTracker::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
+void KeyStateTracker::keyPressed(int key, Qt::KeyboardModifiers modifiers, QWindow* window) {
     mDown.insert(key);
+    if (window) {
+        QList<QPointer<QWindow>>& in = mPressedIn[key];
+        if (!in.contains(window)) in.append(window);
+    }
     ++mPressSerials[key];
     // A modifier key's own press may carry the state before it (X11 does so).
     mModifiers = modifiers | modifierOfKey(key);
@@ -68,6 +92,7 @@ void KeyStateTracker::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
 void KeyStateTracker::keyReleased(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
     if (autoRepeat) return;   // the key is still held; X11 repeats as release/press pairs
     mDown.remove(key);
+    mPressedIn.remove(key);
     mModifiers = modifiers & ~Qt::KeyboardModifiers(modifierOfKey(key));
 }
 
@@ -76,7 +101,7 @@ bool KeyStateTracker::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride: {   // a key taken by a shortcut arrives only as this
         const auto* key = static_cast<const QKeyEvent*>(event);
-        keyPressed(key->key(), key->modifiers());
+        keyPressed(key->key(), key->modifiers(), windowOf(watched));
         break;
     }
     case QEvent::KeyRelease: {
@@ -94,15 +119,14 @@ bool KeyStateTracker::eventFilter(QObject* watched, QEvent* event) {
         if (event->spontaneous()) mModifiers = static_cast<const QInputEvent*>(event)->modifiers();
         break;
     case QEvent::WindowBlocked:
-        // A window under a modal one never gets its key events: Qt drops them, the release
-        // of the key that asked the question among them.
-        forgetHeldKeys();
+        // Qt drops every key event to a window under a modal one: the release of the key
+        // that asked the question among them.
+        forgetKeysPressedIn(windowOf(watched));
         break;
     case QEvent::Hide:
-        // A release is sent to the window the key was pressed in (or that grabbed the
-        // keyboard: a menu); once that window is gone, the window system has nowhere to
-        // send it. Tool-tips take no keys.
-        if (watched->isWindowType() && static_cast<const QWindow*>(watched)->type() != Qt::ToolTip) forgetHeldKeys();
+        // The window system sends a release to the window the key was pressed in (or that
+        // grabbed the keyboard: a menu); once that window is gone, it has nowhere to go.
+        if (watched->isWindowType()) forgetKeysPressedIn(static_cast<const QWindow*>(watched));
         break;
     default:
         if (isDeactivation(event)) releaseAll();

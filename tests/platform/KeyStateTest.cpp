@@ -201,4 +201,17 @@ TEST_F(KeyStateTest, AKeyWhoseReleaseAnotherWindowTookIsNotHeld) {
     }
 }
 
+// Only the windows a press went to decide: another window that comes and goes leaves the
+// key held until its release.
+TEST_F(KeyStateTest, AKeyStaysHeldWhileAnotherWindowComesAndGoes) {
+    QTest::keyPress(mWidget.windowHandle(), Qt::Key_Escape);
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.hide();
+    EXPECT_TRUE(mTracker.isEscapeDown());
+    QTest::keyRelease(mWidget.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(mTracker.isEscapeDown());
+}
+
 }  // namespace
