@@ -26,8 +26,9 @@
 //
 // Dirty bookkeeping: edits mark paragraphs (dirtyIndexes) instead of laying them out;
 // composition lays out the marked ones. Only deleteSelected and deleteAll compose at
-// once. The editing operations record no undo steps: the control records them around
-// its calls.
+// once; deleteSelected then lists the line it left again, so that an owner that reads the
+// marks (a code field's colouring) sees it. The editing operations record no undo steps:
+// the control records them around its calls.
 //
 // Revision: a counter raised by every change of content, formatting, styles or page
 // geometry, never by layout, drawing, caret or selection (owners that cache compare it).

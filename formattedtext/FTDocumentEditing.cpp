@@ -335,6 +335,9 @@ void FTDocument::deleteSelected() {
     setResizePicture();
     insertionPoint->setInsertionPoint(caret, false);
     compose();
+    // The line the removal left stays listed for the next update, as every other edit leaves
+    // its lines: a code field colours the lines listed, and this composition emptied the list.
+    dirtyIndexes.insert(caret->paragraph);
     markAllPagesDirty();
 }
 
