@@ -197,29 +197,32 @@ TEST_F(LuaField, SelectionsTakenAwayAcrossLongBracketsLeaveTheColoursOfTheText) 
         }
 }
 
-// Edits while colouring steps are left, where the steps stopped: the line held for the next
-// step taken away with the lines around it, joined to the line above, or typed over with
-// the lines above it; each ends, after the steps, in the colours of the text.
+// Edits while colouring steps are left: the line held for the next step taken away with the
+// lines around it, joined to the line above, typed over with the lines above it or with the
+// comment's end, or the comment's opening taken away again; each ends, after the steps, in
+// the colours of the text.
 TEST_F(LuaField, EditsWhereTheColouringStepsStoppedEndInTheColoursOfTheText) {
     const int count = int(LuaScriptField::kColourStepLines) * 3;
-    // The selection from the held line h: its first line and offset, its last line (to
-    // that line's end, or to its start with a negative offset); then the keys.
+    // The selection from the held line h: its first and last lines and offsets (-1: the
+    // line's end); then the keys.
     const struct Case {
         const char* name;
         FTInt (*first)(FTInt h);
         FTInt firstOff;
         FTInt (*last)(FTInt h);
-        bool toLineEnd;
+        FTInt lastOff;
         QString keys;
     } cases[] = {
         {"the held line and its neighbours taken away", [](FTInt h) { return h - 2; }, 0,
-         [](FTInt h) { return h + 2; }, true, QString(QChar(8))},
-        {"the held line joined to the line above", [](FTInt h) { return h - 1; }, -1, [](FTInt h) { return h; },
-         false, QString(QChar(8))},
+         [](FTInt h) { return h + 2; }, -1, QString(QChar(8))},
+        {"the held line joined to the line above", [](FTInt h) { return h - 1; }, -1, [](FTInt h) { return h; }, 0,
+         QString(QChar(8))},
         {"the lines from the comment's second line typed over", [](FTInt) { return FTInt(1); }, 0,
-         [](FTInt h) { return h + 5; }, true, QStringLiteral("q")},
+         [](FTInt h) { return h + 5; }, -1, QStringLiteral("q")},
         {"the held line typed over with the comment's end", [](FTInt h) { return h; }, 0, [](FTInt h) { return h; },
-         true, QStringLiteral("]]")},
+         -1, QStringLiteral("]]")},
+        {"the comment's opening taken away again", [](FTInt) { return FTInt(0); }, 0, [](FTInt) { return FTInt(0); },
+         4, QString(QChar(8))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,8 +235,8 @@ TEST_F(LuaField, EditsWhereTheColouringStepsStoppedEndInTheColoursOfTheText) {
         while (held < count && runsOf(doc(), held).front().second == COM) ++held;
         ASSERT_LT(held, count);
         const FTInt first = c.first(held), last = c.last(held);
-        const FTInt firstOff = c.firstOff >= 0 ? c.firstOff : doc().getParagraph(first)->getLength();
-        doc().selectSegment(first, firstOff, last, c.toLineEnd ? doc().getParagraph(last)->getLength() : 0);
+        const auto offset = [&](FTInt line, FTInt off) { return off >= 0 ? off : doc().getParagraph(line)->getLength(); };
+        doc().selectSegment(first, offset(first, c.firstOff), last, offset(last, c.lastOff));
         mField.update(true, true);
         for (const QChar key : c.keys) press(mField, QString(key));
         runColouringSteps(mField);
