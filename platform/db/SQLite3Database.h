@@ -39,7 +39,8 @@
 // set never blocks a schema change or a vacuum.
 //
 // Memory: the connection itself holds SQLite's page cache (SQLite's defaults); record sets
-// hold their own rows (RecordSet.h).
+// hold their own rows (RecordSet.h). What the engine holds for the connection's statements
+// is counted to it (EngineMemory.h), and bounded while a ReadBudget lives.
 //
 // Threads: a connection, its record sets and its statements belong to the thread that made
 // them (connections are opened without SQLite's per-connection mutex, which the record
