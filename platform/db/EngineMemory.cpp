@@ -23,8 +23,6 @@ sqlite3_mem_methods gEngine{};
 // Ahead of every block: the account it is counted to (8 bytes keep the engine's alignment).
 constexpr int kHead = 8;
 
-thread_local Account* tCurrent = nullptr;
-
 void unref(Account* a) {
     if (a && a->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete a;
 }
@@ -53,7 +51,7 @@ Account*& accountOf(char* raw) { return *reinterpret_cast<Account**>(raw); }
 long long sizeOf(char* raw) { return gEngine.xSize(raw) - kHead; }
 
 void* wrappedMalloc(int n) {
-    Account* a = tCurrent;
+    Account* a = detail::current;
     if (n < 0 || refused(a, n)) return nullptr;
     char* raw = static_cast<char*>(gEngine.xMalloc(n + kHead));
     if (!raw) return nullptr;
@@ -77,7 +75,7 @@ void* wrappedRealloc(void* p, int n) {
     char* raw = rawOf(p);
     Account* before = accountOf(raw);
     const long long oldSize = sizeOf(raw);
-    Account* now = tCurrent;
+    Account* now = detail::current;
     if (n < 0 || refused(now, n - (now == before ? oldSize : 0))) return nullptr;
     char* grown = static_cast<char*>(gEngine.xRealloc(raw, n + kHead));
     if (!grown) return nullptr;
@@ -116,8 +114,5 @@ long long bytes(const Account* account) { return account ? account->bytes.load(s
 void setLimit(Account* account, long long bytes) {
     if (account) account->limit.store(bytes > 0 ? bytes : 0, std::memory_order_relaxed);
 }
-
-Charge::Charge(Account* account) : mPrevious(tCurrent) { tCurrent = account; }
-Charge::~Charge() { tCurrent = mPrevious; }
 
 }  // namespace EngineMemory

@@ -42,11 +42,17 @@ long long bytes(const Account* account);
 // At most bytes held from now on; 0 lifts the limit.
 void setLimit(Account* account, long long bytes);
 
-// Makes account (null: none) the current one on this thread while it lives.
+namespace detail {
+// The account current on this thread; read by the allocator on every block.
+inline thread_local Account* current = nullptr;
+}  // namespace detail
+
+// Makes account (null: none) the current one on this thread while it lives. Inline: a
+// record set makes one for every row it steps.
 class Charge {
 public:
-    explicit Charge(Account* account);
-    ~Charge();
+    explicit Charge(Account* account) : mPrevious(detail::current) { detail::current = account; }
+    ~Charge() { detail::current = mPrevious; }
     Charge(const Charge&) = delete;
     Charge& operator=(const Charge&) = delete;
 
