@@ -90,7 +90,7 @@ public:
     static bool isValidUtf8(const QByteArray& bytes);
     // The length of UTF-8 bytes without a last character whose bytes are not all there (as
     // far as its first byte tells): the whole length when none is cut. Text cut there and
-    // decoded piece by piece reads as the whole does.
+    // decoded part by part reads as the whole does.
     static qsizetype wholeUtf8Length(QByteArrayView bytes);
 
     bool isNull() const { return mEntry == nullptr; }

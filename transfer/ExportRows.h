@@ -10,8 +10,8 @@
 //
 // ExportBlock: the output being built, plain copies into a buffer (a QByteArray's own
 // appends cost more than the copies here), written out whole once it passes kBlockBytes.
-// Given its device, it streams: a piece that would not fit the buffer has what the buffer
-// holds written out first, and a piece larger than the buffer goes out in parts, so a row
+// Given its device, it streams: bytes that would not fit the buffer have what the buffer
+// holds written out first, and a run larger than the buffer goes out in parts, so a row
 // of values of hundreds of MB costs no copy of itself; a write that failed there is kept
 // for the next flush to tell, and what comes after it is dropped. Without a device (a
 // literal made for a caller) it keeps everything. A device that takes less than it was
