@@ -39,7 +39,8 @@
 // set never blocks a schema change or a vacuum.
 //
 // Memory: the connection itself holds SQLite's page cache (SQLite's defaults); record sets
-// hold their own rows (RecordSet.h).
+// hold their own rows (RecordSet.h). What the engine holds for the connection's statements
+// is counted to it (EngineMemory.h), and bounded while a ReadBudget lives.
 //
 // Threads: a connection, its record sets and its statements belong to the thread that made
 // them (connections are opened without SQLite's per-connection mutex, which the record
@@ -53,12 +54,14 @@
 #include "platform/db/SQLite3VM.h"
 #include "platform/db/TransactionGuard.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class SQLiteHandle;
+struct sqlite3_blob;
 
 class SQLiteConnection : public Database {
 public:
@@ -188,6 +191,12 @@ public:
     };
     bool ReadValuePart(const QString& schema, const QString& table, const QString& column, const QString& rowidName,
                        long long rowid, long long offset, long long count, ValuePart& out);
+    // The whole value the same way, handed to take in parts of at most partBytes as they are
+    // read, in order (take's false stops the reading; out.bytes stays empty): a large value
+    // costs its reader no copy of itself.
+    bool ReadValueParts(const QString& schema, const QString& table, const QString& column, const QString& rowidName,
+                        long long rowid, long long partBytes, const std::function<bool(QByteArrayView part)>& take,
+                        ValuePart& out);
 
 protected:
     SQLiteConnection() = default;
@@ -197,6 +206,9 @@ protected:
     virtual void afterKey() {}
     virtual void afterClose() {}
     bool open(int flags);
+    // The value's class and size, and for a text or BLOB read(blob) on the value opened.
+    bool readValue(const QString& schema, const QString& table, const QString& column, const QString& rowidName,
+                   long long rowid, ValuePart& out, const std::function<int(sqlite3_blob*)>& read);
     bool fail(int rc);
     bool failMisuse(const QString& message);
     bool requireOpen();

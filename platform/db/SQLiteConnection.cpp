@@ -134,7 +134,9 @@ bool SQLiteConnection::open(int flags) {
     }
     const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
     if (keyedByName) holdKey();
-    // Temporary files are sealed before any connection can write one (TempFileSeal.h).
+    // The engine's memory is counted per connection from its start (EngineMemory.h), and
+    // temporary files are sealed before any connection can write one (TempFileSeal.h).
+    EngineMemory::install();
     TempFileSeal::install();
     TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress);
     // The engine's sort of the records it holds in memory reads no file: it asks on its own.
@@ -212,6 +214,7 @@ void SQLiteConnection::Close() {
 bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* last,
                               RecordSet::Retention retention) {
     if (!requireOpen()) return false;
+    const EngineMemory::Charge charge(mHandle->memory());
     sqlite3* db = mHandle->db();
     QByteArray utf8 = sql.toUtf8();
     // The copy of a text that held a key goes wiped, however the run ends.
@@ -319,6 +322,7 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::Compile(const QString& sql) {
 
 std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8, qsizetype& offset) {
     if (!requireOpen()) return nullptr;
+    const EngineMemory::Charge charge(mHandle->memory());
     const char* p = utf8.constData() + std::clamp<qsizetype>(offset, 0, utf8.size());
     const char* const end = utf8.constData() + utf8.size();
     while (p < end && !onlyBlanks(p, end)) {
@@ -527,6 +531,8 @@ void SQLiteConnection::ioProgress() {
 
 int SQLiteConnection::progressCallback(void* context) {
     auto* self = static_cast<SQLiteConnection*>(context);
+    // What the check's events run is not this statement's work (EngineMemory.h).
+    const EngineMemory::Charge none(nullptr);
     // No exception may cross SQLite's C frames: a failing check stops the statement.
     struct Depth {
         int& n;
@@ -562,6 +568,7 @@ bool SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()
 
 int SQLiteConnection::busyCallback(void* context, int count) {
     auto* self = static_cast<SQLiteConnection*>(context);
+    const EngineMemory::Charge none(nullptr);  // as in the progress callback
     // As in the progress callback, nothing may throw through SQLite: a failing handler gives up.
     try {
         if (self->mBusyWait) return self->mBusyWait(count) ? 1 : 0;
