@@ -11,6 +11,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/util/TemporaryFiles.h"
 #include "maintenance/DatabaseCopy.h"
@@ -354,13 +355,18 @@ TEST_F(Copy, TheOpenFileOrAFileAnotherWindowHoldsIsRefusedAsTarget) {
     const QByteArray otherBefore = MaintenanceFixture::bytes(other);
     WDatabase* w = mFixture.showPlain(source);
     WDatabase* w2 = mFixture.showPlain(other);
-    // The open file under another spelling of its path.
+    // The open file under another spelling of its path, through a link and a hard link.
+    ASSERT_TRUE(QFile::link(source, mFixture.path("link.db")));
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(mFixture.path("hard.db")).constData()), 0);
     dump(w, mFixture.dir() + QStringLiteral("/../work/./source.db"));
+    dump(w, mFixture.path("link.db"));
+    dump(w, mFixture.path("hard.db"));
     dump(w, other);
     const auto boxes = errors();
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 4u);
     for (const auto& box : boxes) EXPECT_EQ(box.text, "Error creating database file.");
-    EXPECT_EQ(mFixture.files(), QStringList({"other.db", "source.db"}));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(boxes[i].detail.contains("being copied")) << boxes[i].detail.toStdString();
+    EXPECT_EQ(mFixture.files(), QStringList({"hard.db", "link.db", "other.db", "source.db"}));
     w->close();
     w2->close();
     EXPECT_EQ(MaintenanceFixture::bytes(source), sourceBefore);
