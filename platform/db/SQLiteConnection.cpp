@@ -13,6 +13,7 @@
 
 #include "engine_reach.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScopedValueRollback>
 #include <cstring>
@@ -64,6 +65,13 @@ bool Holds(const QString& path) {
         }
     }
     return false;
+}
+
+QString WriteRefusal(const QString& path) {
+    if (!Holds(path)) return QString();
+    return QStringLiteral("The file %1 is (or leads to) a database this program has open, or a journal kept beside "
+                          "one: writing there would destroy the database. Nothing was written; choose another file.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 }  // namespace OpenDatabases
