@@ -25,6 +25,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 
 namespace {
 const QString kCrashEol = QStringLiteral("\n");
@@ -206,6 +207,10 @@ bool WCrash::saveReport() {
                                                               folder + QStringLiteral("/Tabloria Report.txt"),
                                                               QStringLiteral("Text files (*.txt);;All files (*)"));
     if (path.isEmpty()) return false;
+    if (const QString refusal = OpenDatabases::WriteRefusal(path); !refusal.isEmpty()) {
+        Dialogs::ShowError(QStringLiteral("The report could not be saved."), refusal, this);
+        return false;
+    }
     QSaveFile file(path);  // a failure leaves an existing file as it was
     const QByteArray bytes = ReportText().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
