@@ -15,7 +15,7 @@
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/SystemLauncher.h"
 #include "platform/db/Database.h"
-#include "schema/ControlsExtension.h"
+#include "schema/CheckListAndPopup.h"
 
 namespace {
 // Places in window coordinates; the controls sit in the frame, which starts at (20, 14).
@@ -127,7 +127,7 @@ void WSettings::SetFields() {
         CacheSizeField->setReadOnly(true);
     }
     if (const auto mode = read(QStringLiteral("PRAGMA journal_mode"))) {
-        ControlsExtension::SetText(*JournalModePopup, *mode, -1);
+        CheckListAndPopup::SetText(*JournalModePopup, *mode, -1);
         savedJournalMode = *mode;
         if (mIsServer) JournalModePopup->setEnabled(false);
     } else {

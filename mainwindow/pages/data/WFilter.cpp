@@ -9,7 +9,7 @@
 #include "mainwindow/pages/data/FilterRows.h"
 #include "platform/UiService.h"
 #include "platform/db/Database.h"
-#include "schema/ControlsExtension.h"
+#include "schema/CheckListAndPopup.h"
 #include "schema/DatabaseExtensions.h"
 
 WFilter::WFilter(QWidget* owner, const QString& table, const QString& id, bool update, const QString& columns,
@@ -67,8 +67,8 @@ WFilter::WFilter(QWidget* owner, const QString& table, const QString& id, bool u
     SetUpConditionsButton();
     SetUpColumnsButton();
     if (mUpdate) {
-        ControlsExtension::SetText(*ColumnsButton, column, 0);
-        ControlsExtension::SetText(*ConditionlButton, condition, 0);
+        CheckListAndPopup::SetText(*ColumnsButton, column, 0);
+        CheckListAndPopup::SetText(*ConditionlButton, condition, 0);
     }
     ValueField->setFocus();
 }
