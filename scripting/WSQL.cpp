@@ -25,7 +25,7 @@ WSQL::WSQL(Database* database, const QString& rowid, QWidget* parent)
     ValueField->setGeometry(18, 90, 422, 258);
     mLocks->lock(NameField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
     mLocks->lock(TitleField, EdgeLocks::Left | EdgeLocks::Top);
-    mLocks->lock(ViewSeparator1, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
+    mLocks->lock(NameSeparator, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
     mLocks->lock(HintLabel, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
     mLocks->lock(ValueField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
     setTabOrder(NameField, ValueField);
