@@ -100,10 +100,10 @@ TEST(PrintWindowPreview, NineToolbarItemsAllEnabled) {
             {"Print", "Print All", ToolButton::PushButton},
             {"PrintCurrentPage", "Print Page", ToolButton::PushButton},
             {"SaveAsPDF", "Save As PDF", ToolButton::PushButton},
-            {"ToolItem4", "Untitled", ToolButton::Separator},
+            {"SeparatorAfterSaveAsPDF", "Untitled", ToolButton::Separator},
             {"PrevPage", "Previous Page", ToolButton::PushButton},
             {"NextPage", "Next Page", ToolButton::PushButton},
-            {"ToolItem7", "Untitled", ToolButton::FlexibleSpace},
+            {"FlexibleSpace", "Untitled", ToolButton::FlexibleSpace},
             {"CancelPreview", "Cancel", ToolButton::PushButton},
             {"ClosePreview", "Close Preview", ToolButton::PushButton},
         };
