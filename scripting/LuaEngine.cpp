@@ -150,11 +150,8 @@ bool inUsersTransaction(const DatabaseObject& d) {
     return d.savepointOn && d.savepointOn == d.db() && d.savepointOn->InTransaction();
 }
 
-const QString kRollsBackTheUsersTransaction = QStringLiteral(
-    "The statement would make the database engine roll back the whole open transaction on a conflict (an OR "
-    "ROLLBACK clause, or ON CONFLICT ROLLBACK in a constraint of its table): the script runs inside the "
-    "transaction the user opened, which only the user commits or rolls back. Write OR ABORT (or OR FAIL, OR "
-    "IGNORE) to have a conflict end the statement alone. The statement did not run.");
+const QString kRollsBackTheUsersTransaction = TransactionGuard::rollbackRefusalText(
+    QStringLiteral("the script runs inside the transaction the user opened, which only the user commits or rolls back."));
 
 const QString kKeepsTheUsersTransaction = QStringLiteral(
     "The script may not end or begin a transaction here, nor release or roll back to a savepoint it did not "
@@ -184,10 +181,10 @@ private:
 };
 
 // After a statement of the script inside the user's transaction: when the engine ended that
-// transaction on the statement's failure (a trigger's RAISE(ROLLBACK), a full disk, an
-// interrupted write), the user's work since BEGIN is gone. The run fails at once (a pcall
-// cannot carry on in autocommit, writing straight to the file), and the message says so in
-// the script's error and on the window's status line.
+// transaction on the statement's failure (a full disk, memory exhausted, an interrupted
+// write), the user's work since BEGIN is gone. The run fails at once (a pcall cannot carry
+// on in autocommit, writing straight to the file), and the message says so in the script's
+// error and on the window's status line.
 void checkUsersTransaction(LuaScriptContext& c, DatabaseObject& d, bool wasOpen) {
     Database* db = d.db();
     if (!wasOpen || !db || db != d.savepointOn || db->InTransaction()) return;

@@ -22,7 +22,8 @@
 // function with side effects, a key typed as SQL (or in a URI file name) turns core dumps
 // off before it is used (and the connection wipes its copy of that text), and a
 // TransactionGuard keeps a party's statements from ending a transaction it did not open
-// (a statement that would roll it back on a conflict included, when the guard asks).
+// (a statement that can roll it back, on a conflict or by a trigger's RAISE, included, when
+// the guard asks).
 // sqlcipher_export(), rtreecheck() and the table-valued pragmas that act run only for the
 // statement whose own text calls them, never for a view, trigger, DEFAULT value or CHECK
 // constraint of a file someone sent (SideEffectCalls.h). A file name of the form
@@ -213,8 +214,9 @@ private:
     QStringList temporaryObjects();
     void spillWhenNothingKeyed();
     void noteTypedKey(sqlite3_stmt* st);
-    // Under a guard with a rollbackRefusal: whether st would roll back the whole transaction
-    // on a conflict (TransactionGuard.h). Read from the program the engine compiled for it.
+    // Under a guard with a rollbackRefusal: whether st can roll back the whole transaction, on
+    // a conflict or by a trigger's RAISE (TransactionGuard.h). Read from the program the
+    // engine compiled for it.
     bool refusedAsRollingBack(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);

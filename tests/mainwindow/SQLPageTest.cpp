@@ -607,6 +607,73 @@ TEST(SQLPage, AScriptOfManyStatementsLetsTheWindowAnswerStopsOnEscapeAndCountsEv
     }
 }
 
+// Inside the user's transaction (BEGIN and a row run before), a script's statement whose
+// program can make the engine roll that whole transaction back is refused before it runs,
+// with the message: a trigger's RAISE(ROLLBACK) (the file's own or a TEMP one the script
+// made, fired from another trigger too, whether its condition would hold or not) and an OR
+// ROLLBACK clause. The other kinds run as written: ABORT undoes the statement, FAIL keeps
+// its rows before the failure, IGNORE skips the row. The user's COMMIT then keeps their row
+// and what ran, read by the sqlite3 tool. Without a transaction of the user's the statement
+// runs as written.
+TEST(SQLPage, InsideTheUsersTransactionAStatementThatCanRollItBackIsRefused) {
+    struct Case {
+        const char* kind;       // the trigger's RAISE on g where a > 9, "" none
+        bool temp;              // a TEMP trigger made by the script, else the file's own
+        const char* statement;  // between the script's two rows
+        bool users;             // the user's transaction is open before the run
+        const char* error;      // in the box, "" none
+        const char* t;          // t's rows after the user's COMMIT
+        const char* g;          // g's rows
+    } cases[] = {
+        {"ROLLBACK", false, "INSERT INTO g VALUES (1), (10), (2)", true, "roll back the whole open transaction",
+         "user,script", ""},
+        {"ROLLBACK", true, "INSERT INTO g VALUES (1), (10), (2)", true, "roll back the whole open transaction",
+         "user,script", ""},
+        {"ROLLBACK", false, "INSERT INTO g VALUES (1)", true, "roll back the whole open transaction", "user,script", ""},
+        {"ROLLBACK", false, "INSERT INTO fires VALUES (10)", true, "roll back the whole open transaction",
+         "user,script", ""},
+        {"", false, "INSERT OR ROLLBACK INTO u VALUES (1)", true, "roll back the whole open transaction",
+         "user,script", ""},
+        {"ABORT", false, "INSERT INTO g VALUES (1), (10), (2)", true, "a above nine", "user,script", ""},
+        {"ABORT", true, "INSERT INTO g VALUES (1), (10), (2)", true, "a above nine", "user,script", ""},
+        {"FAIL", false, "INSERT INTO g VALUES (1), (10), (2)", true, "a above nine", "user,script", "1"},
+        {"FAIL", true, "INSERT INTO g VALUES (1), (10), (2)", true, "a above nine", "user,script", "1"},
+        {"IGNORE", false, "INSERT INTO g VALUES (1), (10), (2)", true, "", "user,script,after", "1,2"},
+        {"IGNORE", true, "INSERT INTO g VALUES (1), (10), (2)", true, "", "user,script,after", "1,2"},
+        {"ROLLBACK", false, "INSERT INTO g VALUES (1), (10), (2)", false, "a above nine", "script", ""},
+    };
+    for (const Case& c : cases) {
+        const QString trigger =
+            QStringLiteral("CREATE %1TRIGGER g_raise BEFORE INSERT ON g WHEN new.a > 9 BEGIN SELECT RAISE(%2); END;")
+                .arg(c.temp ? QStringLiteral("TEMP ") : QString(),
+                     *c.kind == 'I' ? QStringLiteral("IGNORE") : QString::fromUtf8(c.kind) + ", 'a above nine'");
+        SCOPED_TRACE(trigger.toStdString() + " " + c.statement + (c.users ? "" : ", no transaction of the user's"));
+        SQLFixture d;
+        d.open("CREATE TABLE t(x); CREATE TABLE g(a); CREATE TABLE u(a UNIQUE); INSERT INTO u VALUES (1);"
+               "CREATE TABLE fires(a); CREATE TRIGGER fires_i AFTER INSERT ON fires BEGIN INSERT INTO g VALUES "
+               "(new.a); END;" +
+               (*c.kind && !c.temp ? trigger : QString()));
+        if (c.users) d.execute("BEGIN; INSERT INTO t VALUES ('user');");
+        ASSERT_TRUE(d.errors().empty());
+        d.execute((*c.kind && c.temp ? trigger : QString()) + "INSERT INTO t VALUES ('script'); " + c.statement +
+                  "; INSERT INTO t VALUES ('after');");
+        if (*c.error) {
+            ASSERT_EQ(d.errors().size(), 1u);
+            EXPECT_TRUE(d.errors()[0].text.contains(QString::fromUtf8(c.error))) << d.errors()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(d.errors().empty()) << d.errors().front().text.toStdString();
+        }
+        const size_t boxes = d.errors().size();
+        if (c.users) {
+            EXPECT_TRUE(d.w->db->InTransaction()) << "the user's transaction is still open";
+            d.execute("COMMIT;");
+            EXPECT_EQ(d.errors().size(), boxes) << "the user's COMMIT ran";
+        }
+        EXPECT_EQ(d.tool("SELECT group_concat(x) FROM t; SELECT group_concat(a) FROM g;"),
+                  QStringList({QString::fromUtf8(c.t), QString::fromUtf8(c.g)}));
+    }
+}
+
 TEST(SQLPage, ExecuteLogsTheTextOnceWithKeysMasked) {
     SQLFixture d;
     d.open("CREATE TABLE t(a);");
