@@ -168,6 +168,14 @@ public:
     // next step.
     static constexpr int kIoProgressMilliseconds = 5;
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
+    // While stop is set, it is asked before each statement of a text (SQLExecute, SQLSelect):
+    // true ends the text there with code 9 ("interrupted"), that statement and the later ones
+    // not begun. A caller that lets a running write end instead of interrupting it (which
+    // would make the engine roll back the whole transaction) stops so after it. Empty removes it.
+    void SetStopBeforeStatements(std::function<bool()> stop) { mStopBefore = std::move(stop); }
+    // A statement that writes has begun and not ended (stepped, neither done nor reset):
+    // interrupting it would make the engine roll back the whole open transaction.
+    bool WriteUnderWay() const;
     // Counted by the engine's rollback hook, installed as the connection opens.
     long long RollbackCount() const override { return mRollbacks; }
     bool StatementRunning() const override { return mInProgressCheck > 0; }
@@ -231,6 +239,7 @@ private:
     DatabaseKey mKey;
     std::shared_ptr<SQLiteHandle> mHandle;
     std::function<bool()> mProgressCheck;
+    std::function<bool()> mStopBefore;
     int mProgressInstructions = 0;
     int mInProgressCheck = 0;  // depth of progress checks under way
     std::function<bool(int)> mBusyWait;

@@ -225,6 +225,10 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
     const char* end = p + utf8.size();
     bool first = true;
     while (p < end && !onlyBlanks(p, end)) {
+        if (mStopBefore && mStopBefore()) {
+            setError(SQLITE_INTERRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_INTERRUPT)));
+            return false;
+        }
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
         mHandle->authorizer.beginStatement();
@@ -498,6 +502,14 @@ void SQLiteConnection::noteTypedKey(sqlite3_stmt* st) {
     if (authorizer.sawAttachFileUnseen() ||
         (sql && SqlScan::containsWord(sql, sql + std::strlen(sql), QByteArrayLiteral("KEY"))))
         authorizer.noteKey();
+}
+
+bool SQLiteConnection::WriteUnderWay() const {
+    if (!IsConnected()) return false;
+    sqlite3* db = mHandle->db();
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st)) return true;
+    return false;
 }
 
 void SQLiteConnection::Interrupt() {

@@ -14,6 +14,7 @@
 #include "tests/support/LuaPrints.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
+#include "tests/support/WorkClock.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
@@ -669,6 +670,38 @@ TEST_F(Scripted, ATriggerThatCanRollBackTheUsersTransactionIsRefusedAndTheOtherK
                                     QStringLiteral("SELECT group_concat(x) FROM t; SELECT group_concat(a) FROM g;\n")),
                   QStringList({"user,script,after", QString::fromUtf8(c.g)}));
     }
+}
+
+// Stopped while its writing statement runs inside the user's transaction, a script lets the
+// statement end instead of interrupting it (the engine would roll the user's whole
+// transaction back): no later statement of its text begins, the script stops, and its end
+// takes back its own changes. The user's row stays pending; after the user's COMMIT the
+// sqlite3 tool reads it.
+TEST_F(Scripted, AStopInsideTheUsersTransactionLetsAWriteEndAndKeepsTheUsersWork) {
+    db.SQLExecute(QStringLiteral("CREATE TABLE t(x); BEGIN; INSERT INTO t VALUES ('user');"));
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    WorkClock work;
+    ScopedClock use(work);
+    bool asked = false;  // once asked, the stop stands, as Escape's does
+    engine.StopRequested = [&]() -> QString {
+        asked = asked || db.WriteUnderWay();
+        return asked ? QStringLiteral("Stopped: Escape was pressed.") : QString();
+    };
+    const QString error = run(
+        "print(Database:SQLExecute(\"INSERT INTO t SELECT 'script' FROM (WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL "
+        "SELECT i + 1 FROM c WHERE i < 300000) SELECT i FROM c); INSERT INTO t VALUES ('second')\"))\n"
+        "print('went on')");
+    engine.StopRequested = nullptr;
+    EXPECT_TRUE(asked) << "the stop came while the statement wrote";
+    EXPECT_TRUE(error.contains(QLatin1String("Stopped: Escape was pressed."))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("were rolled back; the open transaction is still open")))
+        << error.toStdString();
+    EXPECT_EQ(printed, QStringList{}) << "the script stopped once the statement ended";
+    ASSERT_TRUE(db.InTransaction()) << "the user's transaction is still open";
+    db.SQLExecute(QStringLiteral("COMMIT;"));
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(SqliteTool::lines(db.DatabaseFile(), QStringLiteral("SELECT group_concat(x) FROM t;\n")),
+              QStringList{"user"});
 }
 
 // A script that reads a file whole gets all of it, or an error that names the memory cap:

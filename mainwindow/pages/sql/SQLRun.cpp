@@ -210,12 +210,16 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
                                       : RunFailure::After::NoTransaction;
         };
         // Inside the transaction begun before this run, nothing of the run may make the engine
-        // roll it back: a statement that can is refused before it runs.
+        // roll it back: a statement that can is refused before it runs, and a stop lets a
+        // writing statement end (StatementProgress).
         TransactionGuard keepUsers;
         keepUsers.rollbackRefusal = TransactionGuard::rollbackRefusalText(
             QStringLiteral("this run works inside the transaction begun before it, whose changes would be lost."));
         const auto keep = [&](bool on) {
             if (sqlite) sqlite->SetTransactionGuard(on ? &keepUsers : nullptr);
+            progress.SetKeepsTransaction(on, [this](const QString& text) {
+                mWindow.SetStatusMessage(text, WDatabase::kStatusWarning);
+            });
         };
         const qsizetype count = parts.size();
         for (qsizetype i = 0; i < count; ++i) {
