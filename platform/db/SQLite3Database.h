@@ -232,6 +232,8 @@ private:
     // progress check of this thread's newest connection that has one, now and then, from
     // inside the engine's long steps.
     static void ioProgress();
+    // This thread has a connection with a progress check, which ioProgress would ask.
+    static bool ioWatched();
     static int busyCallback(void* context, int count);
     static void rollbackCallback(void* context);
 

@@ -135,7 +135,7 @@ bool SQLiteConnection::open(int flags) {
     if (keyedByName) holdKey();
     // Temporary files are sealed before any connection can write one (TempFileSeal.h).
     TempFileSeal::install();
-    TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress);
+    TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress, &SQLiteConnection::ioWatched);
     // The engine's sort of the records it holds in memory reads no file: it asks on its own.
     tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
     sqlite3* db = nullptr;
@@ -514,6 +514,12 @@ bool SQLiteConnection::WriteUnderWay() const {
 
 void SQLiteConnection::Interrupt() {
     if (IsConnected()) sqlite3_interrupt(mHandle->db());
+}
+
+bool SQLiteConnection::ioWatched() {
+    const std::lock_guard<std::mutex> lock(watchedMutex());
+    const std::thread::id here = std::this_thread::get_id();
+    return std::any_of(watched().begin(), watched().end(), [here](const Watched& w) { return w.thread == here; });
 }
 
 void SQLiteConnection::ioProgress() {
