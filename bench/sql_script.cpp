@@ -20,10 +20,13 @@
 //                 (at least 10,000), not the last statement's one.
 //
 // Then the same script on the page at the engine's default synchronous (FULL, which the
-// program leaves as it is), where every statement's commit waits for the disk: one round,
-// as it takes minutes on a busy disk (10,000 commits of 3 to 20 ms). Figures:
+// program leaves as it is), where every statement's commit waits for the disk: three rounds
+// (10,000 commits of 1 to 20 ms each, so a round takes 10 to 90 s on a busy disk). Figures:
 //   longest wait  from the key press to the run's status line, the longest gap of the event
-//                 loop, as above. Goal at most 0.2 s;
+//                 loop over the rounds, as above. Goal at most 0.2 s (0.04 to 0.08 s over
+//                 four runs at load averages of 5 to 19; with a commit's sync waited for on
+//                 the window's thread it was 0.11 to 1.2 s, the end of the run alone 0.09 to
+//                 0.20 s);
 //   end wait      of those, the last: from the loop's last turn during the run to the status
 //                 line, the work after the last statement (a figure).
 
@@ -193,7 +196,7 @@ void BM_ScriptAtDefaultSynchronous(benchmark::State& state) {
     f.window->db->SQLExecute(QStringLiteral("PRAGMA synchronous = OFF;"));
 }
 
-BENCHMARK(BM_ScriptAtDefaultSynchronous)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptAtDefaultSynchronous)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void goals(const Fixture& f) {
     std::printf("\nthe page %.3f s, the tool %.3f s (best of each); longest event-loop gap %.3f s\n",
