@@ -8,6 +8,7 @@
 #include "app/dialogs/WProgress.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
+#include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace {
@@ -161,8 +162,8 @@ void StatementProgress::SetKeepsTransaction(bool on, std::function<void(const QS
 }
 
 QString StatementProgress::heldText() {
-    return QStringLiteral("Stopping once the running statement ends: it writes inside the transaction that was open "
-                          "before, which stopping it would roll back. Escape again to stop it now.");
+    return QStringLiteral("Stopping after the running statement, which writes in the open transaction (Escape again "
+                          "to stop it now).");
 }
 
 QString StatementProgress::stopNowQuestion() { return QStringLiteral("Stop the running statement now?"); }
@@ -193,7 +194,9 @@ bool StatementProgress::stopNow() {
     SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr;
     if (!sqlite || !sqlite->WriteUnderWay()) return false;
     QWidget* parent = mWindow ? static_cast<QWidget*>(mWindow.data()) : mOwner.data();
-    const bool yes = Dialogs::ShowYesNo(stopNowQuestion(), stopNowExplanation(), parent);
+    // No, the default, keeps the transaction.
+    const bool yes =
+        UiService::instance().askYesNo(parent, Dialogs::boxTitle(), stopNowQuestion(), stopNowExplanation(), false);
     mHeldEscape = keys.pressSerial(Qt::Key_Escape);  // the question's own keys ask nothing more
     mStoppedNow = yes;
     return yes;
