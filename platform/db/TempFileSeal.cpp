@@ -1,11 +1,9 @@
 // The sealing VFS (TempFileSeal.h). The file object SQLite allocates for this VFS holds a
 // SealedFile followed by the real VFS's own file object: a sealed file forwards to the one
 // behind it; any other file (a database, its journal or WAL) forwards unchanged but for its
-// syncs, waited for aside (DiskWaits.h).
+// syncs, which like deletes are waited for aside (DiskWaits.h).
 
 #include "platform/db/TempFileSeal.h"
-
-#include "platform/db/DiskWaits.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -17,6 +15,8 @@
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include "platform/db/DiskWaits.h"
 
 namespace {
 
@@ -166,7 +166,8 @@ int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;
     }
-    if ((flags & kSealedKinds) == 0) return DiskWaits::open(real, name, file, flags, outFlags, kHeaderBytes, {&ioHook, &ioWatched});
+    if ((flags & kSealedKinds) == 0)
+        return DiskWaits::open(real, name, file, flags, outFlags, kHeaderBytes, {&ioHook, &ioWatched});
     unsigned char key[kKeyBytes];
     auto* s = new (file) SealedFile;  // lives in SQLite's allocation; sealedClose ends it
     s->base.pMethods = nullptr;

@@ -15,17 +15,18 @@
 // connection opens. A sealed file's bytes at offset o are XORed with the keystream at o
 // (the counter is o / 16 after a random 8-byte nonce), so reads and writes at any offset
 // and of any size work as they did. A sealed file offers no memory mapping (its methods
-// are of version 1), so every read goes through the decryption.
+// are of version 1), so every read goes through the decryption. The other files (databases,
+// their journals and WAL) pass through unchanged but for their syncs and deletes, a
+// commit's waits for the disk, which run aside with the hook (below) called meanwhile
+// (DiskWaits.h).
 //
 // Files the engine deletes on closing are unlinked at once; their key goes with the file. Such
 // a file lets its blocks go from the end in steps of 32 MB as it closes, the hook (below)
 // between them, so a large sort's file does not hold the thread while it is freed.
 //
-// Every database file opens through this VFS, so its syncs (a commit's waits for the disk)
-// are waited for aside with the hook (below) called meanwhile (DiskWaits.h), and it also
-// refuses one whose name gives its key only as textkey=, which the engine cannot use (it
-// would make the file, then fail "out of memory"): the engine answers "unable to open
-// database" and no file is made.
+// Every database file opens through this VFS, so it also refuses one whose name gives its
+// key only as textkey=, which the engine cannot use (it would make the file, then fail "out
+// of memory"): the engine answers "unable to open database" and no file is made.
 
 namespace TempFileSeal {
 // Registers the sealing VFS as the default, once per process; true when it is in place.
