@@ -22,7 +22,8 @@
 // function with side effects, a key typed as SQL (or in a URI file name) turns core dumps
 // off before it is used (and the connection wipes its copy of that text), and a
 // TransactionGuard keeps a party's statements from ending a transaction it did not open
-// (a statement that would roll it back on a conflict included, when the guard asks).
+// (a statement that can roll it back, on a conflict or by a trigger's RAISE, included, when
+// the guard asks).
 // sqlcipher_export(), rtreecheck() and the table-valued pragmas that act run only for the
 // statement whose own text calls them, never for a view, trigger, DEFAULT value or CHECK
 // constraint of a file someone sent (SideEffectCalls.h). A file name of the form
@@ -170,6 +171,14 @@ public:
     // next step.
     static constexpr int kIoProgressMilliseconds = 5;
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
+    // While stop is set, it is asked before each statement of a text (SQLExecute, SQLSelect):
+    // true ends the text there with code 9 ("interrupted"), that statement and the later ones
+    // not begun. A caller that lets a running write end instead of interrupting it (which
+    // would make the engine roll back the whole transaction) stops so after it. Empty removes it.
+    void SetStopBeforeStatements(std::function<bool()> stop) { mStopBefore = std::move(stop); }
+    // A statement that writes has begun and not ended (stepped, neither done nor reset):
+    // interrupting it would make the engine roll back the whole open transaction.
+    bool WriteUnderWay() const;
     // Counted by the engine's rollback hook, installed as the connection opens.
     long long RollbackCount() const override { return mRollbacks; }
     bool StatementRunning() const override { return mInProgressCheck > 0; }
@@ -225,8 +234,9 @@ private:
     QStringList temporaryObjects();
     void spillWhenNothingKeyed();
     void noteTypedKey(sqlite3_stmt* st);
-    // Under a guard with a rollbackRefusal: whether st would roll back the whole transaction
-    // on a conflict (TransactionGuard.h). Read from the program the engine compiled for it.
+    // Under a guard with a rollbackRefusal: whether st can roll back the whole transaction, on
+    // a conflict or by a trigger's RAISE (TransactionGuard.h). Read from the program the
+    // engine compiled for it.
     bool refusedAsRollingBack(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
@@ -234,6 +244,8 @@ private:
     // progress check of this thread's newest connection that has one, now and then, from
     // inside the engine's long steps.
     static void ioProgress();
+    // This thread has a connection with a progress check, which ioProgress would ask.
+    static bool ioWatched();
     static int busyCallback(void* context, int count);
     static void rollbackCallback(void* context);
 
@@ -241,6 +253,7 @@ private:
     DatabaseKey mKey;
     std::shared_ptr<SQLiteHandle> mHandle;
     std::function<bool()> mProgressCheck;
+    std::function<bool()> mStopBefore;
     int mProgressInstructions = 0;
     int mInProgressCheck = 0;  // depth of progress checks under way
     std::function<bool(int)> mBusyWait;

@@ -42,6 +42,8 @@ int SQLiteAuthorizer::callback(void* self, int action, const char* a, const char
     }
 }
 
+bool SQLiteAuthorizer::guardsControl() const { return mGuard && !mGuard->refusal.isEmpty(); }
+
 int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, const char* viewOrTrigger) {
     switch (action) {
     case SQLITE_FUNCTION:
@@ -60,9 +62,9 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
             return refuse(CipherKeys::textKeyRefusal());
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
-        return mGuard ? refuse(mGuard->refusal) : SQLITE_OK;
+        return guardsControl() ? refuse(mGuard->refusal) : SQLITE_OK;
     case SQLITE_SAVEPOINT:
-        return mGuard ? guardSavepoint(a, b) : SQLITE_OK;
+        return guardsControl() ? guardSavepoint(a, b) : SQLITE_OK;
     default:
         return SQLITE_OK;
     }

@@ -47,6 +47,8 @@ public:
 
     void setGuard(TransactionGuard* guard) { mGuard = guard; }
     const TransactionGuard* guard() const { return mGuard; }
+    // The guard refuses transaction control (it has a refusal of its own for it).
+    bool guardsControl() const;
 
     // Before each compile: forgets what the last one noted.
     void beginStatement() {

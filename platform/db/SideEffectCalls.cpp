@@ -65,7 +65,7 @@ void forEachPragmaFunction(F f) {
 int install(SQLiteHandle& handle) {
     sqlite3* db = handle.db();
     int rc = sqlite3_create_function_v2(db, kExport, -1, SQLITE_UTF16BE | SQLITE_DIRECTONLY, &handle,
-                                        &whenItsStatementCallsIt<sqlcipher_exportFunc, kExport>, nullptr, nullptr,
+                                        &whenItsStatementCallsIt<tabloria_engine_export, kExport>, nullptr, nullptr,
                                         nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, kRtreeCheck, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &handle,

@@ -4,7 +4,8 @@
 // DEFAULT value of a file someone sent, whatever its tables and columns are called.
 //
 // Functions. sqlcipher_export() copies a database into another one (a keyed file attached
-// in clear into the sender's file, or the sender's schema into a keyed file); rtreecheck()
+// in clear into the sender's file, or the sender's schema into a keyed file); the one
+// registered here keeps every table's rowids, as VACUUM INTO does (engine.c); rtreecheck()
 // begins and ends a transaction on the connection, and leaves one open when that end
 // fails. install() registers them again over the engine's own (same name, argument count
 // and text encoding):

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/SystemLauncher.h"
+#include "platform/db/OpenDatabases.h"
 #include "report/controls/ReportHost.h"
 #include "report/pdf/PDFShapedText.h"
 #include "report/pdf/PdfSyntax.h"
@@ -540,6 +541,9 @@ void PdfFile::endWrite(QIODevice& out) {
 }
 
 bool PdfFile::openTarget(const FolderItem& target, QSaveFile& out) {
+    // A database open in the program is never written over; the caller says why
+    // (PdfExportFilter::savePDF).
+    if (!OpenDatabases::WriteRefusal(target.path()).isEmpty()) return false;
     const QFileInfo info(target.path());
     mFileOverwritten = info.exists();
     mFileCreationDate.reset();

@@ -2,6 +2,8 @@
  * (platform/db/SideEffectCalls.cpp; declared once, in engine_reach.h):
  *   - rtreecheck(), a static function that begins and ends a transaction of its own, which
  *     the layer wraps so that it runs only for a statement that calls it itself;
+ *   - SQLCipher's export, run with the engine's flag of VACUUM INTO, so that the copy keeps
+ *     every table's rowids;
  *   - the statement a function call runs for, which no public call names;
  *   - the table-valued pragmas (pragma_optimize, ...), which the engine registers on first
  *     use with a module of its own: a pragma with side effects gets the same module marked
@@ -30,6 +32,21 @@ static void tabloriaSchemaCall(const struct NameContext* pNC, struct Expr* pExpr
 
 void tabloria_engine_rtreecheck(sqlite3_context* context, int argc, sqlite3_value** argv) {
   rtreecheck(context, argc, argv);
+}
+
+/* sqlcipher_export() with every table's rowids kept, as VACUUM INTO keeps them. The export
+ * fills each table by the engine's transfer (INSERT ... SELECT * under the VACUUM flag),
+ * which copies a row's rowid only for a table with an INTEGER PRIMARY KEY or an index, and
+ * otherwise numbers the rows again from 1 unless the copy is VACUUM INTO's: a table that had
+ * lost rows would come out renumbered, and whatever keeps its rowids (a full-text index with
+ * content=, another table, another program) would point at the wrong rows. The flag changes
+ * nothing else the export does; the export restores the flags it found, and so does this. */
+void tabloria_engine_export(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  sqlite3* db = sqlite3_context_db_handle(context);
+  const u32 before = db->mDbFlags & DBFLAG_VacuumInto;
+  db->mDbFlags |= DBFLAG_VacuumInto;
+  sqlcipher_exportFunc(context, argc, argv);
+  db->mDbFlags = (db->mDbFlags & ~DBFLAG_VacuumInto) | before;
 }
 
 /* The statement being stepped whose program made the call. A trigger's program runs inside

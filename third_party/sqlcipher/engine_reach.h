@@ -18,6 +18,10 @@ extern "C" {
  * statement that calls it itself runs it. */
 void sqlcipher_exportFunc(sqlite3_context* context, int argc, sqlite3_value** argv);
 
+/* sqlcipher_export() keeping every table's rowids, as VACUUM INTO does: the one the program
+ * registers. */
+void tabloria_engine_export(sqlite3_context* context, int argc, sqlite3_value** argv);
+
 /* The engine's static rtreecheck(), for the same wrapper. */
 void tabloria_engine_rtreecheck(sqlite3_context* context, int argc, sqlite3_value** argv);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "RenderPageGroups.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLite3Database.h"
 #include "printing/QueryReport.h"
 #include "report/pages/ReportPage.h"
@@ -108,6 +109,11 @@ int run(const QStringList& args) {
     // Characters drawn as boxes and fonts replaced are told, as the window's message tells them.
     if (!saved.message.isEmpty()) std::fprintf(stderr, "reportcli: %s\n", qPrintable(saved.message));
     if (!png.isEmpty()) {
+        // The picture is a file the user named as the PDF is: never the database read.
+        if (const QString refusal = OpenDatabases::WriteRefusal(png); !refusal.isEmpty()) {
+            std::fprintf(stderr, "reportcli: %s\n", qPrintable(refusal));
+            return 1;
+        }
         QString error;
         const auto page = report.Page_Get(1);
         if (!page || !RenderPageGroups::writePng(*page, png, 144, false, &error)) {
