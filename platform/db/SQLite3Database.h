@@ -163,8 +163,8 @@ public:
     // connection. It stays set across Close and Connect. Always true. Work inside one step
     // (a large sort's runs sorted, written and merged) asks it too, about every
     // kIoProgressMilliseconds while it reads or writes its temporary files or sorts the
-    // records it holds in memory on this thread; true then interrupts the statement at its
-    // next step.
+    // records it holds in memory on this thread; true then interrupts the statement, which
+    // ends at its next step, or where it is in a sort of records held in memory.
     static constexpr int kIoProgressMilliseconds = 5;
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
     // Counted by the engine's rollback hook, installed as the connection opens.

@@ -12,8 +12,10 @@
  *     engine then keeps out of views, triggers, CHECK and DEFAULT unless it says it is
  *     innocuous, as it would all such things with the schema untrusted.
  * And one change to the engine's own code, made on the copy the build compiles
- * (CMakeLists.txt): its in-memory sort calls tabloriaSortStep() once per comparison. */
-static void tabloriaSortStep(void);
+ * (CMakeLists.txt): its in-memory sort asks tabloriaSortStopped() at each comparison and
+ * ends early once the statement is interrupted. */
+struct sqlite3;
+static int tabloriaSortStopped(struct sqlite3* db);
 #include "sqlite3.c"
 /* After the engine: its declarations of what follows, checked against the definitions. */
 #include "engine_reach.h"
@@ -400,7 +402,11 @@ int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistratio
  * run before it goes to its file (the run's size follows the cache size) or, with temporary
  * storage in memory, every row of the result at once. That sort reads no file and calls no
  * progress handler, so it asks the hook itself, every kSortHookComparisons comparisons of its
- * merges (one merge of a large sort's last steps may take most of its time). */
+ * merges (one merge of a large sort's last steps may take most of its time). The hook's
+ * answer, like any other stop, is sqlite3_interrupt(), which the engine reads only between
+ * the instructions of a statement, after the sort: so the sort reads it too, at every
+ * comparison, and ends there, its records left unsorted for the sorter to free, and the
+ * statement fails as interrupted. */
 enum { kSortHookComparisons = 256 };
 static void (*_Atomic sortHook)(void);
 static _Thread_local unsigned sortedSinceHook;
@@ -409,10 +415,11 @@ void tabloria_engine_set_sort_hook(void (*hook)(void)) {
   atomic_store_explicit(&sortHook, hook, memory_order_relaxed);
 }
 
-static void tabloriaSortStep(void) {
-  void (*hook)(void);
-  if( ++sortedSinceHook<kSortHookComparisons ) return;
-  sortedSinceHook = 0;
-  hook = atomic_load_explicit(&sortHook, memory_order_relaxed);
-  if( hook ) hook();
+static int tabloriaSortStopped(sqlite3* db) {
+  if( ++sortedSinceHook>=kSortHookComparisons ){
+    void (*hook)(void) = atomic_load_explicit(&sortHook, memory_order_relaxed);
+    sortedSinceHook = 0;
+    if( hook ) hook();
+  }
+  return AtomicLoad(&db->u1.isInterrupted)!=0;
 }
