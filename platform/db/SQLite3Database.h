@@ -210,8 +210,6 @@ protected:
     static void holdKey() { CoreDumps::keyEntered(); }
 
 private:
-    QStringList temporaryObjects();
-    void spillWhenNothingKeyed();
     void noteTypedKey(sqlite3_stmt* st);
     // Under a guard with a rollbackRefusal: whether st would roll back the whole transaction
     // on a conflict (TransactionGuard.h). Read from the program the engine compiled for it.

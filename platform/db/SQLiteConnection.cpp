@@ -134,7 +134,7 @@ bool SQLiteConnection::open(int flags) {
     const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
     if (keyedByName) holdKey();
     // Temporary files are sealed before any connection can write one (TempFileSeal.h).
-    TempFileSeal::install();
+    const bool sealed = TempFileSeal::install();
     TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress);
     // The engine's sort of the records it holds in memory reads no file: it asks on its own.
     tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
@@ -147,7 +147,6 @@ bool SQLiteConnection::open(int flags) {
         return false;
     }
     mHandle = std::make_shared<SQLiteHandle>(db);
-    mHandle->keyedMain = keyedByName;
     const auto closeFailed = [this] {
         const int code = ErrorCode();
         const QString message = ErrorMessage();
@@ -177,8 +176,8 @@ bool SQLiteConnection::open(int flags) {
         fail(installed);
         return closeFailed();
     }
-    // Before the trace, which would show it; SetKey takes it back for a keyed file.
-    SortStorage::spillToFiles(*mHandle, !keyedByName);
+    // Before the trace, which would show it.
+    SortStorage::spillWhereSealed(db, sealed);
     installTrace();
     installProgressHandler();
     installBusyHandler();
