@@ -107,8 +107,9 @@ TEST(ProgressHandler, IsAskedFromInsideALargeSortsStepsAndCanStopIt) {
 // The engine sorts the rows it holds in memory inside one step, reading no file: with the
 // temporary storage in memory (every row of the result sorted at once), or with a cache large
 // enough to hold the whole sort. The check is asked from inside that sort too, the rows come
-// back in their order, and true stops the sort itself where it is: the check is not asked
-// again, the statement fails as stopped, and every row the sort held goes with it.
+// back in their order, and true stops the sort itself where it is, early in its merges, in
+// the middle or in its last merges: the check is not asked again, the statement fails as
+// stopped, and every row the sort held goes with it.
 struct InMemorySortCase {
     const char* name;
     const char* setting;
@@ -123,40 +124,41 @@ TEST_P(InMemorySort, AsksTheCheckFromInsideTheSortAndStopsThere) {
                     " INSERT INTO t SELECT (i * 7919) % 20000, hex(randomblob(16)) FROM c;");
     ASSERT_TRUE(c.made) << c.db.ErrorMessage().toStdString();
     SQLite3Database& db = c.db;
-    int& calls = c.calls;
-    bool& stop = c.stop;
     const char* const sorted = "SELECT k, v FROM t ORDER BY k;";
     const auto engineMemory = [] {
         long long current = 0, peak = 0;
         SQLITE3::Status(SQLITE_STATUS_MEMORY_USED, current, peak, false);
         return current;
     };
+    const auto sortsInOrder = [&] {
+        std::unique_ptr<RecordSet> rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
+        if (!rs) return false;
+        long long expected = 0;
+        for (; !rs->AfterLastRow(); rs->MoveNext(), ++expected)
+            if (rs->IdxField(1).IntegerValue() != expected) return false;
+        return expected == 20000;
+    };
     const long long before = engineMemory();
-    std::unique_ptr<RecordSet> rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
-    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
-    EXPECT_GT(calls, 1) << "asked from inside the sort";
-    long long expected = 0;
-    for (; !rs->AfterLastRow(); rs->MoveNext(), ++expected) ASSERT_EQ(rs->IdxField(1).IntegerValue(), expected);
-    EXPECT_EQ(expected, 20000);
-    rs.reset();
+    ASSERT_TRUE(sortsInOrder()) << db.ErrorMessage().toStdString();
+    const int whole = c.calls;  // asked by the whole sort
+    ASSERT_GT(whole, 20) << "asked from inside the sort";
 
-    // Stopped at the first check, which the sort asks: the statement fails at the step that
-    // sorts, and nothing of the sort is left in memory.
-    stop = true;
-    calls = 0;
-    rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
-    EXPECT_TRUE(rs == nullptr);
-    EXPECT_EQ(db.ErrorCode(), 9) << db.ErrorMessage().toStdString();
-    EXPECT_EQ(calls, 1) << "the sort went on after the stop";
-    rs.reset();
-    EXPECT_LT(engineMemory() - before, 256 * 1024) << "the stopped sort's rows stayed in memory";
+    // The statement fails at the step that sorts, and nothing of the sort is left in memory.
+    for (const int stopAt : {1, whole / 2, whole - 3}) {
+        SCOPED_TRACE(stopAt);
+        int asked = 0;
+        db.SetProgressHandler(1 << 30, [&] { return ++asked >= stopAt; });
+        std::unique_ptr<RecordSet> rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
+        EXPECT_TRUE(rs == nullptr);
+        EXPECT_EQ(db.ErrorCode(), 9) << db.ErrorMessage().toStdString();
+        EXPECT_EQ(asked, stopAt) << "the sort went on after the stop";
+        rs.reset();
+        EXPECT_LT(engineMemory() - before, 256 * 1024) << "the stopped sort's rows stayed in memory";
+    }
 
     // The connection sorts again as before.
-    stop = false;
-    rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
-    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
-    for (expected = 0; !rs->AfterLastRow(); rs->MoveNext(), ++expected) ASSERT_EQ(rs->IdxField(1).IntegerValue(), expected);
-    EXPECT_EQ(expected, 20000);
+    db.SetProgressHandler(1 << 30, [] { return false; });
+    EXPECT_TRUE(sortsInOrder()) << db.ErrorMessage().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

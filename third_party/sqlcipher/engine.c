@@ -405,8 +405,8 @@ int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistratio
  * merges (one merge of a large sort's last steps may take most of its time). The hook's
  * answer, like any other stop, is sqlite3_interrupt(), which the engine reads only between
  * the instructions of a statement, after the sort: so the sort reads it too, at every
- * comparison, and ends there, its records left unsorted for the sorter to free, and the
- * statement fails as interrupted. */
+ * comparison, and ends there, letting its records go unsorted, and the statement fails as
+ * interrupted (CMakeLists.txt). */
 enum { kSortHookComparisons = 256 };
 static void (*_Atomic sortHook)(void);
 static _Thread_local unsigned sortedSinceHook;
