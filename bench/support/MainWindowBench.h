@@ -1,8 +1,9 @@
 #pragma once
 // A main window over a database file for the benchmarks of its panels: a private HOME, the
 // application object with its menu bar, and the window (800 x 600, offscreen) on the file.
-// The file is made first by the benchmark (make), since the window opens it at once. The
-// hooks are the program's own, so the window opens and closes as it does for users.
+// The file is made first by the benchmark (make), since the window opens it at once; a file
+// with a key opens with it, as File > Open does after its key prompt. The hooks are the
+// program's own, so the window opens and closes as it does for users.
 
 #include <QApplication>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "mainwindow/WDatabase.h"
+#include "platform/db/CipherKeys.h"
 #include "platform/db/SQLite3Database.h"
 #include "wiring/Wiring.h"
 
@@ -30,7 +32,8 @@ struct MainWindowBench {
     WDatabase* window = nullptr;
     std::map<std::string, double> best;  // seconds, the best run of each figure
 
-    MainWindowBench(const QString& fileName, const std::function<void(const QString&)>& make) {
+    MainWindowBench(const QString& fileName, const std::function<void(const QString&)>& make,
+                    const DatabaseKey& key = {}) {
         qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
         file = dir.filePath(fileName);
         make(file);
@@ -39,9 +42,13 @@ struct MainWindowBench {
         app = std::make_unique<App>(bar);
         App::Register(app.get());
         app->InitTabloria();
-        auto db = std::make_unique<SQLite3Database>(file);
+        std::unique_ptr<SQLiteConnection> db;
+        if (key.isEmpty()) db = std::make_unique<SQLite3Database>(file);
+        else db = std::make_unique<SQLite3CipherDatabase>(file);
+        db->SetEncryptionKey(key);
         if (!db->Connect()) qFatal("connect: %s", qPrintable(db->ErrorMessage()));
-        window = new WDatabase(std::move(db), QString(), false, QString(), true);
+        window = new WDatabase(std::move(db), key.key, key.hex,
+                               key.isEmpty() ? QString() : CipherKeys::sqlcipherLabel(0), true);
         window->resize(800, 600);
         window->show();
         QApplication::processEvents();
