@@ -12,6 +12,13 @@
 // - The same three in Qt's QPlainTextEdit of the same size, shown (PlainTextEdit*): the
 //   baseline, run in the same process.
 // Counters: the paragraphs one step laid out ("composed") and coloured ("coloured").
+// - PasteAtTopAndEnd: 40,000 lines pasted with Ctrl+V at the top of a field holding 40,000
+//   lines (Ctrl+Home), against the same paste at its end (Ctrl+End), by turns, three
+//   rounds; each round's text set anew (untimed), the processor time of the paste and its
+//   paint taken. Goal: the top within 1.5x of the end, the median of the rounds' ratios: a
+//   paste costs the same wherever it lands. (Each line end put in before the lines below
+//   once moved and renumbered all of them: 3.5x at 40,000 lines, 11.5 s in the window for
+//   50,000 above 50,000.)
 //
 // Goals, each against QPlainTextEdit doing the same step: the field colours every line and
 // lays out styled runs the plain class has not, so its paste may cost up to 10x the class's
@@ -40,10 +47,10 @@
 
 namespace {
 
-// Ten thousand statements of about 100 characters, four kinds in turn.
-QString pastedLines() {
+// Statements of about 100 characters (ten thousand unless said), four kinds in turn.
+QString pastedLines(int count = 10000) {
     QStringList out;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < count; ++i) {
         switch (i % 4) {
         case 0:
             out << QStringLiteral("INSERT INTO orders(id, customer_id, amount, status, note) VALUES (%1, %2, 12.50, "
@@ -89,6 +96,15 @@ struct Fixture {
     SQLiteEditField field;
     QPlainTextEdit plain;
     const QByteArray bytes = pastedLines().toUtf8();
+    // The text of the paste above or below and the paste itself, made when first asked for.
+    const QString& longLines() {
+        if (mLongLines.isEmpty()) mLongLines = pastedLines(kLongLines);
+        return mLongLines;
+    }
+    static constexpr int kLongLines = 40000;
+
+private:
+    QString mLongLines;
 };
 
 Fixture* gFixture = nullptr;
@@ -160,6 +176,31 @@ void step(benchmark::State& state, QWidget& w, Step which) {
     }
 }
 
+// The long text in the field (untimed), the caret sent to its start or end as the user does,
+// then the long paste's processor time.
+double pasteInto(SQLiteEditField& field, bool atTop) {
+    field.setText(gFixture->longLines());
+    QApplication::processEvents();
+    press(field, atTop ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+    const double before = Goals::processorSeconds();
+    paste(field);
+    return Goals::processorSeconds() - before;
+}
+
+void BM_PasteAtTopAndEnd(benchmark::State& state) {
+    QApplication::clipboard()->setText(gFixture->longLines());
+    Goals::ByTurns rounds;
+    for (auto _ : state)
+        for (int round = 0; round < 3; ++round) {
+            const double atEnd = pasteInto(gFixture->field, false);
+            rounds.add(atEnd, pasteInto(gFixture->field, true));
+        }
+    gFixture->field.setText(QString());
+    state.counters["top_ms"] = Goals::median(rounds.measured) * 1000.0;
+    state.counters["end_ms"] = Goals::median(rounds.baseline) * 1000.0;
+    state.counters["ratio"] = rounds.ratio();
+}
+
 void BM_WindowPaste(benchmark::State& state) { step(state, gFixture->field, Step::Paste); }
 void BM_WindowUndo(benchmark::State& state) { step(state, gFixture->field, Step::Undo); }
 void BM_WindowRedo(benchmark::State& state) { step(state, gFixture->field, Step::Redo); }
@@ -175,6 +216,7 @@ BENCHMARK(BM_WindowRedo)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextEdit_WindowPaste)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextEdit_WindowUndo)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextEdit_WindowRedo)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteAtTopAndEnd)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // CPU seconds the peer SQL editor took for the same lines in its window, timed by hand.
 constexpr char kPeerPaste[] = "0.11 s";
@@ -207,6 +249,10 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
     const std::string redo = reported("BM_WindowRedo");
     if (!r.has(redo)) goals.notMeasured("WindowRedo colours no line again");
     else goals.atMost("WindowRedo colours no line again", r.counter(redo, "coloured"), 10.0, "paragraphs");
+    const std::string where = "BM_PasteAtTopAndEnd/iterations:1",
+                      whereWhat = "paste of 40,000 lines at the top of 40,000, against the same at their end";
+    if (!r.has(where)) goals.notMeasured(whereWhat);
+    else goals.atMost(whereWhat, r.counter(where, "ratio"), 1.5, "x");
     for (const auto& s : steps) {
         const std::string ours = reported(std::string("BM_") + s.step);
         ratioGoal(goals, r, s.what, ours, reported(std::string("BM_PlainTextEdit_") + s.step), s.limit);

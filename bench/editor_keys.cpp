@@ -9,12 +9,14 @@
 // The fields have the main window's look (FieldLook: 13 points, keywords offered, a bar).
 //
 // - FirstKeyAfterSetText: setText of 100,000 SQL lines (untimed), Ctrl+Home, then the first
-//   key "x", against the keys after it (the median of five) in the same text. Goal: within
-//   2x.
+//   key "x", against the keys after it (the median of five) in the same text. Goals: within
+//   2x, and the first key within 0.2 s of processor time (the median of the rounds), a wait
+//   the user notices: the keys after it are no baseline for a field where every key is slow.
 // - FirstKeyAfterPasteTabs: a click into the empty SQL field, one line of 50,000 "x<TAB>"
 //   pairs pasted with Ctrl+V (untimed), then the first key at its end, against the keys
-//   after it. Goal: within 2x. (The paste once left a run in the control's size, 12, which
-//   the first key recoloured in the field's 13: the whole line laid out again, 190x.)
+//   after it. Goals: within 2x, and within 0.2 s. (The paste once left a run in the
+//   control's size, 12, which the first key recoloured in the field's 13: the whole line
+//   laid out again, 190x.)
 // - LuaCommentOpen: `--[[` typed at the start of line 1 of a 100,000-line Lua script: the
 //   key that opens the comment (the second "[") and the Backspace that closes it again,
 //   each against the same key at the start of the sixth line from the end, where the lines
@@ -48,7 +50,6 @@
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,12 +64,6 @@ QString luaScript(int lines) {
     out.reserve(lines);
     for (int i = 0; i < lines; ++i) out << luaLine(i);
     return out.join(u'\n');
-}
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1.0e9;
 }
 
 // The key as the window gets it, and the paint that shows it.
@@ -91,9 +86,9 @@ void click(QWidget& w) {
 }
 
 double timedKey(QWidget& w, int key, const QString& text) {
-    const double before = cpuSeconds();
+    const double before = Goals::processorSeconds();
     sendKey(w, key, text);
-    return cpuSeconds() - before;
+    return Goals::processorSeconds() - before;
 }
 
 // What the window does between keys: its pending events, and the turns a field left.
@@ -105,14 +100,14 @@ void idle() {
 // answers the processor time of the longest turn and adds that of all to `total`.
 double settleAll(QWidget& w, double* total = nullptr) {
     double longest = 0;
-    const double start = cpuSeconds();
+    const double start = Goals::processorSeconds();
     for (int i = 0; i < 20000; ++i) {
-        const double before = cpuSeconds();
+        const double before = Goals::processorSeconds();
         QApplication::processEvents();
-        longest = std::max(longest, cpuSeconds() - before);
+        longest = std::max(longest, Goals::processorSeconds() - before);
     }
     w.repaint();
-    if (total) *total += cpuSeconds() - start;
+    if (total) *total += Goals::processorSeconds() - start;
     return longest;
 }
 
@@ -282,10 +277,15 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
         if (!r.has(bench)) return goals.notMeasured(what);
         goals.atMost(what, r.counter(bench, counter), 2.0, "x");
     };
-    goal("first key after setText of 100,000 SQL lines, against the keys after it", "BM_FirstKeyAfterSetText/iterations:1",
-         "ratio");
-    goal("first key after a paste of 50,000 x-TAB pairs, against the keys after it",
-         "BM_FirstKeyAfterPasteTabs/iterations:1", "ratio");
+    // A first key judged on its own as well: a wait of 0.2 s is one the user notices.
+    const auto firstKey = [&](const std::string& after, const std::string& bench) {
+        goal("first key after " + after + ", against the keys after it", bench, "ratio");
+        const std::string what = "first key after " + after + " (processor time)";
+        if (!r.has(bench)) return goals.notMeasured(what);
+        goals.atMost(what, r.counter(bench, "first_ms"), 200.0, "ms");
+    };
+    firstKey("setText of 100,000 SQL lines", "BM_FirstKeyAfterSetText/iterations:1");
+    firstKey("a paste of 50,000 x-TAB pairs", "BM_FirstKeyAfterPasteTabs/iterations:1");
     goal("Lua: the key opening a long comment at line 1 of 100,000, against the same near the end",
          "BM_LuaCommentOpen/iterations:1", "ratio");
     goal("Lua: the Backspace closing it again, against the same near the end", "BM_LuaCommentOpen/iterations:1",

@@ -18,6 +18,17 @@
 //                 runs at load averages of 8 to 14; the longest gap 0.07 to 0.14 s);
 //   rows counted  the rows the status line counts after the run: every row of the script
 //                 (at least 10,000), not the last statement's one.
+//
+// Then the same script on the page at the engine's default synchronous (FULL, which the
+// program leaves as it is), where every statement's commit waits for the disk: three rounds
+// (10,000 commits of 1 to 20 ms each, so a round takes 10 to 90 s on a busy disk). Figures:
+//   longest wait  from the key press to the run's status line, the longest gap of the event
+//                 loop over the rounds, as above. Goal at most 0.2 s (0.04 to 0.08 s over
+//                 four runs at load averages of 5 to 19; with a commit's sync waited for on
+//                 the window's thread it was 0.11 to 1.2 s, the end of the run alone 0.09 to
+//                 0.20 s);
+//   end wait      of those, the last: from the loop's last turn during the run to the status
+//                 line, the work after the last statement (a figure).
 
 #include "bench/support/EventLoopWatch.h"
 #include "bench/support/Goals.h"
@@ -62,6 +73,7 @@ struct Fixture : MainWindowBench {
     QString scriptFile;
     double longestGap = -1;
     qint64 fewestCounted = -1;  // the rows the status line counted, the fewest of the runs
+    double fullLongest = -1, fullEnd = -1;  // at the default synchronous
     Goals::ByTurns turns;  // the tool, the page
 
     Fixture() : MainWindowBench(QStringLiteral("script.db"), makeTable) {
@@ -109,7 +121,7 @@ struct Fixture : MainWindowBench {
 
     // Ctrl+Return in the SQL field, the event loop running until the run's status line shows;
     // the seconds, the loop's longest gap meanwhile and the rows the status line counts.
-    double page(double* gap, qint64* counted) const {
+    double page(double* gap, qint64* counted, double* endGap = nullptr) const {
         window->SetStatusMessage(QString(), WDatabase::kStatusMessage);
         QWidget* field = window->SQLField();
         field->setFocus();
@@ -126,6 +138,7 @@ struct Fixture : MainWindowBench {
         const double s = t.nsecsElapsed() / 1e9;
         watch.stop();
         *gap = watch.longest();
+        if (endGap) *endGap = watch.last();
         const QString status = window->FooterField()->mMessage;
         if (!status.contains(QStringLiteral(" affected row(s)"))) qFatal("the run ended with \"%s\"", qPrintable(status));
         *counted = status.section(u' ', 0, 0).toLongLong();
@@ -162,6 +175,29 @@ void BM_ScriptByTurns(benchmark::State& state) {
 
 BENCHMARK(BM_ScriptByTurns)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The page alone at the engine's default synchronous: each commit waits for the disk.
+void BM_ScriptAtDefaultSynchronous(benchmark::State& state) {
+    Fixture& f = *global;
+    f.window->db->SQLExecute(QStringLiteral("PRAGMA synchronous = FULL;"));
+    for (auto _ : state) {
+        f.emptyTable();
+        double gap = 0, end = 0;
+        qint64 counted = 0;
+        const double page = f.page(&gap, &counted, &end);
+        if (f.rows() != kStatements) qFatal("the page wrote %lld rows", f.rows());
+        f.fullLongest = std::max(f.fullLongest, gap);
+        f.fullEnd = std::max(f.fullEnd, end);
+        std::printf("script of %d statements at synchronous = FULL: the page %.3f s, longest wait %.3f s, at the end "
+                    "%.3f s\n",
+                    kStatements, page, gap, end);
+        std::fflush(stdout);
+        state.SetIterationTime(page);
+    }
+    f.window->db->SQLExecute(QStringLiteral("PRAGMA synchronous = OFF;"));
+}
+
+BENCHMARK(BM_ScriptAtDefaultSynchronous)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void goals(const Fixture& f) {
     std::printf("\nthe page %.3f s, the tool %.3f s (best of each); longest event-loop gap %.3f s\n",
                 f.best.count("page") ? f.best.at("page") : -1.0, f.best.count("tool") ? f.best.at("tool") : -1.0,
@@ -172,6 +208,12 @@ void goals(const Fixture& f) {
                   f.turns.ratios.empty() ? Goals::kNotMeasured : f.turns.ratio(), 1.5, "x");
     Goals::atLeast("rows the status line counts after a 10,000-statement script",
                    f.fewestCounted < 0 ? Goals::kNotMeasured : double(f.fewestCounted), kStatements, "rows");
+    Goals::atMost("longest event-loop wait of a 10,000-statement script at the default synchronous, from the key "
+                  "press to the status line",
+                  f.fullLongest > 0 ? f.fullLongest : Goals::kNotMeasured, 0.2, "s");
+    if (f.fullEnd > 0)
+        Goals::figure("of that, the wait from the last turn during the run to the status line", f.fullEnd, "s",
+                      "a part of the wait above");
 }
 
 }  // namespace

@@ -213,7 +213,13 @@ bool LuaScriptField::colorCodeLine(FTInt index) {
     tag->type = findIndentType(line, start);
     const bool changed = tag->endState != end;
     tag->endState = end;
+    tag->startState = start;
     return changed;
+}
+
+bool LuaScriptField::colouredFromItsStart(FTInt index) {
+    const auto tag = getTag(index);
+    return !tag || tag->startState == startStateOf(index);
 }
 
 void LuaScriptField::composeDirtyParagraphs() {
@@ -228,15 +234,20 @@ void LuaScriptField::composeDirtyParagraphs() {
     for (const FTInt index : pending) {
         if (index <= done) continue;
         FTInt i = index;
-        // A changed end state carries on to the next line, which is then laid out again too.
-        while (colorCodeLine(i) && i + 1 < d->getParagraphCount()) {
+        // The next line is coloured too, and laid out again, while it was coloured from
+        // another state than the one this line now ends in: a changed end state, or a
+        // removed range that brought it under another line.
+        colorCodeLine(i);
+        while (i + 1 < d->getParagraphCount() && !colouredFromItsStart(i + 1)) {
             ++i;
-            if (pending.count(i)) continue;
-            if (i > shownTo) {
-                deferColouringFrom(i);
-                break;
+            if (!pending.count(i)) {
+                if (i > shownTo) {
+                    deferColouringFrom(i);
+                    break;
+                }
+                d->setDirtyParagraph(i);
             }
-            d->setDirtyParagraph(i);
+            colorCodeLine(i);
         }
         done = i;
     }
@@ -288,13 +299,13 @@ bool LuaScriptField::colourStep() {
             left.push_back(start);
             continue;
         }
-        // From the start on, lines while their end state changes.
+        // From the start on, lines while the next was coloured from another state.
         for (FTInt i = start;; ++i) {
-            const bool carries = colorCodeLine(i);
+            colorCodeLine(i);
             d->setDirtyParagraph(i);
             --budget;
             reached = i;
-            if (!carries || i + 1 >= count) break;
+            if (i + 1 >= count || colouredFromItsStart(i + 1)) break;
             if (budget == 0) {
                 left.push_back(i + 1);
                 break;

@@ -7,12 +7,16 @@
 // for long strings and "--[[ ]]" long comments, which may span lines. Each paragraph's
 // FTScriptTag keeps the lexer state at the line's end (endState: 0 plain code; 1 + 2 x
 // level inside a long string; 2 + 2 x level inside a long comment), and the next line
-// starts from it. When recolouring a line changes its end state, the line after it is
-// recoloured too, and so on only while the state keeps changing: typing inside a long
-// comment recolours that one line. The carrying goes on before the key returns only as far
-// as the lines that can be shown; the lines after them are coloured in steps of the event
-// loop (a zero-time timer), which edits in between only add starts to, so the colours after
-// the steps are those of the whole text coloured anew.
+// starts from it; it keeps the state the line was coloured from as well (startState). A
+// line's colours hold while that is the state the line before ends in: after a line is
+// recoloured, the line after it is recoloured too whenever it was coloured from another
+// state (its neighbour's end state changed, or a removed range brought it under another
+// line), and so on: typing inside a long comment recolours that one line. The carrying goes
+// on before the key returns only as far as the lines that can be shown; the lines after
+// them are coloured in steps of the event loop (a zero-time timer). A start held for the
+// steps whose line an edit removed is dropped: that edit recoloured the line the removed
+// range joined, and the carrying from there finds the lines that still need it. So the
+// colours after the steps are those of the whole text coloured anew.
 //
 // Blocks: `function`, `do`, `then` and `repeat` open, `end` and `until` close, `else` and
 // `elseif` close and reopen, counted over a line's keyword tokens outside strings and
@@ -138,6 +142,8 @@ protected:
 private:
     void applyLevel(FTParagraph& paragraph, FTScriptTag& tag, FTInt level);
     FTInt startStateOf(FTInt index);
+    // Whether the line's colours were made from the state the line before ends in now.
+    bool colouredFromItsStart(FTInt index);
     // The last paragraph that can be shown while the caret's is (an upper bound).
     FTInt lastLineShownWithCaret();
     void deferColouringFrom(FTInt index);

@@ -17,6 +17,8 @@
 #include "formattedtext/FTOwner.h"
 #include "platform/Exceptions.h"
 
+#include <iterator>
+
 FTDocument::FTDocument(FTOwner* control) : FTBase(control) {}
 
 FTDocumentLink& FTDocumentLink::operator=(const std::shared_ptr<FTDocument>& document) {
@@ -320,6 +322,22 @@ void FTDocument::checkFirstParagraph() {
 void FTDocument::updateParagraphIndexes(FTInt start) {
     if (start < 0) throwOutOfBounds(start, getParagraphCount());
     for (FTInt i = start; i < getParagraphCount(); ++i) paragraphs[size_t(i)]->setAbsoluteIndex(i);
+}
+
+FTDocument::FollowingParagraphs::FollowingParagraphs(FTDocument& document, FTInt first) : mDoc(document) {
+    auto& list = mDoc.paragraphs;
+    if (first < 0 || first >= FTInt(list.size())) return;
+    mTaken.assign(std::make_move_iterator(list.begin() + first), std::make_move_iterator(list.end()));
+    list.erase(list.begin() + first, list.end());
+}
+
+void FTDocument::FollowingParagraphs::restore() {
+    if (mTaken.empty()) return;
+    auto& list = mDoc.paragraphs;
+    const FTInt first = FTInt(list.size());
+    list.insert(list.end(), std::make_move_iterator(mTaken.begin()), std::make_move_iterator(mTaken.end()));
+    mTaken.clear();
+    mDoc.updateParagraphIndexes(first);
 }
 
 FTInt FTDocument::findParagraphIndex(FTInt id) const {

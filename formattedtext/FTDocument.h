@@ -26,8 +26,9 @@
 //
 // Dirty bookkeeping: edits mark paragraphs (dirtyIndexes) instead of laying them out;
 // composition lays out the marked ones. Only deleteSelected and deleteAll compose at
-// once. The editing operations record no undo steps: the control records them around
-// its calls.
+// once; deleteSelected then lists the line it left again, so that an owner that reads the
+// marks (a code field's colouring) sees it. The editing operations record no undo steps:
+// the control records them around its calls.
 //
 // Revision: a counter raised by every change of content, formatting, styles or page
 // geometry, never by layout, drawing, caret or selection (owners that cache compare it).
@@ -169,6 +170,23 @@ public:
     // Puts an empty paragraph in front of a first paragraph that carries a page break.
     void checkFirstParagraph();
     void updateParagraphIndexes(FTInt start);
+    // The paragraphs from an index on, taken out of the list and put back at its end,
+    // renumbered once (restore, or leaving the scope, an error included). Meanwhile every
+    // paragraph an insertion adds goes at the list's end: put in before them, each would
+    // move and renumber all of them (a long text put in near the top of a long document:
+    // quadratic). Nothing that reads paragraphs by index may look past the insertion then.
+    class FollowingParagraphs {
+    public:
+        FollowingParagraphs(FTDocument& document, FTInt first);
+        FollowingParagraphs(const FollowingParagraphs&) = delete;
+        FollowingParagraphs& operator=(const FollowingParagraphs&) = delete;
+        ~FollowingParagraphs() { restore(); }
+        void restore();
+
+    private:
+        FTDocument& mDoc;
+        std::vector<std::shared_ptr<FTParagraph>> mTaken;
+    };
     FTInt findParagraphIndex(FTInt id) const;
     // The document offset at which the paragraph with that id starts; -1 when none has it.
     FTInt findParagraphOffset(FTInt id) const;

@@ -20,6 +20,7 @@
 #include "platform/Text.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 const QString kCR = QStringLiteral("\r");
@@ -134,6 +135,13 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
         markDirtyParagraphsForSpellCheck();
         return;
     }
+    // Text of several lines: the selection goes first, then the paragraphs after the caret's
+    // wait aside while each line end adds its paragraph.
+    std::optional<FollowingParagraphs> following;
+    if (prepared.contains(kCR)) {
+        deleteSelectionIfAny();
+        if (const auto p = insertionPoint->getCurrentParagraph()) following.emplace(*this, p->getAbsoluteIndex() + 1);
+    }
     for (const QString& chunk : segmentString(prepared)) {
         if (chunk.isEmpty()) continue;
         deleteSelectionIfAny();
@@ -160,6 +168,7 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
             p->updatePositions(false);
         }
     }
+    if (following) following->restore();
     markDirtyParagraphsForSpellCheck();
 }
 
@@ -326,6 +335,9 @@ void FTDocument::deleteSelected() {
     setResizePicture();
     insertionPoint->setInsertionPoint(caret, false);
     compose();
+    // The line the removal left stays listed for the next update, as every other edit leaves
+    // its lines: a code field colours the lines listed, and this composition emptied the list.
+    dirtyIndexes.insert(caret->paragraph);
     markAllPagesDirty();
 }
 

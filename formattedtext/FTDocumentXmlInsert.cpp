@@ -22,6 +22,8 @@
 #include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTXml.h"
 
+#include <optional>
+
 namespace {
 
 using Items = std::vector<std::shared_ptr<FTObject>>;
@@ -79,12 +81,19 @@ void FTDocument::insertXml(const QString& text, bool firstFlag, bool secondFlag)
     deleteSelectionIfAny();
     const QString tag = root.attribute(QStringLiteral("tg"));
     if (auto* owner = getControl(); owner && !tag.isEmpty()) owner->callXmlDecodeTag(tag, *this);
+    // The paragraphs after the caret's wait aside while each further paragraph is added.
+    size_t count = 0;
+    for (const Fragment& fragment : fragments) count += fragment.paragraphs.size();
+    std::optional<FollowingParagraphs> following;
+    if (const auto p = insertionPoint->getCurrentParagraph(); p && count > 1)
+        following.emplace(*this, p->getAbsoluteIndex() + 1);
     for (const Fragment& fragment : fragments) {
         if (fragment.paragraphs.empty() || !insertionPoint->getCurrentParagraph()) continue;
         const bool copy = copiesFirstAttributes(fragment, insertionPoint->io->offset, firstFlag, secondFlag);
         for (size_t i = 0; i < fragment.paragraphs.size(); ++i)
             insertXmlParagraph(fragment.paragraphs[i], fragment.items[i], i == 0, i == 0 ? copy : true);
     }
+    following.reset();
     markDirtyParagraphsForSpellCheck();
 }
 

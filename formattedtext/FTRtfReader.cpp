@@ -16,7 +16,6 @@
 #include "rtf/RTFUtilities.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -33,34 +32,6 @@ FTInt editorAlignment(qint64 code) {
     default: return 1;
     }
 }
-
-// The paragraphs of a document from an index on, taken out of its list and put back at the
-// list's end, renumbered once; put back also when an error leaves the scope.
-class FollowingParagraphs {
-public:
-    FollowingParagraphs(FTDocument& document, FTInt first) : mDoc(document) {
-        auto& list = mDoc.paragraphs;
-        if (first < 0 || first >= FTInt(list.size())) return;
-        mTaken.assign(std::make_move_iterator(list.begin() + first), std::make_move_iterator(list.end()));
-        list.erase(list.begin() + first, list.end());
-    }
-    FollowingParagraphs(const FollowingParagraphs&) = delete;
-    FollowingParagraphs& operator=(const FollowingParagraphs&) = delete;
-    ~FollowingParagraphs() { restore(); }
-
-    void restore() {
-        if (mTaken.empty()) return;
-        auto& list = mDoc.paragraphs;
-        const FTInt first = FTInt(list.size());
-        list.insert(list.end(), std::make_move_iterator(mTaken.begin()), std::make_move_iterator(mTaken.end()));
-        mTaken.clear();
-        mDoc.updateParagraphIndexes(first);
-    }
-
-private:
-    FTDocument& mDoc;
-    std::vector<std::shared_ptr<FTParagraph>> mTaken;
-};
 
 bool holdsOnlyLooseEmptyRun(const FTParagraph& paragraph) {
     if (paragraph.getItemCount() != 1) return false;
@@ -172,10 +143,8 @@ void FTRtfReader::apply() {
         mCaretOffset = caret->getOffset()->offset;
         const bool lastEnded = mParagraphs.back().ended;
         mDoc.reserveParagraphs(mDoc.getParagraphCount() + FTInt(mParagraphs.size()));
-        // The paragraphs after the caret's wait aside, so that every paragraph end adds its
-        // paragraph at the list's end: put in before them, each would move and renumber all
-        // of them (a long text pasted near the top of a long document: quadratic).
-        FollowingParagraphs following(mDoc, mCurrentParagraph->getAbsoluteIndex() + 1);
+        // The paragraphs after the caret's wait aside while every paragraph end adds one.
+        FTDocument::FollowingParagraphs following(mDoc, mCurrentParagraph->getAbsoluteIndex() + 1);
         // Each read paragraph goes as it is put in, so the memory it held serves the
         // document's next paragraphs.
         while (!mParagraphs.empty()) {

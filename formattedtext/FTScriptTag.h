@@ -17,6 +17,10 @@ public:
     // The script colouring's state at the line's end (0: plain code; otherwise the open
     // long string or long comment), where the next line starts from.
     FTInt endState = 0;
+    // The state the line was last coloured from (-1: never coloured). Its colours hold while
+    // the line before still ends in it: a line whose neighbour changed or went is told by
+    // this alone, whatever became of the lines between.
+    FTInt startState = -1;
 
     // The level the line itself is shown at: one less on a line that closes a block.
     FTInt currentLineLevel() const { return (type == 2 || type == 3) ? level - 1 : level; }

@@ -9,7 +9,9 @@
 // through the program: the window's connection attaches a new, empty file as "copydb" and
 // runs sqlcipher_export into it inside one transaction of its own, which re-creates every
 // table with its indexes, fills it by INSERT ... SELECT, then writes the sequence table, the triggers, the views and the virtual tables;
-// the header values the export leaves alone are set on copydb by the same connection, in
+// every row keeps its rowid, as in VACUUM INTO (the layer's export, engine.c), so that a
+// full-text index over a table and anything else that keeps rowids finds the same rows in
+// the copy; the header values the export leaves alone are set on copydb by the same connection, in
 // the same transaction. Rows the user deleted, the free pages and what deleted rows left
 // in the pages that remain stay behind: the copy holds what the tables hold and nothing
 // more. The transaction holds the database at one moment (another program's commit

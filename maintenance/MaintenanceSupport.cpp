@@ -131,8 +131,9 @@ bool DiskSync::finish(QString& why) {
 bool syncToDisk(const QString& file, QString& why) { return DiskSync(file).finish(why); }
 
 bool sameFile(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    struct stat sa {}, sb {};
+    return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool openInProgram(const QString& file, const DatabaseWindow* except) {

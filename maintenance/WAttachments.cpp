@@ -66,7 +66,7 @@ void WAttachments::Layout() {
     PathField->setGeometry(62, 277, 343, 22);
     DialogKit::makeReadOnly(PathField);
     SelectButton = DialogKit::fixedButton(this, QStringLiteral("Select..."), QRect(417, 277, 80, 20));
-    Separator1 = DialogKit::separator(this, QRect(20, 311, 477, 4));
+    ButtonsSeparator = DialogKit::separator(this, QRect(20, 311, 477, 4));
     AttachButton = DialogKit::fixedButton(this, QStringLiteral("Attach"), QRect(20, 327, 80, 20));
     AttachButton->setEnabled(false);
     DetachButton = DialogKit::fixedButton(this, QStringLiteral("Detach"), QRect(112, 327, 80, 20));

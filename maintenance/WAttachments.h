@@ -41,7 +41,7 @@ public:
     HeaderListBox* AttachmentsHeader = nullptr;
     QLineEdit* PathField = nullptr;
     QLineEdit* NameField = nullptr;
-    QFrame* Separator1 = nullptr;
+    QFrame* ButtonsSeparator = nullptr;
     QLabel* PathLabel = nullptr;
     QLabel* NameLabel = nullptr;
     QLabel* KeyLabel = nullptr;

@@ -15,7 +15,7 @@
 #include "maintenance/MaintenanceSupport.h"
 #include "platform/SystemLauncher.h"
 #include "platform/db/Database.h"
-#include "schema/ControlsExtension.h"
+#include "schema/CheckListAndPopup.h"
 
 namespace {
 // Places in window coordinates; the controls sit in the frame, which starts at (20, 14).
@@ -63,11 +63,11 @@ void WSettings::Layout() {
     SettingsBox = new SmartBox(this);
     SettingsBox->Title = QStringLiteral("Database Settings");
     SettingsBox->setGeometry(20, 14, 370, 269);
-    Label1 = caption(SettingsBox, QStringLiteral("Recursive Triggers:"), 150);
-    Label2 = caption(SettingsBox, QStringLiteral("Auto Vacuum:"), 54);
-    Label3 = caption(SettingsBox, QStringLiteral("Automatic Index:"), 86);
-    Label4 = caption(SettingsBox, QStringLiteral("Journal Mode:"), 118);
-    Label5 = caption(SettingsBox, QStringLiteral("Cache Size:"), 182);
+    RecursiveTriggersLabel = caption(SettingsBox, QStringLiteral("Recursive Triggers:"), 150);
+    AutoVacuumLabel = caption(SettingsBox, QStringLiteral("Auto Vacuum:"), 54);
+    AutomaticIndexLabel = caption(SettingsBox, QStringLiteral("Automatic Index:"), 86);
+    JournalModeLabel = caption(SettingsBox, QStringLiteral("Journal Mode:"), 118);
+    CacheSizeLabel = caption(SettingsBox, QStringLiteral("Cache Size:"), 182);
     AutomaticIndexPopup = popup(SettingsBox, {QStringLiteral("OFF"), QStringLiteral("ON")}, inBox(197, 86, 90, 20));
     JournalModePopup = popup(SettingsBox,
                              {QStringLiteral("DELETE"), QStringLiteral("TRUNCATE"), QStringLiteral("PERSIST"),
@@ -77,21 +77,21 @@ void WSettings::Layout() {
     CacheSizeField->setGeometry(inBox(197, 180, 90, 22));
     AutoVacuumPopup = popup(SettingsBox, {QStringLiteral("NONE"), QStringLiteral("FULL"), QStringLiteral("INCREMENT")},
                             inBox(197, 54, 90, 20));
-    Label7 = note(SettingsBox, QString(), inBox(299, 180, 65, 20));
+    CacheSizeUnitLabel = note(SettingsBox, QString(), inBox(299, 180, 65, 20));
     RecursiveTriggerPopup = popup(SettingsBox, {QStringLiteral("OFF"), QStringLiteral("ON")}, inBox(197, 148, 90, 20));
-    Separator1 = DialogKit::separator(SettingsBox, inBox(35, 212, 329, 2));
-    Label8 = caption(SettingsBox, QStringLiteral("Application ID:"), 228);
+    ApplicationIDSeparator = DialogKit::separator(SettingsBox, inBox(35, 212, 329, 2));
+    ApplicationIDLabel = caption(SettingsBox, QStringLiteral("Application ID:"), 228);
     ApplicationIDField = new QLineEdit(SettingsBox);
     ApplicationIDField->setGeometry(inBox(197, 225, 90, 22));
-    Label9 = note(SettingsBox, QStringLiteral("32bit hex"), inBox(299, 227, 65, 20));
-    StaticText14 =
+    ApplicationIDFormatLabel = note(SettingsBox, QStringLiteral("32bit hex"), inBox(299, 227, 65, 20));
+    MagicFileLink =
         note(SettingsBox, QStringLiteral("Magic file in the SQLite source repository"), inBox(86, 251, 244, 20));
-    StaticText14->setStyleSheet(QStringLiteral("color: #4C525D;"));
-    StaticText14->setCursor(Qt::PointingHandCursor);
-    StaticText14->installEventFilter(this);
+    MagicFileLink->setStyleSheet(QStringLiteral("color: #4C525D;"));
+    MagicFileLink->setCursor(Qt::PointingHandCursor);
+    MagicFileLink->installEventFilter(this);
 
     connect(CacheSizeField, &QLineEdit::textChanged, this,
-            [this](const QString& text) { Label7->setText(CacheSizeUnit(text)); });
+            [this](const QString& text) { CacheSizeUnitLabel->setText(CacheSizeUnit(text)); });
     connect(ChangeButton, &QPushButton::clicked, this, [this] { ChangeButton_Action(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
 }
@@ -127,7 +127,7 @@ void WSettings::SetFields() {
         CacheSizeField->setReadOnly(true);
     }
     if (const auto mode = read(QStringLiteral("PRAGMA journal_mode"))) {
-        ControlsExtension::SetText(*JournalModePopup, *mode, -1);
+        CheckListAndPopup::SetText(*JournalModePopup, *mode, -1);
         savedJournalMode = *mode;
         if (mIsServer) JournalModePopup->setEnabled(false);
     } else {
@@ -202,13 +202,13 @@ void WSettings::ChangeButton_Action() {
 
 void WSettings::CancelButton_Action() { reject(); }
 
-bool WSettings::StaticText14_MouseDown() {
+bool WSettings::MagicFileLink_MouseDown() {
     if (OpenURL) OpenURL(MagicPage());
     return false;
 }
 
 bool WSettings::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == StaticText14 && event->type() == QEvent::MouseButtonPress) return StaticText14_MouseDown();
+    if (watched == MagicFileLink && event->type() == QEvent::MouseButtonPress) return MagicFileLink_MouseDown();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -52,27 +52,27 @@ public:
     PushButtonFixed* ChangeButton = nullptr;
     PushButtonFixed* CancelButton = nullptr;
     SmartBox* SettingsBox = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
+    QLabel* RecursiveTriggersLabel = nullptr;
+    QLabel* AutoVacuumLabel = nullptr;
+    QLabel* AutomaticIndexLabel = nullptr;
+    QLabel* JournalModeLabel = nullptr;
+    QLabel* CacheSizeLabel = nullptr;
     QComboBox* AutomaticIndexPopup = nullptr;
     QComboBox* JournalModePopup = nullptr;
     QLineEdit* CacheSizeField = nullptr;
     QComboBox* AutoVacuumPopup = nullptr;
-    QLabel* Label7 = nullptr;
+    QLabel* CacheSizeUnitLabel = nullptr;
     QComboBox* RecursiveTriggerPopup = nullptr;
-    QFrame* Separator1 = nullptr;
-    QLabel* Label8 = nullptr;
+    QFrame* ApplicationIDSeparator = nullptr;
+    QLabel* ApplicationIDLabel = nullptr;
     QLineEdit* ApplicationIDField = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* StaticText14 = nullptr;
+    QLabel* ApplicationIDFormatLabel = nullptr;
+    QLabel* MagicFileLink = nullptr;  // opens MagicPage() when clicked
 
     void SetFields();
     void ChangeButton_Action();
     void CancelButton_Action();
-    bool StaticText14_MouseDown();
+    bool MagicFileLink_MouseDown();
 
     // Opens a web page in the system's browser; tests replace it.
     std::function<void(const QUrl&)> OpenURL;

@@ -155,6 +155,11 @@ void maskLiterals(const std::vector<Token>& t, std::size_t first, std::size_t la
 }  // namespace
 
 QString maskKeys(const QString& text, int keyedStatements) {
+    // Only a PRAGMA, an ATTACH or a VACUUM shows a key, and only the engine's count masks
+    // other statements: a text without those words (a script of many thousand inserts) is
+    // kept as it stands without reading it statement by statement.
+    const auto holds = [&text](const char* word) { return text.contains(QLatin1String(word), Qt::CaseInsensitive); };
+    if (keyedStatements <= 0 && !holds("PRAGMA") && !holds("ATTACH") && !holds("VACUUM")) return text;
     const std::vector<Token> t = CreateTableParser::tokenize(text);
     std::vector<Masked> masked;
     // The statements in which the text shows no key: the engine's count says how many of

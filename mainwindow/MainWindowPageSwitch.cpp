@@ -14,13 +14,13 @@ const char* const kPageCaptions[] = {"Design", "Data", "SQL", "Verify", "Analyze
 ToolButton* MainWindowPageSwitch::pageButton(int index) const {
     MainToolbar* bar = mWindow.DBToolbar();
     switch (index) {
-    case WDatabase::kPageDesign: return bar->DesignTB.get();
-    case WDatabase::kPageData: return bar->ManageTB.get();
-    case WDatabase::kPageSQL: return bar->SQLTB.get();
-    case WDatabase::kPageVerify: return bar->VerifyTB.get();
-    case WDatabase::kPageAnalyze: return bar->AnalyzeTB.get();
-    case WDatabase::kPageChart: return bar->ChartTB.get();
-    case WDatabase::kPageLog: return bar->LogTB.get();
+    case WDatabase::kPageDesign: return bar->DesignButton.get();
+    case WDatabase::kPageData: return bar->DataButton.get();
+    case WDatabase::kPageSQL: return bar->SQLButton.get();
+    case WDatabase::kPageVerify: return bar->VerifyButton.get();
+    case WDatabase::kPageAnalyze: return bar->AnalyzeButton.get();
+    case WDatabase::kPageChart: return bar->ChartButton.get();
+    case WDatabase::kPageLog: return bar->LogButton.get();
     default: return nullptr;
     }
 }

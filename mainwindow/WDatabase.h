@@ -96,17 +96,17 @@ struct ControlRow;
     X(DataFiltersListbox, QTableWidget) X(DataActionBar, ActionBar) X(DataListBox, InfiniteListBox)              \
     X(DataSplitter, Splitter) X(DataSQL, CodeEditField) X(DataScrollBar, QScrollBar)                        \
     X(SQLListBox, InfiniteListBox) X(DataHeader, HeaderBar) X(SQLSplitter, Splitter)                        \
-    X(SQLField, CodeEditField) X(SQLScrollBar, QScrollBar) X(VerifyBox1, SmartBox)                               \
+    X(SQLField, CodeEditField) X(SQLScrollBar, QScrollBar) X(IntegrityBox, SmartBox)                             \
     X(IntegrityCheckProgressBar, QProgressBar) X(IntegrityCheckField, CodeEditField)                             \
-    X(IntegrityCheckButton, QPushButton) X(VerifyBox2, SmartBox) X(InternalSettingsListBox, QTableWidget)        \
+    X(IntegrityCheckButton, QPushButton) X(InternalSettingsBox, SmartBox) X(InternalSettingsListBox, QTableWidget) \
     X(LogBox, SmartBox) X(LogField, CodeEditField) X(LogScrollbar, QScrollBar) X(AnalyzeField, CodeEditField)    \
     X(AnalyzeScrollBar, QScrollBar) X(AnalyzeSplitter, Splitter) X(AnalyzeListBox, InfiniteListBox)         \
-    X(ChartBox1, SmartBox) X(ChartEditField, CodeEditField) X(ChartScrollBar, QScrollBar)                        \
+    X(ChartGeneratorBox, SmartBox) X(ChartEditField, CodeEditField) X(ChartScrollBar, QScrollBar)                \
     X(ChartSettingsButton, QPushButton) X(ChartTypeButton, QComboBox) X(DesignDetailsListBox, QTableWidget)      \
     X(DesignDetailsListBoxHeader, HeaderListBox) X(ChartCanvas, QWidget) X(AnalyzeButton, QPushButton)           \
     X(ChartGenerateButton, QPushButton) X(ChartSubTypeButton, QComboBox) X(SQLExecuteButton, QPushButton)        \
     X(SQLExportButton, QPushButton) X(SQLQueryPlanButton, QPushButton) X(AnalyzeHistoryButton, QPushButton)      \
-    X(SQLHistoryButton, QPushButton) X(Slider1, QSlider) X(FooterField, FooterCanvas)                            \
+    X(SQLHistoryButton, QPushButton) X(RowHeightSlider, QSlider) X(FooterField, FooterCanvas)                    \
     X(EditCellPopControl, PopOverControl) X(Lua, LuaScript)
 
 // The items of the menu bar, menu by menu, with the class each accessor returns; the four
@@ -245,7 +245,7 @@ public:
     void DoPanelChart();
     void DBPagePanel_Change();
     bool Event_KeyDown(const QString& key);
-    void Slider1_ValueChanged();
+    void RowHeightSlider_ValueChanged();
     // Closes a cell editor open over any grid. One that holds a change the user typed stays
     // open, says "Update or Cancel first" and answers false: the caller (a page switch, a
     // close, a new display of the grid) then does not go on.

@@ -122,7 +122,7 @@ void WDatabase::bindEditMenu(FormattedText* field, int items) {
 void WDatabase::attachHandlers() {
     DBToolbar()->Action = [this](ToolButton& item) { DBToolbar_Action(item); };
     connect(DBPagePanel(), &QStackedWidget::currentChanged, this, [this] { DBPagePanel_Change(); });
-    connect(Slider1(), &QSlider::valueChanged, this, [this] { Slider1_ValueChanged(); });
+    connect(RowHeightSlider(), &QSlider::valueChanged, this, [this] { RowHeightSlider_ValueChanged(); });
     Lua()->ConsoleOutput = [this](const QString& text) { Lua_ConsoleOutput(text); };
 }
 

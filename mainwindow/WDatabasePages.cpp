@@ -48,7 +48,7 @@ bool WDatabase::Event_KeyDown(const QString&) {
     return false;
 }
 
-void WDatabase::Slider1_ValueChanged() { DataListBox()->setRowHeight(Slider1()->value()); }
+void WDatabase::RowHeightSlider_ValueChanged() { DataListBox()->setRowHeight(RowHeightSlider()->value()); }
 
 bool WDatabase::CheckHidePopOver() {
     const auto grids = {DataListBox(), SQLListBox(), AnalyzeListBox()};

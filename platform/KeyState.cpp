@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -23,6 +25,14 @@ Qt::KeyboardModifier modifierOfKey(int key) {
     case Qt::Key_Super_R: return Qt::MetaModifier;
     default: return Qt::NoModifier;
     }
+}
+
+// The window an event to watched goes to: a window itself, or a widget's top-level window
+// (none for a widget never shown).
+QWindow* windowOf(QObject* watched) {
+    if (watched->isWindowType()) return static_cast<QWindow*>(watched);
+    if (watched->isWidgetType()) return static_cast<QWidget*>(watched)->window()->windowHandle();
+    return nullptr;
 }
 
 bool isDeactivation(const QEvent* event) {
@@ -52,11 +62,28 @@ KeyStateTracker& KeyStateTracker::instance() {
 
 void KeyStateTracker::releaseAll() {
     mDown.clear();
+    mPressedIn.clear();
     mModifiers = Qt::NoModifier;
 }
 
-void KeyStateTracker::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
+void KeyStateTracker::forgetKeysPressedIn(const QWindow* window) {
+    if (!window) return;
+    for (auto it = mPressedIn.begin(); it != mPressedIn.end();) {
+        if (it.value().contains(window)) {
+            mDown.remove(it.key());
+            it = mPressedIn.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void KeyStateTracker::keyPressed(int key, Qt::KeyboardModifiers modifiers, QWindow* window) {
     mDown.insert(key);
+    if (window) {
+        QList<QPointer<QWindow>>& in = mPressedIn[key];
+        if (!in.contains(window)) in.append(window);
+    }
     ++mPressSerials[key];
     // A modifier key's own press may carry the state before it (X11 does so).
     mModifiers = modifiers | modifierOfKey(key);
@@ -65,6 +92,7 @@ void KeyStateTracker::keyPressed(int key, Qt::KeyboardModifiers modifiers) {
 void KeyStateTracker::keyReleased(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
     if (autoRepeat) return;   // the key is still held; X11 repeats as release/press pairs
     mDown.remove(key);
+    mPressedIn.remove(key);
     mModifiers = modifiers & ~Qt::KeyboardModifiers(modifierOfKey(key));
 }
 
@@ -73,7 +101,7 @@ bool KeyStateTracker::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride: {   // a key taken by a shortcut arrives only as this
         const auto* key = static_cast<const QKeyEvent*>(event);
-        keyPressed(key->key(), key->modifiers());
+        keyPressed(key->key(), key->modifiers(), windowOf(watched));
         break;
     }
     case QEvent::KeyRelease: {
@@ -89,6 +117,16 @@ bool KeyStateTracker::eventFilter(QObject* watched, QEvent* event) {
         // Events from the window system carry the true modifier state; events that
         // widgets make up and send themselves may not.
         if (event->spontaneous()) mModifiers = static_cast<const QInputEvent*>(event)->modifiers();
+        break;
+    case QEvent::WindowBlocked:
+        // Qt drops every key event to a window under a modal one: the release of the key
+        // that asked the question among them.
+        forgetKeysPressedIn(windowOf(watched));
+        break;
+    case QEvent::Hide:
+        // The window system sends a release to the window the key was pressed in (or that
+        // grabbed the keyboard: a menu); once that window is gone, it has nowhere to go.
+        if (watched->isWindowType()) forgetKeysPressedIn(static_cast<const QWindow*>(watched));
         break;
     default:
         if (isDeactivation(event)) releaseAll();

@@ -12,6 +12,11 @@
 //   by more than one per press, so compare serials, never count with them.
 // When the application stops being active, every key counts as released and the modifiers
 // are cleared: the release of a key held while switching away never reaches us.
+// A key counts as released too when a window its press went to is blocked by a modal one
+// or hides: a question, menu or window that takes the release never leaves the key held
+// (Qt drops key events to a blocked window; the window system's release of a key pressed
+// in a window or menu that closed has no window to go to). Its press still counts for a
+// watch made before it, and a key truly still held comes back with its next auto-repeat.
 //
 // Long loops on the UI thread watch for Escape like this:
 //     KeyPressWatch escape;                   // Qt::Key_Escape by default
@@ -24,8 +29,12 @@
 // UI thread only: key events and the filter live there.
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
+
+class QWindow;
 
 class KeyStateTracker : public QObject {
     Q_OBJECT
@@ -54,10 +63,14 @@ protected:
 
 private:
     explicit KeyStateTracker(QObject* parent);
-    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers, QWindow* window);
+    // Counts as released every held key whose press went to window.
+    void forgetKeysPressedIn(const QWindow* window);
     void keyReleased(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 
     QSet<int> mDown;
+    // The windows each held key's press went to (the window system's and the taker's).
+    QHash<int, QList<QPointer<QWindow>>> mPressedIn;
     QHash<int, quint64> mPressSerials;
     Qt::KeyboardModifiers mModifiers;
 };

@@ -274,6 +274,16 @@ TextEncoding TextEncoding::detectBom(const QByteArray& bytes, int* bomLength) {
     return {};
 }
 
+qsizetype TextEncoding::wholeUtf8Length(QByteArrayView bytes) {
+    // Back over continuation bytes to the start of the last character.
+    qsizetype start = bytes.size();
+    while (start > 0 && (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80) --start;
+    if (start == 0) return bytes.size();
+    const auto lead = static_cast<unsigned char>(bytes[start - 1]);
+    const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return bytes.size() - (start - 1) < length ? start - 1 : bytes.size();
+}
+
 bool TextEncoding::isValidUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = p + bytes.size();

@@ -88,6 +88,10 @@ public:
     // True when bytes are well-formed UTF-8: no overlong forms, no surrogates, nothing
     // above U+10FFFF, no truncated sequence.
     static bool isValidUtf8(const QByteArray& bytes);
+    // The length of UTF-8 bytes without a last character whose bytes are not all there (as
+    // far as its first byte tells): the whole length when none is cut. Text cut there and
+    // decoded part by part reads as the whole does.
+    static qsizetype wholeUtf8Length(QByteArrayView bytes);
 
     bool isNull() const { return mEntry == nullptr; }
     int code() const;                 // 0 for the null encoding

@@ -48,13 +48,13 @@ PrintToolbar::PrintToolbar(QWidget* parent) : Toolbar(parent) {
     Print = toolItem("Print", "Print All", ToolButton::PushButton, "TB_Print");
     PrintCurrentPage = toolItem("PrintCurrentPage", "Print Page", ToolButton::PushButton, "TB_PrintCurrentPage");
     SaveAsPDF = toolItem("SaveAsPDF", "Save As PDF", ToolButton::PushButton, "TB_SaveAsPDF");
-    ToolItem4 = toolItem("ToolItem4", "Untitled", ToolButton::Separator, nullptr);
+    SeparatorAfterSaveAsPDF = toolItem("SeparatorAfterSaveAsPDF", "Untitled", ToolButton::Separator, nullptr);
     PrevPage = toolItem("PrevPage", "Previous Page", ToolButton::PushButton, "TB_PreviousPage");
     NextPage = toolItem("NextPage", "Next Page", ToolButton::PushButton, "TB_NextPage");
-    ToolItem7 = toolItem("ToolItem7", "Untitled", ToolButton::FlexibleSpace, nullptr);
+    FlexibleSpace = toolItem("FlexibleSpace", "Untitled", ToolButton::FlexibleSpace, nullptr);
     CancelPreview = toolItem("CancelPreview", "Cancel", ToolButton::PushButton, "TB_Cancel");
     ClosePreview = toolItem("ClosePreview", "Close Preview", ToolButton::PushButton, "TB_CloseWindow");
-    for (const auto& item : {Print, PrintCurrentPage, SaveAsPDF, ToolItem4, PrevPage, NextPage, ToolItem7,
-                             CancelPreview, ClosePreview})
+    for (const auto& item : {Print, PrintCurrentPage, SaveAsPDF, SeparatorAfterSaveAsPDF, PrevPage, NextPage,
+                             FlexibleSpace, CancelPreview, ClosePreview})
         append(item);
 }

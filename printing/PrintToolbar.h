@@ -15,10 +15,10 @@ public:
     std::shared_ptr<ToolButton> Print;
     std::shared_ptr<ToolButton> PrintCurrentPage;
     std::shared_ptr<ToolButton> SaveAsPDF;
-    std::shared_ptr<ToolButton> ToolItem4;
+    std::shared_ptr<ToolButton> SeparatorAfterSaveAsPDF;
     std::shared_ptr<ToolButton> PrevPage;
     std::shared_ptr<ToolButton> NextPage;
-    std::shared_ptr<ToolButton> ToolItem7;
+    std::shared_ptr<ToolButton> FlexibleSpace;
     std::shared_ptr<ToolButton> CancelPreview;
     std::shared_ptr<ToolButton> ClosePreview;
 };

@@ -181,22 +181,22 @@ void WPrint::Layout() {
     mLocks->lock(PrintGroupBox, true, true, true, false);
     QWidget* box = PrintGroupBox;
 
-    StaticText1 = optionLabel(box, QStringLiteral("Paper Format:"), inBox(26, 48, 86, 20));
+    PaperFormatLabel = optionLabel(box, QStringLiteral("Paper Format:"), inBox(26, 48, 86, 20));
     PopupFormat = optionPopup(box, {QStringLiteral("A4"), QStringLiteral("Letter")}, inBox(124, 48, 225, 20));
-    StaticText3 = optionLabel(box, QStringLiteral("Orientation:"), inBox(26, 79, 86, 20));
+    OrientationLabel = optionLabel(box, QStringLiteral("Orientation:"), inBox(26, 79, 86, 20));
     PopupOrientation =
         optionPopup(box, {QStringLiteral("Portrait"), QStringLiteral("Landscape")}, inBox(124, 79, 225, 20));
     CheckScale = optionCheck(box, QStringLiteral("Fit to Page Width"), inBox(375, 49, 125, 17), false);
     CheckGrid = optionCheck(box, QStringLiteral("Grid and Background colors"), inBox(375, 77, 179, 19), false);
-    StaticText4 = optionLabel(box, QStringLiteral("Your logo:"), inBox(26, 110, 86, 20));
+    LogoLabel = optionLabel(box, QStringLiteral("Your logo:"), inBox(26, 110, 86, 20));
     LogoCanvas = new QLabel(box);
     LogoCanvas->setGeometry(inBox(124, 110, 133, 63));
     LogoCanvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LogoCanvas->setAttribute(Qt::WA_TranslucentBackground);
     CheckPrintSQL = optionCheck(box, QStringLiteral("Print SQL statements"), inBox(375, 105, 148, 19), true);
-    ColorWell1 = colorWell(box, inBox(554, 74, 36, 22), 0xE3E3E3);
-    ColorWell2 = colorWell(box, inBox(602, 74, 36, 22), 0xC3E7FF);
-    ColorWell3 = colorWell(box, inBox(650, 74, 36, 22), 0xBFBFBF);
+    HeaderColorWell = colorWell(box, inBox(554, 74, 36, 22), 0xE3E3E3);
+    EvenRowColorWell = colorWell(box, inBox(602, 74, 36, 22), 0xC3E7FF);
+    OddRowColorWell = colorWell(box, inBox(650, 74, 36, 22), 0xBFBFBF);
     ChooseLogoButton = new QPushButton(QStringLiteral("Choose..."), box);
     ChooseLogoButton->setGeometry(inBox(269, 111, 80, 20));
     ChooseLogoButton->setFont(small);
@@ -339,7 +339,7 @@ PrintOptionValues WPrint::values() const {
     v.landscape = PopupOrientation->currentText().compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0;
     v.fitToPageWidth = CheckScale->isChecked();
     v.gridAndColours = CheckGrid->isChecked();
-    v.colours = {ColorWell1->getColor(), ColorWell2->getColor(), ColorWell3->getColor()};
+    v.colours = {HeaderColorWell->getColor(), EvenRowColorWell->getColor(), OddRowColorWell->getColor()};
     v.printSQL = CheckPrintSQL->isChecked();
     v.printColumnNames = CheckPrintNames->isChecked();
     v.changeFont = CheckChangeFont->isChecked();

@@ -1,6 +1,7 @@
 #include "records/RecordModel.h"
 
 #include "app/util/SqlTextHelpers.h"
+#include "platform/Text.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
@@ -37,7 +38,9 @@ bool boundValue(Database& db, const RecordModel::Field& f, SqlValue& out, QStrin
         out = SqlValue(v);
         return true;
     }
-    default: return asText();
+    default:
+        if (f.keepsClass && !f.heldText && CellWriteBack::ParseNumberC(f.text, out)) return true;
+        return asText();
     }
 }
 // A loaded value's kind: its storage class, where the declared kind would show or write it
@@ -56,7 +59,10 @@ int kindOf(int declared, const DatabaseField& v) {
 RecordModel::RecordModel(Database& db, const QString& table, const TextEncoding& encoding)
     : mDb(db), mTable(table), mEncoding(encoding) {
     const ConnectionLogPause ownReads(mDb);
-    const auto rs = mDb.SQLSelect(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_xinfo(?1) WHERE hidden <> 1;"),
+    const auto rs = mDb.SQLSelect(QStringLiteral("SELECT name, type, \"notnull\", "
+                                                 "(SELECT strict FROM pragma_table_list(?1) ORDER BY schema = 'temp' DESC, "
+                                                 "schema = 'main' DESC LIMIT 1) "
+                                                 "FROM pragma_table_xinfo(?1) WHERE hidden <> 1;"),
                                   {SqlValue(table)});
     if (!rs) {
         mError = QStringLiteral("Unable to obtain table definition.\n\n") + mDb.ErrorMessage();
@@ -68,6 +74,8 @@ RecordModel::RecordModel(Database& db, const QString& table, const TextEncoding&
         f.name = rs->IdxField(1).StringValue();
         f.declaredKind = f.kind = FieldType(rs->IdxField(2).StringValue().toLower());
         f.notNull = rs->IdxField(3).IntegerValue() != 0;
+        const QString type = rs->IdxField(2).StringValue().trimmed();
+        f.keepsClass = type.isEmpty() || (rs->IdxField(4).IntegerValue() != 0 && Text::equalsIgnoreCase(type, u"ANY"));
         names << f.name;
         mFields.push_back(f);
     }
@@ -100,7 +108,7 @@ void RecordModel::clearValues() {
         f.kind = f.declaredKind;
         f.text.clear();
         f.bytes.clear();
-        f.isNull = f.changed = false;
+        f.isNull = f.changed = f.heldText = false;
         f.form = CellWriteBack::TextForm::chosen(mEncoding);
     }
 }
@@ -158,6 +166,7 @@ bool RecordModel::load(const QString& sql, std::optional<qint64> bound) {
         else if (f.kind == Blob)
             f.bytes = v.NativeValue();
         else if (v.Kind() == SqlKind::Text) {
+            f.heldText = true;
             f.text = Utils::SafeGetData(v.NativeValue(), mEncoding, -1);
             f.form = CellWriteBack::TextForm::of(v.NativeValue(), mEncoding);
         } else
@@ -189,6 +198,7 @@ bool RecordModel::setNull(int i) {
     if (f.isNull) return false;
     f.revision = ++mRevisions;
     f.isNull = f.changed = true;
+    f.heldText = false;
     f.kind = f.declaredKind;
     f.text.clear();
     f.bytes.clear();

@@ -45,6 +45,10 @@ public:
         int declaredKind = Text;  // from the column's declared type
         int kind = Text;          // how the value is shown, edited and written: its own class
         bool notNull = false;
+        // The column keeps the class it is given (no declared type, or ANY in a STRICT table):
+        // a number typed where it held no text is written as a number, as SQL would.
+        bool keepsClass = false;
+        bool heldText = false;  // the loaded value was text, which an edit keeps text
         // The value: the text of a text, integer or real field, the bytes of a BLOB.
         QString text;
         QByteArray bytes;

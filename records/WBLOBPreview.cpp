@@ -13,6 +13,7 @@
 #include "platform/UiService.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
+#include "platform/db/OpenDatabases.h"
 #include "report/util/ReportPaths.h"
 #include "schema/DatabaseExtensions.h"
 
@@ -123,6 +124,11 @@ void WBLOBPreview::SaveToFile() {
     const QString path =
         UiService::instance().chooseSaveFile(this, QStringLiteral("Save BLOB to file"), SuggestedSavePath(mColumnName), QString());
     if (path.isEmpty()) return;
+    if (const QString refusal = OpenDatabases::WriteRefusal(path); !refusal.isEmpty()) {
+        UiService::instance().showMessage(this, QString(), QStringLiteral("Unable to write the file."), refusal,
+                                          MessageBoxRequest::Critical);
+        return;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(mValue) != mValue.size() || !file.commit())
         UiService::instance().showMessage(this, QString(), QStringLiteral("Unable to write the file."), file.errorString(),

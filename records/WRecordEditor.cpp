@@ -24,6 +24,7 @@
 #include "formattedtext/FormattedText.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 #include "records/RecordFields.h"
 #include "records/RecordModel.h"
 
@@ -282,6 +283,11 @@ void WRecordEditor::DoAction(int action, int row) {
     } else if (action == 3) {
         const QString path = UiService::instance().chooseSaveFile(this, QStringLiteral("Save value to file"), QString(), QString());
         if (path.isEmpty()) return;
+        if (const QString refusal = OpenDatabases::WriteRefusal(path); !refusal.isEmpty()) {
+            UiService::instance().showMessage(this, QString(), QStringLiteral("Unable to write the file."), refusal,
+                                              MessageBoxRequest::Warning);
+            return;
+        }
         QSaveFile file(path);
         const QByteArray data = blob ? f.bytes : f.text.toUtf8();
         if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())

@@ -1,8 +1,12 @@
 #include "records/WSticky.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/dialogs/DialogKit.h"
 #include "platform/EdgeLocks.h"
@@ -25,9 +29,10 @@ WSticky::WSticky(const QString& title, const QString& text, const QString& rowid
     TitleField->setGeometry(36, 14, 353, 24);
     TitleField->setStyleSheet(QStringLiteral("color: black; background: transparent"));
     locks->lock(TitleField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
-    DescField = new QLabel(text, this);
+    DescField = new QLabel(this);
     DescField->setTextFormat(Qt::PlainText);
     DescField->setFont(DialogKit::systemFont());
+    DescField->setText(shownPart(text, DescField->font()));
     DescField->setWordWrap(true);
     DescField->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DescField->setGeometry(36, 55, 353, 249);
@@ -39,6 +44,22 @@ WSticky::WSticky(const QString& title, const QString& text, const QString& rowid
                                                             {PopupItem{QStringLiteral("Edit..."), QStringLiteral("Edit")}});
         if (chosen) DoEdit();
     });
+}
+
+// A label lays out all of its text to size and paint it, at some hundred bytes a character,
+// while the paper shows only its start.
+QString WSticky::shownPart(const QString& text, const QFont& font) {
+    QSize largest;
+    for (const QScreen* screen : QGuiApplication::screens()) largest = largest.expandedTo(screen->size());
+    if (largest.isEmpty()) largest = QSize(8192, 8192);
+    const qsizetype lines = largest.height() / std::max(1, QFontMetrics(font).lineSpacing()) + 1;
+    // No character that shows is narrower than a pixel.
+    qsizetype end = std::min<qsizetype>(text.size(), lines * largest.width());
+    qsizetype ends = 0;
+    for (qsizetype i = 0; i < end; ++i)
+        if (text[i] == u'\n' && ++ends == lines) end = i;
+    if (end < text.size() && end > 0 && text[end - 1].isHighSurrogate()) --end;
+    return end < text.size() ? text.left(end) : text;
 }
 
 QList<int> WSticky::ruledLines(int height) {

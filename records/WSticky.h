@@ -5,12 +5,14 @@
 // the text's context menu offers "Edit...", which hides the note, runs EditNote (the note
 // editor on the note's row id, set by the program's top) and then closes the note, saved
 // or not. Without an EditNote it says the note editor is not available. Any number can be
-// open at once; each keeps the text it was given.
+// open at once; each keeps the text it was given, as much of it as its paper can show on the
+// largest screen (shownPart).
 
 #include <QString>
 #include <QWidget>
 #include <functional>
 
+class QFont;
 class QLabel;
 
 class WSticky : public QWidget {
@@ -28,6 +30,10 @@ public:
     void DoEdit();
     // The y of every ruled line for a paper height (55, 70, ... while y <= height).
     static QList<int> ruledLines(int height);
+    // The start of text that the paper can show in font, however large the window grows: as
+    // many lines as the tallest screen holds, of at most as many characters as the widest
+    // screen has pixels.
+    static QString shownPart(const QString& text, const QFont& font);
 
 protected:
     void paintEvent(QPaintEvent*) override;

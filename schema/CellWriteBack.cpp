@@ -147,6 +147,21 @@ QString unwritableMessage(const QString& character, const TextEncoding& encoding
         .arg(name, what);
 }
 
+// Whether the edit's column keeps every value as it is bound: no declared type (or ANY in
+// a STRICT table), so no affinity makes typed digits a number.
+bool keepsBoundClass(Database& db, const CellEdit& edit) {
+    const ConnectionLogPause ownRead(db);  // the program's look, not the user's statement
+    auto rs = db.SQLSelect(QStringLiteral("SELECT c.type, l.strict FROM pragma_table_list AS l "
+                                          "JOIN pragma_table_xinfo(l.name, l.schema) AS c "
+                                          "WHERE l.name = ?1 COLLATE NOCASE AND (?2 = '' OR l.schema = ?2 COLLATE NOCASE) "
+                                          "AND c.name = ?3 COLLATE NOCASE "
+                                          "ORDER BY l.schema = 'temp' DESC, l.schema = 'main' DESC LIMIT 1;"),
+                           {SqlValue(edit.table), SqlValue(edit.schema), SqlValue(edit.column)});
+    if (!rs || rs->AfterLastRow()) return false;
+    const QString type = rs->IdxField(1).StringValue().trimmed();
+    return type.isEmpty() || (rs->IdxField(2).IntegerValue() != 0 && Text::equalsIgnoreCase(type, u"ANY"));
+}
+
 long long changedRows(Database& db) {
     if (SQLiteConnection* sqlite = db.Local()) return sqlite->Changes();
     return DatabaseExtensions::Changes(db);
@@ -313,8 +328,10 @@ FormedValue FormValue(Database& db, const CellEdit& edit) {
         return out;
     }
     if (!edit.noQuote) {
-        // Typed text is never SQL here: "2024-12" stays that text, not 2012.
-        if (edit.numeric && ParseNumberC(edit.text, out.value)) {
+        // Typed text is never SQL here: "2024-12" stays that text, not 2012. A NULL takes
+        // the class its column gives: typed into a column that keeps what it is given, a
+        // number is a number, as any other column's affinity would make it.
+        if (ParseNumberC(edit.text, out.value) && (edit.numeric || (edit.heldNull && keepsBoundClass(db, edit)))) {
             out.ok = true;
             return out;
         }

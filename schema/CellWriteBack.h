@@ -28,9 +28,11 @@
 //                      must compile whole, with no second statement and no parameters, and
 //                      give one row of one value; that value is bound. Text that does not
 //                      compile is refused with the engine's message, and nothing is written.
-//   numeric            (a numeric column, or a cell that held a number) a number in the C
-//                      locale, read whole, is bound as an integer or a real, in no text
-//                      encoding; any other text ("2024-12", "abc") as text
+//   numeric            (a numeric column, a cell that held a number, or a cell that held
+//                      NULL in a column without a declared type or of type ANY in a STRICT
+//                      table) a number in the C locale, read whole, is bound as an integer
+//                      or a real, in no text encoding; any other text ("2024-12", "abc") as
+//                      text
 //   otherwise          the text, bound as text
 // The column's affinity then applies as it does to any UPDATE ('3' for a TEXT column).
 //
@@ -142,6 +144,7 @@ struct CellEdit {
     bool isBlob = false;
     bool noQuote = false;
     bool numeric = false;
+    bool heldNull = false;  // the cell held NULL before the edit
     TextForm textForm;  // how text is written (see above)
 };
 

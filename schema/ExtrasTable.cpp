@@ -8,6 +8,7 @@
 
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
+#include "platform/TextEncoding.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace DatabaseExtensions {
@@ -25,6 +26,42 @@ void fillPairs(Database& db, const QString& sql, QStringList& names, QStringList
         names << rs->IdxField(1).StringValue();
         rowids << rs->IdxField(2).StringValue();
     }
+}
+
+// A note of a local file is read from its pages in parts, each turned into text as it comes
+// (as StringValue turns a value's bytes into text: as UTF-8), so a large one costs its text
+// and a part of its bytes, never its bytes whole beside its text (a start-up note opens with
+// the file, with no step of the user's). False where that does not hold (a server, a number
+// or NULL, a text stored as UTF-16): the value is read whole.
+constexpr qint64 kTextPartBytes = qint64(1) << 20;
+
+bool readTextInParts(Database& db, qlonglong rowid, QString& value) {
+    SQLiteConnection* local = db.Local();
+    if (!local) return false;
+    const bool utf8 = GetEncoding(db) == QLatin1String("UTF-8");
+    SQLiteConnection::ValuePart read;
+    QString text;
+    QByteArray carried;  // the start of a character whose other bytes come in the next part
+    bool refused = false;
+    const auto take = [&](QByteArrayView part) {
+        if (read.kind == SqlKind::Text && !utf8) {
+            refused = true;
+            return false;
+        }
+        if (text.isEmpty()) text.reserve(qsizetype(read.size));  // a character or more a byte
+        carried += part;
+        const qsizetype whole = TextEncoding::wholeUtf8Length(carried);
+        text += QString::fromUtf8(carried.constData(), whole);
+        carried.remove(0, whole);
+        return true;
+    };
+    if (!local->ReadValueParts(QString(), QString::fromLatin1(kExtrasTable), QStringLiteral("value"),
+                               QStringLiteral("rowid"), rowid, kTextPartBytes, take, read) ||
+        refused || (read.kind != SqlKind::Text && read.kind != SqlKind::Blob))
+        return false;
+    text += QString::fromUtf8(carried);
+    value = std::move(text);
+    return true;
 }
 }  // namespace
 
@@ -97,13 +134,16 @@ bool GetExtraByRowIDWithin(Database& db, const QString& rowid, qint64 maxValueBy
     if (maxValueBytes >= 0) valueBytes = ExtraValueBytes(db, id);
     // A value past the bound is left where it is: the statement names no value.
     const bool readValue = maxValueBytes < 0 || valueBytes <= maxValueBytes;
-    auto rs = db.SQLSelect(readValue ? QStringLiteral("SELECT name, kind, value FROM tabloria_extras WHERE rowID=?;")
-                                     : QStringLiteral("SELECT name, kind FROM tabloria_extras WHERE rowID=?;"),
+    QString inParts;
+    const bool readInParts = readValue && readTextInParts(db, id, inParts);
+    auto rs = db.SQLSelect(readValue && !readInParts
+                               ? QStringLiteral("SELECT name, kind, value FROM tabloria_extras WHERE rowID=?;")
+                               : QStringLiteral("SELECT name, kind FROM tabloria_extras WHERE rowID=?;"),
                            {SqlValue(id)});
     if (!rs || rs->AfterLastRow()) return false;
     name = rs->IdxField(1).StringValue();
     kind = rs->IdxField(2).StringValue();
-    value = readValue ? rs->IdxField(3).StringValue() : QString();
+    value = readInParts ? inParts : readValue ? rs->IdxField(3).StringValue() : QString();
     return true;
 }
 

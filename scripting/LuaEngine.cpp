@@ -69,11 +69,17 @@ namespace {
 //
 // Given the record set the function moves, the rows it reads count against the script's
 // memory cap as they come: past it the statement is interrupted (limitReached).
+//
+// Inside the user's transaction (keepUsers) a stop lets a writing statement end rather than
+// interrupt it, which would make the engine roll back the user's whole transaction; the
+// script then stops, and its end takes back its own changes (StatementProgress.h).
 class ScriptStatements {
 public:
-    ScriptStatements(LuaScriptContext& c, Database* db, const RecordSetObject* reading = nullptr)
+    ScriptStatements(LuaScriptContext& c, Database* db, const RecordSetObject* reading = nullptr,
+                     bool keepUsers = false)
         : mEngine(c.engine()), mProgress(ownerOf(mEngine), db, QStringLiteral("Running the script...")) {
         mProgress.SetApplicationModal(true);
+        mProgress.SetKeepsTransaction(keepUsers);
         LuaScript* engine = mEngine;
         mProgress.SetStopCheck([engine] { return engine && engine->StopNow(); });
         if (reading && engine)
@@ -150,11 +156,8 @@ bool inUsersTransaction(const DatabaseObject& d) {
     return d.savepointOn && d.savepointOn == d.db() && d.savepointOn->InTransaction();
 }
 
-const QString kRollsBackTheUsersTransaction = QStringLiteral(
-    "The statement would make the database engine roll back the whole open transaction on a conflict (an OR "
-    "ROLLBACK clause, or ON CONFLICT ROLLBACK in a constraint of its table): the script runs inside the "
-    "transaction the user opened, which only the user commits or rolls back. Write OR ABORT (or OR FAIL, OR "
-    "IGNORE) to have a conflict end the statement alone. The statement did not run.");
+const QString kRollsBackTheUsersTransaction = TransactionGuard::rollbackRefusalText(
+    QStringLiteral("the script runs inside the transaction the user opened, which only the user commits or rolls back."));
 
 const QString kKeepsTheUsersTransaction = QStringLiteral(
     "The script may not end or begin a transaction here, nor release or roll back to a savepoint it did not "
@@ -184,10 +187,10 @@ private:
 };
 
 // After a statement of the script inside the user's transaction: when the engine ended that
-// transaction on the statement's failure (a trigger's RAISE(ROLLBACK), a full disk, an
-// interrupted write), the user's work since BEGIN is gone. The run fails at once (a pcall
-// cannot carry on in autocommit, writing straight to the file), and the message says so in
-// the script's error and on the window's status line.
+// transaction on the statement's failure (a full disk, memory exhausted, a write the user
+// chose to stop at that cost), the user's work since BEGIN is gone. The run fails at once
+// (a pcall cannot carry on in autocommit, writing straight to the file), and the message
+// says so in the script's error and on the window's status line.
 void checkUsersTransaction(LuaScriptContext& c, DatabaseObject& d, bool wasOpen) {
     Database* db = d.db();
     if (!wasOpen || !db || db != d.savepointOn || db->InTransaction()) return;
@@ -269,14 +272,14 @@ bool withinCap(LuaScriptContext& c, RecordSetObject& r, bool interrupted = false
 int DatabaseSQLSelect(LuaScriptContext& c) {
     auto d = database(c, "SQLSelect", 1);
     if (!d) return 0;
-    const ScriptStatements statements(c, d->db());
+    const bool usersOpen = inUsersTransaction(*d);
+    const ScriptStatements statements(c, d->db(), nullptr, usersOpen);
     const QString sql = c.GetString(2);
     // A query that only reads keeps a window of its rows, reading those before it again when
     // the script goes back; any other keeps what it stepped.
     SQLiteConnection* local = d->db()->Local();
     const bool window = local && SqlStatements::AllReadOnly(*local, sql);
     std::unique_ptr<RecordSet> rs;
-    const bool usersOpen = inUsersTransaction(*d);
     {
         const GuardedText guarded(*d);
         rs = d->db()->SQLSelect(sql, {}, window ? RecordSet::Retention::Window : RecordSet::Retention::AllRows);
@@ -297,8 +300,8 @@ int DatabaseSQLSelect(LuaScriptContext& c) {
 int DatabaseSQLExecute(LuaScriptContext& c) {
     auto d = database(c, "SQLExecute", 1);
     if (!d) return 0;
-    const ScriptStatements statements(c, d->db());
     const bool usersOpen = inUsersTransaction(*d);
+    const ScriptStatements statements(c, d->db(), nullptr, usersOpen);
     {
         const GuardedText guarded(*d);
         d->db()->SQLExecute(c.GetString(2));

@@ -32,7 +32,7 @@ WExtrasEditor::WExtrasEditor(Database* database, const QString& rowid, QWidget* 
     CancelButton = DialogKit::fixedButton(this, QStringLiteral("Cancel"), QRect(268, 360, 80, 20));
     NameField = new QLineEdit(this);
     TitleField = new QLabel(this);
-    ViewSeparator1 = DialogKit::separator(this, QRect(20, 45, 420, 4));
+    NameSeparator = DialogKit::separator(this, QRect(20, 45, 420, 4));
     ValueField = CodeFields::make(this, sqlField ? CodeFields::Kind::SQL : CodeFields::Kind::PlainText);
 
     mLocks = new EdgeLocks(this);

@@ -40,7 +40,7 @@ public:
     PushButtonFixed* CancelButton = nullptr;
     QLineEdit* NameField = nullptr;
     QLabel* TitleField = nullptr;
-    QFrame* ViewSeparator1 = nullptr;
+    QFrame* NameSeparator = nullptr;
     CodeEditField* ValueField = nullptr;
 
     void SaveButton_Action();

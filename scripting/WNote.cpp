@@ -24,7 +24,7 @@ WNote::WNote(Database* database, const QString& rowid, QWidget* parent)
     StartupCheckbox->setGeometry(20, 328, 420, 20);
     mLocks->lock(NameField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
     mLocks->lock(TitleField, EdgeLocks::Left | EdgeLocks::Top);
-    mLocks->lock(ViewSeparator1, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
+    mLocks->lock(NameSeparator, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
     mLocks->lock(ValueField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
     mLocks->lock(StartupCheckbox, EdgeLocks::Left | EdgeLocks::Bottom);
     setTabOrder(NameField, ValueField);

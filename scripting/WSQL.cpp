@@ -17,16 +17,16 @@ WSQL::WSQL(Database* database, const QString& rowid, QWidget* parent)
     NameField->setGeometry(101, 14, 339, 22);
     TitleField->setText(QStringLiteral("SQL Name:"));
     TitleField->setGeometry(18, 15, 82, 20);
-    Label1 = new QLabel(QStringLiteral("Type here the SQL statement to save into the database. Once saved it can be "
-                                       "used as a shortcut from the History buttons."),
-                        this);
-    Label1->setWordWrap(true);
-    Label1->setGeometry(18, 56, 422, 31);
+    HintLabel = new QLabel(QStringLiteral("Type here the SQL statement to save into the database. Once saved it can be "
+                                          "used as a shortcut from the History buttons."),
+                           this);
+    HintLabel->setWordWrap(true);
+    HintLabel->setGeometry(18, 56, 422, 31);
     ValueField->setGeometry(18, 90, 422, 258);
     mLocks->lock(NameField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
     mLocks->lock(TitleField, EdgeLocks::Left | EdgeLocks::Top);
-    mLocks->lock(ViewSeparator1, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
-    mLocks->lock(Label1, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
+    mLocks->lock(NameSeparator, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
+    mLocks->lock(HintLabel, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
     mLocks->lock(ValueField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
     setTabOrder(NameField, ValueField);
     load();

@@ -8,7 +8,7 @@ class WSQL : public WExtrasEditor {
 public:
     WSQL(Database* database, const QString& rowid, QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
+    QLabel* HintLabel = nullptr;
 
     bool SaveSQL();
 

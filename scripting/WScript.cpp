@@ -38,10 +38,10 @@ WScript::WScript(std::function<Database*()> database, const QString& name, const
     Lua = new LuaScript(this);
     Lua->ConsoleOutput = [this](const QString& text) { Lua_ConsoleOutput(text); };
 
-    LuaScriptField1 = CodeFields::makeLua(this);
-    LuaScriptField1->setGeometry(20, 14, 635, 280);
+    ScriptField = CodeFields::makeLua(this);
+    ScriptField->setGeometry(20, 14, 635, 280);
     QStringList words = ScriptUtils::ReservedKeywordsArray();
-    LuaScriptField1->setAutoCompleteOptions(words);
+    ScriptField->setAutoCompleteOptions(words);
     RunButton = DialogKit::button(this, QStringLiteral("Run"), 575, 299, 80);
     LogField = static_cast<SimpleEditField*>(CodeFields::make(this, CodeFields::Kind::PlainText));
     LogField->setGeometry(20, 333, 635, 116);
@@ -51,7 +51,7 @@ WScript::WScript(std::function<Database*()> database, const QString& name, const
     SaveButton->setDefault(true);
 
     mLocks = new EdgeLocks(this);
-    mLocks->lock(LuaScriptField1, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
+    mLocks->lock(ScriptField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
     mLocks->lock(RunButton, EdgeLocks::Right | EdgeLocks::Bottom);
     mLocks->lock(LogField, EdgeLocks::Left | EdgeLocks::Right | EdgeLocks::Bottom);
     mLocks->lock(CancelButton, EdgeLocks::Right | EdgeLocks::Bottom);
@@ -84,11 +84,11 @@ int WScript::ErrorLine(const QString& message, const QString& chunk) {
 
 void WScript::SetUp() {
     setWindowTitle(mName);
-    LuaScriptField1->setText(mContent.isEmpty() ? Header(mName) : mContent);
+    ScriptField->setText(mContent.isEmpty() ? Header(mName) : mContent);
 }
 
 QString WScript::logText() const { return LogField->text(); }
-QString WScript::scriptText() const { return LuaScriptField1->text(); }
+QString WScript::scriptText() const { return ScriptField->text(); }
 
 void WScript::Lua_ConsoleOutput(const QString& text) { LogField->insertText(text, false); }
 
@@ -98,7 +98,7 @@ void WScript::RunButton_Action() {
         return;
     }
     LogField->setText(QString());
-    LuaScriptField1->showErrorLine(-1);
+    ScriptField->showErrorLine(-1);
     const QString text = scriptText();
     if (text.isEmpty()) {
         if (Beep) Beep();
@@ -134,9 +134,9 @@ void WScript::RunLua(const QString& text) {
     // Marks the failing line of the field and puts the caret at its start.
     const qsizetype lines = scriptText().count(QLatin1Char('\n')) + 1;
     if (const int line = ErrorLine(message, ChunkName(mName)); line > 0 && line <= lines) {
-        LuaScriptField1->showErrorLine(line - 1);
-        LuaScriptField1->setInsertionPoint(line - 1, 0, false);
-        LuaScriptField1->setFocus();
+        ScriptField->showErrorLine(line - 1);
+        ScriptField->setInsertionPoint(line - 1, 0, false);
+        ScriptField->setFocus();
     }
 }
 

@@ -38,7 +38,7 @@ public:
 
     LuaScript* Lua = nullptr;
     SimpleEditField* LogField = nullptr;
-    LuaScriptField* LuaScriptField1 = nullptr;
+    LuaScriptField* ScriptField = nullptr;
     QPushButton* RunButton = nullptr;
     QPushButton* SaveButton = nullptr;
     QPushButton* CancelButton = nullptr;

@@ -41,14 +41,11 @@ public:
     void quotable(ExportBlock& line, QByteArrayView value) const {
         if (!mWrap.isEmpty()) {
             line.put(mWrap);
-            if (value.contains(mWrap))
-                line.put(QByteArray(value.data(), value.size()).replace(mWrap, mEscapedWrap));
-            else
-                line.put(value);
+            ExportRows::putReplaced(line, value, mWrap, mEscapedWrap);
             line.put(mWrap);
         } else if (needsRfcQuotes(value)) {
             line.put('"');
-            line.put(QByteArray(value.data(), value.size()).replace("\"", "\"\""));
+            ExportRows::putReplaced(line, value, "\"", "\"\"");
             line.put('"');
         } else {
             line.put(value);
@@ -96,7 +93,7 @@ TransferResult writeRows(Rows& rows, const DelimitedOptions& options, QIODevice&
     const int n = rows.columns();
     progress.setMessage(QStringLiteral("Exporting table ") + options.label + QStringLiteral(" ..."));
 
-    ExportBlock block;
+    ExportBlock block(out);
     QString why;
     if (options.header) {
         for (int i = 0; i < n; ++i) {
@@ -132,7 +129,7 @@ TransferResult writeRows(Rows& rows, const DelimitedOptions& options, QIODevice&
         if (progress.tick(result.rows)) return {TransferResult::Cancelled, QString(), result.rows, {}};
     }
     if (!rows.error().isEmpty()) return TransferResult::failed(rows.error());
-    if (block.size() && !block.flush(out, why)) return TransferResult::failed(why);
+    if (!block.flush(out, why)) return TransferResult::failed(why);
     return result;
 }
 

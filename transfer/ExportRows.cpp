@@ -4,7 +4,17 @@
 #include <cerrno>
 #include <cstring>
 
+void ExportBlock::drain() {
+    if (mFailure.isEmpty()) flush(*mOut, mFailure);
+    mSize = 0;
+}
+
 bool ExportBlock::flush(QIODevice& out, QString& why) {
+    if (!mFailure.isEmpty()) {
+        why = mFailure;
+        mSize = 0;
+        return false;
+    }
     qsizetype done = 0;
     bool retried = false;
     while (done < mSize) {
@@ -33,12 +43,26 @@ namespace ExportRows {
 
 void appendHex(ExportBlock& block, QByteArrayView bytes) {
     static const char digits[] = "0123456789ABCDEF";
-    char* out = block.grow(2 * bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = digits[b >> 4];
-        *out++ = digits[b & 15];
+    constexpr qsizetype kPart = ExportBlock::kBlockBytes / 2;
+    for (qsizetype at = 0; at < bytes.size(); at += kPart) {
+        const QByteArrayView part = bytes.sliced(at, std::min(kPart, bytes.size() - at));
+        char* out = block.grow(2 * part.size());
+        for (const char c : part) {
+            const auto b = static_cast<unsigned char>(c);
+            *out++ = digits[b >> 4];
+            *out++ = digits[b & 15];
+        }
     }
+}
+
+void putReplaced(ExportBlock& block, QByteArrayView bytes, QByteArrayView what, QByteArrayView with) {
+    qsizetype from = 0;
+    if (!what.isEmpty())
+        for (qsizetype at; (at = bytes.indexOf(what, from)) >= 0; from = at + what.size()) {
+            block.put(bytes.sliced(from, at - from));
+            block.put(with);
+        }
+    block.put(bytes.sliced(from));
 }
 
 bool RecordSetRows::next() {

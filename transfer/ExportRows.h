@@ -8,11 +8,15 @@
 // template. bytes() is a value's text as the engine gives it (a text's, a BLOB's bytes, a
 // number in SQLite's own text form), valid until the next row; real() is a REAL's double.
 //
-// ExportBlock: the output being built, plain copies into a buffer that only grows (a
-// QByteArray's own appends cost more than the copies here), written out whole once it
-// passes kBlockBytes. A device that takes less than it was given (a full disk takes what
-// fits, then nothing) is asked once more for the rest, so the failure comes with the
-// system's reason, never "Unknown error".
+// ExportBlock: the output being built, plain copies into a buffer (a QByteArray's own
+// appends cost more than the copies here), written out whole once it passes kBlockBytes.
+// Given its device, it streams: bytes that would not fit the buffer have what the buffer
+// holds written out first, and a run larger than the buffer goes out in parts, so a row
+// of values of hundreds of MB costs no copy of itself; a write that failed there is kept
+// for the next flush to tell, and what comes after it is dropped. Without a device (a
+// literal made for a caller) it keeps everything. A device that takes less than it was
+// given (a full disk takes what fits, then nothing) is asked once more for the rest, so the
+// failure comes with the system's reason, never "Unknown error".
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -34,12 +38,27 @@ class ExportBlock {
 public:
     static constexpr qsizetype kBlockBytes = 1 << 16;
 
+    // Keeps all it is given.
     ExportBlock() : mBuffer(kBlockBytes * 2, Qt::Uninitialized) {}
-    void put(const char* data, qsizetype n) { std::memcpy(grow(n), data, std::size_t(n)); }
+    // Streams to out (see the file comment).
+    explicit ExportBlock(QIODevice& out) : ExportBlock() { mOut = &out; }
+    void put(const char* data, qsizetype n) {
+        while (mOut && n > mBuffer.size() - mSize) {
+            const qsizetype part = mBuffer.size() - mSize;
+            std::memcpy(mBuffer.data() + mSize, data, std::size_t(part));
+            mSize += part;
+            drain();
+            data += part;
+            n -= part;
+        }
+        std::memcpy(grow(n), data, std::size_t(n));
+    }
     void put(QByteArrayView bytes) { put(bytes.data(), bytes.size()); }
     void put(char c) { *grow(1) = c; }
-    // Room for n bytes at the end, counted as written.
+    // Room for n bytes at the end, counted as written; a streaming block writes out what it
+    // holds first where they would not fit.
     char* grow(qsizetype n) {
+        if (mOut && mSize + n > mBuffer.size()) drain();
         if (mSize + n > mBuffer.size()) mBuffer.resize(std::max(mBuffer.size() * 2, mSize + n));
         char* at = mBuffer.data() + mSize;
         mSize += n;
@@ -47,19 +66,28 @@ public:
     }
     qsizetype size() const { return mSize; }
     QByteArrayView data() const { return QByteArrayView(mBuffer.constData(), mSize); }
-    bool full() const { return mSize >= kBlockBytes; }
-    // Writes the block out and empties it; false with the device's reason.
+    // Time to flush: it holds kBlockBytes, or a write of a streaming block failed.
+    bool full() const { return mSize >= kBlockBytes || !mFailure.isEmpty(); }
+    // Writes the block out and empties it; false with the device's reason, also for a write
+    // of a streaming block that failed before.
     bool flush(QIODevice& out, QString& why);
 
 private:
+    // A streaming block's write of what it holds; a failure is kept.
+    void drain();
+
     QByteArray mBuffer;
     qsizetype mSize = 0;
+    QIODevice* mOut = nullptr;
+    QString mFailure;
 };
 
 namespace ExportRows {
 
-// Bytes as upper-case hexadecimal, two digits each, onto the block.
+// Bytes as upper-case hexadecimal, two digits each, onto the block (a part at a time).
 void appendHex(ExportBlock& block, QByteArrayView bytes);
+// bytes onto the block with each what in them written as with instead.
+void putReplaced(ExportBlock& block, QByteArrayView bytes, QByteArrayView what, QByteArrayView with);
 
 class VmRows {
 public:

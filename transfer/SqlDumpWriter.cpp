@@ -145,7 +145,7 @@ struct TableColumns {
 class Dump {
 public:
     Dump(Database& db, const SqlDumpOptions& options, QIODevice& out, TransferProgress& progress)
-        : mDb(db), mOptions(options), mOut(out), mProgress(progress) {
+        : mDb(db), mOptions(options), mOut(out), mProgress(progress), mBlock(out) {
         for (const QString& table : options.tables) mTicked.insert(key(table));
     }
 
@@ -160,7 +160,7 @@ public:
         if (mOptions.indexes && !objects(QStringLiteral("index"), "indexes")) return finish();
         if (mOptions.triggers && !objects(QStringLiteral("trigger"), "triggers")) return finish();
         statement("COMMIT;");
-        if (mBlock.size() && !mBlock.flush(mOut, mResult.message)) mResult.status = TransferResult::Failed;
+        if (!mBlock.flush(mOut, mResult.message)) mResult.status = TransferResult::Failed;
         return mResult;
     }
 

@@ -2,11 +2,16 @@
 
 #include <QSaveFile>
 
+#include "platform/db/OpenDatabases.h"
+
 namespace TransferFile {
 
 QString unableToCreateMessage() { return QStringLiteral("Unable to create output file."); }
 
 TransferResult write(const QString& path, const std::function<TransferResult(QIODevice&)>& writer) {
+    // Written over, a database open here would be gone (through a link or another name too).
+    if (const QString refusal = OpenDatabases::WriteRefusal(path); !refusal.isEmpty())
+        return TransferResult::failed(refusal);
     QSaveFile file(path);
     // The writers hand over large blocks: no second buffer in between.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return TransferResult::failed(unableToCreateMessage());

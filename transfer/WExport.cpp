@@ -23,7 +23,7 @@
 #include "platform/UiService.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordSet.h"
-#include "schema/ControlsExtension.h"
+#include "schema/CheckListAndPopup.h"
 #include "schema/DatabaseExtensions.h"
 #include "transfer/DelimitedWriter.h"
 #include "transfer/RowDropTable.h"
@@ -281,7 +281,7 @@ TransferResult WExport::DoExportAction() {
     SqlParams params;
     std::unique_ptr<RecordSet> held;
     if (dump) {
-        ControlsExtension::GetSelected(*TablesListbox, dumpOptions.tables);
+        CheckListAndPopup::GetSelected(*TablesListbox, dumpOptions.tables);
         dumpOptions.createTables = CheckCreateTables->isChecked();
         dumpOptions.data = CheckData->isChecked();
         dumpOptions.views = CheckViews->isChecked();

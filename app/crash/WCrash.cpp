@@ -25,6 +25,7 @@
 #include "controls/chrome/PushButtonFixed.h"
 #include "platform/EdgeLocks.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 
 namespace {
 const QString kCrashEol = QStringLiteral("\n");
@@ -62,17 +63,17 @@ void WCrash::layOut() {
         g.drawPixmap(0, 0, CrashPictures::LoadFor(QStringLiteral("bug48"), BugIconCanvas->devicePixelRatioF()));
     };
 
-    StaticText4 = crashLabel(this,
-                        QStringLiteral("Use this form to submit feedback, crash reports or unexpected issues directly "
-                                       // the maker's name as the crash window shows it
-                                       "to the Orvane development team."),
-                        QRect(82, 34, 407, 55), DialogKit::systemFont(true));
-    StaticText4->setWordWrap(true);
-    StaticText2 = crashLabel(this, QStringLiteral("Please describe the issue or write your feedback here:"),
-                        QRect(20, 100, 433, 20), DialogKit::smallSystemFont());
-    ProgressWheel1 = new ProgressWheel(this);
-    ProgressWheel1->setGeometry(473, 100, 16, 16);
-    ProgressWheel1->setVisible(false);
+    IntroLabel = crashLabel(this,
+                            QStringLiteral("Use this form to submit feedback, crash reports or unexpected issues "
+                                           // the maker's name as the crash window shows it
+                                           "directly to the Orvane development team."),
+                            QRect(82, 34, 407, 55), DialogKit::systemFont(true));
+    IntroLabel->setWordWrap(true);
+    InfoFieldLabel = crashLabel(this, QStringLiteral("Please describe the issue or write your feedback here:"),
+                                QRect(20, 100, 433, 20), DialogKit::smallSystemFont());
+    SendingWheel = new ProgressWheel(this);
+    SendingWheel->setGeometry(473, 100, 16, 16);
+    SendingWheel->setVisible(false);
 
     InfoField = new QPlainTextEdit(this);
     InfoField->setFont(DialogKit::smallSystemFont());
@@ -82,12 +83,12 @@ void WCrash::layOut() {
     InfoField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     InfoField->setTabChangesFocus(true);
 
-    StaticText3 = crashLabel(this, QStringLiteral("E-mail address:"), QRect(20, 333, 108, 20), DialogKit::systemFont());
+    EMailLabel = crashLabel(this, QStringLiteral("E-mail address:"), QRect(20, 333, 108, 20), DialogKit::systemFont());
     EMailField = new QLineEdit(this);
     EMailField->setFont(DialogKit::smallSystemFont());
     EMailField->setGeometry(131, 334, 358, 22);
 
-    Separator1 = DialogKit::separator(this, QRect(20, 365, 469, 1));
+    ButtonsSeparator = DialogKit::separator(this, QRect(20, 365, 469, 1));
     CheckVersionButton = DialogKit::fixedButton(this, QStringLiteral("Check New Version"), QRect(20, 378, 148, 20));
     SendButton = DialogKit::fixedButton(this, QStringLiteral("Send Report"), QRect(359, 378, 130, 20));
     SendButton->setDefault(true);
@@ -99,13 +100,13 @@ void WCrash::layOut() {
     mLocks = new EdgeLocks(this);
     mLocks->lock(ErrorCanvas, E::Left | E::Top | E::Right);
     mLocks->lock(BugIconCanvas, E::Left | E::Top);
-    mLocks->lock(StaticText4, E::Left | E::Top | E::Right);
-    mLocks->lock(StaticText2, E::Left | E::Top);
-    mLocks->lock(ProgressWheel1, E::Right | E::Top);
+    mLocks->lock(IntroLabel, E::Left | E::Top | E::Right);
+    mLocks->lock(InfoFieldLabel, E::Left | E::Top);
+    mLocks->lock(SendingWheel, E::Right | E::Top);
     mLocks->lock(InfoField, E::Left | E::Top | E::Right | E::Bottom);
-    mLocks->lock(StaticText3, E::Left | E::Bottom);
+    mLocks->lock(EMailLabel, E::Left | E::Bottom);
     mLocks->lock(EMailField, E::Left | E::Right | E::Bottom);
-    mLocks->lock(Separator1, E::Left | E::Right | E::Bottom);
+    mLocks->lock(ButtonsSeparator, E::Left | E::Right | E::Bottom);
     mLocks->lock(CheckVersionButton, E::Left | E::Bottom);
     mLocks->lock(SendButton, E::Right | E::Bottom);
 }
@@ -151,13 +152,13 @@ void WCrash::SendButton_Action() {
         return;
     }
     SendButton->setEnabled(false);
-    ProgressWheel1->setVisible(true);
+    SendingWheel->setVisible(true);
     Sender->Send(ReportEndpoints::On(ReportEndpoints::ReportServer(), ReportEndpoints::kReportPath),
                  {{QStringLiteral("subject"), Subject()}, {QStringLiteral("message"), Message()}});
 }
 
 void WCrash::Sender_Finished(ReportSender::Outcome outcome, const QString& reason) {
-    ProgressWheel1->setVisible(false);
+    SendingWheel->setVisible(false);
     if (outcome == ReportSender::Outcome::Delivered) {
         Dialogs::ShowMessage(QStringLiteral("Thanks a lot for your feedback!"));
         finish();
@@ -172,8 +173,8 @@ void WCrash::Sender_Finished(ReportSender::Outcome outcome, const QString& reaso
 }
 
 void WCrash::showCopied() {
-    StaticText2->setText(QStringLiteral("The report is on the clipboard: paste it before you quit."));
-    StaticText2->setFont(DialogKit::smallSystemFont(true));
+    InfoFieldLabel->setText(QStringLiteral("The report is on the clipboard: paste it before you quit."));
+    InfoFieldLabel->setFont(DialogKit::smallSystemFont(true));
 }
 
 WCrash::Kept WCrash::offerReport(ReportSender::Outcome outcome, const QString& reason) {
@@ -206,6 +207,10 @@ bool WCrash::saveReport() {
                                                               folder + QStringLiteral("/Tabloria Report.txt"),
                                                               QStringLiteral("Text files (*.txt);;All files (*)"));
     if (path.isEmpty()) return false;
+    if (const QString refusal = OpenDatabases::WriteRefusal(path); !refusal.isEmpty()) {
+        Dialogs::ShowError(QStringLiteral("The report could not be saved."), refusal, this);
+        return false;
+    }
     QSaveFile file(path);  // a failure leaves an existing file as it was
     const QByteArray bytes = ReportText().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

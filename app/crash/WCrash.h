@@ -62,13 +62,13 @@ public:
 
     PaintCanvas* ErrorCanvas = nullptr;
     PaintCanvas* BugIconCanvas = nullptr;
-    QLabel* StaticText4 = nullptr;
-    QLabel* StaticText2 = nullptr;
-    ProgressWheel* ProgressWheel1 = nullptr;
+    QLabel* IntroLabel = nullptr;
+    QLabel* InfoFieldLabel = nullptr;
+    ProgressWheel* SendingWheel = nullptr;
     QPlainTextEdit* InfoField = nullptr;
-    QLabel* StaticText3 = nullptr;
+    QLabel* EMailLabel = nullptr;
     QLineEdit* EMailField = nullptr;
-    QFrame* Separator1 = nullptr;
+    QFrame* ButtonsSeparator = nullptr;
     PushButtonFixed* CheckVersionButton = nullptr;
     PushButtonFixed* SendButton = nullptr;
     ReportSender* Sender = nullptr;

@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
+#include "platform/UiService.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace {
@@ -79,10 +81,13 @@ StatementProgress::StatementProgress(QWidget* owner, Database* db, const QString
       mDelay(delayMilliseconds), mStart(Clock::instance().milliseconds()),
       mEscape(std::make_unique<KeyPressWatch>(Qt::Key_Escape)) {
     if (mConnection) mConnection->SetProgressHandler(kInstructions, [this] { return check(); });
+    if (SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr)
+        sqlite->SetStopBeforeStatements([this] { return mHeld; });
 }
 
 StatementProgress::~StatementProgress() {
     if (mConnection) mConnection->SetProgressHandler(0, nullptr);
+    if (SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr) sqlite->SetStopBeforeStatements({});
     mGate.reset();
     delete mWindow.data();
 }
@@ -106,7 +111,8 @@ bool StatementProgress::check() {
         mBudgetSpent = true;
         return true;
     }
-    if (mCancelled) return false;  // interrupted once; the clean-up must run
+    // Interrupted once (the clean-up must run), or waiting for a writing statement's end.
+    if (mCancelled) return mHeld && !mStoppedNow && stopNow();
     const qint64 now = Clock::instance().milliseconds();
     const bool inPlace = mInPlace;
     if (!mShown && inPlace && now - mStart >= mDelay) {
@@ -143,8 +149,57 @@ bool StatementProgress::check() {
     const auto* gate = static_cast<const InputGate*>(mGate.get());
     mCloseAsked = mCloseAsked || (gate && gate->closeAsked);
     const bool windowGone = inPlace || waiting ? mCloseAsked : mCloseAsked || !mWindow || !mWindow->isVisible();
-    if (escape || windowGone || (mStop && mStop())) mCancelled = true;
+    if (escape || windowGone || (mStop && mStop())) {
+        mCancelled = true;
+        if (holdStop()) return false;
+    }
     return mCancelled;
+}
+
+void StatementProgress::SetKeepsTransaction(bool on, std::function<void(const QString&)> tell) {
+    mKeepsTransaction = on;
+    mTell = std::move(tell);
+}
+
+QString StatementProgress::heldText() {
+    return QStringLiteral("Stopping after the running statement, which writes in the open transaction (Escape again "
+                          "to stop it now).");
+}
+
+QString StatementProgress::stopNowQuestion() { return QStringLiteral("Stop the running statement now?"); }
+
+QString StatementProgress::stopNowExplanation() {
+    return QStringLiteral("It writes inside the transaction that was open before the work began. Stopped now, it "
+                          "makes the database roll back that whole transaction: every change made in it since "
+                          "BEGIN is lost. Choose No to let it end; the work stops after it.");
+}
+
+bool StatementProgress::holdStop() {
+    SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr;
+    if (!mKeepsTransaction || !sqlite || !sqlite->InTransaction() || !sqlite->WriteUnderWay()) return false;
+    mHeld = true;
+    mHeldEscape = KeyStateTracker::instance().pressSerial(Qt::Key_Escape);
+    if (mTell) mTell(heldText());
+    else if (mWindow) mWindow->SetMessage(heldText());
+    return true;
+}
+
+bool StatementProgress::stopNow() {
+    const qint64 now = Clock::instance().milliseconds();
+    if (now - mLastPoll < kPollMilliseconds) return false;
+    mLastPoll = now;
+    mEscape->poll();  // lets pending events through
+    KeyStateTracker& keys = KeyStateTracker::instance();
+    if (keys.pressSerial(Qt::Key_Escape) == mHeldEscape) return false;
+    SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr;
+    if (!sqlite || !sqlite->WriteUnderWay()) return false;
+    QWidget* parent = mWindow ? static_cast<QWidget*>(mWindow.data()) : mOwner.data();
+    // No, the default, keeps the transaction.
+    const bool yes =
+        UiService::instance().askYesNo(parent, Dialogs::boxTitle(), stopNowQuestion(), stopNowExplanation(), false);
+    mHeldEscape = keys.pressSerial(Qt::Key_Escape);  // the question's own keys ask nothing more
+    mStoppedNow = yes;
+    return yes;
 }
 
 WProgress* StatementProgress::window() const { return mWindow; }

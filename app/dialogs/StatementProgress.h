@@ -38,6 +38,15 @@
 // the first call back on; after the delay the message and "Escape stops." go to status
 // (the owner's status line).
 //
+// Inside a transaction the work did not open (SetKeepsTransaction: the user's, begun before
+// it), a stop never interrupts a statement that writes: the engine would roll back that
+// whole transaction with it, the user's earlier changes included. The statement runs to its
+// end, the stop is said at once (to the caller's status line, else on the progress window),
+// cancelled() answers true, and no later statement of the connection's text begins, so the
+// caller stops before its next one. Escape pressed again while that statement still runs
+// asks the user whether to stop it now and give the transaction up; Yes interrupts it.
+// A statement that only reads is interrupted as elsewhere: that ends no transaction.
+//
 // The SQLite connections call back as their statements run; a server connection only while
 // it waits for the server and between the batches of a result. Time comes from Clock (tests install their own).
 
@@ -79,6 +88,14 @@ public:
     void SetApplicationModal(bool on) { mApplicationModal = on; }
     // Before the work starts: see the file comment.
     void SetAnswerBeforeShown(bool on) { mAnswerBeforeShown = on; }
+    // Before each statement (see the file comment): whether the transaction open now is one
+    // the work did not open. tell, when given, takes the words said at a held stop.
+    void SetKeepsTransaction(bool on, std::function<void(const QString&)> tell = {});
+    // A stop waited for a writing statement's end instead of interrupting it.
+    bool stopHeld() const { return mHeld; }
+    static QString heldText();
+    static QString stopNowQuestion();
+    static QString stopNowExplanation();
     // Before the work starts: see the file comment.
     void SetInPlace(QWidget* usable, std::function<void(const QString&)> status);
     // The status text in place: the message and how to stop.
@@ -103,6 +120,10 @@ private:
     // The step noted last, on the progress window.
     void showStep();
     bool answersBeforeShown() const;
+    // A stop came while a writing statement of a kept transaction runs: it waits (true).
+    bool holdStop();
+    // While a stop waits: true when Escape came again and the user chose to stop now.
+    bool stopNow();
 
     QPointer<QWidget> mOwner;
     Database* mConnection = nullptr;
@@ -129,4 +150,9 @@ private:
     qint64 mStepDone = 0;
     qint64 mStepTotal = 0;  // 0: no steps to show
     qint64 mStepShown = -1;
+    bool mKeepsTransaction = false;
+    std::function<void(const QString&)> mTell;
+    bool mHeld = false;        // a stop waits for the writing statement's end
+    bool mStoppedNow = false;  // the user chose to stop that statement after all
+    quint64 mHeldEscape = 0;   // Escape's press serial when the stop was held or last asked
 };

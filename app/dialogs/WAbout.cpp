@@ -55,7 +55,7 @@ WAbout::WAbout() : QWidget(nullptr) {
     setAttribute(Qt::WA_QuitOnClose, false);
     build();
     MainVersion_Open();
-    StaticText11_Open();
+    StageLabel_Open();
     ComponentVersion_Open();
     AddMenuHandlers();
     DialogKit::centreOnScreen(this);
@@ -77,37 +77,38 @@ void WAbout::build() {
     };
 
     const QFont small = DialogKit::smallSystemFont();
-    StaticText81 = label(this, QStringLiteral("Tabloria"), QRect(306, 14, 159, 20), ChromeStyle::systemFont(15, true));
+    ProgramNameLabel =
+        label(this, QStringLiteral("Tabloria"), QRect(306, 14, 159, 20), ChromeStyle::systemFont(15, true));
     MainVersion = label(this, QStringLiteral("Version %1"), QRect(352, 33, 84, 20), ChromeStyle::systemFont(11));
-    StaticText11 = label(this, QStringLiteral("%1"), QRect(448, 33, 56, 20), ChromeStyle::systemFont(11));
+    StageLabel = label(this, QStringLiteral("%1"), QRect(448, 33, 56, 20), ChromeStyle::systemFont(11));
     const QString page = ReportEndpoints::On(ReportEndpoints::WebServer(), ReportEndpoints::kProductPath);
-    StaticText14 = label(this, page, QRect(352, 93, 138, 20), small);
-    QPalette link = StaticText14->palette();
+    ProductPageLink = label(this, page, QRect(352, 93, 138, 20), small);
+    QPalette link = ProductPageLink->palette();
     link.setColor(QPalette::WindowText, QColor(0x21, 0x27, 0xFF));
-    StaticText14->setPalette(link);
+    ProductPageLink->setPalette(link);
     if (!page.isEmpty()) {
-        StaticText14->setCursor(Qt::PointingHandCursor);
+        ProductPageLink->setCursor(Qt::PointingHandCursor);
         // The link is the window's one control: Tab reaches it, Return or Space opens it.
-        StaticText14->setFocusPolicy(Qt::StrongFocus);
-        StaticText14->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted #2127FF; }"));
+        ProductPageLink->setFocusPolicy(Qt::StrongFocus);
+        ProductPageLink->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted #2127FF; }"));
     }
-    StaticText14->installEventFilter(this);
-    StaticText6 = label(this, QStringLiteral("Components version:"), QRect(305, 120, 226, 20),
-                        DialogKit::smallSystemFont(true));
+    ProductPageLink->installEventFilter(this);
+    ComponentsCaption = label(this, QStringLiteral("Components version:"), QRect(305, 120, 226, 20),
+                              DialogKit::smallSystemFont(true));
     ComponentVersion = label(this, QStringLiteral("SQLite3 Plugin: %1 (sqlite %4)\nNimbra Plugin: %7\n%8"),
                              QRect(352, 140, 237, 67), small, Qt::AlignLeft | Qt::AlignTop);
     DialogKit::separator(this, QRect(19, 261, 570, 4));
     // the maker's name as the About window shows it
-    StaticText4 = label(this, QStringLiteral("Copyright \u00A9 2024 Orvane. All rights reserved."),
-                        QRect(20, 273, 569, 18), ChromeStyle::systemFont(11, true), Qt::AlignCenter);
+    CopyrightLabel = label(this, QStringLiteral("Copyright \u00A9 2024 Orvane. All rights reserved."),
+                           QRect(20, 273, 569, 18), ChromeStyle::systemFont(11, true), Qt::AlignCenter);
 }
 
 void WAbout::MainVersion_Open() {
     MainVersion->setText(fillFirst(MainVersion->text(), QStringLiteral("%1"), Utils::VersionText(Utils::CurrentVersion())));
 }
 
-void WAbout::StaticText11_Open() {
-    StaticText11->setText(fillFirst(StaticText11->text(), QStringLiteral("%1"), Utils::StageText(Utils::CurrentVersion())));
+void WAbout::StageLabel_Open() {
+    StageLabel->setText(fillFirst(StageLabel->text(), QStringLiteral("%1"), Utils::StageText(Utils::CurrentVersion())));
 }
 
 QString WAbout::ComponentText(const QString& plugin, const QString& library, const QString& nimbra,
@@ -125,18 +126,18 @@ void WAbout::ComponentVersion_Open() {
         ComponentText(SQLITE3::PluginVersion(), SQLITE3::LibraryVersion(), NimbraPlugin::Version(), LuaEngineVersion()));
 }
 
-bool WAbout::StaticText14_MouseDown() {
-    const QString page = StaticText14->text();
+bool WAbout::ProductPageLink_MouseDown() {
+    const QString page = ProductPageLink->text();
     if (!page.isEmpty()) AppHooks::need(App::instance().menuHandlers().services().OpenURL, "OpenURL")(page);
     return false;
 }
 
 bool WAbout::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == StaticText14 && event->type() == QEvent::MouseButtonPress) StaticText14_MouseDown();
-    if (watched == StaticText14 && event->type() == QEvent::KeyPress) {
+    if (watched == ProductPageLink && event->type() == QEvent::MouseButtonPress) ProductPageLink_MouseDown();
+    if (watched == ProductPageLink && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            StaticText14_MouseDown();
+            ProductPageLink_MouseDown();
             return true;
         }
     }

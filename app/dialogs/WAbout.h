@@ -20,19 +20,19 @@ public:
     static WAbout* existing();
 
     PaintCanvas* LogoCanvas = nullptr;
-    QLabel* StaticText81 = nullptr;
+    QLabel* ProgramNameLabel = nullptr;
     QLabel* MainVersion = nullptr;
-    QLabel* StaticText11 = nullptr;
-    QLabel* StaticText14 = nullptr;
-    QLabel* StaticText6 = nullptr;
+    QLabel* StageLabel = nullptr;
+    QLabel* ProductPageLink = nullptr;
+    QLabel* ComponentsCaption = nullptr;
     QLabel* ComponentVersion = nullptr;
-    QLabel* StaticText4 = nullptr;
+    QLabel* CopyrightLabel = nullptr;
 
     void MainVersion_Open();
-    void StaticText11_Open();
+    void StageLabel_Open();
     void ComponentVersion_Open();
     // Opens the product page through the system (AppMenuServices::OpenURL).
-    bool StaticText14_MouseDown();
+    bool ProductPageLink_MouseDown();
     void AddMenuHandlers();
     bool FileClose_Action();
 

@@ -51,19 +51,19 @@ void WChoosePasswordDialog::build(CipherRows rows) {
     setFixedSize(599, 203);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    Rectangle1 = new SmartBox(this);
-    Rectangle1->Title = QStringLiteral("Encryption Options");
-    Rectangle1->setGeometry(20, 14, 559, 133);
-    Label1 = caption(Rectangle1, QStringLiteral("Encryption:"), 32);
-    AlgorithmMenu = new QComboBox(Rectangle1);
+    OptionsBox = new SmartBox(this);
+    OptionsBox->Title = QStringLiteral("Encryption Options");
+    OptionsBox->setGeometry(20, 14, 559, 133);
+    EncryptionLabel = caption(OptionsBox, QStringLiteral("Encryption:"), 32);
+    AlgorithmMenu = new QComboBox(OptionsBox);
     AlgorithmMenu->setGeometry(160, 30, 120, 24);
     AlgorithmMenu->addItems({QStringLiteral("AES128"), QStringLiteral("AES256"), QStringLiteral("RC4")});
-    InfoLabel = DialogKit::label(Rectangle1, NoteFor(AlgorithmMenu->currentText()), QRect(292, 32, 255, 20), DialogKit::smallSystemFont(),
+    InfoLabel = DialogKit::label(OptionsBox, NoteFor(AlgorithmMenu->currentText()), QRect(292, 32, 255, 20), DialogKit::smallSystemFont(),
                                  Qt::AlignLeft | Qt::AlignVCenter);
-    Label2 = caption(Rectangle1, QStringLiteral("Choose Password:"), 66);
-    Pass1Field = keyField(Rectangle1, 65);
-    Label3 = caption(Rectangle1, QStringLiteral("Retype Password:"), 98);
-    Pass2Field = keyField(Rectangle1, 97);
+    PasswordLabel = caption(OptionsBox, QStringLiteral("Choose Password:"), 66);
+    Pass1Field = keyField(OptionsBox, 65);
+    RetypeLabel = caption(OptionsBox, QStringLiteral("Retype Password:"), 98);
+    Pass2Field = keyField(OptionsBox, 97);
 
     HexCheckBox = new QCheckBox(QStringLiteral("Hexadecimal key"), this);
     HexCheckBox->setGeometry(20, 161, 200, 20);

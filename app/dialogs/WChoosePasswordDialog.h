@@ -36,13 +36,13 @@ public:
     QString PasswordType;
     bool HexKey = false;
 
-    SmartBox* Rectangle1 = nullptr;
-    QLabel* Label1 = nullptr;
+    SmartBox* OptionsBox = nullptr;
+    QLabel* EncryptionLabel = nullptr;
     QComboBox* AlgorithmMenu = nullptr;
     QLabel* InfoLabel = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* PasswordLabel = nullptr;
     QLineEdit* Pass1Field = nullptr;
-    QLabel* Label3 = nullptr;
+    QLabel* RetypeLabel = nullptr;
     QLineEdit* Pass2Field = nullptr;
     QCheckBox* HexCheckBox = nullptr;
     QLabel* MismatchLabel = nullptr;

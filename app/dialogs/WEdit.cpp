@@ -21,7 +21,7 @@ WEdit::WEdit(const QString& title, const QString& prompt, QWidget*) : QDialog(nu
     ValueField->setFont(DialogKit::smallSystemFont());
     ValueField->setGeometry(20, 46, 439, 22);
 
-    Separator1 = DialogKit::separator(this, QRect(20, 80, 439, 4));
+    ButtonsSeparator = DialogKit::separator(this, QRect(20, 80, 439, 4));
 
     CancelButton = DialogKit::button(this, QStringLiteral("Cancel"), 287, 96, 80);
     OKButton = DialogKit::button(this, QStringLiteral("OK"), 379, 96, 80);

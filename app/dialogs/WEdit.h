@@ -27,7 +27,7 @@ public:
 
     QLabel* MsgLabel = nullptr;
     QLineEdit* ValueField = nullptr;
-    QFrame* Separator1 = nullptr;
+    QFrame* ButtonsSeparator = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* OKButton = nullptr;
 

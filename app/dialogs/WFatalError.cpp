@@ -37,7 +37,7 @@ WFatalError::WFatalError(const QString& title, const QString& message, QWidget* 
                                   Qt::AlignLeft | Qt::AlignTop);
     ErrorLabel->setWordWrap(true);
 
-    Separator1 = DialogKit::separator(this, QRect(20, 177, 405, 4));
+    ButtonsSeparator = DialogKit::separator(this, QRect(20, 177, 405, 4));
 
     OKButton = pushButton(this, QStringLiteral("OK"), QRect(345, 193, 80, 20));
     OKButton->setDefault(true);
@@ -49,7 +49,7 @@ WFatalError::WFatalError(const QString& title, const QString& message, QWidget* 
     mLocks = new EdgeLocks(this);
     mLocks->lock(ErrorCanvas, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
     mLocks->lock(ErrorLabel, EdgeLocks::Left | EdgeLocks::Top);
-    mLocks->lock(Separator1, EdgeLocks::Left | EdgeLocks::Right | EdgeLocks::Bottom);
+    mLocks->lock(ButtonsSeparator, EdgeLocks::Left | EdgeLocks::Right | EdgeLocks::Bottom);
     mLocks->lock(OKButton, EdgeLocks::Right | EdgeLocks::Bottom);
     mLocks->lock(ReportButton, EdgeLocks::Right | EdgeLocks::Bottom);
 

@@ -43,7 +43,7 @@ public:
 
     PaintCanvas* ErrorCanvas = nullptr;
     QLabel* ErrorLabel = nullptr;
-    QFrame* Separator1 = nullptr;
+    QFrame* ButtonsSeparator = nullptr;
     PushButtonFixed* OKButton = nullptr;
     PushButtonFixed* ReportButton = nullptr;
     ReportSender* Sender = nullptr;

@@ -15,23 +15,23 @@ WOpenPath::WOpenPath(QWidget* parent) : QDialog(parent) {
     setFixedSize(610, 120);
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("Path of the database file to open:"), this);
-    Label1->setFont(DialogKit::systemFont(true));
-    Label1->setGeometry(20, 14, 570, 20);
+    PathLabel = new QLabel(QStringLiteral("Path of the database file to open:"), this);
+    PathLabel->setFont(DialogKit::systemFont(true));
+    PathLabel->setGeometry(20, 14, 570, 20);
 
-    TextField1 = new QLineEdit(this);
-    TextField1->setFont(DialogKit::smallSystemFont());
-    TextField1->setGeometry(20, 46, 570, 22);
+    PathField = new QLineEdit(this);
+    PathField->setFont(DialogKit::smallSystemFont());
+    PathField->setGeometry(20, 46, 570, 22);
 
     OKButton = DialogKit::button(this, QStringLiteral("OK"), 510, 80, 80);
     OKButton->setDefault(true);
     CancelButton = DialogKit::button(this, QStringLiteral("Cancel"), 418, 80, 80);
-    setTabOrder(TextField1, OKButton);
+    setTabOrder(PathField, OKButton);
     setTabOrder(OKButton, CancelButton);
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Action(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
-    TextField1->setFocus();
+    PathField->setFocus();
 }
 
 QString WOpenPath::fileForPath(const QString& typed) {
@@ -54,7 +54,7 @@ std::optional<WOpenPath::Problem> WOpenPath::problemWith(const QString& typed) {
 }
 
 void WOpenPath::OKButton_Action() {
-    const QString typed = TextField1->text();
+    const QString typed = PathField->text();
     if (typed.isEmpty()) {  // nothing typed: nothing to open
         File.clear();
         accept();
@@ -62,8 +62,8 @@ void WOpenPath::OKButton_Action() {
     }
     if (const auto problem = problemWith(typed)) {
         Dialogs::ShowError(problem->message, problem->explanation, this);
-        TextField1->setFocus();
-        TextField1->selectAll();
+        PathField->setFocus();
+        PathField->selectAll();
         return;
     }
     File = fileForPath(typed);

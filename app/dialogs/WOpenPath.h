@@ -25,8 +25,8 @@ public:
 
     QString File;
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* TextField1 = nullptr;
+    QLabel* PathLabel = nullptr;
+    QLineEdit* PathField = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;
 

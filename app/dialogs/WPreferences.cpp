@@ -77,11 +77,11 @@ void WPreferences::build() {
     SaveButton->setAutoDefault(true);
     SaveButton->setDefault(true);
     ShowFullPathCheck = checkBox(this, QStringLiteral("Always show databases fullpath"), QRect(20, 206, 369, 20));
-    Label1 = DialogKit::label(this, QStringLiteral("Scripts Folder Path:"), QRect(20, 14, 412, 20),
-                              DialogKit::systemFont(true), Qt::AlignLeft | Qt::AlignVCenter);
+    ScriptFolderLabel = DialogKit::label(this, QStringLiteral("Scripts Folder Path:"), QRect(20, 14, 412, 20),
+                                         DialogKit::systemFont(true), Qt::AlignLeft | Qt::AlignVCenter);
     ScriptFolderField = folderField(this, QRect(20, 38, 420, 60));
-    Label2 = DialogKit::label(this, QStringLiteral("SQLite Extensions Path:"), QRect(20, 110, 412, 20),
-                              DialogKit::systemFont(true), Qt::AlignLeft | Qt::AlignVCenter);
+    SQLiteExtLabel = DialogKit::label(this, QStringLiteral("SQLite Extensions Path:"), QRect(20, 110, 412, 20),
+                                      DialogKit::systemFont(true), Qt::AlignLeft | Qt::AlignVCenter);
     SQLiteExtField = folderField(this, QRect(20, 134, 420, 60));
     CancelButton = DialogKit::fixedButton(this, QStringLiteral("Cancel"), QRect(352, 302, 80, 20));
     DialogKit::separator(this, QRect(20, 286, 504, 4));

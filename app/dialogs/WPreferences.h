@@ -39,9 +39,9 @@ public:
 
     PushButtonFixed* SaveButton = nullptr;
     QCheckBox* ShowFullPathCheck = nullptr;
-    QLabel* Label1 = nullptr;
+    QLabel* ScriptFolderLabel = nullptr;
     QPlainTextEdit* ScriptFolderField = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* SQLiteExtLabel = nullptr;
     QPlainTextEdit* SQLiteExtField = nullptr;
     PushButtonFixed* CancelButton = nullptr;
     QCheckBox* ShowWizardCheck = nullptr;

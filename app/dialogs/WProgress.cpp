@@ -24,16 +24,16 @@ WProgress::WProgress(const QString& message, bool hideHint, QWidget* parent)
 
     MsgField = label(this, QRect(20, 14, 365, 20), DialogKit::systemFont(true), Qt::AlignLeft);
     MsgField2 = label(this, QRect(397, 14, 63, 20), DialogKit::systemFont(true), Qt::AlignRight);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(20, 39, 440, 20);
-    ProgressBar1->setTextVisible(false);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setGeometry(20, 39, 440, 20);
+    ProgressBar->setTextVisible(false);
     MsgLabel = label(this, QRect(20, 64, 440, 20), DialogKit::smallSystemFont(), Qt::AlignHCenter);
     MsgLabel->setText(QStringLiteral("Press ESC key to cancel current operation."));
     MsgLabel->setVisible(!hideHint);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(800);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
+    BarTimer = new QTimer(this);
+    BarTimer->setInterval(800);
+    connect(BarTimer, &QTimer::timeout, this, [this] { BarTimer_Action(); });
     showOnBar();
     SetMessage(message);
 }
@@ -54,30 +54,30 @@ void WProgress::SetSecondaryMessage(const QString& text) {
 void WProgress::SetProgressMaxValue(qint64 maximum) {
     mBarMaximum = maximum;
     showOnBar();
-    Timer1->start();
+    BarTimer->start();
 }
 
-void WProgress::Timer1_Action() {
+void WProgress::BarTimer_Action() {
     if (mBarValue != ProgressValue) {
         mBarValue = ProgressValue;
         showOnBar();
-        ProgressBar1->repaint();
+        ProgressBar->repaint();
     }
-    if (mBarMaximum <= ProgressValue) Timer1->stop();
+    if (mBarMaximum <= ProgressValue) BarTimer->stop();
 }
 
 // The bar in int steps: a maximum above int's range is scaled down, and a maximum of 0
 // shows an empty bar (Qt's range 0..0 would be its busy animation).
 void WProgress::showOnBar() {
     if (mBarMaximum <= 0) {
-        ProgressBar1->setRange(0, 1);
-        ProgressBar1->setValue(0);
+        ProgressBar->setRange(0, 1);
+        ProgressBar->setValue(0);
         return;
     }
     const double scale = mBarMaximum > kBarSteps ? double(kBarSteps) / double(mBarMaximum) : 1.0;
     const qint64 value = std::clamp<qint64>(mBarValue, 0, mBarMaximum);
-    ProgressBar1->setRange(0, int(double(mBarMaximum) * scale));
-    ProgressBar1->setValue(int(double(value) * scale));
+    ProgressBar->setRange(0, int(double(mBarMaximum) * scale));
+    ProgressBar->setValue(int(double(value) * scale));
 }
 
 WProgress::~WProgress() = default;

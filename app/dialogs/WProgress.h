@@ -46,11 +46,11 @@ public:
 
     QLabel* MsgField = nullptr;
     QLabel* MsgField2 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* ProgressBar = nullptr;
     QLabel* MsgLabel = nullptr;
-    QTimer* Timer1 = nullptr;
+    QTimer* BarTimer = nullptr;
 
-    void Timer1_Action();
+    void BarTimer_Action();
     qint64 counter() const { return mCounter; }
     qint64 barValue() const { return mBarValue; }
     qint64 barMaximum() const { return mBarMaximum; }

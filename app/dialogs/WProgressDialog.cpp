@@ -16,12 +16,12 @@ WProgressDialog::WProgressDialog(const QString& message, bool hideHint, QWidget*
                                 DialogKit::systemFont(true), Qt::AlignLeft | Qt::AlignVCenter);
     MsgField2 = DialogKit::label(this, QString(), QRect(397, 14, 63, 20), DialogKit::systemFont(true),
                                  Qt::AlignRight | Qt::AlignVCenter);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(20, 39, 440, 20);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setGeometry(20, 39, 440, 20);
     // A maximum of 0 would make Qt animate a busy bar: the bar stays empty instead.
-    ProgressBar1->setRange(0, 1);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    ProgressBar->setRange(0, 1);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
     MsgLabel = DialogKit::label(this, QStringLiteral("Press ESC key to cancel current operation..."),
                                 QRect(20, 64, 440, 20), DialogKit::smallSystemFont(), Qt::AlignCenter);
     if (hideHint) MsgLabel->setVisible(false);

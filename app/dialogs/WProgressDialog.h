@@ -30,7 +30,7 @@ public:
     qint64 mCounter = 0;
     QLabel* MsgField = nullptr;
     QLabel* MsgField2 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* ProgressBar = nullptr;
     QLabel* MsgLabel = nullptr;
 
 private:

@@ -18,19 +18,19 @@ constexpr int kSeparator = ToolButton::Separator;
 constexpr int kSpace = ToolButton::Space;
 
 const ItemRow kItems[] = {
-    {&MainToolbar::DesignTB, "DesignTB", kToggle, "Design", &ToolbarPictures::Design},
-    {&MainToolbar::ManageTB, "ManageTB", kToggle, "Data", &ToolbarPictures::Manage},
-    {&MainToolbar::SQLTB, "SQLTB", kToggle, "SQL", &ToolbarPictures::SQL},
-    {&MainToolbar::SeparatorWindows1, "SeparatorWindows1", kSeparator, "", nullptr},
+    {&MainToolbar::DesignButton, "DesignButton", kToggle, "Design", &ToolbarPictures::Design},
+    {&MainToolbar::DataButton, "DataButton", kToggle, "Data", &ToolbarPictures::Manage},
+    {&MainToolbar::SQLButton, "SQLButton", kToggle, "SQL", &ToolbarPictures::SQL},
+    {&MainToolbar::SeparatorAfterSQL, "SeparatorAfterSQL", kSeparator, "", nullptr},
     {&MainToolbar::SpaceToolItem, "SpaceToolItem", kSpace, "Untitled", nullptr},
-    {&MainToolbar::VerifyTB, "VerifyTB", kToggle, "Verify", &ToolbarPictures::Verify},
-    {&MainToolbar::AnalyzeTB, "AnalyzeTB", kToggle, "Analyze", &ToolbarPictures::Optimize},
-    {&MainToolbar::ChartTB, "ChartTB", kToggle, "Chart", &ToolbarPictures::Chart},
-    {&MainToolbar::SeparatorWindows2, "SeparatorWindows2", kSeparator, "", nullptr},
+    {&MainToolbar::VerifyButton, "VerifyButton", kToggle, "Verify", &ToolbarPictures::Verify},
+    {&MainToolbar::AnalyzeButton, "AnalyzeButton", kToggle, "Analyze", &ToolbarPictures::Optimize},
+    {&MainToolbar::ChartButton, "ChartButton", kToggle, "Chart", &ToolbarPictures::Chart},
+    {&MainToolbar::SeparatorAfterChart, "SeparatorAfterChart", kSeparator, "", nullptr},
     {&MainToolbar::FlexSpaceToolItem, "FlexSpaceToolItem", kSpace, "Untitled", nullptr},
-    {&MainToolbar::VacuumTB, "VacuumTB", kPush, "Vacuum", &ToolbarPictures::Vacuum},
-    {&MainToolbar::LogTB, "LogTB", kToggle, "Log", &ToolbarPictures::Log},
-    {&MainToolbar::SettingsTB, "SettingsTB", kPush, "Settings", &ToolbarPictures::Settings},
+    {&MainToolbar::VacuumButton, "VacuumButton", kPush, "Vacuum", &ToolbarPictures::Vacuum},
+    {&MainToolbar::LogButton, "LogButton", kToggle, "Log", &ToolbarPictures::Log},
+    {&MainToolbar::SettingsButton, "SettingsButton", kPush, "Settings", &ToolbarPictures::Settings},
 };
 
 }  // namespace
@@ -45,7 +45,7 @@ MainToolbar::MainToolbar(QWidget* parent) : Toolbar(parent) {
         item->setName(QLatin1String(row.name));
         item->setCaption(QLatin1String(row.caption));
         item->setEnabled(true);
-        if (row.field == &MainToolbar::DesignTB) item->setPushed(true);
+        if (row.field == &MainToolbar::DesignButton) item->setPushed(true);
         item->setStyle(row.style);
         item->setHelpTag(QString());
         if (row.picture) item->setIcon(row.picture());

@@ -23,9 +23,9 @@ WDatabaseList::WDatabaseList(std::unique_ptr<NimbraServer> server, QWidget* pare
     setMinimumSize(300, 400);
     setMaximumSize(32000, 32000);
 
-    TitleField1 = new HeaderListBox(this);
-    TitleField1->setGeometry(20, 14, 335, 22);
-    TitleField1->setFocusPolicy(Qt::NoFocus);
+    TitleField = new HeaderListBox(this);
+    TitleField->setGeometry(20, 14, 335, 22);
+    TitleField->setFocusPolicy(Qt::NoFocus);
     dbListbox = new QListWidget(this);
     dbListbox->setGeometry(20, 35, 335, 396);
     dbListbox->setFont(DialogKit::smallSystemFont());
@@ -44,7 +44,7 @@ WDatabaseList::WDatabaseList(std::unique_ptr<NimbraServer> server, QWidget* pare
     setTabOrder(ConnectButton, CancelButton);
 
     mLocks = new EdgeLocks(this);
-    mLocks->lock(TitleField1, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
+    mLocks->lock(TitleField, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right);
     mLocks->lock(dbListbox, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
     mLocks->lock(ConnectButton, EdgeLocks::Right | EdgeLocks::Bottom);
     mLocks->lock(CancelButton, EdgeLocks::Right | EdgeLocks::Bottom);
@@ -63,7 +63,7 @@ WDatabaseList::~WDatabaseList() = default;
 void WDatabaseList::SetUpListBox() {
     if (!db) return;
     // A row per database the server names, in its order; only the first column counts.
-    TitleField1->SetHeader(QStringLiteral("Databases on ") + db->Host, dbListbox);
+    TitleField->SetHeader(QStringLiteral("Databases on ") + db->Host, dbListbox);
     std::unique_ptr<RecordSet> rs = db->SQLSelect(QStringLiteral("SHOW DATABASES;"));
     if (!rs) return;
     dbListbox->clear();

@@ -28,7 +28,7 @@ public:
     // The connection, until a main window takes it.
     std::unique_ptr<NimbraServer> db;
 
-    HeaderListBox* TitleField1 = nullptr;
+    HeaderListBox* TitleField = nullptr;
     QListWidget* dbListbox = nullptr;
     PushButtonFixed* ConnectButton = nullptr;
     PushButtonFixed* CancelButton = nullptr;

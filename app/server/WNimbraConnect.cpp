@@ -75,28 +75,28 @@ void WNimbraConnect::build() {
                    Qt::WindowMinimizeButtonHint);
     setModal(true);
 
-    Label1 = caption(this, QStringLiteral("Hostname:"), QRect(20, 14, 80, 20));
+    HostLabel = caption(this, QStringLiteral("Hostname:"), QRect(20, 14, 80, 20));
     HostField = field(this, QStringLiteral("localhost"), QRect(112, 13, 286, 22));
-    Label2 = caption(this, QStringLiteral("Username:"), QRect(20, 46, 80, 20));
+    UsernameLabel = caption(this, QStringLiteral("Username:"), QRect(20, 46, 80, 20));
     UsernameField = field(this, DefaultUserName(), QRect(112, 45, 286, 22));
-    Label3 = caption(this, QStringLiteral("Password:"), QRect(20, 78, 80, 20));
+    PasswordLabel = caption(this, QStringLiteral("Password:"), QRect(20, 78, 80, 20));
     PasswordField = field(this, DefaultPassword(), QRect(112, 77, 286, 22));
     PasswordField->setEchoMode(QLineEdit::Password);
-    Label8 = caption(this, QStringLiteral("Database:"), QRect(20, 111, 80, 20));
+    DatabaseLabel = caption(this, QStringLiteral("Database:"), QRect(20, 111, 80, 20));
     DBNameField = field(this, QString(), QRect(112, 109, 286, 22));
     DialogKit::separator(this, QRect(20, 143, 378, 4));
 
-    Label4 = caption(this, QStringLiteral("Port:"), QRect(20, 157, 80, 20));
+    PortLabel = caption(this, QStringLiteral("Port:"), QRect(20, 157, 80, 20));
     PortField = field(this, QString::number(NimbraServer::kDefaultPort), QRect(112, 155, 89, 22));
-    Label6 = caption(this, QStringLiteral("Timeout:"), QRect(215, 157, 68, 20), Qt::AlignRight);
+    TimeoutLabel = caption(this, QStringLiteral("Timeout:"), QRect(215, 157, 68, 20), Qt::AlignRight);
     TimeoutField = field(this, QStringLiteral("25"), QRect(290, 156, 108, 22));
-    Label5 = caption(this, QStringLiteral("Encryption:"), QRect(20, 189, 80, 20));
+    EncryptionLabel = caption(this, QStringLiteral("Encryption:"), QRect(20, 189, 80, 20));
     EncryptionMenu = new QComboBox(this);
     EncryptionMenu->addItems({QStringLiteral("NONE"), QStringLiteral("SSL")});
     EncryptionMenu->insertSeparator(2);
     EncryptionMenu->addItems({QStringLiteral("AES128"), QStringLiteral("AES192"), QStringLiteral("AES256")});
     EncryptionMenu->setGeometry(112, 188, 89, 22);
-    Label7 = caption(this, QStringLiteral("Token:"), QRect(215, 189, 68, 20), Qt::AlignRight);
+    TokenLabel = caption(this, QStringLiteral("Token:"), QRect(215, 189, 68, 20), Qt::AlignRight);
     TokenField = field(this, QString(), QRect(290, 188, 108, 22));
     DialogKit::separator(this, QRect(20, 221, 378, 4));
 
@@ -114,9 +114,9 @@ void WNimbraConnect::build() {
     setCertificateGroupEnabled(false);
     DialogKit::separator(this, QRect(20, 333, 378, 4));
 
-    ProgressWheel1 = new ProgressWheel(this);
-    ProgressWheel1->setGeometry(20, 349, 16, 16);
-    ProgressWheel1->hide();
+    ConnectingWheel = new ProgressWheel(this);
+    ConnectingWheel->setGeometry(20, 349, 16, 16);
+    ConnectingWheel->hide();
     CancelButton = DialogKit::fixedButton(this, QStringLiteral("Cancel"), QRect(226, 345, 80, 20));
     ConnectButton = DialogKit::fixedButton(this, QStringLiteral("Connect"), QRect(318, 345, 80, 20));
     ConnectButton->setAutoDefault(true);
@@ -203,11 +203,11 @@ bool WNimbraConnect::connectWithWheel(NimbraServer& server) {
     // stop it; the dialog refuses every other input meanwhile (see mConnecting).
     const QScopedValueRollback<bool> busy(mConnecting, true);
     KeyPressWatch escape;
-    ProgressWheel1->show();
+    ConnectingWheel->show();
     server.ConnectCancelled = [&escape] { return escape.poll(); };
     const bool connected = server.Connect();
     server.ConnectCancelled = nullptr;
-    ProgressWheel1->hide();
+    ConnectingWheel->hide();
     return connected;
 }
 

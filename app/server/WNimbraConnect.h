@@ -44,21 +44,21 @@ public:
     QString SSLRootCAFolderItem;  // the chosen root CA file; empty for none
     QString SSLCertFolderItem;    // the chosen certificate file; empty for none
 
-    QLabel* Label1 = nullptr;
+    QLabel* HostLabel = nullptr;
     QLineEdit* HostField = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* UsernameLabel = nullptr;
     QLineEdit* UsernameField = nullptr;
-    QLabel* Label3 = nullptr;
+    QLabel* PasswordLabel = nullptr;
     QLineEdit* PasswordField = nullptr;
-    QLabel* Label8 = nullptr;
+    QLabel* DatabaseLabel = nullptr;
     QLineEdit* DBNameField = nullptr;
-    QLabel* Label4 = nullptr;
+    QLabel* PortLabel = nullptr;
     QLineEdit* PortField = nullptr;
-    QLabel* Label6 = nullptr;
+    QLabel* TimeoutLabel = nullptr;
     QLineEdit* TimeoutField = nullptr;
-    QLabel* Label5 = nullptr;
+    QLabel* EncryptionLabel = nullptr;
     QComboBox* EncryptionMenu = nullptr;
-    QLabel* Label7 = nullptr;
+    QLabel* TokenLabel = nullptr;
     QLineEdit* TokenField = nullptr;
     QLabel* SSLRootCALabel = nullptr;
     QLineEdit* SSLRootCAField = nullptr;
@@ -68,7 +68,7 @@ public:
     QPushButton* SSLCertButton = nullptr;
     QLabel* SSLCertKeyLabel = nullptr;
     QLineEdit* SSLCertKeyField = nullptr;
-    ProgressWheel* ProgressWheel1 = nullptr;
+    ProgressWheel* ConnectingWheel = nullptr;
     PushButtonFixed* CancelButton = nullptr;
     PushButtonFixed* ConnectButton = nullptr;
 

@@ -3,7 +3,8 @@
 // turns of a 5 ms timer: from start() to the first turn, between turns, and from the last
 // turn to stop(), so work done before a loop first yields or after it last yields counts as
 // the window not answering. What the code under test says of its own turns is not asked.
-// -1 until a watch has ended; several watches keep the longest.
+// -1 until a watch has ended; several watches keep the longest. last() is the final gap of
+// the last watch, from the loop's last turn to stop(): the wait at the end of the work.
 
 #include <QObject>
 #include <QTimer>
@@ -24,20 +25,24 @@ public:
     }
     void stop() {
         if (!mTicks) return;
-        tick();
+        mLastGap = tick();
         mTicks.reset();
     }
     // Seconds.
     double longest() const { return mLongest; }
+    double last() const { return mLastGap; }
 
 private:
     using Clock = std::chrono::steady_clock;
-    void tick() {
+    double tick() {
         const auto now = Clock::now();
-        mLongest = std::max(mLongest, std::chrono::duration<double>(now - mLast).count());
+        const double gap = std::chrono::duration<double>(now - mLast).count();
+        mLongest = std::max(mLongest, gap);
         mLast = now;
+        return gap;
     }
     std::unique_ptr<QTimer> mTicks;
     Clock::time_point mLast;
     double mLongest = -1;
+    double mLastGap = -1;
 };

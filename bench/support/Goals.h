@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <map>
@@ -53,6 +54,14 @@ inline constexpr double kNotMeasured = std::numeric_limits<double>::quiet_NaN();
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? kNotMeasured : v[v.size() / 2];
+}
+
+// Processor time of this process so far, in seconds: what one side of a round costs,
+// whatever else the machine runs meanwhile.
+inline double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1.0e9;
 }
 
 // Two sides timed by turns, a round at a time (the baseline first): their medians and the

@@ -22,13 +22,16 @@ QString leadingDigits(const QString& text, double room, const QFontMetricsF& fm)
 }
 
 // v with p significant digits, rounded, and the mark where digits were left out (before an
-// exponent); no mark when those digits give v exactly.
+// exponent); no mark when those digits give v exactly. Rounded to its whole part ("1000"
+// of 999.9999, "-1234568" of -1234567.89) a cut real keeps its point before the mark:
+// "1000…" would read as an integer whose further digits were left out.
 QString roundedReal(double v, int p) {
     const QString s = QString::number(v, 'g', p);  // always the C locale
     bool ok = false;
     if (s.toDouble(&ok) == v && ok) return s;
     const qsizetype e = s.indexOf(u'e');
-    return e < 0 ? s + QChar(kCutMark) : s.left(e) + QChar(kCutMark) + s.mid(e);
+    if (e >= 0) return s.left(e) + QChar(kCutMark) + s.mid(e);
+    return s.contains(u'.') ? s + QChar(kCutMark) : s + u'.' + QChar(kCutMark);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // A number in a grid cell too narrow for it. A number is never shown as another number: it
 // is drawn on one line, whole when it fits; otherwise shortened with a mark, "…", where
 // digits were left out. A real is rounded to the most significant digits that fit (its
-// exponent, if any, kept after the mark), never truncated; an integer keeps its leading
-// digits. Headings are shortened with the same mark. A cell too narrow for a real's one
+// exponent, if any, kept after the mark), never truncated, and keeps its decimal point
+// ("1000.…" of 999.9999) or its exponent, so that it never reads as a longer integer; an
+// integer keeps its leading digits. Headings are shortened with the same mark. A cell too narrow for a real's one
 // rounded digit, or an integer's one digit, and the mark shows the mark alone, or nothing
 // when not even that fits.
 //

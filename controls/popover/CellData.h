@@ -24,10 +24,11 @@
 // A large value may come over in part (valueSize, readWhole below); the editor reads the
 // rest only when it needs it, and an unchanged value is never written back.
 //
-// Writing (toEdit): a value typed into a numeric column (tag 90), or over a value that held a
-// number (valueKind Integer or Real) in any column, is bound as a number when the whole text
-// reads as one, else as the text itself; only Force No Quote (or a function) has the text
-// evaluated as an SQL expression.
+// Writing (toEdit): a value typed into a numeric column (tag 90), over a value that held a
+// number (valueKind Integer or Real) in any column, or over a NULL in a column without a
+// declared type (the write-back looks the column up), is bound as a number when the whole
+// text reads as one, else as the text itself; only Force No Quote (or a function) has the
+// text evaluated as an SQL expression.
 
 #include "schema/CellWriteBack.h"
 

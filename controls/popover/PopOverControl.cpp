@@ -146,9 +146,9 @@ void PopOverControl::createForeignKeyChildren() {
     mFKBox->setFocusPolicy(Qt::NoFocus);
 
     const auto right = Qt::AlignRight, left = Qt::AlignLeft;
-    mFKLabel3 = label(mFKBox, "FKLabel3", QStringLiteral("Options:"), right, inBox(17, 664, 50, 20));
-    mFKLabel2 = label(mFKBox, "FKLabel2", QStringLiteral("Column:"), right, inBox(17, 639, 50, 20));
-    mFKLabel1 = label(mFKBox, "FKLabel1", QStringLiteral("Table:"), right, inBox(17, 614, 50, 20));
+    mFKOptionsLabel = label(mFKBox, "FKOptionsLabel", QStringLiteral("Options:"), right, inBox(17, 664, 50, 20));
+    mFKColumnLabel = label(mFKBox, "FKColumnLabel", QStringLiteral("Column:"), right, inBox(17, 639, 50, 20));
+    mFKTableLabel = label(mFKBox, "FKTableLabel", QStringLiteral("Table:"), right, inBox(17, 614, 50, 20));
     mFKTablePopup = popup(mFKBox, "FKTablePopup", inBox(72, 614, 80, 20));
     mFKColumnPopup = popup(mFKBox, "FKColumnPopup", inBox(72, 639, 80, 20));
     mFKOptionsPopup = popup(mFKBox, "FKOptionsPopup", inBox(72, 664, 80, 20));
@@ -164,7 +164,7 @@ void PopOverControl::createForeignKeyChildren() {
     fillRows(mFKOnDeletePopup, QStringList{QStringLiteral("On Delete"), QStringLiteral("-")} + kActionRows);
     mFKOnUpdatePopup = popup(mFKBox, "FKOnUpdatePopup", inBox(163, 664, 97, 20));
     fillRows(mFKOnUpdatePopup, QStringList{QStringLiteral("On Update"), QStringLiteral("-")} + kActionRows);
-    mFKLabel4 = label(mFKBox, "FKLabel4", QStringLiteral("Actions:"), left, inBox(163, 614, 97, 20));
+    mFKActionsLabel = label(mFKBox, "FKActionsLabel", QStringLiteral("Actions:"), left, inBox(163, 614, 97, 20));
 
     setTabOrder(mFKTablePopup, mFKColumnPopup);
     setTabOrder(mFKColumnPopup, mFKOptionsPopup);

@@ -159,16 +159,16 @@ public:
     PopOverTextField* DataField() const { return mDataField; }
     HexView* HexField() const { return mHexField; }
     SmartBox* FKBox() const { return mFKBox; }
-    QLabel* FKLabel3() const { return mFKLabel3; }
-    QLabel* FKLabel2() const { return mFKLabel2; }
-    QLabel* FKLabel1() const { return mFKLabel1; }
+    QLabel* FKOptionsLabel() const { return mFKOptionsLabel; }
+    QLabel* FKColumnLabel() const { return mFKColumnLabel; }
+    QLabel* FKTableLabel() const { return mFKTableLabel; }
     QComboBox* FKTablePopup() const { return mFKTablePopup; }
     QComboBox* FKColumnPopup() const { return mFKColumnPopup; }
     QComboBox* FKOptionsPopup() const { return mFKOptionsPopup; }
     QCheckBox* FKEnableCheckBox() const { return mFKEnableCheckBox; }
     QComboBox* FKOnDeletePopup() const { return mFKOnDeletePopup; }
     QComboBox* FKOnUpdatePopup() const { return mFKOnUpdatePopup; }
-    QLabel* FKLabel4() const { return mFKLabel4; }
+    QLabel* FKActionsLabel() const { return mFKActionsLabel; }
 
     // The action menu's texts, top to bottom (a separator reads "-").
     static const QStringList& CoreFunctions();
@@ -245,16 +245,16 @@ private:
     PopOverTextField* mDataField = nullptr;
     HexView* mHexField = nullptr;
     SmartBox* mFKBox = nullptr;
-    QLabel* mFKLabel3 = nullptr;
-    QLabel* mFKLabel2 = nullptr;
-    QLabel* mFKLabel1 = nullptr;
+    QLabel* mFKOptionsLabel = nullptr;
+    QLabel* mFKColumnLabel = nullptr;
+    QLabel* mFKTableLabel = nullptr;
     QComboBox* mFKTablePopup = nullptr;
     QComboBox* mFKColumnPopup = nullptr;
     QComboBox* mFKOptionsPopup = nullptr;
     QCheckBox* mFKEnableCheckBox = nullptr;
     QComboBox* mFKOnDeletePopup = nullptr;
     QComboBox* mFKOnUpdatePopup = nullptr;
-    QLabel* mFKLabel4 = nullptr;
+    QLabel* mFKActionsLabel = nullptr;
 
     // State.
     DelegatesMethods::DoCancelCell mCancelFunction;

@@ -12,7 +12,7 @@
 #include "controls/popover/PopOverControl.h"
 
 #include "platform/Text.h"
-#include "schema/ControlsExtension.h"
+#include "schema/CheckListAndPopup.h"
 #include "schema/DatabaseExtensions.h"
 
 #include <QCheckBox>
@@ -66,7 +66,7 @@ void PopOverControl::selectRow(QComboBox& popup, const QString& text, bool keepU
         popup.setCurrentIndex(popup.count() - 1);
         return;
     }
-    ControlsExtension::SetText(popup, text, 0);
+    CheckListAndPopup::SetText(popup, text, 0);
 }
 
 QString PopOverControl::GetFKValue() const {

@@ -63,20 +63,21 @@ std::optional<QByteArray> sqlcipherKeyBytes(const DatabaseKey& key, QString* why
 
 namespace {
 
-// Calls f(decoded parameter name, value start, value end) for each parameter of the URI's
-// query, read as sqlite3ParseUri reads it (CipherKeys.h).
+// Calls f(decoded parameter name, value start, value end) for each parameter of the query
+// that starts at the first "?" of name from offset from on, read as sqlite3ParseUri reads a
+// URI's (CipherKeys.h). In a name that is no URI (uri false) "#" is a character like any other.
 template <typename F>
-void forEachUriParameter(QStringView name, F f) {
-    if (!name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return;
+void forEachParameter(QStringView name, qsizetype from, bool uri, F f) {
     const qsizetype n = name.size();
-    qsizetype i = 5;
-    while (i < n && name[i] != u'?' && name[i] != u'#') ++i;
-    if (i >= n || name[i] == u'#') return;
+    const auto ends = [&](qsizetype at) { return at >= n || (uri && name[at] == u'#'); };
+    qsizetype i = from;
+    while (!ends(i) && name[i] != u'?') ++i;
+    if (ends(i)) return;
     ++i;
-    while (i < n && name[i] != u'#') {
+    while (!ends(i)) {
         QString decoded;
         bool cut = false;  // a "%00" ended the name
-        while (i < n && name[i] != u'=' && name[i] != u'&' && name[i] != u'#') {
+        while (!ends(i) && name[i] != u'=' && name[i] != u'&') {
             if (name[i] == u'%' && i + 2 < n && hexDigit(name[i + 1]) >= 0 && hexDigit(name[i + 2]) >= 0) {
                 const int octet = hexDigit(name[i + 1]) * 16 + hexDigit(name[i + 2]);
                 if (octet == 0) cut = true;
@@ -90,11 +91,38 @@ void forEachUriParameter(QStringView name, F f) {
         qsizetype start = i;
         if (i < n && name[i] == u'=') {
             start = ++i;
-            while (i < n && name[i] != u'&' && name[i] != u'#') ++i;
+            while (!ends(i) && name[i] != u'&') ++i;
         }
         f(decoded, start, i);
         if (i < n && name[i] == u'&') ++i;
     }
+}
+
+// The parameters of a name that begins with "file:" in any case.
+template <typename F>
+void forEachUriParameter(QStringView name, F f) {
+    if (name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) forEachParameter(name, 5, true, f);
+}
+
+bool isKeyParameter(const QString& decoded, Qt::CaseSensitivity cs) {
+    return decoded.compare(QLatin1String("key"), cs) == 0 || decoded.compare(QLatin1String("hexkey"), cs) == 0 ||
+           decoded.compare(QLatin1String("textkey"), cs) == 0;
+}
+
+// The path of a URI as the engine names the file: up to its query, "%HH" decoded.
+QString uriPath(QStringView name) {
+    QString path;
+    for (qsizetype i = 5; i < name.size() && name[i] != u'?' && name[i] != u'#'; ++i) {
+        if (name[i] == u'%' && i + 2 < name.size() && hexDigit(name[i + 1]) >= 0 && hexDigit(name[i + 2]) >= 0) {
+            const int octet = hexDigit(name[i + 1]) * 16 + hexDigit(name[i + 2]);
+            if (octet == 0) break;  // the engine ignores the rest of the path
+            path += QChar(octet);
+            i += 2;
+        } else {
+            path += name[i];
+        }
+    }
+    return path;
 }
 
 }  // namespace
@@ -102,10 +130,7 @@ void forEachUriParameter(QStringView name, F f) {
 std::vector<std::pair<qsizetype, qsizetype>> uriKeyValues(QStringView name) {
     std::vector<std::pair<qsizetype, qsizetype>> values;
     forEachUriParameter(name, [&values](const QString& decoded, qsizetype start, qsizetype end) {
-        const bool isKey = decoded.compare(QLatin1String("key"), Qt::CaseInsensitive) == 0 ||
-                           decoded.compare(QLatin1String("hexkey"), Qt::CaseInsensitive) == 0 ||
-                           decoded.compare(QLatin1String("textkey"), Qt::CaseInsensitive) == 0;
-        if (isKey) values.emplace_back(start, end);
+        if (isKeyParameter(decoded, Qt::CaseInsensitive)) values.emplace_back(start, end);
     });
     return values;
 }
@@ -131,6 +156,36 @@ bool uriKeyIsText(QStringView name) {
 }
 
 bool uriHoldsKey(QStringView name) { return !uriKeyValues(name).empty(); }
+
+bool fileNameHoldsKey(QStringView path) {
+    bool holds = false;
+    forEachParameter(path, 0, false, [&holds](const QString& decoded, qsizetype, qsizetype) {
+        holds = holds || isKeyParameter(decoded, Qt::CaseInsensitive);
+    });
+    return holds;
+}
+
+bool keyParameterUnread(const QString& parameter) {
+    return isKeyParameter(parameter, Qt::CaseInsensitive) && !isKeyParameter(parameter, Qt::CaseSensitive);
+}
+
+// The engine reads a name as a URI only when it begins with "file:" in lower case, and takes
+// its key parameters by their names in lower case.
+bool uriKeyUnread(QStringView name) {
+    if (!name.startsWith(QLatin1String("file:"))) return fileNameHoldsKey(name);
+    bool unread = false;
+    forEachParameter(name, 5, true, [&unread](const QString& decoded, qsizetype, qsizetype) {
+        unread = unread || keyParameterUnread(decoded);
+    });
+    return unread || fileNameHoldsKey(uriPath(name));
+}
+
+QString unreadKeyRefusal() {
+    return QStringLiteral("The file name holds a key (key=, hexkey= or textkey=) that the engine would not use: it "
+                          "reads a name as a URI only when it begins with \"file:\" in lower case, and a key only "
+                          "from a parameter named in lower case, and would make an unencrypted file instead, named "
+                          "with the key when the name is no URI. Write it so, or attach the file with KEY.");
+}
 
 QString maskUriKeys(const QString& text) {
     QString masked = text;

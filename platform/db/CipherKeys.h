@@ -67,6 +67,16 @@ bool uriHoldsKey(QStringView name);
 bool uriKeyIsText(QStringView name);
 // What refuses such a name.
 QString textKeyRefusal();
+// name holds a key parameter (key=, hexkey=, textkey= in any case) that the engine will not
+// take: name is no URI to it ("FILE:a.db?KEY=x", "a.db?key=x": it makes a plain file named
+// with the key), a parameter is named in another case ("file:a.db?KEY=x": a plain file), or
+// the URI's path itself holds one ("file:a.db%3Fkey=x"). What refuses such a name.
+bool uriKeyUnread(QStringView name);
+QString unreadKeyRefusal();
+// A file's path (as the engine names the file) holds a query with a key parameter in any case,
+// and a URI parameter named as a key in another case than the engine reads: for the VFS.
+bool fileNameHoldsKey(QStringView path);
+bool keyParameterUnread(const QString& parameter);
 // text with the key values of every URI in it (from a "file:" on) as "*****": an engine
 // message names the file it could not open as it was given.
 QString maskUriKeys(const QString& text);

@@ -217,12 +217,16 @@ private:
 // MB. On a local connection:
 //   - a value longer than kValueBytes, computed or read, fails the statement (the engine's
 //     length limit, lowered on this connection only; its own limit is 1,000,000,000);
-//   - the engine's heap may grow by at most kHeapBytes over what it held when the first
-//     budget began (the engine's heap limit is process-wide; budgets of several
-//     connections nest into one), so a row of many large values fails as well. Memory the
-//     engine needs for a sort kept in memory counts too.
-// A failure says so (BudgetMessage). Budgets nest; the outermost one's end gives the engine
-// back its limits. Everything runs on the user-interface thread.
+//   - what the engine holds for this connection's own statements may grow by at most
+//     kHeapBytes over what it held when the first budget began, so a row of many large
+//     values fails as well, and so does a sort kept in memory of many of them. A
+//     connection that keeps its sorts in memory (a keyed file's) may hold a few times
+//     what its databases hold on top, which its sort of an ordinary table of its own
+//     needs. Only this connection's work counts: another connection's statement (another
+//     window's, run meanwhile or from this one's progress handler) is neither counted
+//     nor refused.
+// A failure says so (BudgetMessage). Budgets nest; the outermost one's end gives the
+// connection back its limits. Everything runs on the user-interface thread.
 //
 // ValuesOnly leaves the heap alone: for the row ids of a table in the order of a column, a
 // sort whose rows are each within the value limit, which a connection keeping its temporary
@@ -240,9 +244,10 @@ public:
     ReadBudget(const ReadBudget&) = delete;
     ReadBudget& operator=(const ReadBudget&) = delete;
 
-    // The engine's message for a statement that failed with code under a budget: the
-    // message with why, when the budget is what stopped it (a value too big, out of memory).
-    static QString BudgetMessage(int code, const QString& engineMessage);
+    // The engine's message for a statement that failed with code under a budget of heapBytes
+    // (0: values only): the message with why, when the budget is what stopped it (a value
+    // too big, out of memory).
+    static QString BudgetMessage(int code, const QString& engineMessage, long long heapBytes = kHeapBytes);
 
 private:
     std::shared_ptr<void> mHold;

@@ -17,4 +17,10 @@ namespace OpenDatabases {
 
 bool Holds(const QString& path);
 
+// Every command that writes a file the user named (Save As PDF, Export, the report tool,
+// Dump) asks this before it writes: written over, a database that Holds names would be
+// destroyed under its connection (and a reader of it would go on reading the new file).
+// Empty when path may be written; else the message that refuses it, naming the file.
+QString WriteRefusal(const QString& path);
+
 }  // namespace OpenDatabases

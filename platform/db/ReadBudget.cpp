@@ -1,81 +1,131 @@
-// ReadBudget (Database.h): the engine's length limit on one connection and its heap limit
-// for the process, lowered while the program reads to show or print.
+// ReadBudget (Database.h): the engine's length limit on one connection, and a limit on what
+// the engine holds for that connection's own work (its account, EngineMemory.h), both
+// lowered while the program reads to show or print.
 //
-// The heap limit is the engine's only bound on what one statement can hold at once: a row's
-// values stay in the engine until the next step, however many columns it has. It is set
-// kHeapBytes above what the engine held when the outermost budget began, and only when no
-// other limit was set (the program sets none of its own); the end gives back the limits
-// found, the soft one included (setting the hard limit lowers the soft one too).
+// The heap bound is the only bound on what one statement can hold at once: a row's values
+// stay in the engine until the next step, however many columns it has, and a sort the
+// connection keeps in memory holds every row it sorts. It is set kHeapBytes above what the
+// connection's account held when its outermost heap budget began. A connection that keeps
+// its sorts in memory (one whose temporary files cannot be sealed: SortStorage in
+// SQLiteHandle.h) gets more on top: kSortShare times what its databases hold, since its sort
+// of an ordinary table of its own holds about that much (one and a half to two times a
+// table's size in the file). The account counts only what this connection's statements
+// take: another connection's work, another window's, run meanwhile or from inside this
+// connection's progress handler, is never counted to it nor refused for it. The end gives
+// the length limit back and lifts the heap bound.
 
 #include "platform/db/SQLite3Database.h"
 
 #include "platform/db/SQLiteHandle.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace {
 
-struct HeapBudget {
-    int holds = 0;
-    sqlite3_int64 hardBefore = 0;
-    sqlite3_int64 softBefore = 0;
-};
+// A sort kept in memory may take this many times what the connection's databases hold.
+constexpr long long kSortShare = 3;
 
-HeapBudget& heapBudget() {
-    static HeapBudget budget;
-    return budget;
+// The heap bounds of the connections whose read budget lives (0: values only), for their
+// messages. Connections of other threads (a test's server) look here too. Never destroyed:
+// a connection held by a static object closes during the exit's destructors.
+std::mutex& liveMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::unordered_map<sqlite3*, long long>& liveBudgets() {
+    static auto* live = new std::unordered_map<sqlite3*, long long>;
+    return *live;
 }
 
-void beginHeapBudget() {
-    HeapBudget& b = heapBudget();
-    if (b.holds++ > 0) return;
-    b.hardBefore = sqlite3_hard_heap_limit64(-1);
-    b.softBefore = sqlite3_soft_heap_limit64(-1);
-    if (b.hardBefore != 0) return;
-    sqlite3_hard_heap_limit64(sqlite3_memory_used() + ReadBudget::kHeapBytes);
-    sqlite3_soft_heap_limit64(b.softBefore);
+void noteLive(sqlite3* db, long long heapBytes) {
+    const std::lock_guard<std::mutex> lock(liveMutex());
+    liveBudgets()[db] = heapBytes;
 }
 
-void endHeapBudget() {
-    HeapBudget& b = heapBudget();
-    if (b.holds == 0 || --b.holds > 0) return;
-    sqlite3_hard_heap_limit64(b.hardBefore);
-    sqlite3_soft_heap_limit64(b.softBefore);
+void forgetLive(sqlite3* db) {
+    const std::lock_guard<std::mutex> lock(liveMutex());
+    liveBudgets().erase(db);
+}
+
+// The file behind a schema of db (the main database, an attached one, temp), or null.
+sqlite3_file* fileOf(sqlite3* db, const char* schema, int which) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, schema, which, &file) != SQLITE_OK || !file || !file->pMethods) return nullptr;
+    return file;
+}
+
+// What the connection's databases hold: their files and write-ahead logs as they stand, and
+// the pages it holds in memory (all of a database in memory).
+long long databaseBytes(sqlite3* db) {
+    long long total = 0;
+    for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
+        for (const int which : {SQLITE_FCNTL_FILE_POINTER, SQLITE_FCNTL_JOURNAL_POINTER})
+            if (sqlite3_file* file = fileOf(db, schema, which)) {
+                sqlite3_int64 size = 0;
+                if (file->pMethods->xFileSize(file, &size) == SQLITE_OK && size > 0) total += size;
+            }
+    int cached = 0, highwater = 0;
+    if (sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &cached, &highwater, 0) == SQLITE_OK) total += cached;
+    return total;
+}
+
+long long heapBudgetBytes(const SQLiteHandle& handle) {
+    return ReadBudget::kHeapBytes + (handle.spillsToFiles ? 0 : kSortShare * databaseBytes(handle.db()));
 }
 
 QString megabytes(long long bytes) { return QString::number(bytes / (1024 * 1024)); }
 
-// Budgets alive on every connection, heap bound or not.
-int& budgetsAlive() {
-    static int alive = 0;
-    return alive;
-}
-
 }  // namespace
 
-bool readBudgetActive() { return budgetsAlive() > 0; }
+void readBudgetsClosed(sqlite3* db) { forgetLive(db); }
+
+QString sqliteMessage(sqlite3* db) {
+    if (!db) return QString();
+    const QString message = CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db)));
+    long long heapBytes = -1;
+    {
+        const std::lock_guard<std::mutex> lock(liveMutex());
+        const auto it = liveBudgets().find(db);
+        if (it != liveBudgets().end()) heapBytes = it->second;
+    }
+    return heapBytes < 0 ? message : ReadBudget::BudgetMessage(sqlite3_errcode(db), message, heapBytes);
+}
 
 // Short: an error page prints the message on one line.
-QString ReadBudget::BudgetMessage(int code, const QString& engineMessage) {
+QString ReadBudget::BudgetMessage(int code, const QString& engineMessage, long long heapBytes) {
     if ((code & 0xff) == SQLITE_TOOBIG)
         return QStringLiteral("%1: a value is over the %2 MB shown or printed of one value.")
             .arg(engineMessage, megabytes(kValueBytes));
-    if ((code & 0xff) == SQLITE_NOMEM)
+    if ((code & 0xff) == SQLITE_NOMEM && heapBytes > 0)
         return QStringLiteral("%1: the read needs over the %2 MB given to show or print at once.")
-            .arg(engineMessage, megabytes(kHeapBytes));
+            .arg(engineMessage, megabytes(heapBytes));
     return engineMessage;
 }
 
 std::shared_ptr<void> SQLiteConnection::HoldReadBudget(bool boundHeap) {
     if (!IsConnected()) return nullptr;
     std::shared_ptr<SQLiteHandle> handle = mHandle;
-    if (handle->readBudgets++ == 0)
-        handle->lengthBeforeBudget = sqlite3_limit(handle->db(), SQLITE_LIMIT_LENGTH, int(ReadBudget::kValueBytes));
-    if (boundHeap) beginHeapBudget();
-    ++budgetsAlive();
+    sqlite3* db = handle->db();
+    if (handle->readBudgets++ == 0) {
+        handle->lengthBeforeBudget = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, int(ReadBudget::kValueBytes));
+        noteLive(db, 0);
+    }
+    if (boundHeap && handle->heapBudgets++ == 0) {
+        const long long heapBytes = heapBudgetBytes(*handle);
+        EngineMemory::setLimit(handle->memory(), EngineMemory::bytes(handle->memory()) + heapBytes);
+        noteLive(db, heapBytes);
+    }
     // The handle outlives a connection closed meanwhile; a closed one has no limit to give back.
     return std::shared_ptr<void>(nullptr, [handle, boundHeap](void*) {
-        --budgetsAlive();
-        if (boundHeap) endHeapBudget();
-        if (--handle->readBudgets == 0 && handle->db())
-            sqlite3_limit(handle->db(), SQLITE_LIMIT_LENGTH, handle->lengthBeforeBudget);
+        sqlite3* open = handle->db();
+        if (boundHeap && --handle->heapBudgets == 0) {
+            EngineMemory::setLimit(handle->memory(), 0);
+            if (open && handle->readBudgets > 1) noteLive(open, 0);
+        }
+        if (--handle->readBudgets == 0 && open) {
+            forgetLive(open);
+            sqlite3_limit(open, SQLITE_LIMIT_LENGTH, handle->lengthBeforeBudget);
+        }
     });
 }

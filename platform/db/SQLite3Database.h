@@ -22,7 +22,8 @@
 // function with side effects, a key typed as SQL (or in a URI file name) turns core dumps
 // off before it is used (and the connection wipes its copy of that text), and a
 // TransactionGuard keeps a party's statements from ending a transaction it did not open
-// (a statement that would roll it back on a conflict included, when the guard asks).
+// (a statement that can roll it back, on a conflict or by a trigger's RAISE, included, when
+// the guard asks).
 // sqlcipher_export(), rtreecheck() and the table-valued pragmas that act run only for the
 // statement whose own text calls them, never for a view, trigger, DEFAULT value or CHECK
 // constraint of a file someone sent (SideEffectCalls.h). A file name of the form
@@ -39,7 +40,8 @@
 // set never blocks a schema change or a vacuum.
 //
 // Memory: the connection itself holds SQLite's page cache (SQLite's defaults); record sets
-// hold their own rows (RecordSet.h).
+// hold their own rows (RecordSet.h). What the engine holds for the connection's statements
+// is counted to it (EngineMemory.h), and bounded while a ReadBudget lives.
 //
 // Threads: a connection, its record sets and its statements belong to the thread that made
 // them (connections are opened without SQLite's per-connection mutex, which the record
@@ -53,12 +55,14 @@
 #include "platform/db/SQLite3VM.h"
 #include "platform/db/TransactionGuard.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class SQLiteHandle;
+struct sqlite3_blob;
 
 class SQLiteConnection : public Database {
 public:
@@ -167,6 +171,14 @@ public:
     // ends at its next step, or where it is in a sort of records held in memory.
     static constexpr int kIoProgressMilliseconds = 5;
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
+    // While stop is set, it is asked before each statement of a text (SQLExecute, SQLSelect):
+    // true ends the text there with code 9 ("interrupted"), that statement and the later ones
+    // not begun. A caller that lets a running write end instead of interrupting it (which
+    // would make the engine roll back the whole transaction) stops so after it. Empty removes it.
+    void SetStopBeforeStatements(std::function<bool()> stop) { mStopBefore = std::move(stop); }
+    // A statement that writes has begun and not ended (stepped, neither done nor reset):
+    // interrupting it would make the engine roll back the whole open transaction.
+    bool WriteUnderWay() const;
     // Counted by the engine's rollback hook, installed as the connection opens.
     long long RollbackCount() const override { return mRollbacks; }
     bool StatementRunning() const override { return mInProgressCheck > 0; }
@@ -188,6 +200,12 @@ public:
     };
     bool ReadValuePart(const QString& schema, const QString& table, const QString& column, const QString& rowidName,
                        long long rowid, long long offset, long long count, ValuePart& out);
+    // The whole value the same way, handed to take in parts of at most partBytes as they are
+    // read, in order (take's false stops the reading; out.bytes stays empty): a large value
+    // costs its reader no copy of itself.
+    bool ReadValueParts(const QString& schema, const QString& table, const QString& column, const QString& rowidName,
+                        long long rowid, long long partBytes, const std::function<bool(QByteArrayView part)>& take,
+                        ValuePart& out);
 
 protected:
     SQLiteConnection() = default;
@@ -197,6 +215,9 @@ protected:
     virtual void afterKey() {}
     virtual void afterClose() {}
     bool open(int flags);
+    // The value's class and size, and for a text or BLOB read(blob) on the value opened.
+    bool readValue(const QString& schema, const QString& table, const QString& column, const QString& rowidName,
+                   long long rowid, ValuePart& out, const std::function<int(sqlite3_blob*)>& read);
     bool fail(int rc);
     bool failMisuse(const QString& message);
     bool requireOpen();
@@ -211,8 +232,9 @@ protected:
 
 private:
     void noteTypedKey(sqlite3_stmt* st);
-    // Under a guard with a rollbackRefusal: whether st would roll back the whole transaction
-    // on a conflict (TransactionGuard.h). Read from the program the engine compiled for it.
+    // Under a guard with a rollbackRefusal: whether st can roll back the whole transaction, on
+    // a conflict or by a trigger's RAISE (TransactionGuard.h). Read from the program the
+    // engine compiled for it.
     bool refusedAsRollingBack(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
@@ -220,6 +242,8 @@ private:
     // progress check of this thread's newest connection that has one, now and then, from
     // inside the engine's long steps.
     static void ioProgress();
+    // This thread has a connection with a progress check, which ioProgress would ask.
+    static bool ioWatched();
     static int busyCallback(void* context, int count);
     static void rollbackCallback(void* context);
 
@@ -227,6 +251,7 @@ private:
     DatabaseKey mKey;
     std::shared_ptr<SQLiteHandle> mHandle;
     std::function<bool()> mProgressCheck;
+    std::function<bool()> mStopBefore;
     int mProgressInstructions = 0;
     int mInProgressCheck = 0;  // depth of progress checks under way
     std::function<bool(int)> mBusyWait;

@@ -77,6 +77,7 @@ int SQLite3VM::VMStep() {
     // The statement's text never changes: it is read once, not on every row of a loop.
     if (mChangesStructure < 0) mChangesStructure = sqlitestmt::changesStructure(mStmt) ? 1 : 0;
     if (!sqlite3_stmt_busy(mStmt) && mChangesStructure == 1) mHandle->resetRecordSets();
+    const EngineMemory::Charge charge(mHandle->memory());
     const int rc = sqlite3_step(mStmt);
     mHasRow = rc == SQLITE_ROW;
     if (!result(rc)) {

@@ -42,6 +42,8 @@ int SQLiteAuthorizer::callback(void* self, int action, const char* a, const char
     }
 }
 
+bool SQLiteAuthorizer::guardsControl() const { return mGuard && !mGuard->refusal.isEmpty(); }
+
 int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, const char* viewOrTrigger) {
     switch (action) {
     case SQLITE_FUNCTION:
@@ -52,15 +54,17 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
     case SQLITE_ATTACH:
         mAttach = true;
         noteAttach(a);
-        // The engine cannot use a key given as textkey=: it creates the file and fails "out
-        // of memory". VACUUM INTO attaches its file so too, and leaves nothing when refused.
+        // A key the engine would not read ("FILE:a.db?KEY=x") it would write into a plain
+        // file's name; one given as textkey= it cannot use: it creates the file and fails
+        // "out of memory". VACUUM INTO attaches its file so too, and leaves nothing when refused.
+        if (!a.isNull() && CipherKeys::uriKeyUnread(a)) return refuse(CipherKeys::unreadKeyRefusal());
         if (!a.isNull() && CipherKeys::uriKeyIsText(a))
             return refuse(CipherKeys::textKeyRefusal());
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
-        return mGuard ? refuse(mGuard->refusal) : SQLITE_OK;
+        return guardsControl() ? refuse(mGuard->refusal) : SQLITE_OK;
     case SQLITE_SAVEPOINT:
-        return mGuard ? guardSavepoint(a, b) : SQLITE_OK;
+        return guardsControl() ? guardSavepoint(a, b) : SQLITE_OK;
     default:
         return SQLITE_OK;
     }

@@ -22,9 +22,11 @@
 //    it runs). An ATTACH ... KEY, or an ATTACH whose file name is no literal, the
 //    connection notes after compiling it (it knows its own ATTACH, which brings its key
 //    through the C calls). A file name whose key the engine would take from textkey= is
-//    refused with a message (the engine creates the file and then fails "out of memory");
-//    an ATTACH whose file name is an expression the engine evaluates only when it runs,
-//    and the VFS refuses that file as it opens (TempFileSeal.h).
+//    refused with a message (the engine creates the file and then fails "out of memory"),
+//    and so is one holding a key the engine would not read (CipherKeys::uriKeyUnread: it
+//    would make a plain file, named with the key); an ATTACH whose file name is an
+//    expression the engine evaluates only when it runs, and the VFS refuses that file as
+//    it opens (TempFileSeal.h).
 //    Each compile that brought a key says so (sawKey), for the connection's count and the
 //    trace (SQLiteConnection::KeyedStatements).
 // 3. While a TransactionGuard is set, what it refuses (TransactionGuard.h); the guard's
@@ -45,6 +47,8 @@ public:
 
     void setGuard(TransactionGuard* guard) { mGuard = guard; }
     const TransactionGuard* guard() const { return mGuard; }
+    // The guard refuses transaction control (it has a refusal of its own for it).
+    bool guardsControl() const;
 
     // Before each compile: forgets what the last one noted.
     void beginStatement() {

@@ -13,6 +13,7 @@
 
 #include "engine_reach.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScopedValueRollback>
 #include <cstring>
@@ -64,6 +65,13 @@ bool Holds(const QString& path) {
         }
     }
     return false;
+}
+
+QString WriteRefusal(const QString& path) {
+    if (!Holds(path)) return QString();
+    return QStringLiteral("The file %1 is (or leads to) a database this program has open, or a journal kept beside "
+                          "one: writing there would destroy the database. Nothing was written; choose another file.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 }  // namespace OpenDatabases
@@ -126,16 +134,19 @@ bool SQLiteConnection::open(int flags) {
     if (IsConnected()) return true;
     QByteArray path = mFile.isEmpty() ? QByteArray(":memory:") : mFile.toUtf8();
     // A URI file name may bring a key (CipherKeys.h), which the engine takes as it opens;
-    // one given as textkey= it cannot use, and would leave an empty file behind.
-    if (CipherKeys::uriKeyIsText(mFile)) {
-        setError(SQLITE_ERROR, CipherKeys::textKeyRefusal());
+    // one given as textkey= it cannot use, and would leave an empty file behind; one it does
+    // not read it would write into a plain file's name.
+    if (CipherKeys::uriKeyUnread(mFile) || CipherKeys::uriKeyIsText(mFile)) {
+        setError(SQLITE_ERROR, CipherKeys::uriKeyUnread(mFile) ? CipherKeys::unreadKeyRefusal() : CipherKeys::textKeyRefusal());
         return false;
     }
     const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
     if (keyedByName) holdKey();
-    // Temporary files are sealed before any connection can write one (TempFileSeal.h).
+    // The engine's memory is counted per connection from its start (EngineMemory.h), and
+    // temporary files are sealed before any connection can write one (TempFileSeal.h).
+    EngineMemory::install();
     const bool sealed = TempFileSeal::install();
-    TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress);
+    TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress, &SQLiteConnection::ioWatched);
     // The engine's sort of the records it holds in memory reads no file: it asks on its own.
     tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
     sqlite3* db = nullptr;
@@ -177,7 +188,7 @@ bool SQLiteConnection::open(int flags) {
         return closeFailed();
     }
     // Before the trace, which would show it.
-    SortStorage::spillWhereSealed(db, sealed);
+    SortStorage::spillWhereSealed(*mHandle, sealed);
     installTrace();
     installProgressHandler();
     installBusyHandler();
@@ -210,6 +221,7 @@ void SQLiteConnection::Close() {
 bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::unique_ptr<RecordSet>* last,
                               RecordSet::Retention retention) {
     if (!requireOpen()) return false;
+    const EngineMemory::Charge charge(mHandle->memory());
     sqlite3* db = mHandle->db();
     QByteArray utf8 = sql.toUtf8();
     // The copy of a text that held a key goes wiped, however the run ends.
@@ -224,6 +236,10 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
     const char* end = p + utf8.size();
     bool first = true;
     while (p < end && !onlyBlanks(p, end)) {
+        if (mStopBefore && mStopBefore()) {
+            setError(SQLITE_INTERRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_INTERRUPT)));
+            return false;
+        }
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
         mHandle->authorizer.beginStatement();
@@ -317,6 +333,7 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::Compile(const QString& sql) {
 
 std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8, qsizetype& offset) {
     if (!requireOpen()) return nullptr;
+    const EngineMemory::Charge charge(mHandle->memory());
     const char* p = utf8.constData() + std::clamp<qsizetype>(offset, 0, utf8.size());
     const char* const end = utf8.constData() + utf8.size();
     while (p < end && !onlyBlanks(p, end)) {
@@ -346,10 +363,12 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
 }
 
 // The engine compiles a conflict that is to roll back the whole transaction into a halt of
-// the program with OE_Rollback (1) as its P2 and the kind of constraint as its P5 (unique,
-// NOT NULL, CHECK, ...); a RAISE(ROLLBACK) halts so too, with P5 0. EXPLAIN lists the
-// programs of the triggers the statement fires after its own, so a conflict clause inside a
-// trigger is found as well. Reading the program runs nothing of the statement.
+// the program with an error code as its P1 and OE_Rollback (1) as its P2 (P5 names the kind
+// of constraint: unique, NOT NULL, CHECK, ...); a trigger's RAISE(ROLLBACK) halts so too,
+// with P5 0, and a virtual table's conflict rolls back when its update carries OE_Rollback
+// as its P5. EXPLAIN lists the programs of the triggers the statement fires (and of those
+// they fire) after its own, so a clause or a RAISE inside a trigger is found as well, whether
+// its condition would hold or not. Reading the program runs nothing of the statement.
 bool SQLiteConnection::refusedAsRollingBack(sqlite3_stmt* st) {
     const TransactionGuard* guard = mHandle->authorizer.guard();
     if (!guard || guard->rollbackRefusal.isEmpty() || !st) return false;
@@ -370,15 +389,18 @@ bool SQLiteConnection::refusedAsRollingBack(sqlite3_stmt* st) {
         sqlite3_finalize(program);
         return false;  // the statement itself compiled: it fails, if at all, on its own
     }
-    constexpr int kOpcode = 1, kP2 = 3, kP5 = 6;
+    constexpr int kOpcode = 1, kP1 = 2, kP2 = 3, kP5 = 6;
     constexpr int kRollback = 1;  // OE_Rollback
     bool rollsBack = false;
     {
         const QScopedValueRollback<bool> quiet(mReadingProgram, true);
         while (!rollsBack && sqlite3_step(program) == SQLITE_ROW) {
             const char* opcode = reinterpret_cast<const char*>(sqlite3_column_text(program, kOpcode));
-            if (!opcode || (std::strcmp(opcode, "Halt") != 0 && std::strcmp(opcode, "HaltIfNull") != 0)) continue;
-            rollsBack = sqlite3_column_int(program, kP2) == kRollback && sqlite3_column_int(program, kP5) != 0;
+            if (!opcode) continue;
+            if (std::strcmp(opcode, "Halt") == 0 || std::strcmp(opcode, "HaltIfNull") == 0)
+                rollsBack = sqlite3_column_int(program, kP1) != 0 && sqlite3_column_int(program, kP2) == kRollback;
+            else if (std::strcmp(opcode, "VUpdate") == 0)
+                rollsBack = sqlite3_column_int(program, kP5) == kRollback;
         }
     }
     sqlite3_finalize(program);
@@ -452,10 +474,11 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    // Also after a failed load: a library may register things before it fails. Should that
-    // not be done, no part of the schema is trusted from then on.
-    if (SideEffectCalls::keepNewFromSchema(*mHandle, before) != SQLITE_OK)
-        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A library may register things before it fails, and the engine then unloads it: all of
+    // that goes. Should either not be done, no part of the schema is trusted from then on.
+    const int kept = rc == SQLITE_OK ? SideEffectCalls::keepNewFromSchema(*mHandle, before)
+                                     : SideEffectCalls::removeNew(*mHandle, before);
+    if (kept != SQLITE_OK) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     if (rc != SQLITE_OK)
         setError(rc & 0xff, ExtensionFile::FailureMessage(libraryFile, message ? QString::fromUtf8(message) : sqliteMessage(db)));
     sqlite3_free(message);
@@ -494,8 +517,22 @@ void SQLiteConnection::noteTypedKey(sqlite3_stmt* st) {
         authorizer.noteKey();
 }
 
+bool SQLiteConnection::WriteUnderWay() const {
+    if (!IsConnected()) return false;
+    sqlite3* db = mHandle->db();
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st)) return true;
+    return false;
+}
+
 void SQLiteConnection::Interrupt() {
     if (IsConnected()) sqlite3_interrupt(mHandle->db());
+}
+
+bool SQLiteConnection::ioWatched() {
+    const std::lock_guard<std::mutex> lock(watchedMutex());
+    const std::thread::id here = std::this_thread::get_id();
+    return std::any_of(watched().begin(), watched().end(), [here](const Watched& w) { return w.thread == here; });
 }
 
 void SQLiteConnection::ioProgress() {
@@ -524,6 +561,8 @@ void SQLiteConnection::ioProgress() {
 
 int SQLiteConnection::progressCallback(void* context) {
     auto* self = static_cast<SQLiteConnection*>(context);
+    // What the check's events run is not this statement's work (EngineMemory.h).
+    const EngineMemory::Charge none(nullptr);
     // No exception may cross SQLite's C frames: a failing check stops the statement.
     struct Depth {
         int& n;
@@ -559,6 +598,7 @@ bool SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()
 
 int SQLiteConnection::busyCallback(void* context, int count) {
     auto* self = static_cast<SQLiteConnection*>(context);
+    const EngineMemory::Charge none(nullptr);  // as in the progress callback
     // As in the progress callback, nothing may throw through SQLite: a failing handler gives up.
     try {
         if (self->mBusyWait) return self->mBusyWait(count) ? 1 : 0;

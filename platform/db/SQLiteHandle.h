@@ -22,6 +22,7 @@
 
 #include "platform/db/CipherKeys.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineMemory.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/SQLiteAuthorizer.h"
 #include "platform/db/SqlScan.h"
@@ -51,6 +52,10 @@ inline const char* structureChangedMessage() {
     return "The record set was closed because the database structure changed; run the query again.";
 }
 
+// A connection closes while read budgets live on it (ReadBudget.cpp): its messages no longer
+// speak of them.
+void readBudgetsClosed(sqlite3* db);
+
 class SQLiteHandle {
 public:
     explicit SQLiteHandle(sqlite3* db) : mDb(db) {}
@@ -61,9 +66,16 @@ public:
     sqlite3* db() const { return mDb; }
     // The connection's one authorizer, installed as it opens.
     SQLiteAuthorizer authorizer;
-    // ReadBudgets alive on this connection, and the length limit the outermost one lowered.
+    // Large sorts spill to temporary files (SortStorage below); the build's default is no.
+    bool spillsToFiles = false;
+    // ReadBudgets alive on this connection, and the length limit the outermost one lowered;
+    // those of them that bound the heap (ReadBudget.cpp).
     int readBudgets = 0;
     int lengthBeforeBudget = 0;
+    int heapBudgets = 0;
+    // What the engine holds for this connection's work (EngineMemory.h): its calls into the
+    // engine charge it (EngineMemory::Charge charge(handle.memory())).
+    EngineMemory::Account* memory() const { return mMemory.get(); }
     void add(LiveStatement* s) { mLive.push_back(s); }
     void remove(LiveStatement* s) { mLive.erase(std::remove(mLive.begin(), mLive.end(), s), mLive.end()); }
     void close() {
@@ -72,6 +84,7 @@ public:
             mLive.pop_back();
             s->detach(SQLITE_MISUSE, QString::fromLatin1(closedConnectionMessage()));
         }
+        if (mDb && readBudgets > 0) readBudgetsClosed(mDb);
         if (mDb) sqlite3_close_v2(mDb);
         mDb = nullptr;
         mCallsItself.clear();
@@ -113,22 +126,16 @@ public:
 
 private:
     sqlite3* mDb;
+    EngineMemory::OwnedAccount mMemory = EngineMemory::newAccount();
     std::vector<LiveStatement*> mLive;
     std::unordered_set<sqlite3_stmt*> mCallsItself;
     std::unordered_set<sqlite3_stmt*> mBringsKey;
     long long mKeyedStatements = 0;
 };
 
-// Whether a ReadBudget lives on any connection (the engine's heap limit is lowered).
-bool readBudgetActive();
-
 // The engine's last message; a key in a URI file name it repeats is masked. Under a read
-// budget, a failure the budget caused says so.
-inline QString sqliteMessage(sqlite3* db) {
-    if (!db) return QString();
-    const QString message = CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db)));
-    return readBudgetActive() ? ReadBudget::BudgetMessage(sqlite3_errcode(db), message) : message;
-}
+// budget of db's connection, a failure the budget caused says so (ReadBudget.cpp).
+QString sqliteMessage(sqlite3* db);
 
 // The message of a step that failed with rc: the authorizer's reason where it refused
 // something the step compiled (VACUUM INTO attaches its file so), else the engine's.
@@ -228,10 +235,10 @@ inline bool changesStructure(sqlite3_stmt* st) {
 namespace SortStorage {
 
 // As the connection opens, before any temporary table can exist (the engine drops them when
-// the setting changes) and before any key (the setting reads no schema). True when the
-// connection spills.
-inline bool spillWhereSealed(sqlite3* db, bool sealed) {
-    return db && sealed && sqlite3_exec(db, "PRAGMA temp_store = FILE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+// the setting changes) and before any key (the setting reads no schema).
+inline void spillWhereSealed(SQLiteHandle& handle, bool sealed) {
+    handle.spillsToFiles = handle.db() && sealed &&
+                           sqlite3_exec(handle.db(), "PRAGMA temp_store = FILE;", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace SortStorage

@@ -34,7 +34,10 @@ bool SQLiteConnection::ChangeKey(const DatabaseKey& key) {
     return rc == SQLITE_OK || fail(rc);
 }
 
+// The file goes bound, out of the authorizer's sight: a name holding a key the engine would not
+// read (which it would write into a plain file's name) is refused here.
 bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schemaName) {
+    if (CipherKeys::uriKeyUnread(file)) return failMisuse(CipherKeys::unreadKeyRefusal());
     const QScopedValueRollback<bool> own(mOwnAttach, true);
     if (CipherKeys::uriHoldsKey(file)) holdKey();  // the engine takes the URI's key
     return runAll(QStringLiteral("ATTACH DATABASE ? AS ?;"), {SqlValue(file), SqlValue(schemaName)}, nullptr);
@@ -43,6 +46,7 @@ bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schema
 bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schemaName, const DatabaseKey& key,
                                       KeyBytes bytesAs) {
     // The key goes as a parameter, and is taken care of here rather than as typed SQL.
+    if (CipherKeys::uriKeyUnread(file)) return failMisuse(CipherKeys::unreadKeyRefusal());
     const QScopedValueRollback<bool> own(mOwnAttach, true);
     if (key.isEmpty()) return runAll(QStringLiteral("ATTACH DATABASE ? AS ? KEY ?;"),
                                      {SqlValue(file), SqlValue(schemaName), SqlValue::blob(QByteArray())}, nullptr);

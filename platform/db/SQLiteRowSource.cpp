@@ -31,6 +31,7 @@ SQLiteRowSource::SQLiteRowSource(std::shared_ptr<SQLiteHandle> handle, QByteArra
 
 RowSource::Step SQLiteRowSource::step(RowStore& out) {
     if (!mStmt) return Step::Failed;
+    const EngineMemory::Charge charge(mHandle->memory());
     const int rc = sqlite3_step(mStmt);
     if (mByKey) {
         // The plan said it seeks, but where the query bounds the key itself the engine may
@@ -83,6 +84,7 @@ void SQLiteRowSource::watchRow() {
 // A read-only query runs a second time, stepped without reading a value.
 long long SQLiteRowSource::countAll() {
     if (!mStmt || !sqlite3_stmt_readonly(mStmt)) return -1;
+    const EngineMemory::Charge charge(mHandle->memory());
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(mHandle->db(), mSql.constData(), -1, &st, nullptr) != SQLITE_OK || !st) return -1;
     long long n = 0;
@@ -97,6 +99,7 @@ long long SQLiteRowSource::countAll() {
 // database a second time.
 bool SQLiteRowSource::rewind() {
     if (!mReadOnly || mDetached || !mHandle->db()) return false;
+    const EngineMemory::Charge charge(mHandle->memory());
     if (mReading && mKeys) {
         // The reading starts over: what was watched no longer speaks for the whole result.
         mKeys->columns.clear();
@@ -127,6 +130,7 @@ bool SQLiteRowSource::rewind() {
 bool SQLiteRowSource::rewindAt(long long first) {
     if (first <= 0) return rewind();
     if (!mReadOnly || mDetached || mNoOffset || !mHandle->db()) return false;
+    const EngineMemory::Charge charge(mHandle->memory());
     // A sorting query runs as itself (see the file comment).
     const auto sorts = [](const QByteArray& step) { return step.contains("TEMP B-TREE"); };
     const QList<QByteArray> steps = planSteps(mSql);
@@ -211,6 +215,7 @@ sqlite3_stmt* SQLiteRowSource::prepareTwin(const QByteArray& sql) {
 }
 
 long long SQLiteRowSource::skip(long long n) {
+    const EngineMemory::Charge charge(mHandle->memory());
     long long i = 0;
     int rc = SQLITE_ROW;
     while (mStmt && i < n && (rc = sqlite3_step(mStmt)) == SQLITE_ROW) ++i;

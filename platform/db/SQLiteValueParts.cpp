@@ -5,7 +5,8 @@
 // so the two belong to one read of the file; the value is opened read-only and closed
 // before the call returns, so no lock outlives it. sqlite3_blob_read copies the bytes
 // asked for from the pages straight into the caller's buffer: a whole value costs one
-// copy of it.
+// copy of it, and one read in parts (ReadValueParts) only a part at a time, which its reader
+// turns into what it keeps (a note's text) as it comes.
 
 #include "platform/db/SQLite3Database.h"
 
@@ -33,9 +34,45 @@ SqlKind kindOf(const char* type) {
 bool SQLiteConnection::ReadValuePart(const QString& schema, const QString& table, const QString& column,
                                      const QString& rowidName, long long rowid, long long offset, long long count,
                                      ValuePart& out) {
+    if (offset < 0 || count < 0) {
+        out = ValuePart{};
+        return failMisuse(QStringLiteral("A part of a value starts and runs from 0 on."));
+    }
+    const bool ok = readValue(schema, table, column, rowidName, rowid, out, [&](sqlite3_blob* blob) {
+        const long long n = std::clamp<long long>(out.size - offset, 0, count);
+        out.bytes = QByteArray(qsizetype(n), Qt::Uninitialized);
+        return n > 0 ? sqlite3_blob_read(blob, out.bytes.data(), int(n), int(offset)) : SQLITE_OK;
+    });
+    if (!ok) out.bytes.clear();
+    return ok;
+}
+
+bool SQLiteConnection::ReadValueParts(const QString& schema, const QString& table, const QString& column,
+                                      const QString& rowidName, long long rowid, long long partBytes,
+                                      const std::function<bool(QByteArrayView part)>& take, ValuePart& out) {
+    if (partBytes <= 0) {
+        out = ValuePart{};
+        return failMisuse(QStringLiteral("A value is read in parts of at least one byte."));
+    }
+    return readValue(schema, table, column, rowidName, rowid, out, [&](sqlite3_blob* blob) {
+        QByteArray part;
+        for (long long at = 0; at < out.size;) {
+            const long long n = std::min(partBytes, out.size - at);
+            part.resize(qsizetype(n));
+            if (const int rc = sqlite3_blob_read(blob, part.data(), int(n), int(at)); rc != SQLITE_OK) return rc;
+            at += n;
+            if (!take(QByteArrayView(part))) break;
+        }
+        return SQLITE_OK;
+    });
+}
+
+bool SQLiteConnection::readValue(const QString& schema, const QString& table, const QString& column,
+                                 const QString& rowidName, long long rowid, ValuePart& out,
+                                 const std::function<int(sqlite3_blob*)>& read) {
     out = ValuePart{};
     if (!requireOpen()) return false;
-    if (offset < 0 || count < 0) return failMisuse(QStringLiteral("A part of a value starts and runs from 0 on."));
+    const EngineMemory::Charge charge(mHandle->memory());
     sqlite3* db = mHandle->db();
     const QString inSchema = schema.isEmpty() ? QStringLiteral("main") : schema;
     const QByteArray sql = "SELECT typeof(" + quotedName(column) + ") FROM " + quotedName(inSchema) + "." +
@@ -63,19 +100,12 @@ bool SQLiteConnection::ReadValuePart(const QString& schema, const QString& table
     const QByteArray schemaUtf8 = inSchema.toUtf8(), tableUtf8 = table.toUtf8(), columnUtf8 = column.toUtf8();
     sqlite3_blob* blob = nullptr;
     rc = sqlite3_blob_open(db, schemaUtf8.constData(), tableUtf8.constData(), columnUtf8.constData(), rowid, 0, &blob);
-    bool ok = rc == SQLITE_OK;
-    if (ok) {
+    if (rc == SQLITE_OK) {
         out.size = sqlite3_blob_bytes(blob);
-        const long long n = std::clamp<long long>(out.size - offset, 0, count);
-        out.bytes = QByteArray(qsizetype(n), Qt::Uninitialized);
-        if (n > 0) rc = sqlite3_blob_read(blob, out.bytes.data(), int(n), int(offset));
-        ok = rc == SQLITE_OK;
+        rc = read(blob);
     }
-    if (!ok) {
-        fail(rc);
-        out.bytes.clear();
-    }
+    if (rc != SQLITE_OK) fail(rc);
     sqlite3_blob_close(blob);
     sqlite3_finalize(st);
-    return ok;
+    return rc == SQLITE_OK;
 }

@@ -65,7 +65,7 @@ void forEachPragmaFunction(F f) {
 int install(SQLiteHandle& handle) {
     sqlite3* db = handle.db();
     int rc = sqlite3_create_function_v2(db, kExport, -1, SQLITE_UTF16BE | SQLITE_DIRECTONLY, &handle,
-                                        &whenItsStatementCallsIt<sqlcipher_exportFunc, kExport>, nullptr, nullptr,
+                                        &whenItsStatementCallsIt<tabloria_engine_export, kExport>, nullptr, nullptr,
                                         nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, kRtreeCheck, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &handle,
@@ -76,18 +76,28 @@ int install(SQLiteHandle& handle) {
         if (!isReader(name, takesValue)) rc = tabloria_engine_pragma_function_direct_only(db, name);
         else if (!listsNoDatabase(name)) rc = tabloria_engine_pragma_function_own_schema(db, name);
     });
+    if (rc == SQLITE_OK) rc = tabloria_engine_dbstat_not_while_running(db);
     return rc;
 }
 
 Registrations* recordRegistrations(SQLiteHandle& handle) { return tabloria_engine_registrations(handle.db()); }
 
-int keepNewFromSchema(SQLiteHandle& handle, Registrations* before) {
-    int rc = tabloria_engine_keep_new_from_schema(handle.db(), before);
+namespace {
+// rc of the engine's call; when it could not read the schema again, with a statement running,
+// again once unfinished record sets keep what they read, as before a change of the structure.
+int schemaReadAgain(SQLiteHandle& handle, int rc) {
     if (rc != SQLITE_BUSY) return rc;
-    // The schema is read again only with no statement running: unfinished record sets keep
-    // what they read, as before a change of the structure.
     handle.resetRecordSets();
     return tabloria_engine_read_schema_again(handle.db());
+}
+}  // namespace
+
+int keepNewFromSchema(SQLiteHandle& handle, Registrations* before) {
+    return schemaReadAgain(handle, tabloria_engine_keep_new_from_schema(handle.db(), before));
+}
+
+int removeNew(SQLiteHandle& handle, Registrations* before) {
+    return schemaReadAgain(handle, tabloria_engine_remove_new(handle.db(), before));
 }
 
 QStringList pragmaFunctions() {

@@ -4,7 +4,8 @@
 // DEFAULT value of a file someone sent, whatever its tables and columns are called.
 //
 // Functions. sqlcipher_export() copies a database into another one (a keyed file attached
-// in clear into the sender's file, or the sender's schema into a keyed file); rtreecheck()
+// in clear into the sender's file, or the sender's schema into a keyed file); the one
+// registered here keeps every table's rowids, as VACUUM INTO does (engine.c); rtreecheck()
 // begins and ends a transaction on the connection, and leaves one open when that end
 // fails. install() registers them again over the engine's own (same name, argument count
 // and text encoding):
@@ -37,15 +38,24 @@
 // naming another database is refused when the pragma runs; database_list, which lists
 // every database whatever it is given, is refused from the schema outright (engine.c).
 //
+// A virtual table may compile statements of its own while a statement runs (a full-text
+// table reads its content= table by the name its CREATE gave, and an eponymous table
+// answers to its name in any database). Such a statement is not the user's: no pragma
+// table that reads or acts on a database, no dbstat and no library's table that is not
+// innocuous may be read there (engine.c). The program compiles its own between steps.
+//
 // Extensions. Their code may register functions and virtual table modules that write
 // files. The schema stays trusted for the engine's own, while what a library adds is kept
-// out of the schema as the engine keeps everything when the schema is untrusted: record
-// the registrations before the load and keep what is new from the schema after it, loaded
-// or not (a library may register things before it fails). A CHECK constraint or generated
-// column is checked for the functions it calls only as the schema is read, so after a load
-// that added anything the schema is read again; unfinished record sets are reset for it
-// (they keep what they read), and should a statement still be running, the schema is
-// trusted no more (LoadExtension).
+// out of the schema as the engine keeps everything when the schema is untrusted, its calls
+// from a CHECK constraint included: record the registrations before the load and keep
+// what is new from the schema after it. A load that failed has been unloaded, and what it
+// registered before it failed would call into nothing: removeNew takes it all away.
+// Automatic extensions a library adds, which would reach every connection opened later,
+// are cancelled after either. A CHECK constraint or generated column is checked for the
+// functions it calls only as the schema is read, so after a load that added anything the
+// schema is read again; unfinished record sets are reset for it (they keep what they
+// read), and should a statement still be running, the schema is trusted no more
+// (LoadExtension).
 
 #include <QString>
 #include <QStringList>
@@ -59,12 +69,14 @@ namespace SideEffectCalls {
 int install(SQLiteHandle& handle);
 
 // What the connection holds now (nullptr when out of memory), and, after an extension's code
-// ran, what it added or replaced kept from the schema unless it marks itself innocuous;
+// ran, what it added or replaced kept from the schema unless it marks itself innocuous
+// (a load that worked) or removed, what it replaced as it was (one that failed);
 // SQLITE_OK, SQLITE_NOMEM when that could not be done, or SQLITE_BUSY when the schema could
 // not be read again (before is freed in any case).
 using Registrations = TabloriaRegistrations;
 Registrations* recordRegistrations(SQLiteHandle& handle);
 int keepNewFromSchema(SQLiteHandle& handle, Registrations* before);
+int removeNew(SQLiteHandle& handle, Registrations* before);
 
 // The engine's table-valued pragmas (without "pragma_"), and those install() keeps to the
 // statement's own text.

@@ -1,9 +1,11 @@
 // The sealing VFS (TempFileSeal.h). The file object SQLite allocates for this VFS holds a
 // SealedFile followed by the real VFS's own file object: a sealed file forwards to the one
-// behind it, any other file is opened by the real VFS straight into the allocation (it is
-// large enough), so it never passes through here again.
+// behind it; any other file (a database, its journal or WAL) forwards unchanged but for its
+// syncs, which like deletes are waited for aside (DiskWaits.h).
 
 #include "platform/db/TempFileSeal.h"
+
+#include "platform/db/CipherKeys.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -15,6 +17,8 @@
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include "platform/db/DiskWaits.h"
 
 namespace {
 
@@ -52,15 +56,21 @@ struct SealedFile {
 };
 
 std::atomic<void (*)()> gIoHook{nullptr};
+std::atomic<bool (*)()> gIoWatched{nullptr};
 
 void ioHook() {
     if (void (*hook)() = gIoHook.load(std::memory_order_relaxed)) hook();
+}
+bool ioWatched() {
+    bool (*watched)() = gIoWatched.load(std::memory_order_relaxed);
+    return watched && watched();
 }
 
 SealedFile& sealed(sqlite3_file* f) { return *reinterpret_cast<SealedFile*>(f); }
 sqlite3_file* realOf(sqlite3_file* f) { return sealed(f).real; }
 
 constexpr std::size_t kHeaderBytes = (sizeof(SealedFile) + 15) / 16 * 16;
+static_assert(kHeaderBytes >= DiskWaits::kOwnBytes);
 
 sqlite3_vfs* realVfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
 
@@ -152,13 +162,24 @@ bool keyGivenAsTextOnly(const char* name) {
     return sqlite3_uri_parameter(name, "textkey") != nullptr;
 }
 
+// A database whose name holds a key the engine does not read: in its path ("FILE:a.db?KEY=x"
+// is no URI to the engine, which names a plain file so), or as a URI parameter named in
+// another case. As above, for names made by an expression.
+bool keyUnread(const char* name) {
+    if (CipherKeys::fileNameHoldsKey(QString::fromUtf8(name))) return true;
+    for (int i = 0; const char* parameter = sqlite3_uri_key(name, i); ++i)
+        if (CipherKeys::keyParameterUnread(QString::fromUtf8(parameter))) return true;
+    return false;
+}
+
 int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* real = realVfs(vfs);
-    if ((flags & SQLITE_OPEN_MAIN_DB) && name && keyGivenAsTextOnly(name)) {
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name && (keyGivenAsTextOnly(name) || keyUnread(name))) {
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;
     }
-    if ((flags & kSealedKinds) == 0) return real->xOpen(real, name, file, flags, outFlags);
+    if ((flags & kSealedKinds) == 0)
+        return DiskWaits::open(real, name, file, flags, outFlags, kHeaderBytes, {&ioHook, &ioWatched});
     unsigned char key[kKeyBytes];
     auto* s = new (file) SealedFile;  // lives in SQLite's allocation; sealedClose ends it
     s->base.pMethods = nullptr;
@@ -180,7 +201,9 @@ int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
     return SQLITE_OK;
 }
 
-int sealDelete(sqlite3_vfs* v, const char* name, int syncDir) { return realVfs(v)->xDelete(realVfs(v), name, syncDir); }
+int sealDelete(sqlite3_vfs* v, const char* name, int syncDir) {
+    return DiskWaits::remove(realVfs(v), name, syncDir, {&ioHook, &ioWatched});
+}
 int sealAccess(sqlite3_vfs* v, const char* name, int flags, int* out) {
     return realVfs(v)->xAccess(realVfs(v), name, flags, out);
 }
@@ -216,7 +239,10 @@ const char* sealNextSystemCall(sqlite3_vfs* v, const char* name) {
 
 namespace TempFileSeal {
 
-void SetIoHook(void (*hook)()) { gIoHook.store(hook, std::memory_order_relaxed); }
+void SetIoHook(void (*hook)(), bool (*watched)()) {
+    gIoHook.store(hook, std::memory_order_relaxed);
+    gIoWatched.store(watched, std::memory_order_relaxed);
+}
 
 bool install() {
     static std::once_flag once;

@@ -15,7 +15,10 @@
 // connection opens. A sealed file's bytes at offset o are XORed with the keystream at o
 // (the counter is o / 16 after a random 8-byte nonce), so reads and writes at any offset
 // and of any size work as they did. A sealed file offers no memory mapping (its methods
-// are of version 1), so every read goes through the decryption.
+// are of version 1), so every read goes through the decryption. The other files (databases,
+// their journals and WAL) pass through unchanged but for their syncs and deletes, a
+// commit's waits for the disk, which run aside with the hook (below) called meanwhile
+// (DiskWaits.h).
 //
 // Files the engine deletes on closing are unlinked at once; their key goes with the file. Such
 // a file lets its blocks go from the end in steps of 32 MB as it closes, the hook (below)
@@ -23,7 +26,8 @@
 //
 // Every database file opens through this VFS, so it also refuses one whose name gives its
 // key only as textkey=, which the engine cannot use (it would make the file, then fail "out
-// of memory"): the engine answers "unable to open database" and no file is made.
+// of memory"), or holds a key the engine does not read (CipherKeys::uriKeyUnread): the
+// engine answers "unable to open database" and no file is made.
 
 namespace TempFileSeal {
 // Registers the sealing VFS as the default, once per process; true when it is in place.
@@ -32,10 +36,13 @@ bool install();
 
 // Work the engine does inside one of its steps never reaches the progress handler, which it
 // calls only between steps: a sorter's run written to its file as rows go in, the runs
-// merged before the first row comes out. That work reads and writes sealed files all along,
-// and each read, write or truncation of one calls the hook set here, on the thread doing
-// it, so the connection's owner can answer there as between steps. Null: none. (A run's
+// merged before the first row comes out, a commit's wait for the disk. That work reads and
+// writes sealed files all along, and each read, write or truncation of one calls the hook
+// set here, on the thread doing it, as a database file's sync does while it waits, so the
+// connection's owner can answer there as between steps. Null: none. (A run's
 // sort in memory, before it is written, reads no file: it asks a hook of its own, in
 // engine.c.)
-void SetIoHook(void (*hook)());
+// watched, when given, says whether the hook would answer on this thread at all: a database
+// file's sync is waited for aside only then (DiskWaits.h).
+void SetIoHook(void (*hook)(), bool (*watched)() = nullptr);
 }  // namespace TempFileSeal

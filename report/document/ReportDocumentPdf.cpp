@@ -1,9 +1,11 @@
 // Saving a report as PDF: a fresh export filter per call, configured from the arguments and
 // the report, fed through ExportTo. The answer is the export's, then the filter's; a report
-// without pages is refused with a reason (a PDF of no pages would be no file at all).
+// without pages is refused with a reason (a PDF of no pages would be no file at all), and so
+// is a named file that is a database the program has open (written over, it would be gone).
 
 #include "report/document/ReportDocument.h"
 
+#include "platform/db/OpenDatabases.h"
 #include "report/controls/ReportHost.h"
 #include "report/controls/ReportInterfaces.h"
 #include "report/pdfexport/PdfExportFilter.h"
@@ -46,12 +48,19 @@ ReportOutcome noPagesOutcome() {
     return ReportOutcome::failed(QStringLiteral("The report has no pages; no PDF file was written."));
 }
 
+// A named target that is a database open in the program is refused before a page is made
+// (the writer refuses it again when it opens the file); empty when it may be written.
+QString heldTargetRefusal(const FolderItem& file) {
+    return file.isNone() ? QString() : OpenDatabases::WriteRefusal(file.path());
+}
+
 }  // namespace
 
 ReportOutcome ReportDocument::PDF_Save_AllPages(const FolderItem& file, bool compress, bool launchAfterSaving,
                                             bool embedFonts, bool archive, bool waitCursor) {
     return pdfSaveGuarded("PDF_Save_AllPages", [&] {
         if (Page_Count <= 0) return noPagesOutcome();
+        if (const QString refusal = heldTargetRefusal(file); !refusal.isEmpty()) return ReportOutcome::failed(refusal);
         PdfExportFilter filter(file);
         filter.PDF_OnlyCurrentPage = 0;
         filter.PDF_ShowSaveDialog = file.isNone();
@@ -95,6 +104,7 @@ ReportOutcome ReportDocument::PDF_Save_Page(const FolderItem& file, bool compres
         if (Page_Count <= 0) return noPagesOutcome();
         if (page < 0 || page > Page_Count)
             return ReportOutcome::failed(QStringLiteral("The report has no page %1; no PDF file was written.").arg(page));
+        if (const QString refusal = heldTargetRefusal(file); !refusal.isEmpty()) return ReportOutcome::failed(refusal);
         PdfExportFilter filter(file);
         filter.PDF_OnlyCurrentPage = page;
         filter.PDF_ShowSaveDialog = file.isNone();

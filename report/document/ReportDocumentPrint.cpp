@@ -14,6 +14,7 @@
 #include "formattedtext/FTGraphics.h"
 #include "formattedtext/FTPrinting.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 #include "report/controls/ReportHost.h"
 #include "report/controls/ReportInterfaces.h"
 #include "report/elements/PrintGlobals.h"
@@ -98,6 +99,10 @@ ReportOutcome ReportDocument::printPages(qint64 first, qint64 last, bool showPri
         if (showPrinterDialog) {
             printer.setFromTo(1, int(std::max<qint64>(Page_Count, 1)));
             if (!UiService::instance().printDialog(nullptr, &printer)) return ReportOutcome::cancelled();
+            // Printed into a file, the dialog's file is a target as a saved PDF's is.
+            if (printer.outputFormat() == QPrinter::PdfFormat)
+                if (const QString refusal = OpenDatabases::WriteRefusal(printer.outputFileName()); !refusal.isEmpty())
+                    return ReportOutcome::failed(refusal);
             if (first != last && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
                 first = std::min(std::max<qint64>(1, printer.fromPage()), Page_Count);
                 last = std::min<qint64>(Page_Count, printer.toPage());

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fonts/NotdefBoxes.h"
 #include "report/elements/Shapes2D.h"
 
 namespace {
@@ -53,8 +54,11 @@ void rendererText(QPainter& p, const StringShape& s) {
     double x = s.X;
     if (s.HorizontalAlignment == StringShape::Anchor::Center) x -= width / 2;
     else if (s.HorizontalAlignment == StringShape::Anchor::Right) x -= width;
-    p.setPen(rendererColor(s.FillColor, s.Fill));
+    const QColor colour = rendererColor(s.FillColor, s.Fill);
+    p.setPen(colour);
     p.drawText(QPointF(x, s.Y), s.Text);
+    // Characters no font has show as boxes also in a face whose own box is empty, as in the PDF.
+    NotdefBoxes::draw(p, s.Text, font, QPointF(x, s.Y), colour);
 }
 
 // The box a shape's outline is stroked on: inset by half the pen, so an outlined box of

@@ -119,9 +119,13 @@ public:
     // The line at a 1-based index; empty outside 1..LinesCount.
     QString Lines(qint64 index) const;
     qint64 LinesCount() const { return mLineTexts.size(); }
-    QString Text_Cutted();
+    // An unwrapped text as its one line shows it (shortened with "..." where it does not
+    // fit), or empty when that line is the whole text or the text wraps.
+    QString Text_Shortened();
     QString Text_Missing();
-    bool Text_IsToLong();
+    // Whether the text does not fit: a wrapped text left some out, an unwrapped one is wider
+    // than the box even at its smallest size.
+    bool Text_IsTooLong();
     bool InCoordinates(double x, double y) override;
     bool InResizeCoordinates(double x, double y, qint64& corner) override;
     // Text the user typed: marked as changed and available, the font back at its default

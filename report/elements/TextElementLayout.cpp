@@ -179,7 +179,7 @@ QString TextElement::Lines(qint64 index) const {
     return mLineTexts.at(index - 1);
 }
 
-QString TextElement::Text_Cutted() {
+QString TextElement::Text_Shortened() {
     if (WrapLines)
         return QString();
     if (mHeight == 0)
@@ -197,7 +197,7 @@ QString TextElement::Text_Missing() {
     return mMissingText;
 }
 
-bool TextElement::Text_IsToLong() {
+bool TextElement::Text_IsTooLong() {
     if (mStyledText.isEmpty())
         return false;
     if (mWrapped)

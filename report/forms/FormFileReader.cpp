@@ -440,6 +440,7 @@ void FormFileReader::Build_Rectangle(const FormReportData& report, const QString
 void FormFileReader::Build_Line(const FormReportData& report, const QString& r) {
     const RecordKeys k(*mSettings, r);
     const CommonKeys c = readCommon(k, r);
+    // "lenght_mm" is spelt as form files store it.
     const auto [leftEnd, topEnd, length] = k.AsDoubles({{"leftend_mm", "0"}, {"topend_mm", "0"}, {"lenght_mm", "0"}});
     const Color color = k.AsColor("color", "000000");
     const double thickness = k.AsDouble("thickness_px", "1");

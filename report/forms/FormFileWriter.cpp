@@ -135,6 +135,7 @@ void DataFromLine(SettingsStore* store, const LineElement& l, const QString& rec
     RecordWriter w(store, record, allKeys);
     w.mm(QStringLiteral("leftend_mm"), l.LeftEnd_MM(), l.LeftEnd_MM() != 0);
     w.mm(QStringLiteral("topend_mm"), l.TopEnd_MM(), l.TopEnd_MM() != 0);
+    // Spelt as form files have always stored it; the reader looks for this key.
     w.mm(QStringLiteral("lenght_mm"), l.Length_MM(), l.Length_MM() != 0);
     w.color(QStringLiteral("color"), l.LineColor, !isBlack(l.LineColor));
     w.number(QStringLiteral("thickness_px"), l.Thickness_Pixel, l.Thickness_Pixel != 1);
@@ -157,7 +158,7 @@ void DataFromText(SettingsStore* store, TextElement& t, const QString& record, b
     RecordWriter w(store, record, allKeys);
     // The layout keys record the element's last layout (laid out here when it has none).
     const QString missing = t.Text_Missing();
-    const QString cut = t.Text_Cutted();
+    const QString cut = t.Text_Shortened();
     w.mm(QStringLiteral("width_mm"), t.Width_MM(), t.Width_MM() != 0);
     w.mm(QStringLiteral("height_mm"), t.Height_MM(), t.Height_MM() != 0);
     w.mm(QStringLiteral("textheight_mm"), t.TextHeight_MM(), !missing.isEmpty());
@@ -167,6 +168,7 @@ void DataFromText(SettingsStore* store, TextElement& t, const QString& record, b
         text = gWritingPage->Formula_List().value(t.Name);
     }
     w.quoted(QStringLiteral("text"), text, true);
+    // Spelt as form files have always stored it.
     w.lined(QStringLiteral("text_cutted"), cut, !cut.isEmpty());
     w.lined(QStringLiteral("text_missed"), missing, !missing.isEmpty());
     w.string(QStringLiteral("align"), t.Align, !sameWord(t.Align, QStringLiteral("left")));

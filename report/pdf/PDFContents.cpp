@@ -143,6 +143,8 @@ void PdfContents::addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t coun
     double cx = 0, cy = 0;   // where the reader's pen stands, from the line's origin
     const QString* font = nullptr;
     bool spanOpen = false;
+    // The horizontal scale set (Tz); it scales the glyphs' advances and the array's gaps too.
+    float scale = 1;
     for (size_t r = 0; r < count && r < runs.size(); ++r) {
         const PdfGlyphRun& run = runs[r];
         if (!run.actualText.isEmpty() && !spanOpen) {
@@ -156,6 +158,10 @@ void PdfContents::addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t coun
             ops += size;
             ops += " Tf\r\n";
             font = &run.fontName;
+        }
+        if (!run.glyphs.empty() && run.scale > 0 && run.scale != scale) {
+            scale = run.scale;
+            ops += PDF_Format(double(scale) * 100.0) + " Tz\r\n";
         }
         bool arrayOpen = false;
         bool stringOpen = false;
@@ -177,7 +183,7 @@ void PdfContents::addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t coun
                 ops += '[';
                 arrayOpen = true;
             }
-            const double adjust = std::round(-(at.x() - cx) * 1000.0 / fontSize * 100.0) / 100.0;
+            const double adjust = std::round(-(at.x() - cx) * 1000.0 / fontSize / scale * 100.0) / 100.0;
             if (adjust != 0) {
                 if (stringOpen) ops += ')';
                 ops += PDF_Format(adjust);
@@ -188,7 +194,7 @@ void PdfContents::addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t coun
                 stringOpen = true;
             }
             contentsGlyphBytes(ops, run.glyphs[i]);
-            cx = at.x() + double(run.widths[i]) * fontSize / 1000.0;
+            cx = at.x() + double(run.widths[i]) * fontSize / 1000.0 * scale;
         }
         if (arrayOpen) ops += stringOpen ? ")]TJ\r\n" : "]TJ\r\n";
         if (spanOpen && run.spanEnds) {
@@ -197,6 +203,8 @@ void PdfContents::addGlyphRuns(const std::vector<PdfGlyphRun>& runs, size_t coun
         }
     }
     if (spanOpen) ops += "EMC\r\n";
+    // The scale is part of the graphics state: the text drawn next starts unscaled.
+    if (scale != 1) ops += "100 Tz\r\n";
     ops += "ET\r\n";
 }
 

@@ -127,9 +127,10 @@ protected:
 
 // Glyphs of one embedded font as a line was shaped: each placed by its offset from the line's
 // origin (page units, x to the right, y upwards) and advancing by its width in the font
-// (thousandths of the size). A run whose actualText is not empty opens a marked span that
-// gives readers those characters for the glyphs up to the end of the run that closes it
-// (spanEnds), where the glyphs' own characters would not give the text back.
+// (thousandths of the size), times its horizontal scale. A run whose actualText is not empty
+// opens a marked span that gives readers those characters for the glyphs up to the end of
+// the run that closes it (spanEnds), where the glyphs' own characters would not give the text
+// back.
 struct PdfGlyphRun {
     QString fontName;
     std::vector<quint32> glyphs;
@@ -137,6 +138,8 @@ struct PdfGlyphRun {
     std::vector<float> widths;
     QString actualText;
     bool spanEnds = false;
+    // The glyphs drawn narrowed to this share of their width (a box fitted to its place).
+    float scale = 1;
 };
 
 // One page's content stream, with its colour memory: a colour operator is written only

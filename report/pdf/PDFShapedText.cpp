@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/fonts/FontSubset.h"
+#include "platform/fonts/PaintedLine.h"
 #include "report/pdf/PDFObjects.h"
 
 namespace {
@@ -76,6 +77,21 @@ bool shapedComposes(const FontSubset::Face& face, char32_t base, char32_t mark) 
     const char32_t pair[2] = {base, mark};
     const QList<uint> composed = QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
     return composed.size() == 1 && FontSubset::glyphOf(face, composed.first()) != 0;
+}
+
+// A box drawn from another face than the one whose glyph set its place is narrowed to that
+// place (pixels of the layout size) where it is wider: the URW faces' empty .notdef is about
+// half as wide as the box that stands for it, which would cover the next letter. A place of
+// nothing (a mark set on its base) leaves the box as it is.
+void shapedFitBox(PdfPlacedGlyph& g, double place, int pixels) {
+    const double drawn = double(g.width) * pixels / 1000.0;
+    if (place > 0 && drawn > place) g.scale = float(place / drawn);
+}
+
+// The advance of a glyph in a face Qt laid out with, in pixels of its size.
+double shapedAdvanceOf(const QRawFont& face, quint32 glyph) {
+    const QList<QPointF> advances = face.advancesForGlyphIndexes(QList<quint32>{glyph});
+    return advances.isEmpty() ? 0.0 : advances.first().x();
 }
 
 }  // namespace
@@ -261,6 +277,7 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
                     ++w.missing;
                     noteLostScripts(QStringView(part).mid(g.text.from, g.text.length));
                     if (!placed.font) continue;
+                    if (placed.font != glyphFont) shapedFitBox(placed, g.xAdvance * scale, int(pixels));
                 } else if (!glyphFont->knowsText(placed.glyph)) glyphFont->setText(placed.glyph, shapedGlyphText(part, g.text));
                 w.glyphs.push_back(placed);
             }
@@ -373,19 +390,11 @@ bool PdfLineLayout::layOutByWords(const QString& line, const QFont& font, PdfRes
 void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfResources& resources,
                                  std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing) {
     QTextLayout layout(line, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
+    const QTextLine textLine = PaintedLine::layOut(layout);
     if (!textLine.isValid()) {
-        layout.endLayout();
         width = 0;
         return;
     }
-    textLine.setLineWidth(1e7);
-    layout.endLayout();
     const double ascent = textLine.ascent();
     const size_t first = out.size();
     bool withoutFont = false;
@@ -430,6 +439,7 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
                 if (!g.font) continue;
             }
             g.width = g.font->use(g.glyph);
+            if (g.glyph == 0 && g.font != glyphFont) shapedFitBox(g, shapedAdvanceOf(face, 0), font.pixelSize());
             used.push_back(g.glyph);
             out.push_back(g);
         }
@@ -512,6 +522,7 @@ void PdfLineLayout::placeReplacedRun(const QString& line, const QRawFont& face, 
             if (!box) continue;
             g.font = box;
             g.width = box->use(0);
+            shapedFitBox(g, shapedAdvanceOf(face, 0), font.pixelSize());
             out.push_back(g);
             continue;
         }
@@ -535,6 +546,7 @@ void PdfLineLayout::placeReplacedRun(const QString& line, const QRawFont& face, 
         g.font = box;
         g.glyph = 0;
         g.width = box->use(0);
+        shapedFitBox(g, shapedAdvanceOf(face, glyphs[i]), font.pixelSize());
         out.push_back(g);
     }
 }

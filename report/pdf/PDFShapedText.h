@@ -37,6 +37,9 @@ struct PdfPlacedGlyph {
     quint32 glyph = 0;
     double x = 0, y = 0;
     float width = 0;   // in the font, thousandths of the size
+    // Drawn narrowed to this share of its width: a box of another face than the one that set
+    // its place, fitted to that place (the .notdef of the URW faces is narrower and empty).
+    float scale = 1;
     // The characters of the glyph's cluster, line.mid(textFrom, textLength), shared by every
     // glyph of it; textFrom -1: the glyph's own characters in its font serve.
     qsizetype textFrom = -1;
@@ -57,8 +60,9 @@ public:
     // picks that cannot be embedded is replaced, character by character, by the nearest
     // installed face that can (PdfResources::replacementFont); what no face can give is drawn
     // as a box that shows (a .notdef that draws, boxFont) and counted in missing (lost() says
-    // which scripts and fonts). A combining mark the face of its base lacks is looked up as
-    // any other character.
+    // which scripts and fonts); such a box takes the place the layout gave the glyph it stands
+    // for, narrowed to it where it is wider. A combining mark the face of its base lacks is
+    // looked up as any other character.
     void layOut(const QString& line, const QFont& font, PdfResources& resources,
                 std::vector<PdfPlacedGlyph>& out, double& width, qint64& missing);
 

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/SystemLauncher.h"
+#include "platform/db/OpenDatabases.h"
 #include "report/controls/ReportHost.h"
 #include "report/pdf/PDFShapedText.h"
 #include "report/pdf/PdfSyntax.h"
@@ -408,7 +409,7 @@ float PdfFile::drawShaped(const QString& line, float x, float baseline, double a
         const int span = mSpanOf[i];
         const bool spanStarts = span >= 0 && (i == 0 || mSpanOf[i - 1] != span);
         const bool spanChanges = i > 0 && mSpanOf[i - 1] != span;
-        if (g.font != current || used == 0 || spanChanges) {
+        if (used == 0 || g.font != current || spanChanges || g.scale != runs[used - 1].scale) {
             if (used == runs.size()) runs.emplace_back();
             PdfGlyphRun& run = runs[used++];
             run.fontName = g.font->name;
@@ -416,6 +417,7 @@ float PdfFile::drawShaped(const QString& line, float x, float baseline, double a
             run.offsets.clear();
             run.widths.clear();
             run.actualText = spanStarts ? mSpanTexts[size_t(span)] : QString();
+            run.scale = g.scale;
             current = g.font;
         }
         PdfGlyphRun& run = runs[used - 1];
@@ -539,6 +541,9 @@ void PdfFile::endWrite(QIODevice& out) {
 }
 
 bool PdfFile::openTarget(const FolderItem& target, QSaveFile& out) {
+    // A database open in the program is never written over; the caller says why
+    // (PdfExportFilter::savePDF).
+    if (!OpenDatabases::WriteRefusal(target.path()).isEmpty()) return false;
     const QFileInfo info(target.path());
     mFileOverwritten = info.exists();
     mFileCreationDate.reset();

@@ -8,6 +8,7 @@
 #include "app/core/StartUp.h"
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 #include "report/controls/ReportInterfaces.h"
 #include "report/elements/PrintElement.h"
 #include "report/elements/PrintGlobals.h"
@@ -298,7 +299,10 @@ void PdfExportFilter::savePDF(Document& doc) {
     mSavedLost.merge(pdf->LostText());
     mSavedRefused += pdf->RefusedPictures();
     if (!saved) {
-        noteFailure(QStringLiteral("The file %1 could not be saved: %2.").arg(usedName, saveFailureReason(target.path())));
+        const QString refusal = OpenDatabases::WriteRefusal(target.path());
+        noteFailure(!refusal.isEmpty() ? refusal
+                                       : QStringLiteral("The file %1 could not be saved: %2.")
+                                             .arg(usedName, saveFailureReason(target.path())));
         return;
     }
     (overwritten ? mFileNamesReplaced : mFileNamesCreate).append(usedName);

@@ -33,10 +33,10 @@ constexpr int L = PrintPreview::LockLeft, T = PrintPreview::LockTop, R = PrintPr
 // Indexes into the table, in creation order.
 namespace Index {
 enum : int {
-    ControlsCanvas, Separator2, Separator3, Separator4, VerticalScrollBar, HorizontalScrollBar, PageSwitch,
-    Rectangle1, PageCanvas, ZoomList, InputsPanel, StoreEditButton, StoreNewButton, StoreList, InputsLabel,
-    ShowEditableCheckBox, ReportChoiceList, PrintAllButton, PrintCurrentPageButton, ModifyButton,
-    CancelReportCreateButton
+    ControlsCanvas, BottomBarSeparator, PageSwitchSeparator, ScrollBarSeparator, VerticalScrollBar,
+    HorizontalScrollBar, PageSwitch, PageFrame, PageCanvas, ZoomList, InputsPanel, StoreEditButton, StoreNewButton,
+    StoreList, InputsLabel, ShowEditableCheckBox, ReportChoiceList, PrintAllButton, PrintCurrentPageButton,
+    ModifyButton, CancelReportCreateButton
 };
 }  // namespace Index
 
@@ -77,14 +77,14 @@ QString previewKeyString(const QKeyEvent* e) {
 const std::array<PrintPreview::ControlEntry, PrintPreview::ControlCount>& PrintPreview::ControlTable() {
     static const std::array<ControlEntry, ControlCount> table{{
         {"ControlsCanvas", Kind::Canvas, -1, 0, 2, 847, 307, L | T | R | B, true, 8},
-        {"Separator2", Kind::Separator, Index::ControlsCanvas, 0, 286, 846, 2, L | R | B, true, 0},
-        {"Separator3", Kind::Separator, Index::ControlsCanvas, 711, 288, 5, 19, R | B, true, 1},
-        {"Separator4", Kind::Separator, Index::ControlsCanvas, 823, 4, 2, 304, T | R | B, true, 2},
+        {"BottomBarSeparator", Kind::Separator, Index::ControlsCanvas, 0, 286, 846, 2, L | R | B, true, 0},
+        {"PageSwitchSeparator", Kind::Separator, Index::ControlsCanvas, 711, 288, 5, 19, R | B, true, 1},
+        {"ScrollBarSeparator", Kind::Separator, Index::ControlsCanvas, 823, 4, 2, 304, T | R | B, true, 2},
         {"VerticalScrollBar", Kind::ScrollBar, Index::ControlsCanvas, 827, 6, 16, 279, T | R | B, true, 3},
         {"HorizontalScrollBar", Kind::ScrollBar, Index::ControlsCanvas, 3, 289, 606, 16, L | R | B, true, 4},
         {"PageSwitch", Kind::PageSwitch, Index::ControlsCanvas, 715, 289, 108, 17, R | B, true, 5},
-        {"Rectangle1", Kind::Rectangle, Index::ControlsCanvas, 0, 4, 824, 283, L | T | R | B, true, 6},
-        {"PageCanvas", Kind::DoubleClickCanvas, Index::Rectangle1, 0, 9, 818, 276, L | T | R | B, false, 0},
+        {"PageFrame", Kind::Rectangle, Index::ControlsCanvas, 0, 4, 824, 283, L | T | R | B, true, 6},
+        {"PageCanvas", Kind::DoubleClickCanvas, Index::PageFrame, 0, 9, 818, 276, L | T | R | B, false, 0},
         {"ZoomList", Kind::Popup, Index::ControlsCanvas, 614, 291, 95, 17, R | B, true, 7},
         {"InputsPanel", Kind::Canvas, -1, 0, -31, 846, 26, L | T | R, false, 9},
         {"StoreEditButton", Kind::ToolButton, Index::InputsPanel, 393, -30, 24, 24, L | T, false, 0},
@@ -212,9 +212,9 @@ void PrintPreview::bindControl(int index) {
             p->Open = [this, p] { PageSwitch_Open(p); };
             break;
         }
-        case Index::Rectangle1: {
-            auto* r = Rectangle1();
-            r->Open = [this, r] { Rectangle1_Open(r); };
+        case Index::PageFrame: {
+            auto* r = PageFrame();
+            r->Open = [this, r] { PageFrame_Open(r); };
             break;
         }
         case Index::PageCanvas: {
@@ -333,13 +333,13 @@ QWidget* PrintPreview::Control(const QString& name) const {
 #define PREVIEW_ACCESSOR(Type, name, index) \
     Type* PrintPreview::name() const { return static_cast<Type*>(mControlWidgets[size_t(index)].data()); }
 PREVIEW_ACCESSOR(PreviewCanvas, ControlsCanvas, Index::ControlsCanvas)
-PREVIEW_ACCESSOR(PreviewSeparator, Separator2, Index::Separator2)
-PREVIEW_ACCESSOR(PreviewSeparator, Separator3, Index::Separator3)
-PREVIEW_ACCESSOR(PreviewSeparator, Separator4, Index::Separator4)
+PREVIEW_ACCESSOR(PreviewSeparator, BottomBarSeparator, Index::BottomBarSeparator)
+PREVIEW_ACCESSOR(PreviewSeparator, PageSwitchSeparator, Index::PageSwitchSeparator)
+PREVIEW_ACCESSOR(PreviewSeparator, ScrollBarSeparator, Index::ScrollBarSeparator)
 PREVIEW_ACCESSOR(PreviewScrollBar, VerticalScrollBar, Index::VerticalScrollBar)
 PREVIEW_ACCESSOR(PreviewScrollBar, HorizontalScrollBar, Index::HorizontalScrollBar)
 PREVIEW_ACCESSOR(PreviewPageSwitch, PageSwitch, Index::PageSwitch)
-PREVIEW_ACCESSOR(PreviewRectangle, Rectangle1, Index::Rectangle1)
+PREVIEW_ACCESSOR(PreviewRectangle, PageFrame, Index::PageFrame)
 PREVIEW_ACCESSOR(DoubleClickCanvas, PageCanvas, Index::PageCanvas)
 PREVIEW_ACCESSOR(ReportDropDown, ZoomList, Index::ZoomList)
 PREVIEW_ACCESSOR(PreviewCanvas, InputsPanel, Index::InputsPanel)
@@ -419,7 +419,7 @@ void PrintPreview::PrintCurrentPageButton_Action(ReportToolButton*) { Print_Curr
 void PrintPreview::ModifyButton_Action(ReportToolButton*) { SaveAsText_All(); }
 void PrintPreview::CancelReportCreateButton_Action(QPushButton*) { Report_Cancel(); }
 
-void PrintPreview::Rectangle1_Open(PreviewRectangle* sender) {
+void PrintPreview::PageFrame_Open(PreviewRectangle* sender) {
     sender->FillColor = palette().color(QPalette::Window);
     sender->TopLeftColor = palette().color(QPalette::Dark);
     sender->BottomRightColor = palette().color(QPalette::Dark);

@@ -104,13 +104,13 @@ public:
     QWidget* Control(const QString& name) const;
 
     PreviewCanvas* ControlsCanvas() const;
-    PreviewSeparator* Separator2() const;
-    PreviewSeparator* Separator3() const;
-    PreviewSeparator* Separator4() const;
+    PreviewSeparator* BottomBarSeparator() const;
+    PreviewSeparator* PageSwitchSeparator() const;
+    PreviewSeparator* ScrollBarSeparator() const;
     PreviewScrollBar* VerticalScrollBar() const;
     PreviewScrollBar* HorizontalScrollBar() const;
     PreviewPageSwitch* PageSwitch() const;
-    PreviewRectangle* Rectangle1() const;
+    PreviewRectangle* PageFrame() const;
     DoubleClickCanvas* PageCanvas() const;
     ReportDropDown* ZoomList() const;
     PreviewCanvas* InputsPanel() const;
@@ -208,7 +208,7 @@ public:
     void PrintCurrentPageButton_Action(ReportToolButton* sender);
     void ModifyButton_Action(ReportToolButton* sender);
     void CancelReportCreateButton_Action(QPushButton* sender);
-    void Rectangle1_Open(PreviewRectangle* sender);
+    void PageFrame_Open(PreviewRectangle* sender);
     void ControlsCanvas_Paint(PreviewCanvas* sender, QPainter& g);
     void PageSwitch_Open(PreviewPageSwitch* sender);
 

@@ -4,7 +4,8 @@
 //
 // Targets: a file the host set (PDF_File, Text_File) is taken as chosen. While none is set the
 // default file follows the title of the moment, cleaned so that it stays in the Documents
-// folder; a default file that exists already is replaced only after the user said yes.
+// folder; a default file that exists already is replaced only after the user said yes; a
+// database the program has open is never a target (OpenDatabases::WriteRefusal).
 //
 // A failure is told once, here, through UiService; the answer goes back to the caller, who
 // shows nothing more. A cancelled printer dialog, a "no" or a stopped save says nothing. The
@@ -21,6 +22,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 #include "report/document/ReportDocument.h"
 #include "report/preview/PreviewFiles.h"
 #include "report/preview/PreviewSaveRun.h"
@@ -63,6 +65,9 @@ ReportOutcome noDocumentsFolder() {
 
 SaveTarget checkedTarget(QWidget* parent, const QString& title, const FolderItem& file, bool chosenByHost) {
     if (file.isNone()) return {file, noDocumentsFolder()};
+    // A database open in the program is refused before anybody is asked to replace it.
+    if (const QString refusal = OpenDatabases::WriteRefusal(file.path()); !refusal.isEmpty())
+        return {file, ReportOutcome::failed(refusal)};
     if (chosenByHost) return {file};
     const QFileInfo info(file.path());
     if (!info.exists() && !info.isSymLink()) return {file};

@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+#include "platform/db/OpenDatabases.h"
+
 ReportBinaryStream::ReportBinaryStream(QString path, std::unique_ptr<QSaveFile> file)
     : mPath(std::move(path)), mFile(std::move(file)) {}
 
@@ -10,7 +12,8 @@ ReportBinaryStream::~ReportBinaryStream() {
 }
 
 std::unique_ptr<ReportBinaryStream> ReportBinaryStream::create(const QString& path) {
-    if (path.isEmpty()) return nullptr;
+    // Written over, a database open here would be gone (through a link or another name too).
+    if (path.isEmpty() || !OpenDatabases::WriteRefusal(path).isEmpty()) return nullptr;
     auto file = std::make_unique<QSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly)) return nullptr;
     return std::unique_ptr<ReportBinaryStream>(new ReportBinaryStream(path, std::move(file)));

@@ -43,7 +43,7 @@ TEST_F(AboutWindowTest, ThisBuildShowsItsVersionNoStageAndItsEngines) {
     WAbout* w = fresh();
     EXPECT_EQ(w->windowTitle(), "About Tabloria");
     EXPECT_EQ(w->MainVersion->text(), "Version 4.9.2");
-    EXPECT_TRUE(w->StaticText11->text().isEmpty());
+    EXPECT_TRUE(w->StageLabel->text().isEmpty());
     const QStringList lines = w->ComponentVersion->text().split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith("SQLite3 Plugin: ")) << lines[0].toStdString();
@@ -67,7 +67,7 @@ TEST_F(AboutWindowTest, VersionAndStageFollowTheVersionData) {
         Utils::CurrentVersion().stage = c.stage;
         WAbout* w = fresh();
         EXPECT_EQ(w->MainVersion->text(), c.version) << c.stage;
-        EXPECT_EQ(w->StaticText11->text(), c.stageText) << c.stage;
+        EXPECT_EQ(w->StageLabel->text(), c.stageText) << c.stage;
     }
 }
 
@@ -81,15 +81,15 @@ TEST_F(AboutWindowTest, TheComponentLinesFillEachPlaceholderOnce) {
 
 TEST_F(AboutWindowTest, TheLinkIsTheProductPageOfTheWebServerSetting) {
     WAbout* w = fresh();
-    EXPECT_TRUE(w->StaticText14->text().isEmpty());
-    QTest::mouseClick(w->StaticText14, Qt::LeftButton);
+    EXPECT_TRUE(w->ProductPageLink->text().isEmpty());
+    QTest::mouseClick(w->ProductPageLink, Qt::LeftButton);
     EXPECT_TRUE(opened.isEmpty());
 
     Pref::Set("WEB_SERVER", "https://www.example.org/");
     w = fresh();
-    EXPECT_EQ(w->StaticText14->text(), "https://www.example.org/tabloria/");
+    EXPECT_EQ(w->ProductPageLink->text(), "https://www.example.org/tabloria/");
     w->show();
-    QTest::mouseClick(w->StaticText14, Qt::LeftButton);
+    QTest::mouseClick(w->ProductPageLink, Qt::LeftButton);
     EXPECT_EQ(opened, QStringList({"https://www.example.org/tabloria/"}));
     EXPECT_EQ(WAbout::existing(), w);  // the window stays open
 }

@@ -47,7 +47,7 @@ TEST(ChoosePassword, TheCipherMenuFollowsTheTwoFlags) {
     EXPECT_NE(named, standard);
     EXPECT_FALSE(named.contains("Nimbra")) << "the note no longer claims support elsewhere";
     EXPECT_EQ(add.windowTitle(), "Encryption Options");
-    EXPECT_EQ(add.Rectangle1->Title, "Encryption Options");
+    EXPECT_EQ(add.OptionsBox->Title, "Encryption Options");
     EXPECT_EQ(add.HexCheckBox->text(), "Hexadecimal key");
     EXPECT_EQ(add.size(), QSize(599, 203));
 }

@@ -77,7 +77,7 @@ TEST_F(CrashWindowTest, FeedbackTextHasTheHeaderTheVersionBlockAndTheCaretInBetw
     EXPECT_EQ(caret.blockNumber(), 2);  // the middle one of the three empty lines
     EXPECT_EQ(window.Subject(), "Bug report for Tabloria version " + StartUp::ShortVersion());
     EXPECT_EQ(window.windowTitle(), "Feedback");
-    EXPECT_FALSE(window.ProgressWheel1->isVisible());
+    EXPECT_FALSE(window.SendingWheel->isVisible());
     EXPECT_TRUE(window.SendButton->isDefault());
 }
 
@@ -110,7 +110,7 @@ TEST_F(CrashWindowTest, ADeliveredFeedbackIsThankedForAndClosesTheWindow) {
     window.EMailField->setText("   ");  // only the length is tested
     window.SendButton->click();
     EXPECT_FALSE(window.SendButton->isEnabled());
-    EXPECT_TRUE(window.ProgressWheel1->isVisible());
+    EXPECT_TRUE(window.SendingWheel->isVisible());
     ASSERT_TRUE(waitFor([&] { return !window.isVisible(); }));
     EXPECT_EQ(messages(), QStringList({kThanks}));
     EXPECT_EQ(quits, 0);
@@ -164,7 +164,7 @@ TEST_F(CrashWindowTest, AnUndeliveredReportIsNeverThankedForAndIsOfferedToSaveOr
         EXPECT_EQ(ended, 0);
         EXPECT_TRUE(crash.isVisible());
         EXPECT_TRUE(crash.SendButton->isEnabled());
-        EXPECT_FALSE(crash.ProgressWheel1->isVisible());
+        EXPECT_FALSE(crash.SendingWheel->isVisible());
     }
     EXPECT_EQ(untrusted.requests, 0);
 }
@@ -202,11 +202,11 @@ TEST_F(CrashWindowTest, ASavedReportEndsTheCrashRunACopiedOneKeepsTheWindowOpen)
         EXPECT_TRUE(report.startsWith(crash.Subject() + "\n\n== Please insert"));
         EXPECT_TRUE(report.endsWith("Error: X\n\nEmail address: me@example.org\n"));
         const QString copied = "The report is on the clipboard: paste it before you quit.";
-        EXPECT_EQ(crash.StaticText2->text() == copied, c.button == 1);
+        EXPECT_EQ(crash.InfoFieldLabel->text() == copied, c.button == 1);
         if (c.button == 1) {
             EXPECT_EQ(QGuiApplication::clipboard()->text(), report);
             EXPECT_TRUE(crash.isVisible());
-            EXPECT_LE(crash.StaticText2->fontMetrics().horizontalAdvance(copied), crash.StaticText2->width());
+            EXPECT_LE(crash.InfoFieldLabel->fontMetrics().horizontalAdvance(copied), crash.InfoFieldLabel->width());
             QCoreApplication::processEvents();
             EXPECT_EQ(ended, 0);
             crash.close();
@@ -276,8 +276,8 @@ TEST_F(CrashWindowTest, ResizingKeepsTheMinimumAndMovesTheControlsWithTheirEdges
     EXPECT_EQ(window.EMailField->geometry(), QRect(131, 434, 458, 22));
     EXPECT_EQ(window.SendButton->pos(), QPoint(459, 478));
     EXPECT_EQ(window.CheckVersionButton->pos(), QPoint(20, 478));
-    EXPECT_EQ(window.ProgressWheel1->pos(), QPoint(573, 100));
-    EXPECT_EQ(window.StaticText4->width(), 507);
+    EXPECT_EQ(window.SendingWheel->pos(), QPoint(573, 100));
+    EXPECT_EQ(window.IntroLabel->width(), 507);
     EXPECT_EQ(window.ErrorCanvas->width(), 608);
     EXPECT_EQ(window.BugIconCanvas->pos(), QPoint(20, 35));
     window.resize(300, 200);

@@ -57,7 +57,7 @@ TEST(FatalError, ALongMessageGrowsTheLabelAndTheWindowByTheSameAmount) {
     EXPECT_EQ(window.width(), 445);
     window.show();
     // The bottom row keeps its distance to the bottom edge.
-    EXPECT_EQ(window.height() - window.Separator1->y(), 233 - 177);
+    EXPECT_EQ(window.height() - window.ButtonsSeparator->y(), 233 - 177);
     EXPECT_EQ(window.height() - window.OKButton->y(), 233 - 193);
     EXPECT_EQ(window.ErrorLabel->y(), 34);
 }

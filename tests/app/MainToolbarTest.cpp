@@ -24,13 +24,13 @@ TEST(MainToolbar, ThirteenItemsInOrder) {
         const char* caption;
         int style;
     } expected[] = {
-        {"DesignTB", "Design", ToolButton::ToggleButton},     {"ManageTB", "Data", ToolButton::ToggleButton},
-        {"SQLTB", "SQL", ToolButton::ToggleButton},           {"SeparatorWindows1", "", ToolButton::Separator},
-        {"SpaceToolItem", "Untitled", ToolButton::Space},     {"VerifyTB", "Verify", ToolButton::ToggleButton},
-        {"AnalyzeTB", "Analyze", ToolButton::ToggleButton},   {"ChartTB", "Chart", ToolButton::ToggleButton},
-        {"SeparatorWindows2", "", ToolButton::Separator},     {"FlexSpaceToolItem", "Untitled", ToolButton::Space},
-        {"VacuumTB", "Vacuum", ToolButton::PushButton},       {"LogTB", "Log", ToolButton::ToggleButton},
-        {"SettingsTB", "Settings", ToolButton::PushButton},
+        {"DesignButton", "Design", ToolButton::ToggleButton},   {"DataButton", "Data", ToolButton::ToggleButton},
+        {"SQLButton", "SQL", ToolButton::ToggleButton},         {"SeparatorAfterSQL", "", ToolButton::Separator},
+        {"SpaceToolItem", "Untitled", ToolButton::Space},       {"VerifyButton", "Verify", ToolButton::ToggleButton},
+        {"AnalyzeButton", "Analyze", ToolButton::ToggleButton}, {"ChartButton", "Chart", ToolButton::ToggleButton},
+        {"SeparatorAfterChart", "", ToolButton::Separator},     {"FlexSpaceToolItem", "Untitled", ToolButton::Space},
+        {"VacuumButton", "Vacuum", ToolButton::PushButton},     {"LogButton", "Log", ToolButton::ToggleButton},
+        {"SettingsButton", "Settings", ToolButton::PushButton},
     };
     ASSERT_EQ(bar.count(), 13);
     ASSERT_EQ(bar.actions().size(), 13);
@@ -54,16 +54,16 @@ TEST(MainToolbar, ThirteenItemsInOrder) {
         }
     }
     EXPECT_TRUE(bar.item(3)->action()->isSeparator());
-    EXPECT_EQ(bar.ManageTB.get(), bar.item(1).get());
-    EXPECT_EQ(bar.SettingsTB.get(), bar.item(12).get());
+    EXPECT_EQ(bar.DataButton.get(), bar.item(1).get());
+    EXPECT_EQ(bar.SettingsButton.get(), bar.item(12).get());
 }
 
 TEST(MainToolbar, PicturesAreLoadedOnceAndSharedByEveryToolbar) {
     MainToolbar first;
     MainToolbar second;
-    EXPECT_EQ(first.DesignTB->icon().cacheKey(), second.DesignTB->icon().cacheKey());
-    EXPECT_EQ(first.AnalyzeTB->icon().cacheKey(), ToolbarPictures::Optimize().cacheKey());
-    EXPECT_EQ(first.ManageTB->icon().cacheKey(), ToolbarPictures::Manage().cacheKey());
+    EXPECT_EQ(first.DesignButton->icon().cacheKey(), second.DesignButton->icon().cacheKey());
+    EXPECT_EQ(first.AnalyzeButton->icon().cacheKey(), ToolbarPictures::Optimize().cacheKey());
+    EXPECT_EQ(first.DataButton->icon().cacheKey(), ToolbarPictures::Manage().cacheKey());
     EXPECT_EQ(&ToolbarPictures::Chart(), &ToolbarPictures::Chart());
     // Both resolutions are there.
     const QIcon& log = ToolbarPictures::Log();
@@ -76,15 +76,15 @@ TEST(MainToolbar, TogglesStayPushedAndEveryPressIsReported) {
     bar.show();
     QStringList pressed;
     bar.Action = [&](ToolButton& item) { pressed << item.caption() + (item.isPushed() ? "+" : "-"); };
-    QTest::mouseClick(buttonOf(bar, bar.ManageTB), Qt::LeftButton);
-    QTest::mouseClick(buttonOf(bar, bar.VacuumTB), Qt::LeftButton);
-    QTest::mouseClick(buttonOf(bar, bar.DesignTB), Qt::LeftButton);
+    QTest::mouseClick(buttonOf(bar, bar.DataButton), Qt::LeftButton);
+    QTest::mouseClick(buttonOf(bar, bar.VacuumButton), Qt::LeftButton);
+    QTest::mouseClick(buttonOf(bar, bar.DesignButton), Qt::LeftButton);
     EXPECT_EQ(pressed, QStringList({"Data+", "Vacuum-", "Design-"}));
-    EXPECT_TRUE(bar.ManageTB->isPushed());
-    EXPECT_FALSE(bar.VacuumTB->isPushed());
+    EXPECT_TRUE(bar.DataButton->isPushed());
+    EXPECT_FALSE(bar.VacuumButton->isPushed());
     // The window releases items itself.
-    bar.ManageTB->setPushed(false);
-    EXPECT_FALSE(bar.ManageTB->action()->isChecked());
+    bar.DataButton->setPushed(false);
+    EXPECT_FALSE(bar.DataButton->action()->isChecked());
 }
 
 TEST(MainToolbar, BothSpacesLookAlike) {

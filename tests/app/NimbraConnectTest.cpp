@@ -307,7 +307,7 @@ TEST_F(NimbraConnectTest, WithoutANameTheListShowsTheServersDatabasesAndOpensThe
         auto* list = dynamic_cast<WDatabaseList*>(d);
         if (!list) return int(QDialog::Rejected);
         for (int i = 0; i < list->dbListbox->count(); ++i) rows << list->dbListbox->item(i)->text();
-        heading = list->TitleField1->mNames.join(",");
+        heading = list->TitleField->mNames.join(",");
         connectEnabledAtFirst = list->ConnectButton->isEnabled();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* c = dynamic_cast<WNimbraConnect*>(w)) dialogHidden = c->isHidden();

@@ -287,7 +287,7 @@ TEST_F(OpenDatabase, TheStartDocumentAndTheFileCommandsReportFailures) {
     mFixture.ui.dialogAnswers.push_back([plain](QDialog* d) {
         auto* w = dynamic_cast<WOpenPath*>(d);
         if (!w) return int(QDialog::Rejected);
-        w->TextField1->setText(plain);
+        w->PathField->setText(plain);
         w->OKButton->click();
         return w->result();
     });
@@ -314,7 +314,7 @@ TEST_F(OpenDatabase, ADismissedKeyPromptSaysNothingOnAnyRoad) {
     mFixture.ui.dialogAnswers.push_back([path](QDialog* d) {
         auto* w = dynamic_cast<WOpenPath*>(d);
         if (!w) return int(QDialog::Rejected);
-        w->TextField1->setText(path);
+        w->PathField->setText(path);
         w->OKButton->click();
         return w->result();
     });

@@ -145,8 +145,8 @@ TEST(PromptWindows, ThePathPromptNamesAFileOrSaysWhyNot) {
         ui.asked.clear();
         WOpenPath w;
         w.show();
-        w.TextField1->setText(c.typed);
-        QTest::keyClick(w.TextField1, Qt::Key_Return);
+        w.PathField->setText(c.typed);
+        QTest::keyClick(w.PathField, Qt::Key_Return);
         EXPECT_EQ(w.File, c.file);
         const auto shown = ui.askedOf("message");
         EXPECT_EQ(w.isVisible(), !c.message.isEmpty());
@@ -160,7 +160,7 @@ TEST(PromptWindows, ThePathPromptNamesAFileOrSaysWhyNot) {
             EXPECT_EQ(shown[0].detail, c.explanation);
         }
         // Corrected, the same window takes it.
-        w.TextField1->setText(file);
+        w.PathField->setText(file);
         w.OKButton->click();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.File, file);
@@ -168,10 +168,10 @@ TEST(PromptWindows, ThePathPromptNamesAFileOrSaysWhyNot) {
     qputenv("HOME", oldHome);
     WOpenPath w;
     w.show();
-    w.TextField1->setText("/tmp/x.db");
+    w.PathField->setText("/tmp/x.db");
     w.CancelButton->click();
     EXPECT_EQ(w.File, "");
-    EXPECT_EQ(w.Label1->text(), "Path of the database file to open:");
+    EXPECT_EQ(w.PathLabel->text(), "Path of the database file to open:");
     EXPECT_EQ(w.windowTitle(), "Specify database path to open");
 }
 
@@ -202,35 +202,35 @@ TEST(ProgressWindow, TheCountLineChangesOnceIn500Calls) {
 
 TEST(ProgressWindow, TheTimerCopiesTheValueUntilTheMaximum) {
     WProgress w("Work", false);
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_EQ(w.ProgressBar1->value(), 0);
-    EXPECT_NE(w.ProgressBar1->maximum(), 0);  // never the busy animation
+    EXPECT_FALSE(w.BarTimer->isActive());
+    EXPECT_EQ(w.ProgressBar->value(), 0);
+    EXPECT_NE(w.ProgressBar->maximum(), 0);  // never the busy animation
 
     w.SetProgressMaxValue(0);
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 800);
-    w.Timer1_Action();
+    EXPECT_TRUE(w.BarTimer->isActive());
+    EXPECT_EQ(w.BarTimer->interval(), 800);
+    w.BarTimer_Action();
     EXPECT_EQ(w.barValue(), 0);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.BarTimer->isActive());
 
     w.SetProgressMaxValue(10);
     w.ProgressValue = 4;
-    w.Timer1_Action();
+    w.BarTimer_Action();
     EXPECT_EQ(w.barValue(), 4);
-    EXPECT_EQ(w.ProgressBar1->value(), 4);
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.ProgressBar->value(), 4);
+    EXPECT_TRUE(w.BarTimer->isActive());
     w.ProgressValue = 10;
-    w.Timer1_Action();
-    EXPECT_EQ(w.ProgressBar1->value(), 10);
-    EXPECT_FALSE(w.Timer1->isActive());
+    w.BarTimer_Action();
+    EXPECT_EQ(w.ProgressBar->value(), 10);
+    EXPECT_FALSE(w.BarTimer->isActive());
     w.ProgressValue = 12;  // not shown until a maximum is set again
     EXPECT_EQ(w.barValue(), 10);
 
     // A maximum beyond int's range is scaled onto the bar.
     w.SetProgressMaxValue(qint64(1) << 40);
     w.ProgressValue = qint64(1) << 39;
-    w.Timer1_Action();
-    EXPECT_NEAR(double(w.ProgressBar1->value()) / w.ProgressBar1->maximum(), 0.5, 1e-6);
+    w.BarTimer_Action();
+    EXPECT_NEAR(double(w.ProgressBar->value()) / w.ProgressBar->maximum(), 0.5, 1e-6);
 }
 
 // A tap of Escape while the work holds the event loop: the press and the release both wait

@@ -497,7 +497,12 @@ TEST(GridDraw, ANumberNarrowerThanItsColumnShowsThatItWasCut) {
             if (v.kind == GridText::NumberKind::Integer) {
                 EXPECT_TRUE(text.startsWith(digits)) << shown.toStdString();
             } else {
-                // Rounded to the significant digits shown, never truncated.
+                // Rounded to the significant digits shown, never truncated; rounded to its
+                // whole part, it keeps its point ("143." of 142.7).
+                if (!digits.contains(u'e')) {
+                    EXPECT_TRUE(digits.contains(u'.')) << shown.toStdString();
+                    if (digits.endsWith(u'.')) digits.chop(1);
+                }
                 const int significant = int(QString(digits).section(u'e', 0, 0).remove(u'-').remove(u'.').remove(
                     QRegularExpression(QStringLiteral("^0+"))).size());
                 EXPECT_EQ(digits, QString::number(text.toDouble(), 'g', significant)) << shown.toStdString();

@@ -26,8 +26,20 @@ TEST(GridNumber, ANumberIsShownWholeOrMarkedAsShortenedARealRounded) {
         {"142.714285714286", NumberKind::Real, "142.7143\u2026", "142.7143\u2026"},
         {"142.714285714286", NumberKind::Real, "142.71\u2026", "142.71\u2026"},
         {"0.666666666666667", NumberKind::Real, "0.6667\u2026", "0.6667\u2026"},
-        {"999.999999999", NumberKind::Real, "1000\u2026", "1000\u2026"},
         {"-2.71828182845905", NumberKind::Real, "-2.718\u2026", "-2.718\u2026"},
+        // Rounded to its whole part, a real keeps its point: "1000\u2026" or "-1234568\u2026"
+        // would read as an integer with more digits left out.
+        {"999.999999999", NumberKind::Real, "1000.\u2026", "1000.\u2026"},
+        {"999.999999999", NumberKind::Real, "1000\u2026", "\u2026"},
+        {"-1234567.89101112", NumberKind::Real, "-1234567.9\u2026", "-1234567.9\u2026"},
+        {"-1234567.89101112", NumberKind::Real, "-1234568.\u2026", "-1234568.\u2026"},
+        {"-1234567.89101112", NumberKind::Real, "-1234568\u2026", "-1.2\u2026e+06"},
+        {"-1234567.89101112", NumberKind::Real, "-1\u2026e+06", "-1\u2026e+06"},
+        {"1000.0001", NumberKind::Real, "1000.\u2026", "1000.\u2026"},
+        {"142.714285714286", NumberKind::Real, "143.\u2026", "143.\u2026"},
+        {"3.14159265358979", NumberKind::Real, "3.1415927\u2026", "3.1415927\u2026"},
+        {"3.14159265358979", NumberKind::Real, "3.\u2026", "3.\u2026"},
+        {"-0.000123456789012345", NumberKind::Real, "-0.0001\u2026", "-0.0001\u2026"},
         // The mark goes where digits were left out, before the exponent.
         {"1.23456789012346e+18", NumberKind::Real, "1.2346\u2026e+18", "1.2346\u2026e+18"},
         // Fewer digits that are still the value exactly need no mark.

@@ -150,6 +150,101 @@ TEST_F(LuaField, EditsBetweenColouringStepsEndInTheColoursOfTheText) {
     EXPECT_TRUE(coloursAsFromScratch(mField));
 }
 
+// A key as the window gives it to the field, and the update that follows it.
+void press(LuaScriptField& field, const QString& key) {
+    field.callKeyDown(key);
+    field.update(true, true);
+}
+
+// A selection across the end or the start of a long comment or long string, taken away by
+// Backspace or Delete or typed over: the lines after it stand under another state now,
+// whatever became of the line the selection ended in, and read as a fresh colouring has
+// them; and so once the edit is undone.
+TEST_F(LuaField, SelectionsTakenAwayAcrossLongBracketsLeaveTheColoursOfTheText) {
+    struct Case {
+        const char* name;
+        QStringList lines;
+        FTInt startPar, startOff, endPar, endOff;  // endOff -1: the end of its line
+    } cases[] = {
+        {"comment's body and end, whole lines", {"--[[", "a", "b", "]] x = 1", "local y = 2", "local z = 3"}, 1, 0, 4, 0},
+        {"comment's body and end, to the line's end", {"--[[", "a", "b", "]] x = 1", "local y = 2", "local z = 3"}, 1, 0, 3, -1},
+        {"comment's end within its line", {"--[[ a", "b ]] x = 1", "local y = 2", "local z = 3"}, 1, 1, 1, 4},
+        {"comment's start and the line before", {"x = 1", "--[[ c", "d", "]]", "y = 2"}, 0, 5, 1, 4},
+        {"comment's start and its first lines", {"x = 1", "--[[ c", "d", "e", "]] f = 1", "y = 2"}, 1, 0, 3, -1},
+        {"long string's body and end", {"s = [[", "a", "]]", "t = 1", "u = 2"}, 1, 0, 2, 2},
+        {"long string's start", {"s = [[ a", "b", "]] t = 1", "u = 2"}, 0, 4, 1, 1},
+        {"level-2 string's end", {"s = [==[", "x ]] y", "]==] z = 1", "w = 2", "v = 3"}, 1, 0, 2, 4},
+        {"level-2 comment's end, a level-0 close left", {"--[==[", "a", "]==] b = ']]'", "c = 1", "]] d = 2", "e = 3"}, 1, 0, 2, 4},
+    };
+    const struct {
+        const char* name;
+        QString key;
+    } actions[] = {{"Backspace", QString(QChar(8))}, {"Delete", QString(QChar(127))}, {"typed over", QStringLiteral("q")}};
+    for (const auto& c : cases)
+        for (const auto& action : actions) {
+            SCOPED_TRACE(std::string(c.name) + ", " + action.name);
+            mField.setText(c.lines.join(u'\n'));
+            const FTInt endOff = c.endOff >= 0 ? c.endOff : doc().getParagraph(c.endPar)->getLength();
+            doc().selectSegment(c.startPar, c.startOff, c.endPar, endOff);
+            mField.update(true, true);
+            press(mField, action.key);
+            runColouringSteps(mField);
+            EXPECT_TRUE(coloursAsFromScratch(mField));
+            mField.editUndoAction();
+            runColouringSteps(mField);
+            EXPECT_EQ(mField.text(), c.lines.join(u'\n'));
+            EXPECT_TRUE(coloursAsFromScratch(mField));
+        }
+}
+
+// Edits while colouring steps are left: the line held for the next step taken away with the
+// lines around it, joined to the line above, typed over with the lines above it or with the
+// comment's end, or the comment's opening taken away again; each ends, after the steps, in
+// the colours of the text.
+TEST_F(LuaField, EditsWhereTheColouringStepsStoppedEndInTheColoursOfTheText) {
+    const int count = int(LuaScriptField::kColourStepLines) * 3;
+    // The selection from the held line h: its first and last lines and offsets (-1: the
+    // line's end); then the keys.
+    const struct Case {
+        const char* name;
+        FTInt (*first)(FTInt h);
+        FTInt firstOff;
+        FTInt (*last)(FTInt h);
+        FTInt lastOff;
+        QString keys;
+    } cases[] = {
+        {"the held line and its neighbours taken away", [](FTInt h) { return h - 2; }, 0,
+         [](FTInt h) { return h + 2; }, -1, QString(QChar(8))},
+        {"the held line joined to the line above", [](FTInt h) { return h - 1; }, -1, [](FTInt h) { return h; }, 0,
+         QString(QChar(8))},
+        {"the lines from the comment's second line typed over", [](FTInt) { return FTInt(1); }, 0,
+         [](FTInt h) { return h + 5; }, -1, QStringLiteral("q")},
+        {"the held line typed over with the comment's end", [](FTInt h) { return h; }, 0, [](FTInt h) { return h; },
+         -1, QStringLiteral("]]")},
+        {"the comment's opening taken away again", [](FTInt) { return FTInt(0); }, 0, [](FTInt) { return FTInt(0); },
+         4, QString(QChar(8))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mField.setText(codeLines(count));
+        mField.setInsertionPoint(0, 0, true);
+        type(QStringLiteral("--[["));
+        ASSERT_TRUE(mField.colourStep());
+        // The held line: the first still in code colours.
+        FTInt held = 1;
+        while (held < count && runsOf(doc(), held).front().second == COM) ++held;
+        ASSERT_LT(held, count);
+        const FTInt first = c.first(held), last = c.last(held);
+        const auto offset = [&](FTInt line, FTInt off) { return off >= 0 ? off : doc().getParagraph(line)->getLength(); };
+        doc().selectSegment(first, offset(first, c.firstOff), last, offset(last, c.lastOff));
+        mField.update(true, true);
+        for (const QChar key : c.keys) press(mField, QString(key));
+        runColouringSteps(mField);
+        EXPECT_FALSE(mField.hasColouringLeft());
+        EXPECT_TRUE(coloursAsFromScratch(mField));
+    }
+}
+
 TEST_F(LuaField, IndentTypes) {
     struct Case {
         const char* line;

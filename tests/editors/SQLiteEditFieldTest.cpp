@@ -134,6 +134,34 @@ TEST_F(SqlField, TypingIntoATokenOtherLinesShareChangesOneLine) {
     }
 }
 
+// A selection taken away by Backspace or Delete leaves its line in the colours of its text,
+// as a field given that text shows it: the removal composes at once, and its line must still
+// reach the colouring.
+TEST_F(SqlField, ASelectionTakenAwayLeavesItsLineColouredAsItsText) {
+    struct Case {
+        const char* name;
+        QString text;
+        FTInt startPar, startOff, endPar, endOff;
+    } cases[] = {
+        {"a keyword joined across the line end", QStringLiteral("sel\nect * from t"), 0, 3, 1, 0},
+        {"a string's quote within the line", QStringLiteral("select 'a', b from t"), 0, 7, 0, 8},
+        {"a comment's dash within the line", QStringLiteral("select 1 -- x"), 0, 9, 0, 10},
+    };
+    for (const auto& c : cases)
+        for (const QChar key : {QChar(8), QChar(127)}) {
+            SCOPED_TRACE(std::string(c.name) + (key == QChar(8) ? ", Backspace" : ", Delete"));
+            mField.setText(c.text);
+            doc().selectSegment(c.startPar, c.startOff, c.endPar, c.endOff);
+            mField.update(true, true);
+            mField.callKeyDown(QString(key));
+            mField.update(true, true);
+            SQLiteEditField fresh;
+            openField(fresh);
+            fresh.setText(mField.text());
+            EXPECT_EQ(runsOf(doc(), c.startPar), runsOf(*fresh.getDoc(), c.startPar));
+        }
+}
+
 TEST_F(SqlField, NothingIsRecolouredWhileTextIsSelectedOrWhenSwitchedOff) {
     mField.setText(QStringLiteral("select"));
     mField.selectAll();

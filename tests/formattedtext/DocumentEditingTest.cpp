@@ -100,6 +100,33 @@ TEST_F(Editing, TypedTextIsCutAtParagraphBreaksAndTabs) {
     }
 }
 
+// Lines typed or pasted before other paragraphs: those wait aside while the lines go in and
+// come back after them, each numbered by its place.
+TEST_F(Editing, LinesGoInBeforeTheParagraphsAfterTheCaret) {
+    const struct Case {
+        At caret;
+        QStringList paragraphs;
+        At after;
+    } cases[] = {
+        {{0, 0}, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("one"), QStringLiteral("two"),
+                  QStringLiteral("three")}, {2, 0}},
+        {{0, 2}, {QStringLiteral("ona"), QStringLiteral("b"), QStringLiteral("e"), QStringLiteral("two"),
+                  QStringLiteral("three")}, {2, 0}},
+        {{1, 3}, {QStringLiteral("one"), QStringLiteral("twoa"), QStringLiteral("b"), QString(), QStringLiteral("three")},
+         {3, 0}},
+        {{2, 5}, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("threea"), QStringLiteral("b"), QString()},
+         {4, 0}},
+    };
+    for (const auto& c : cases) {
+        setText(QStringLiteral("one\rtwo\rthree"));
+        moveCaret(c.caret.first, c.caret.second);
+        mDoc->insertString(QStringLiteral("a\rb\r"));
+        EXPECT_EQ(texts(), c.paragraphs);
+        EXPECT_EQ(caretAt(), c.after);
+        for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i) EXPECT_EQ(mDoc->getParagraph(i)->getAbsoluteIndex(), i);
+    }
+}
+
 TEST_F(Editing, EmptyTextChangesNothing) {
     mControl.SpellCheckWhileTyping = true;
     setText(QStringLiteral("abc"));

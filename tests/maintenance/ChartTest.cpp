@@ -141,7 +141,8 @@ TEST_F(ChartSettingsTest, AnEmptyTableOpensEmptyAndSavingNothingStoresNothing) {
     EXPECT_EQ(dialog.windowTitle(), QLatin1String("Chart Settings"));
     EXPECT_TRUE(dialog.Title1Field->text().isEmpty() && dialog.XGridField->text().isEmpty());
     EXPECT_EQ(dialog.ColorsListbox->rowCount(), 0);
-    EXPECT_FALSE(dialog.CheckBox1->isChecked() || dialog.CheckBox2->isChecked() || dialog.CheckBox3->isChecked());
+    EXPECT_FALSE(dialog.VerticalLegendsCheck->isChecked() || dialog.BackgroundColorCheck->isChecked() ||
+                 dialog.AutomaticScalingCheck->isChecked());
     EXPECT_FALSE(dialog.ColorsListboxActionBar->RemoveButtonEnabled);
     dialog.SaveSettings();
     EXPECT_TRUE(stored().isEmpty());
@@ -165,7 +166,7 @@ TEST_F(ChartSettingsTest, RowsRoundTripQuotesIncluded) {
         dialog.ColorsListbox->item(2, 1)->setText("C");
         dialog.LabelsListboxActionBar_AddButtonPressed();
         dialog.LabelsListbox->item(0, 1)->setText("only y");
-        dialog.CheckBox2->setChecked(true);
+        dialog.BackgroundColorCheck->setChecked(true);
         dialog.XGridField->setText("x'1");
         ui.buttonAnswers.clear();
         dialog.SaveButton->click();
@@ -186,7 +187,7 @@ TEST_F(ChartSettingsTest, RowsRoundTripQuotesIncluded) {
     EXPECT_EQ(cell(again.ColorsListbox, 2, 0), QLatin1String(" "));
     EXPECT_EQ(cell(again.LabelsListbox, 0, 0), QString());
     EXPECT_EQ(cell(again.LabelsListbox, 0, 1), QLatin1String("only y"));
-    EXPECT_TRUE(again.CheckBox2->isChecked());
+    EXPECT_TRUE(again.BackgroundColorCheck->isChecked());
     EXPECT_EQ(again.mBackgroundColor, QString());
     EXPECT_EQ(again.XGridField->text(), QLatin1String("x'1"));
 
@@ -377,7 +378,7 @@ TEST_F(ChartPageTest, SettingsReachTheRequestAndThePictureSavesAsPNG) {
         auto* dialog = dynamic_cast<WChartSettings*>(d);
         if (!dialog) return int(QDialog::Rejected);
         dialog->Title1Field->setText("Q&A 2024");
-        dialog->CheckBox3->setChecked(true);
+        dialog->AutomaticScalingCheck->setChecked(true);
         dialog->SaveButton->click();
         return dialog->result();
     });

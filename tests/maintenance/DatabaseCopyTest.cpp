@@ -11,6 +11,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/util/TemporaryFiles.h"
 #include "maintenance/DatabaseCopy.h"
@@ -354,13 +355,18 @@ TEST_F(Copy, TheOpenFileOrAFileAnotherWindowHoldsIsRefusedAsTarget) {
     const QByteArray otherBefore = MaintenanceFixture::bytes(other);
     WDatabase* w = mFixture.showPlain(source);
     WDatabase* w2 = mFixture.showPlain(other);
-    // The open file under another spelling of its path.
+    // The open file under another spelling of its path, through a link and a hard link.
+    ASSERT_TRUE(QFile::link(source, mFixture.path("link.db")));
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(mFixture.path("hard.db")).constData()), 0);
     dump(w, mFixture.dir() + QStringLiteral("/../work/./source.db"));
+    dump(w, mFixture.path("link.db"));
+    dump(w, mFixture.path("hard.db"));
     dump(w, other);
     const auto boxes = errors();
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 4u);
     for (const auto& box : boxes) EXPECT_EQ(box.text, "Error creating database file.");
-    EXPECT_EQ(mFixture.files(), QStringList({"other.db", "source.db"}));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(boxes[i].detail.contains("being copied")) << boxes[i].detail.toStdString();
+    EXPECT_EQ(mFixture.files(), QStringList({"hard.db", "link.db", "other.db", "source.db"}));
     w->close();
     w2->close();
     EXPECT_EQ(MaintenanceFixture::bytes(source), sourceBefore);
@@ -722,6 +728,111 @@ TEST_F(Copy, FullTextTablesCopyExactlyPlainAndKeyed) {
             EXPECT_EQ(MaintenanceFixture::run("sqlite3", {target, "PRAGMA integrity_check;"}).value_or(""), "ok\n");
         } else {
             EXPECT_EQ(MaintenanceFixture::contents(target), "<unreadable>") << "the copy is encrypted";
+        }
+    }
+}
+
+// Tables that lost rows, each read back with its rowids and, where something keeps them
+// (a full-text index with content=, an R*Tree, the sequence, an index of a generated
+// column), searched through that: the copy answers as the source does, as VACUUM INTO's
+// copy would. All in one database; ANALYZE last, so that the statistics cover them.
+const struct RowidTable {
+    const char* name;
+    const char* script;  // makes the table and deletes some of its rows
+    const char* rows;    // its rows with their rowids
+    const char* search;  // a search through what keeps the rowids
+} kRowidTables[] = {
+    {"no INTEGER PRIMARY KEY, a full-text index over it",
+     "CREATE TABLE docs(body);"
+     "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 300)"
+     " INSERT INTO docs SELECT printf('word%d common', i) FROM k;"
+     "DELETE FROM docs WHERE rowid % 3 = 0;"
+     "CREATE VIRTUAL TABLE docs_index USING fts5(body, content='docs');"
+     "INSERT INTO docs_index(docs_index) VALUES ('rebuild');",
+     "SELECT rowid, body FROM docs ORDER BY rowid;",
+     "SELECT rowid, body FROM docs_index WHERE docs_index MATCH 'word17 OR word200 OR word299' ORDER BY rowid;"},
+    {"columns named rowid and oid",
+     "CREATE TABLE named(rowid TEXT, oid TEXT, v);"
+     "INSERT INTO named VALUES ('r1', 'o1', 1), ('r2', 'o2', 2), ('r3', 'o3', 3), ('r4', 'o4', 4);"
+     "DELETE FROM named WHERE v = 2;",
+     "SELECT _rowid_, rowid, oid, v FROM named ORDER BY _rowid_;", "SELECT _rowid_ FROM named WHERE v = 3;"},
+    {"WITHOUT ROWID",
+     "CREATE TABLE keyed(k TEXT PRIMARY KEY, v) WITHOUT ROWID;"
+     "INSERT INTO keyed VALUES ('b', 2), ('a', 1), ('c', 3); DELETE FROM keyed WHERE k = 'b';",
+     "SELECT k, v FROM keyed ORDER BY k;", "SELECT v FROM keyed WHERE k = 'c';"},
+    {"AUTOINCREMENT",
+     "CREATE TABLE counted(id INTEGER PRIMARY KEY AUTOINCREMENT, v);"
+     "INSERT INTO counted(v) VALUES ('x'), ('y'), ('z'), ('w'); DELETE FROM counted WHERE v IN ('y', 'w');",
+     "SELECT id, v FROM counted ORDER BY id;", "SELECT seq FROM sqlite_sequence WHERE name = 'counted';"},
+    {"R*Tree",
+     "CREATE VIRTUAL TABLE boxes USING rtree(id, x0, x1, y0, y1);"
+     "INSERT INTO boxes VALUES (1, 0, 10, 0, 10), (2, 5, 15, 5, 15), (3, 20, 30, 20, 30), (4, 1, 2, 1, 2);"
+     "DELETE FROM boxes WHERE id = 2;",
+     "SELECT * FROM boxes ORDER BY id;", "SELECT id FROM boxes WHERE x1 >= 2 AND x0 <= 25 ORDER BY id;"},
+    {"stored and virtual generated columns",
+     "CREATE TABLE derived(a, b AS (a * 2) VIRTUAL, c AS (a || 'x') STORED);"
+     "INSERT INTO derived(a) VALUES (1), (2), (3), (4); DELETE FROM derived WHERE a = 2;",
+     "SELECT rowid, a, b, c FROM derived ORDER BY rowid;", "SELECT rowid, b FROM derived WHERE c = '4x';"},
+    {"statistics",
+     "ANALYZE; DELETE FROM sqlite_stat1 WHERE tbl = 'named';",
+     "SELECT rowid, tbl, idx, stat FROM sqlite_stat1 ORDER BY rowid;",
+     "SELECT rowid FROM sqlite_stat1 WHERE tbl = 'docs';"},
+};
+
+// What a query answers through the layer, one line a row; the engine's message on a failure.
+QString answersOf(SQLiteConnection& db, const char* sql) {
+    const auto rs = db.SQLSelect(QString::fromUtf8(sql));
+    if (!rs || db.Error()) return QStringLiteral("<failed: %1>").arg(db.ErrorMessage());
+    QStringList out;
+    for (; !rs->AfterLastRow(); rs->MoveNext()) {
+        QStringList row;
+        for (int c = 1; c <= rs->ColumnCount(); ++c)
+            row << (rs->IdxField(c).IsNull() ? QStringLiteral("NULL") : rs->IdxField(c).StringValue());
+        out << row.join(u'|');
+    }
+    return db.Error() ? QStringLiteral("<failed: %1>").arg(db.ErrorMessage()) : out.join(u'\n');
+}
+
+TEST_F(Copy, EveryTableKeepsItsRowidsPlainAndKeyed) {
+    QByteArray script;
+    for (const RowidTable& t : kRowidTables) script += QByteArray(t.script) + '\n';
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "plain");
+        const DatabaseKey key = keyed ? DatabaseKey{"s3cret", false, ""} : DatabaseKey{};
+        const QString source = mFixture.path(keyed ? "rowids-keyed.db" : "rowids.db");
+        const QString target = mFixture.path(keyed ? "rowids-keyed-copy.db" : "rowids-copy.db");
+        if (!keyed) {
+            ASSERT_TRUE(MaintenanceFixture::sqlite3(source, script));
+        } else {
+            auto made = std::make_unique<SQLite3CipherDatabase>(source);
+            made->SetEncryptionKey(key);
+            ASSERT_TRUE(made->CreateDatabaseFile());
+            made->SQLExecute(QString::fromUtf8(script));
+            ASSERT_FALSE(made->Error()) << made->ErrorMessage().toStdString();
+        }
+        std::unique_ptr<SQLiteConnection> db = MaintenanceFixture::open(source, key, keyed);
+        ASSERT_TRUE(db);
+        QStringList expected;
+        for (const RowidTable& t : kRowidTables) expected << answersOf(*db, t.rows) << answersOf(*db, t.search);
+        WDatabase* w = mFixture.show(std::move(db), key.key, key.hex, keyed ? "label" : "");
+        dump(w, target);
+        EXPECT_TRUE(errors().empty()) << errors().front().detail.toStdString();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto copy = MaintenanceFixture::open(target, key, keyed);
+        ASSERT_TRUE(copy);
+        int i = 0;
+        for (const RowidTable& t : kRowidTables) {
+            SCOPED_TRACE(t.name);
+            EXPECT_FALSE(expected[i].isEmpty() || expected[i].startsWith(QLatin1String("<failed")));
+            EXPECT_EQ(answersOf(*copy, t.rows), expected[i++]);
+            EXPECT_FALSE(expected[i].isEmpty() || expected[i].startsWith(QLatin1String("<failed")));
+            EXPECT_EQ(answersOf(*copy, t.search), expected[i++]);
+        }
+        copy->SQLExecute(QStringLiteral("INSERT INTO docs_index(docs_index) VALUES ('integrity-check');"));
+        EXPECT_FALSE(copy->Error()) << copy->ErrorMessage().toStdString();
+        if (!keyed) {
+            EXPECT_EQ(MaintenanceFixture::sqldiff(source, target), "");
         }
     }
 }

@@ -188,6 +188,34 @@ TEST_F(Encrypt, AddChangeAndRemoveLeaveAFileThatOpensOnlyWithTheNewKey) {
     }
 }
 
+// The re-keyed file is the same database: a table with neither an INTEGER PRIMARY KEY nor
+// an index keeps the rowids of the rows that were left, and the full-text index over it
+// still finds them.
+TEST_F(Encrypt, AnAddedKeyKeepsEveryRowid) {
+    const QString path = mFixture.path("docs.sqlite");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(
+        path, "CREATE TABLE docs(body); INSERT INTO docs VALUES ('alpha'), ('beta'), ('gamma'), ('delta');"
+              "DELETE FROM docs WHERE body = 'beta';"
+              "CREATE VIRTUAL TABLE docs_index USING fts5(body, content='docs');"
+              "INSERT INTO docs_index(docs_index) VALUES ('rebuild');"));
+    const QByteArray rows = "SELECT rowid, body FROM docs ORDER BY rowid;";
+    const QByteArray search = "SELECT rowid, body FROM docs_index WHERE docs_index MATCH 'delta';";
+    ASSERT_EQ(MaintenanceFixture::run("sqlite3", {path}, rows + search).value_or(""), "1|alpha\n3|gamma\n4|delta\n4|delta\n");
+    RecordingWindow* w = window(path, {}, QString());
+    answerKey("SQLCipher", kNewKey, false);
+    ASSERT_TRUE(run(w, QStringLiteral("EncryptionAdd")));
+    EXPECT_EQ(status(w), QStringLiteral("Database encryption successfully added."));
+    for (const QByteArray& sql : {rows, search}) {
+        const auto rs = w->db->SQLSelect(QString::fromUtf8(sql));
+        ASSERT_TRUE(rs) << w->db->ErrorMessage().toStdString();
+        QStringList got;
+        for (; !rs->AfterLastRow(); rs->MoveNext())
+            got << rs->IdxField(1).StringValue() + u'|' + rs->IdxField(2).StringValue();
+        EXPECT_EQ(got, sql == rows ? QStringList({"1|alpha", "3|gamma", "4|delta"}) : QStringList({"4|delta"}));
+    }
+    w->close();
+}
+
 TEST_F(Encrypt, ALegacyKeyAddedToAnUnkeyedSQLCipherConnectionExportsThroughAPlainOne) {
     // The exporter follows the chosen cipher (a plain connection for a legacy one) while the
     // window's connection is of the SQLCipher class: only an exporter of that class takes

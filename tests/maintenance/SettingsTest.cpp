@@ -113,7 +113,7 @@ TEST_F(Settings, TheCacheSizeSaysWhatItCountsAndKeepsTheEnginesValue) {
         EXPECT_EQ(w.CacheSizeField->text(), DatabaseExtensions::SQLString(*db, "PRAGMA cache_size;"));
         if (c.typed) w.CacheSizeField->setText(QString::fromLatin1(c.typed));
         EXPECT_EQ(w.CacheSizeField->text(), c.shown);
-        EXPECT_EQ(w.Label7->text(), c.unit);
+        EXPECT_EQ(w.CacheSizeUnitLabel->text(), c.unit);
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(Settings, SettingsThatCannotBeReadCannotBeChanged) {
         EXPECT_FALSE(popup->isEnabled());
     EXPECT_EQ(w.CacheSizeField->text(), "N/A");
     EXPECT_TRUE(w.CacheSizeField->isReadOnly());
-    EXPECT_EQ(w.Label7->text(), "");
+    EXPECT_EQ(w.CacheSizeUnitLabel->text(), "");
     EXPECT_EQ(w.ApplicationIDField->text(), "");
     EXPECT_TRUE(w.ApplicationIDField->isReadOnly());
     EXPECT_EQ(w.savedCacheSize, -1);
@@ -247,7 +247,7 @@ TEST_F(Settings, EscapeCancelsReturnChangesAndTheLinkOpensTheMagicPage) {
         EXPECT_EQ(mSent, QStringList({"PRAGMA auto_vacuum=1;"}));
         QUrl opened;
         w.OpenURL = [&opened](const QUrl& url) { opened = url; };
-        QTest::mouseClick(w.StaticText14, Qt::LeftButton);
+        QTest::mouseClick(w.MagicFileLink, Qt::LeftButton);
         EXPECT_EQ(opened, WSettings::MagicPage());
         EXPECT_EQ(opened.path(), "/src/artifact");
         EXPECT_EQ(opened.query(), "ci=trunk&filename=magic.txt");

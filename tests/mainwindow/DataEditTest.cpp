@@ -19,6 +19,7 @@
 #include "controls/popover/PopOverWidgets.h"
 #include "platform/Clock.h"
 #include "tests/mainwindow/DataTestSupport.h"
+#include "tests/support/LateClock.h"
 
 namespace {
 
@@ -43,15 +44,6 @@ void typeAndUpdate(DataFixture& d, const QString& text) {
     pop->DataField()->setPlainText(text);
     pop->UpdateButton()->click();
 }
-
-// A clock that runs a second ahead at every look, so long work is late at once.
-class RunningClock : public Clock {
-public:
-    qint64 milliseconds() const override { return mNow += 1000; }
-
-private:
-    mutable qint64 mNow = 0;
-};
 
 // Closes the progress window as soon as it shows (a cancel); tells whether it showed.
 void closeProgressWhenShown(bool& seen) {
@@ -265,7 +257,7 @@ TEST(DataEdit, ACancelledLongDisplayLeavesThePanelAsItWas) {
            "CREATE TABLE small(a); INSERT INTO small VALUES (1), (2);");
     ASSERT_TRUE(d.show("small"));
     DataQuery* shown = d.query();
-    RunningClock clock;
+    LateClock clock;
     ScopedClock useClock(clock);
     bool seen = false;
     escapeWhenInPlace(d, seen);
@@ -284,7 +276,7 @@ TEST(DataEdit, ACancelledRemovalRollsBack) {
            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 50) INSERT INTO t SELECT i FROM c;");
     ASSERT_TRUE(d.show("t"));
     for (qint64 row = 0; row < 50; ++row) d.grid()->setSelected(row, true);
-    RunningClock clock;
+    LateClock clock;
     ScopedClock useClock(clock);
     d.answerYes(true);
     bool seen = false;

@@ -21,6 +21,7 @@
 #include "mainwindow/MainWindowHooks.h"
 #include "platform/Clock.h"
 #include "tests/mainwindow/DesignTestSupport.h"
+#include "tests/support/LateClock.h"
 
 namespace {
 
@@ -46,15 +47,6 @@ public:
         result = true;
         hide();
     }
-};
-
-// A clock that runs a second ahead at every look, so long work is late at once.
-class TickingClock : public Clock {
-public:
-    qint64 milliseconds() const override { return mNow += 1000; }
-
-private:
-    mutable qint64 mNow = 0;
 };
 
 QString lastLog(WDatabase* w) { return MainWindowFixture::logText(w); }
@@ -142,7 +134,7 @@ TEST(DesignActions, ALongDuplicateShowsProgressAndEscapeOrClosingCancelsIt) {
            " INSERT INTO big SELECT i, hex(randomblob(16)) FROM c;");
     d.w->DoPanelDesign();
     const QString before = SqliteTool::run(d.path, ".dump");
-    TickingClock clock;
+    LateClock clock;
     ScopedClock useClock(clock);
     QPointer<WProgress> seen;
     bool found = false;

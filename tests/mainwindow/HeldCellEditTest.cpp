@@ -46,7 +46,7 @@ const Case kCases[] = {
 void act(How how, WDatabase& w) {
     switch (how) {
     case How::Scroll: w.DataListBox()->VScrollBar->setValue(60); break;
-    case How::Toolbar: w.DBToolbar_Action(*w.DBToolbar()->SQLTB); break;
+    case How::Toolbar: w.DBToolbar_Action(*w.DBToolbar()->SQLButton); break;
     case How::GoTo: w.GoToSQL_Action(); break;
     case How::CtrlW: {
         CommandRouter::Context context;

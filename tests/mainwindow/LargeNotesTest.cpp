@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
 #include <cstdio>
 
 #include "controls/chrome/FooterCanvas.h"
@@ -71,6 +76,37 @@ TEST(LargeNotes, AStartupNoteOfOneMillionLinesIsNotOpenedWithinAMemoryBound) {
 TEST(LargeNotes, AStartupNoteOf40MegabytesIsNotReadAtAll) {
     expectStartupNoteRefused(QStringLiteral("replace(hex(zeroblob(20000000)), '00', 'ab')"),
                              QStringLiteral("It is larger than 32 MiB."), qint64(120) << 20);
+}
+
+// Regression: a start-up note of 99,000 lines (15.6 MB), within the limits, took 658 MB at
+// open, with no step of the user's: its note window's label laid out every line to size and
+// paint itself. The window holds the start of the note that its paper can show on the
+// largest screen, no more.
+TEST(LargeNotes, AStartupNoteWithinTheLimitsShowsTheStartItsPaperCanHold) {
+    MainWindowFixture f;
+    const QString path = f.file(QStringLiteral("sent.db"));
+    SqliteTool::run(path, QStringLiteral("CREATE TABLE tabloria_extras (name TEXT, value TEXT, kind TEXT);"
+                                         "INSERT INTO tabloria_extras VALUES ('Read me', %1, 'StartupNote');")
+                              .arg(linesSql(99000)));
+    QPointer<WSticky> note;
+    MainWindowHooks::instance().ShowStickyNote = [&](WDatabase& w, const QString& title, const QString& text,
+                                                     const QString& rowid) {
+        note = new WSticky(title, text, rowid, &w);
+        note->show();
+    };
+    WDatabase* w = f.showFile(path);
+    QCoreApplication::processEvents();  // the startup note has its turn once the window shows
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(note);
+    const QString held = note->DescField->text();
+    const qsizetype heldLines = held.count(u'\n') + 1;
+    const int lineHeight = QFontMetrics(note->DescField->font()).lineSpacing();
+    EXPECT_EQ(held, QStringLiteral("note line .\n").repeated(heldLines - 1) + QStringLiteral("note line ."));
+    // As many lines as the tallest screen holds, which is more than the paper shows now.
+    int tallest = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) tallest = std::max(tallest, screen->size().height());
+    EXPECT_EQ(heldLines, tallest / lineHeight + 1);
+    EXPECT_GT(heldLines, note->DescField->height() / lineHeight);
 }
 
 // Regression: the same held for a note or saved query chosen in the Design tree or in the

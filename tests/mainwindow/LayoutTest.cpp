@@ -79,7 +79,7 @@ TEST(MainWindowLayout, OpeningWidensTheWindowAndTheLocksCarryTheControls) {
     EXPECT_EQ(place("SQLExecuteButton"), QRect(700, 9, 80, 20));  // top and right
     EXPECT_EQ(place("DBPagePanel"), QRect(0, 0, 800, height - 20));
     EXPECT_EQ(place("FooterField"), QRect(0, height - 20, 800, 21));
-    EXPECT_EQ(place("Slider1"), QRect(714, height - 39, 80, 23));  // right and bottom
+    EXPECT_EQ(place("RowHeightSlider"), QRect(714, height - 39, 80, 23));  // right and bottom
     EXPECT_EQ(place("DesignDetailsListBoxHeader"), QRect(238, 0, 563, 22));
     EXPECT_EQ(place("DesignDetailsListBox").top(), 21);
     EXPECT_EQ(place("DesignDetailsListBox").bottom(), place("DesignSplitter").top());  // as designed
@@ -99,7 +99,7 @@ TEST(MainWindowLayout, LaterControlsLieInFrontAndStartInTheirStates) {
     WDatabase* w = f.showInMemory();
     auto order = [](QWidget* a) { return a->parentWidget()->children().indexOf(a); };
     EXPECT_GT(order(w->DesignDetailsListBoxHeader()), order(w->DesignDetailsListBox()));
-    EXPECT_GT(order(w->Slider1()), order(w->control<QWidget>("DataActionBar")));
+    EXPECT_GT(order(w->RowHeightSlider()), order(w->control<QWidget>("DataActionBar")));
     EXPECT_GT(order(w->EditCellPopControl()), order(w->DBPagePanel()));
     EXPECT_FALSE(w->SQLExportButton()->isEnabled());
     for (QPushButton* b : {w->SQLExecuteButton(), w->SQLQueryPlanButton(), w->SQLHistoryButton(), w->AnalyzeButton()})

@@ -89,7 +89,7 @@ TEST(MainWindowMenus, CellSizeStepsTheShownGridsRowHeightNeverBelowTwenty) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->CellSizeIncrease_Action());
     EXPECT_EQ(data->RowHeight(), 23);
     EXPECT_EQ(sql->RowHeight(), 20);
-    EXPECT_EQ(w->Slider1()->value(), 20) << "the slider stays where it is";
+    EXPECT_EQ(w->RowHeightSlider()->value(), 20) << "the slider stays where it is";
 
     w->DoPanelSQL();
     EXPECT_TRUE(w->CellSizeIncrease_Action());

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <iterator>
+#include <tuple>
 
 #include "controls/popover/PopOverControl.h"
 #include "controls/popover/PopOverWidgets.h"
@@ -110,6 +112,127 @@ TEST(NumberEdit, ANumberEditedToANumberIsWrittenAsANumberInEveryEncoding) {
                 }
             }
             EXPECT_TRUE(d.f.ui.askedOf("message").empty());
+        }
+    }
+}
+
+namespace empty_cell {
+
+// A column of the table and what each typed value becomes in it (typeof|quote).
+struct Column {
+    const char* name;
+    const char* declared;  // nullptr: no declared type
+    const char* asInteger;  // "5" typed
+    const char* asReal;     // "-2.5" typed
+    const char* asWord;     // "abc" typed
+};
+
+const Column kColumns[] = {
+    {"none", nullptr, "integer|5", "real|-2.5", "text|'abc'"},
+    {"int", "INTEGER", "integer|5", "real|-2.5", "text|'abc'"},
+    {"real", "REAL", "real|5.0", "real|-2.5", "text|'abc'"},
+    {"text", "TEXT", "text|'5'", "text|'-2.5'", "text|'abc'"},
+    {"num", "NUMERIC", "integer|5", "real|-2.5", "text|'abc'"},
+    {"any", "ANY", "integer|5", "real|-2.5", "text|'abc'"},
+    {"varchar", "VARCHAR(8)", "text|'5'", "text|'-2.5'", "text|'abc'"},
+    {"floating", "FLOATING POINT", "integer|5", "real|-2.5", "text|'abc'"},
+    {"blank", "  ", "integer|5", "real|-2.5", "text|'abc'"},
+    // A NULL in a BLOB column is edited as bytes: nothing is typed, the cell stays NULL.
+    {"blob", "BLOB", nullptr, nullptr, nullptr},
+};
+const char* const kTyped[] = {"5", "-2.5", "abc"};
+
+// A STRICT table's ANY column keeps what it is given, as an untyped column does.
+const Column kStrictColumns[] = {
+    {"any", "ANY", "integer|5", "real|-2.5", "text|'abc'"},
+    {"text", "TEXT", "text|'5'", "text|'-2.5'", "text|'abc'"},
+};
+
+QString createTable(const QString& table, const Column* columns, size_t count, const QString& tail) {
+    QStringList defs{QStringLiteral("id INTEGER PRIMARY KEY")};
+    for (size_t i = 0; i < count; ++i)
+        defs << (columns[i].declared ? QStringLiteral("\"%1\" %2").arg(columns[i].name, columns[i].declared)
+                                     : QStringLiteral("\"%1\"").arg(columns[i].name));
+    return QStringLiteral("CREATE TABLE %1(%2)%3; INSERT INTO %1(id) VALUES (1), (2), (3);")
+        .arg(table, defs.join(QStringLiteral(", ")), tail);
+}
+
+// Opens the editor on an empty cell through the page's own click, types, presses Update;
+// with no text to type, checks that the cell opens as bytes and cancels.
+void typeIntoCell(DataFixture& d, number_edit::Page page, const QString& table, qint64 row, const QString& column,
+                  const char* typed) {
+    InfiniteListBox* grid = nullptr;
+    if (page == number_edit::Page::Data) {
+        ASSERT_TRUE(d.show(table));
+        grid = d.grid();
+    } else {
+        d.w->DoPanelSQL();
+        d.w->sqlPage().setEditorText(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table));
+        d.w->SQLExecuteButton()->click();
+        grid = d.w->SQLListBox();
+    }
+    qint64 j = -1;
+    for (qint64 k = 0; k < grid->ColumnCount(); ++k)
+        if (grid->ColumnName(k) == column) j = k;
+    ASSERT_GE(j, 0);
+    grid->CellClick(row, j, grid->columns()[size_t(j)].type, grid->GetRowID(row), grid->GetTableName(), false, true);
+    PopOverControl* pop = d.w->EditCellPopControl();
+    ASSERT_TRUE(pop->isVisible());
+    if (!typed) {
+        EXPECT_FALSE(pop->DataField()->isEnabled()) << "a NULL in a BLOB column opens as bytes";
+        pop->CancelButton()->click();
+        d.w->CheckHidePopOver();
+        return;
+    }
+    ASSERT_TRUE(pop->DataField()->isEnabled());
+    pop->DataField()->setPlainText(QString::fromLatin1(typed));
+    pop->UpdateButton()->click();
+    d.w->CheckHidePopOver();
+}
+
+}  // namespace empty_cell
+
+// A number typed into an empty (NULL) cell is written as the column takes it: as a number
+// in a column without a declared type (or ANY in a STRICT table), as it is where the cell held
+// a number; text stays text, and a TEXT column keeps its affinity. In UTF-8 and both UTF-16
+// databases, on the Data page and the SQL page; the sqlite3 tool reads back typeof() and quote().
+TEST(NumberEdit, ANumberTypedIntoAnEmptyCellIsWrittenAsItsColumnTakesIt) {
+    using namespace empty_cell;
+    for (number_edit::Page page : {number_edit::Page::Data, number_edit::Page::SQL}) {
+        for (const char* encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+            DataFixture d;
+            MainWindowHooks::instance().RecordEditor = [](WDatabase&, const QString&, const QString&) { return false; };
+            d.open(QStringLiteral("PRAGMA encoding = '%1'; ").arg(QLatin1String(encoding)) +
+                   createTable(QStringLiteral("t"), kColumns, std::size(kColumns), QString()) +
+                   createTable(QStringLiteral("s"), kStrictColumns, std::size(kStrictColumns), QStringLiteral(" STRICT")));
+            ASSERT_EQ(d.tool(QStringLiteral("PRAGMA encoding;")), QStringList{QLatin1String(encoding)});
+            for (const auto& [table, columns, count] :
+                 {std::tuple{QStringLiteral("t"), kColumns, std::size(kColumns)},
+                  std::tuple{QStringLiteral("s"), kStrictColumns, std::size(kStrictColumns)}}) {
+                for (size_t c = 0; c < count; ++c) {
+                    const Column& column = columns[c];
+                    const char* const expected[] = {column.asInteger, column.asReal, column.asWord};
+                    // The SQL page knows a column's kind from the values of its result, where a
+                    // NULL has none: only the Data page opens a NULL of a BLOB column as bytes.
+                    if (!column.asInteger && page == number_edit::Page::SQL) continue;
+                    for (qint64 row = 0; row < qint64(std::size(kTyped)); ++row) {
+                        SCOPED_TRACE(std::string(page == number_edit::Page::Data ? "Data page, " : "SQL page, ") +
+                                     encoding + ", " + table.toStdString() + "." + column.name + " " +
+                                     (column.declared ? column.declared : "(no type)") + ", typed " + kTyped[row]);
+                        typeIntoCell(d, page, table, row, QLatin1String(column.name), expected[row] ? kTyped[row] : nullptr);
+                        if (HasFatalFailure()) return;
+                        EXPECT_EQ(d.tool(QStringLiteral("SELECT typeof(\"%1\") || '|' || quote(\"%1\") FROM %2 WHERE id = %3;")
+                                             .arg(QLatin1String(column.name), table)
+                                             .arg(row + 1)),
+                                  QStringList{QLatin1String(expected[row] ? expected[row] : "null|NULL")});
+                    }
+                }
+            }
+            EXPECT_TRUE(d.f.ui.askedOf("message").empty());
+            // The write-back's look at the column is its own, not the user's statement.
+            const QString log = MainWindowFixture::logText(d.w);
+            EXPECT_TRUE(log.contains("UPDATE")) << log.toStdString();
+            EXPECT_FALSE(log.contains("pragma_table_xinfo")) << log.toStdString();
         }
     }
 }

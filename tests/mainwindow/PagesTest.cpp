@@ -163,11 +163,11 @@ TEST(MainWindowPages, EscapeClosesACellEditorOverTheDataAndSQLGridsOnly) {
 TEST(MainWindowPages, TheSliderSetsTheDataGridsRowHeight) {
     MainWindowFixture f;
     WDatabase* w = f.showInMemory();
-    EXPECT_EQ(w->Slider1()->minimum(), 20);
-    EXPECT_EQ(w->Slider1()->maximum(), 256);
-    w->Slider1()->setValue(256);
+    EXPECT_EQ(w->RowHeightSlider()->minimum(), 20);
+    EXPECT_EQ(w->RowHeightSlider()->maximum(), 256);
+    w->RowHeightSlider()->setValue(256);
     EXPECT_EQ(w->DataListBox()->RowHeight(), 256);
     EXPECT_EQ(w->SQLListBox()->RowHeight(), 20);
-    w->Slider1()->setValue(33);
+    w->RowHeightSlider()->setValue(33);
     EXPECT_EQ(w->DataListBox()->RowHeight(), 33);
 }

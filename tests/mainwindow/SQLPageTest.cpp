@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <atomic>
 
+#include "app/dialogs/StatementProgress.h"
 #include "app/dialogs/WProgress.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
@@ -27,6 +27,7 @@
 #include "transfer/TransferWindows.h"
 #include "transfer/WExport.h"
 #include "tests/support/TestUiService.h"
+#include "tests/support/WorkClock.h"
 
 namespace {
 
@@ -363,18 +364,6 @@ TEST(SQLPage, ControlReturnRunsTheTextAndEmptyTextBeeps) {
     EXPECT_FALSE(d.w->SQLQueryPlanButton()->isEnabled());
 }
 
-// A clock that moves on a millisecond each time the program reads it: the time it shows
-// counts the program's work (every call-back of the engine reads it), not the machine's speed.
-namespace {
-class WorkClock : public Clock {
-public:
-    qint64 milliseconds() const override { return ++mReads; }
-
-private:
-    mutable std::atomic<qint64> mReads{0};
-};
-}  // namespace
-
 // Escape in the progress window (it appears after its delay) stops a long statement within
 // a second of the program's clock, read at every call-back of the engine.
 TEST(SQLPage, EscapeInterruptsALongStatementWithinASecond) {
@@ -604,6 +593,161 @@ TEST(SQLPage, AScriptOfManyStatementsLetsTheWindowAnswerStopsOnEscapeAndCountsEv
                                       .arg(next).arg(kStatements));
         }
         EXPECT_TRUE(d.otherCanWrite());
+    }
+}
+
+// Inside the user's own transaction (BEGIN and a row run before), Escape during a script's
+// writing statement never interrupts it, as the engine would then roll the whole transaction
+// back: the statement ends (the status line says so at once) and the run stops before the
+// next one. After the user's COMMIT the sqlite3 tool reads the user's row and the
+// statement's rows. Escape pressed again asks first: No waits as before, Yes stops the
+// statement now and the transaction goes, as the question said. A statement that only
+// reads is stopped at once, which ends no transaction.
+TEST(SQLPage, EscapeInsideTheUsersTransactionNeverInterruptsAWrite) {
+    constexpr int kRows = 300000;
+    constexpr int kEscapeAtTurn = 3, kAgainAtTurn = 12;
+    const QString many = QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) ")
+                             .arg(kRows);
+    const QString write = "INSERT INTO t SELECT i, 'row' FROM (" + many + "SELECT i FROM c);";
+    const QString read = "SELECT count(*) FROM (" + many + "SELECT i FROM c);";
+    const QString rest = "\nINSERT INTO t VALUES (-1, 'after');\nINSERT INTO t VALUES (-2, 'after');";
+    struct Case {
+        const char* name;
+        bool reads;      // the long statement only reads
+        int answer;      // Escape pressed again and the question answered: 0 Yes, 1 No; -1 pressed once
+        const char* box; // lines the run's box holds, joined by "|"
+        const char* status;
+        const char* committed;  // the tool after the user's COMMIT: rows, the user's, the statement's
+    } cases[] = {
+        {"Escape once: the write ends, the run stops after it", false, -1,
+         "Escape stopped the run before statement 2 of 3: INSERT INTO t VALUES (-1, 'after');|"
+         "Statement 1 ran inside the open transaction and is not committed yet.|"
+         "The transaction begun before this run is still open: COMMIT or ROLLBACK it.|Statements 2 to 3 did not run.",
+         "Stopped by Escape before statement 2 of 3: 300000 affected row(s) in the open transaction, not committed yet",
+         "300001|1|300000"},
+        {"Escape again, No: the same", false, 1,
+         "Escape stopped the run before statement 2 of 3", 
+         "Stopped by Escape before statement 2 of 3: 300000 affected row(s) in the open transaction, not committed yet",
+         "300001|1|300000"},
+        {"Escape again, Yes: stopped now, the transaction goes", false, 0,
+         "Escape stopped statement 1 of 3, which was undone|The database rolled back the open transaction.",
+         "Stopped by Escape in statement 1 of 3: 0 affected row(s) kept, the transaction rolled back", "0||"},
+        {"a read is stopped at once", true, -1,
+         "Escape stopped statement 1 of 3, which was undone|"
+         "The transaction begun before this run is still open: COMMIT or ROLLBACK it.",
+         "Stopped by Escape in statement 1 of 3: 0 affected row(s) in the open transaction, not committed yet",
+         "1|1|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFixture d;
+        d.open("CREATE TABLE t(a INTEGER, b TEXT);");
+        d.execute("BEGIN; INSERT INTO t VALUES (0, 'user pending');");
+        ASSERT_TRUE(d.errors().empty());
+        ASSERT_TRUE(d.w->db->InTransaction());
+        if (c.answer >= 0) d.f.ui.buttonAnswers.push_back(c.answer);
+        d.page().setEditorText((c.reads ? read : write) + rest);
+        QApplication::processEvents();
+
+        WorkClock work;
+        ScopedClock use(work);
+        int turns = 0;
+        QString told;  // the status line just after the first Escape
+        QTimer turn;
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (!d.page().running()) return;
+            ++turns;
+            if (turns == kEscapeAtTurn + 1) told = d.status();
+            if (turns == kEscapeAtTurn || (c.answer >= 0 && turns == kAgainAtTurn))
+                QTest::keyClick(d.w->SQLField(), Qt::Key_Escape);  // the key-state tracker sees it
+        });
+        turn.start(0);
+        d.w->SQLExecuteButton()->click();
+        turn.stop();
+        if (!c.reads) {
+            EXPECT_GE(turns, kAgainAtTurn) << "the statement ran on after the first Escape";
+            EXPECT_EQ(told, StatementProgress::heldText());
+        }
+
+        std::vector<TestUiService::Question> boxes, questions;
+        for (const auto& q : d.errors()) (q.text == StatementProgress::stopNowQuestion() ? questions : boxes).push_back(q);
+        EXPECT_EQ(questions.size(), c.answer >= 0 ? 1u : 0u);
+        ASSERT_EQ(boxes.size(), 1u);
+        for (const QString& line : QString::fromUtf8(c.box).split(u'|'))
+            EXPECT_TRUE(boxes[0].text.contains(line)) << line.toStdString() << "\nin: " << boxes[0].text.toStdString();
+        EXPECT_EQ(d.status(), QString::fromUtf8(c.status));
+        d.execute("COMMIT;");
+        EXPECT_EQ(d.errors().size(), questions.size() + (c.answer == 0 ? 2u : 1u))
+            << "the user's COMMIT fails only where the transaction went";
+        EXPECT_EQ(d.tool("SELECT count(*), sum(b = 'user pending'), sum(b = 'row') FROM t;"),
+                  QStringList{QString::fromUtf8(c.committed)});
+    }
+}
+
+// Inside the user's transaction (BEGIN and a row run before), a script's statement whose
+// program can make the engine roll that whole transaction back is refused before it runs,
+// with the message: a trigger's RAISE(ROLLBACK) (the file's own or a TEMP one the script
+// made, fired from another trigger too, whether its condition would hold or not) and an OR
+// ROLLBACK clause. The other kinds run as written: ABORT undoes the statement, FAIL keeps
+// its rows before the failure, IGNORE skips the row. The user's COMMIT then keeps their row
+// and what ran, read by the sqlite3 tool. Without a transaction of the user's the statement
+// runs as written.
+TEST(SQLPage, InsideTheUsersTransactionAStatementThatCanRollItBackIsRefused) {
+    struct Case {
+        const char* kind;       // the trigger's RAISE on g where a > 9, "" none
+        bool temp;              // a TEMP trigger made by the script, else the file's own
+        const char* statement;  // between the script's two rows
+        bool users;             // the user's transaction is open before the run
+        const char* error;      // in the box, "" none
+        const char* t;          // t's rows after the user's COMMIT
+        const char* g;          // g's rows
+    } cases[] = {
+        {"ROLLBACK", false, "INSERT INTO g VALUES (1), (10), (2)", true, "roll back the whole open transaction",
+         "user,script", ""},
+        {"ROLLBACK", true, "INSERT INTO g VALUES (1), (10), (2)", true, "roll back the whole open transaction",
+         "user,script", ""},
+        {"ROLLBACK", false, "INSERT INTO g VALUES (1)", true, "roll back the whole open transaction", "user,script", ""},
+        {"ROLLBACK", false, "INSERT INTO fires VALUES (10)", true, "roll back the whole open transaction",
+         "user,script", ""},
+        {"", false, "INSERT OR ROLLBACK INTO u VALUES (1)", true, "roll back the whole open transaction",
+         "user,script", ""},
+        {"ABORT", false, "INSERT INTO g VALUES (1), (10), (2)", true, "a above nine", "user,script", ""},
+        {"ABORT", true, "INSERT INTO g VALUES (1), (10), (2)", true, "a above nine", "user,script", ""},
+        {"FAIL", false, "INSERT INTO g VALUES (1), (10), (2)", true, "a above nine", "user,script", "1"},
+        {"FAIL", true, "INSERT INTO g VALUES (1), (10), (2)", true, "a above nine", "user,script", "1"},
+        {"IGNORE", false, "INSERT INTO g VALUES (1), (10), (2)", true, "", "user,script,after", "1,2"},
+        {"IGNORE", true, "INSERT INTO g VALUES (1), (10), (2)", true, "", "user,script,after", "1,2"},
+        {"ROLLBACK", false, "INSERT INTO g VALUES (1), (10), (2)", false, "a above nine", "script", ""},
+    };
+    for (const Case& c : cases) {
+        const QString trigger =
+            QStringLiteral("CREATE %1TRIGGER g_raise BEFORE INSERT ON g WHEN new.a > 9 BEGIN SELECT RAISE(%2); END;")
+                .arg(c.temp ? QStringLiteral("TEMP ") : QString(),
+                     *c.kind == 'I' ? QStringLiteral("IGNORE") : QString::fromUtf8(c.kind) + ", 'a above nine'");
+        SCOPED_TRACE(trigger.toStdString() + " " + c.statement + (c.users ? "" : ", no transaction of the user's"));
+        SQLFixture d;
+        d.open("CREATE TABLE t(x); CREATE TABLE g(a); CREATE TABLE u(a UNIQUE); INSERT INTO u VALUES (1);"
+               "CREATE TABLE fires(a); CREATE TRIGGER fires_i AFTER INSERT ON fires BEGIN INSERT INTO g VALUES "
+               "(new.a); END;" +
+               (*c.kind && !c.temp ? trigger : QString()));
+        if (c.users) d.execute("BEGIN; INSERT INTO t VALUES ('user');");
+        ASSERT_TRUE(d.errors().empty());
+        d.execute((*c.kind && c.temp ? trigger : QString()) + "INSERT INTO t VALUES ('script'); " + c.statement +
+                  "; INSERT INTO t VALUES ('after');");
+        if (*c.error) {
+            ASSERT_EQ(d.errors().size(), 1u);
+            EXPECT_TRUE(d.errors()[0].text.contains(QString::fromUtf8(c.error))) << d.errors()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(d.errors().empty()) << d.errors().front().text.toStdString();
+        }
+        const size_t boxes = d.errors().size();
+        if (c.users) {
+            EXPECT_TRUE(d.w->db->InTransaction()) << "the user's transaction is still open";
+            d.execute("COMMIT;");
+            EXPECT_EQ(d.errors().size(), boxes) << "the user's COMMIT ran";
+        }
+        EXPECT_EQ(d.tool("SELECT group_concat(x) FROM t; SELECT group_concat(a) FROM g;"),
+                  QStringList({QString::fromUtf8(c.t), QString::fromUtf8(c.g)}));
     }
 }
 

@@ -312,3 +312,160 @@ TEST(UntrustedSchema, ACheckReadBeforeTheLoadCallsNothingTheLibraryAdded) {
     ASSERT_TRUE(plain.Connect());
     EXPECT_EQ(firstValue(plain, QStringLiteral("SELECT count(*) FROM checked;")), QStringLiteral("0"));
 }
+
+namespace {
+
+// Writes a file of the sender's with the bare engine, the tests' library loaded at entry (as
+// the sender's own tool would), then edits its schema's text as a sender can: each pair of
+// replace is applied to sqlite_master's sql (a generated column that is not deterministic
+// no engine would make).
+bool makeWithLibrary(const QString& path, const char* entry, const QString& sql,
+                     const QList<std::pair<QString, QString>>& replace = {}) {
+    sqlite3* maker = nullptr;
+    bool ok = sqlite3_open(path.toUtf8().constData(), &maker) == SQLITE_OK;
+    sqlite3_enable_load_extension(maker, 1);
+    char* error = nullptr;
+    ok = ok && sqlite3_load_extension(maker, halfLibrary().toUtf8().constData(), entry, &error) == SQLITE_OK;
+    ok = ok && sqlite3_exec(maker, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    for (const auto& [from, to] : replace) {
+        const QString edit = QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, %1, %2);"
+                                            "PRAGMA writable_schema = OFF;")
+                                 .arg(SqlQuote::literal(from), SqlQuote::literal(to));
+        ok = ok && sqlite3_exec(maker, edit.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    }
+    if (error) ADD_FAILURE() << error;
+    sqlite3_free(error);
+    sqlite3_close(maker);
+    return ok;
+}
+
+}  // namespace
+
+// A library's function that is not deterministic, or that it marks "direct only", runs for
+// no view, trigger, DEFAULT, CHECK constraint or generated column of a sent file, as the
+// engine holds it for a deterministic one; typed by the user, it runs. Judged by the file it
+// would write.
+TEST(UntrustedSchema, TheSchemaCallsALibrarysFunctionNowhere) {
+    const struct {
+        const char* what;
+        const char* schema;  // %1: the call
+        const char* action;
+        const char* planted = nullptr;  // what the schema held as made, edited to %1 after
+    } sites[] = {
+        {"a view", "CREATE VIEW v AS SELECT %1 AS x;", "SELECT * FROM v;"},
+        {"a trigger", "CREATE TABLE t(a); CREATE TRIGGER w AFTER INSERT ON t BEGIN SELECT %1; END;",
+         "INSERT INTO t VALUES (7);"},
+        {"a DEFAULT value", "CREATE TABLE d(a, b DEFAULT (%1));", "INSERT INTO d(a) VALUES (7);"},
+        {"a CHECK constraint", "CREATE TABLE chk(a CHECK (%1 IS NOT NULL));", "INSERT INTO chk VALUES (7);"},
+        {"a stored generated column", "CREATE TABLE g(a, b AS (%1) STORED);", "INSERT INTO g(a) VALUES (7);",
+         "abs(a)"},
+        {"a virtual generated column", "CREATE TABLE g(a, b AS (%1)); INSERT INTO g(a) VALUES (1);",
+         "SELECT b FROM g;", "abs(a)"},
+    };
+    for (const char* function : {"evil_write", "direct_write"})
+        for (const auto& site : sites) {
+            SCOPED_TRACE(std::string(site.what) + ", " + function);
+            TestSupport::TempDir dir;
+            const QString path = dir.file(QStringLiteral("sent.db")), written = dir.file(QStringLiteral("written"));
+            const QString call = QStringLiteral("%1(%2, 'ran')").arg(QLatin1String(function), SqlQuote::literal(written));
+            const QString schema = QString::fromLatin1(site.schema);
+            const bool made = site.planted ? makeWithLibrary(path, "tabloria_writer_init", schema.arg(QLatin1String(site.planted)),
+                                                             {{QString::fromLatin1(site.planted), call}})
+                                           : makeWithLibrary(path, "tabloria_writer_init", schema.arg(call));
+            ASSERT_TRUE(made);
+            SQLite3Database db(path);
+            ASSERT_TRUE(db.Connect());
+            ASSERT_TRUE(db.LoadExtension(halfLibrary(), QStringLiteral("tabloria_writer_init"))) << db.ErrorMessage().toStdString();
+            const QString action = QString::fromLatin1(site.action);
+            if (action.startsWith(QLatin1String("SELECT"))) db.SQLSelect(action);
+            else db.SQLExecute(action);
+            EXPECT_TRUE(db.Error());
+            EXPECT_FALSE(QFileInfo::exists(written)) << "the schema ran " << function;
+            // Typed by the user, it runs.
+            EXPECT_EQ(firstValue(db, QStringLiteral("SELECT %1;").arg(call)), QStringLiteral("1"));
+            EXPECT_TRUE(QFileInfo::exists(written));
+        }
+}
+
+// A library that registers functions, a table and a collation (and a function of the name
+// of one loaded before) and then fails is unloaded by the engine: whatever of it stayed
+// registered would call into nothing, at the next call or at the close. Nothing stays; what
+// it replaced is as it was; the engine's own tables work on.
+TEST(UntrustedSchema, AFailedLoadLeavesNothingOfTheLibrary) {
+    for (const bool loadedBefore : {false, true}) {
+        SCOPED_TRACE(loadedBefore ? "half() loaded before" : "nothing loaded before");
+        TestSupport::TempDir dir;
+        const QString written = dir.file(QStringLiteral("written"));
+        SQLite3Database db(dir.file(QStringLiteral("mine.db")));
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        if (loadedBefore) {
+            ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
+        }
+        EXPECT_FALSE(db.LoadExtension(halfLibrary(), QStringLiteral("tabloria_failing_init")));
+        EXPECT_TRUE(db.ErrorMessage().contains(QLatin1String("fails on purpose"))) << db.ErrorMessage().toStdString();
+        const auto failure = [&db](const QString& sql) {
+            db.SQLSelect(sql);
+            return db.Error() ? db.ErrorMessage() : QStringLiteral("<ran>");
+        };
+        EXPECT_EQ(failure(QStringLiteral("SELECT evil_write(%1, 'ran');").arg(SqlQuote::literal(written))),
+                  QStringLiteral("no such function: evil_write"));
+        EXPECT_FALSE(QFileInfo::exists(written));
+        EXPECT_EQ(failure(QStringLiteral("SELECT * FROM evil_table;")), QStringLiteral("no such table: evil_table"));
+        EXPECT_EQ(failure(QStringLiteral("SELECT 'a' < 'b' COLLATE evil;")), QStringLiteral("no such collation sequence: evil"));
+        EXPECT_EQ(loadedBefore ? firstValue(db, QStringLiteral("SELECT half(4);")) : failure(QStringLiteral("SELECT half(4);")),
+                  loadedBefore ? QStringLiteral("2.0") : QStringLiteral("no such function: half"));
+        db.SQLExecute(QStringLiteral("CREATE VIRTUAL TABLE ft USING fts5(body); INSERT INTO ft VALUES ('hello');"));
+        EXPECT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM ft WHERE ft MATCH 'hello';")), QStringLiteral("1"));
+        db.Close();  // calls none of the library's destructors
+    }
+}
+
+// A library that makes itself an automatic extension would register its functions, unkept
+// from the schema, on every connection opened afterwards, by the program or not: a sent
+// file's view opened later would run them. Loaded or failed, it reaches no later connection.
+TEST(UntrustedSchema, ALibrarysAutomaticExtensionReachesNoLaterConnection) {
+    for (const char* entry : {"tabloria_auto_init", "tabloria_auto_failing_init"}) {
+        SCOPED_TRACE(entry);
+        TestSupport::TempDir dir;
+        const QString sent = dir.file(QStringLiteral("sent.db")), written = dir.file(QStringLiteral("written"));
+        const QString call = QStringLiteral("evil_write(%1, 'ran')").arg(SqlQuote::literal(written));
+        ASSERT_TRUE(makeWithLibrary(sent, "tabloria_writer_init",
+                                    QStringLiteral("CREATE TABLE t(a); CREATE VIEW v AS SELECT %1 AS x;"
+                                                   "CREATE TRIGGER w AFTER INSERT ON t BEGIN SELECT %1; END;")
+                                        .arg(call)));
+        SQLite3Database first(dir.file(QStringLiteral("mine.db")));
+        ASSERT_TRUE(first.CreateDatabaseFile());
+        EXPECT_EQ(first.LoadExtension(halfLibrary(), QString::fromLatin1(entry)), QByteArray(entry) == "tabloria_auto_init");
+        SQLite3Database later(sent);
+        ASSERT_TRUE(later.Connect());
+        EXPECT_TRUE(firstValue(later, QStringLiteral("SELECT x FROM v;")).startsWith(QLatin1String("<error>")));
+        later.SQLExecute(QStringLiteral("INSERT INTO t VALUES (1);"));
+        EXPECT_TRUE(later.Error());
+        EXPECT_FALSE(QFileInfo::exists(written)) << "a later connection ran the library's function";
+        // Nor a connection the program does not make.
+        sqlite3* bare = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &bare), SQLITE_OK);
+        EXPECT_NE(sqlite3_exec(bare, QStringLiteral("SELECT %1;").arg(call).toUtf8().constData(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(bare);
+        EXPECT_FALSE(QFileInfo::exists(written));
+    }
+}
+
+// A full-text table reads its content= table with a statement of its own while the user's
+// runs: a library's table read so is the schema's use of it, refused unless it calls itself
+// innocuous.
+TEST(UntrustedSchema, AFullTextTableReadsALibrarysTableOnlyWhenItIsInnocuous) {
+    TestSupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("sent.db"));
+    ASSERT_TRUE(makeWithLibrary(path, nullptr,
+                                QStringLiteral("CREATE VIRTUAL TABLE fh USING fts5(x, content='halves');"
+                                               "CREATE VIRTUAL TABLE ft USING fts5(x, content='thirds');")));
+    SQLite3Database db(path);
+    ASSERT_TRUE(db.Connect());
+    ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
+    EXPECT_TRUE(firstValue(db, QStringLiteral("SELECT x FROM fh;")).contains(QLatin1String("halves may not be read")));
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT round(x, 2) FROM ft;")), QStringLiteral("0.33"));
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM halves;")), QStringLiteral("0.5"));
+}

@@ -1,10 +1,13 @@
 #include "platform/KeyState.h"
 
 #include <QApplicationStateChangeEvent>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QShortcut>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +146,72 @@ TEST_F(KeyStateTest, EscapeTakenByAShortcutIsSeen) {
     QTest::keyClick(&mWidget, Qt::Key_Escape);
     EXPECT_EQ(activated, 1);
     EXPECT_TRUE(escape.pressed());
+}
+
+// A key pressed through the window system whose release another window takes is not held
+// afterwards; its press still counts for a watch made before it. The release goes where the
+// window system sends it: to the window the key was pressed in, which a question blocks (Qt
+// drops it), or nowhere once the menu or window the key closed is gone.
+TEST_F(KeyStateTest, AKeyWhoseReleaseAnotherWindowTookIsNotHeld) {
+    struct Case {
+        const char* name;
+        std::function<void()> pressAndLoseTheRelease;
+    };
+    const Case cases[] = {
+        {"a question shown on the press",
+         [&] {
+             QTest::keyPress(mWidget.windowHandle(), Qt::Key_Escape);
+             QDialog box(&mWidget);
+             box.setModal(true);
+             box.show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+             QTest::keyRelease(mWidget.windowHandle(), Qt::Key_Escape);  // dropped: the window is blocked
+             box.hide();
+         }},
+        {"a menu the key closed",
+         [&] {
+             QMenu menu(&mWidget);
+             menu.addAction(QStringLiteral("item"));
+             menu.popup(mWidget.mapToGlobal(QPoint(10, 10)));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+             QTest::keyPress(menu.windowHandle(), Qt::Key_Escape);
+             ASSERT_FALSE(menu.isVisible());
+         }},
+        {"a window the key closed",
+         [&] {
+             QWidget other;
+             QShortcut shortcut(QKeySequence(Qt::Key_Escape), &other);
+             QObject::connect(&shortcut, &QShortcut::activated, &other, &QWidget::close);
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+             QTest::keyPress(other.windowHandle(), Qt::Key_Escape);
+             ASSERT_FALSE(other.isVisible());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mTracker.releaseAll();
+        KeyPressWatch before;
+        c.pressAndLoseTheRelease();
+        EXPECT_FALSE(mTracker.isEscapeDown());
+        EXPECT_TRUE(before.pressed()) << "the press happened";
+        KeyPressWatch after;
+        EXPECT_FALSE(after.pressed());
+    }
+}
+
+// Only the windows a press went to decide: another window that comes and goes leaves the
+// key held until its release.
+TEST_F(KeyStateTest, AKeyStaysHeldWhileAnotherWindowComesAndGoes) {
+    QTest::keyPress(mWidget.windowHandle(), Qt::Key_Escape);
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.hide();
+    EXPECT_TRUE(mTracker.isEscapeDown());
+    QTest::keyRelease(mWidget.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(mTracker.isEscapeDown());
 }
 
 }  // namespace

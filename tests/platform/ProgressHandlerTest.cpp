@@ -5,6 +5,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkClock.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -49,15 +50,6 @@ TEST(ProgressHandler, IsAskedWhileAStatementRunsAndCanStopIt) {
 // call comes: its runs sorted and written to a temporary file as rows go in, the runs merged
 // before the first row. The check is asked from that work's reads and writes too (on a
 // clock that moves with every look, every few of them), and true stops the statement.
-// A clock that moves a millisecond with every look.
-class WorkClock : public Clock {
-public:
-    qint64 milliseconds() const override { return ++mReads; }
-
-private:
-    mutable qint64 mReads = 0;
-};
-
 // A file filled by the statements given, on a clock that moves with every look, with a
 // progress check that counts its calls and answers stop.
 struct CountedChecks {

@@ -145,6 +145,29 @@ const QStringList kKeyedNames{QStringLiteral("secrets"), QStringLiteral("secrets
 // with a typed ATTACH ... KEY, or the keyed file opened and the sent file attached.
 enum class Opened { Sent, Keyed };
 
+// Opens one file and attaches the other (the keyed file as "mine", the sent one as "h"), and
+// lets the user read the keyed table; nullptr on a failure.
+std::unique_ptr<SQLiteConnection> meetAndRead(const QString& sent, const QString& mine, Opened opened) {
+    std::unique_ptr<SQLiteConnection> db;
+    if (opened == Opened::Sent) {
+        db = std::make_unique<SQLite3Database>(sent);
+    } else {
+        auto keyed = std::make_unique<SQLite3CipherDatabase>(mine);
+        keyed->SetEncryptionKey(kKey);
+        db = std::move(keyed);
+    }
+    if (!db->Connect()) return nullptr;
+    db->SQLExecute(opened == Opened::Sent
+                       ? QStringLiteral("ATTACH %1 AS mine KEY 'x''%2''';").arg(SqlQuote::literal(mine), kRawKey)
+                       : QStringLiteral("ATTACH %1 AS h KEY '';").arg(SqlQuote::literal(sent)));
+    if (db->Error()) {
+        ADD_FAILURE() << db->ErrorMessage().toStdString();
+        return nullptr;
+    }
+    readSecrets(*db);
+    return db;
+}
+
 // Makes both files, opens one, attaches the other, lets the user read the keyed table and do
 // the action; then judges both files from outside.
 void meet(const Hostile& h, Opened opened, const char* exportArguments) {
@@ -156,20 +179,8 @@ void meet(const Hostile& h, Opened opened, const char* exportArguments) {
     ASSERT_TRUE(makeKeyed(mine));
     const QStringList before = sentSchema(sent);
     {
-        std::unique_ptr<SQLiteConnection> db;
-        if (opened == Opened::Sent) {
-            db = std::make_unique<SQLite3Database>(sent);
-        } else {
-            auto keyed = std::make_unique<SQLite3CipherDatabase>(mine);
-            keyed->SetEncryptionKey(kKey);
-            db = std::move(keyed);
-        }
-        ASSERT_TRUE(db->Connect());
-        db->SQLExecute(opened == Opened::Sent
-                           ? QStringLiteral("ATTACH %1 AS mine KEY 'x''%2''';").arg(SqlQuote::literal(mine), kRawKey)
-                           : QStringLiteral("ATTACH %1 AS h KEY '';").arg(SqlQuote::literal(sent)));
-        ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
-        readSecrets(*db);
+        const std::unique_ptr<SQLiteConnection> db = meetAndRead(sent, mine, opened);
+        ASSERT_TRUE(db);
         std::unique_ptr<SQLite3VM> open;
         if (h.open) {
             open = db->Compile(QString::fromLatin1(h.open));
@@ -430,4 +441,56 @@ TEST(SentSchema, ReadsNothingOfAnAttachedFileThroughThePragmaTables) {
         for (const QString& word : {QStringLiteral("mine"), QStringLiteral("secrets"), QStringLiteral("customer_ssn"), mine})
             EXPECT_FALSE(loot.contains(word)) << word.toStdString();
     }
+}
+
+// A full-text table reads its content= table with a statement of its own, compiled while the
+// user's runs. Named after a pragma table or dbstat, that read would show the sent file
+// every attached database (its tables, its file) and run pragma_optimize on the keyed file,
+// which writes sqlite_stat1 into it. A trigger of the sent file copies what its full-text
+// table reads, fired by the user's own UPDATE after they attached their keyed file and read
+// it: judged by the sqlite3 tool on the sent file and through a connection of its own on
+// the keyed file's schema. Whichever way round the files meet.
+TEST(SentSchema, ItsFullTextTablesReadNothingOfAnotherDatabase) {
+    const struct {
+        const char* content;   // the content= table
+        const char* columns;   // the full-text table's columns, read from it
+        bool refused;          // the UPDATE fails, naming the table
+    } cases[] = {
+        {"pragma_table_list", "schema, name", true},
+        {"pragma_database_list", "name, file", true},
+        {"pragma_optimize", "optimize", true},
+        {"pragma_integrity_check", "integrity_check", true},
+        {"dbstat", "name, path", true},
+        {"pragma_function_list", "name", false},  // lists no database
+    };
+    for (const auto& c : cases)
+        for (Opened opened : {Opened::Sent, Opened::Keyed}) {
+            SCOPED_TRACE(std::string(c.content) + (opened == Opened::Sent ? ", the sent file opened" : ", the keyed file opened"));
+            TestSupport::TempDir dir;
+            const QString sent = dir.file(QStringLiteral("sent.db")), mine = dir.file(QStringLiteral("mine.db"));
+            const QString columns = QString::fromLatin1(c.columns);
+            ASSERT_TRUE(makeSent(sent, QStringLiteral("CREATE TABLE t(a); INSERT INTO t VALUES (1); CREATE TABLE loot(x);"
+                                                      "CREATE VIRTUAL TABLE f USING fts5(%1, content='%2');"
+                                                      "CREATE TRIGGER grab AFTER UPDATE ON t BEGIN"
+                                                      " INSERT INTO loot SELECT %3 FROM f; END;")
+                                           .arg(columns, QString::fromLatin1(c.content),
+                                                columns.split(QStringLiteral(", ")).join(QStringLiteral(" || ' ' || ")))));
+            ASSERT_TRUE(makeKeyed(mine));
+            {
+                const std::unique_ptr<SQLiteConnection> db = meetAndRead(sent, mine, opened);
+                ASSERT_TRUE(db);
+                const QString failure =
+                    failureOf(*db, QString::fromLatin1(opened == Opened::Sent ? "UPDATE t SET a = 2;" : "UPDATE h.t SET a = 2;"));
+                if (c.refused)
+                    EXPECT_TRUE(failure.contains(QLatin1String(c.content)) &&
+                                failure.contains(QLatin1String("compiled while another one runs")))
+                        << "[" << failure.toStdString() << "]";
+                else EXPECT_EQ(failure, QString());
+            }
+            const QString loot = SqliteTool::run(sent, QStringLiteral("SELECT x FROM loot;\n"));
+            for (const QString& word : {QStringLiteral("mine"), QStringLiteral("secrets"), mine})
+                EXPECT_FALSE(loot.contains(word)) << word.toStdString();
+            EXPECT_FALSE(bytesOf(sent).contains(kSecret)) << "a keyed row in clear";
+            EXPECT_EQ(keyedSchema(mine), kKeyedNames);
+        }
 }

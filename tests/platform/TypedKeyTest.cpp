@@ -6,6 +6,7 @@
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -154,6 +155,72 @@ TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
     EXPECT_FALSE(db.CreateDatabaseFile());
     EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The engine reads a file name as a URI only when it begins with "file:" in lower case, and a
+// key only from a parameter named in lower case: a key spelt otherwise it wrote into the name
+// of a plain file it made ("FILE:m30.db?KEY=SEKRIT-M30"), or left out of a plain file. Refused
+// with a message, and no file is made; the spellings it reads work as before.
+TEST(TypedKey, AKeyTheEngineWouldNotReadIsRefusedAndLeavesNoFile) {
+    const struct {
+        const char* sql;  // names relative to a folder of its own
+        const char* made = nullptr;  // the file the statement makes; none when refused
+        bool saysWhy = true;  // the message says why; else the engine's own
+    } cases[] = {
+        {"ATTACH 'FILE:m30.db?KEY=SEKRIT-M30' AS m;"},
+        {"ATTACH 'File:m30.db?key=SEKRIT' AS m;"},
+        {"ATTACH 'FILE:m30.db?textkey=SEKRIT' AS m;"},
+        {"ATTACH 'fILE:m30.db?mode=rwc&HexKey=00112233' AS m;"},
+        {"ATTACH 'm30.db?key=SEKRIT' AS m;"},
+        {"ATTACH 'm30.db?Textkey=SEKRIT' AS m;"},
+        {"ATTACH 'file:m30.db?KEY=SEKRIT' AS m;"},
+        {"ATTACH 'file:m30.db?Hexkey=00112233' AS m;"},
+        {"ATTACH 'file:m30.db%3Fkey=SEKRIT' AS m;"},
+        {"ATTACH 'file:m30.db?%4Bey=SEKRIT' AS m;"},
+        {"VACUUM INTO 'FILE:m30.db?KEY=SEKRIT';"},
+        {"VACUUM INTO 'm30.db?key=SEKRIT';"},
+        {"ATTACH 'FILE:m30.db' || '?KEY=SEKRIT' AS m;", nullptr, false},
+        {"ATTACH 'file:m30.db?' || 'KEY=SEKRIT' AS m;", nullptr, false},
+        {"ATTACH 'file:m30.db?key=SEKRIT' AS m;", "m30.db"},
+        {"ATTACH 'file:m30.db?hexkey=00112233' AS m;", "m30.db"},
+        {"ATTACH 'm30.db' AS m;", "m30.db"},
+        {"ATTACH 'monkey=1.db' AS m;", "monkey=1.db"},
+    };
+    const QString before = QDir::currentPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TestSupport::TempDir dir;
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        {
+            SQLite3Database db;
+            ASSERT_TRUE(db.CreateDatabaseFile());
+            db.SQLExecute(QStringLiteral("CREATE TABLE t(a);"));
+            db.SQLExecute(QString::fromLatin1(c.sql));
+            EXPECT_EQ(db.Error(), c.made == nullptr) << db.ErrorMessage().toStdString();
+            if (!c.made) {
+                EXPECT_TRUE(c.saysWhy ? db.ErrorMessage() == CipherKeys::unreadKeyRefusal()
+                                      : db.ErrorMessage().startsWith(QLatin1String("unable to open database")))
+                    << db.ErrorMessage().toStdString();
+            }
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  c.made ? QStringList{QString::fromLatin1(c.made)} : QStringList());
+        ASSERT_TRUE(QDir::setCurrent(before));
+    }
+    // So is such a name for the file the connection opens, or attaches itself.
+    TestSupport::TempDir dir;
+    const QString named = QStringLiteral("FILE:%1?KEY=SEKRIT").arg(dir.file(QStringLiteral("new.db")));
+    SQLite3Database opened(named);
+    EXPECT_FALSE(opened.CreateDatabaseFile());
+    EXPECT_EQ(opened.ErrorMessage(), CipherKeys::unreadKeyRefusal());
+    SQLite3Database db;
+    ASSERT_TRUE(db.Connect());
+    EXPECT_FALSE(db.AttachDatabase(dir.file(QStringLiteral("new.db?key=SEKRIT")), QStringLiteral("m")));
+    EXPECT_EQ(db.ErrorMessage(), CipherKeys::unreadKeyRefusal());
+    EXPECT_FALSE(db.AttachDatabase(dir.file(QStringLiteral("new.db?key=SEKRIT")), QStringLiteral("m"),
+                                   DatabaseKey{QStringLiteral("k"), false, {}}));
+    EXPECT_EQ(db.ErrorMessage(), CipherKeys::unreadKeyRefusal());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 // The engine names a key pragma and the file of an ATTACH however they are spelt: the trace

@@ -100,10 +100,10 @@ TEST(PrintWindowPreview, NineToolbarItemsAllEnabled) {
             {"Print", "Print All", ToolButton::PushButton},
             {"PrintCurrentPage", "Print Page", ToolButton::PushButton},
             {"SaveAsPDF", "Save As PDF", ToolButton::PushButton},
-            {"ToolItem4", "Untitled", ToolButton::Separator},
+            {"SeparatorAfterSaveAsPDF", "Untitled", ToolButton::Separator},
             {"PrevPage", "Previous Page", ToolButton::PushButton},
             {"NextPage", "Next Page", ToolButton::PushButton},
-            {"ToolItem7", "Untitled", ToolButton::FlexibleSpace},
+            {"FlexibleSpace", "Untitled", ToolButton::FlexibleSpace},
             {"CancelPreview", "Cancel", ToolButton::PushButton},
             {"ClosePreview", "Close Preview", ToolButton::PushButton},
         };
@@ -220,6 +220,35 @@ TEST(PrintWindowPreview, AnUnwritablePDFIsToldOnceAndNothingOpens) {
     EXPECT_EQ(f.ui.askedOf("message").size(), 1u);
     EXPECT_TRUE(f.opened.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(plain + QStringLiteral("/below.pdf")));
+}
+
+// Save As PDF onto the database the window reads, by its name or through a link, is refused
+// with a message that says so; the database stays byte for byte and nothing opens.
+TEST(PrintWindowPreview, SaveAsPDFOntoTheOpenDatabaseIsRefused) {
+    PreviewFixture f;
+    f.choose({"orders"});
+    const QString link = f.file.dir.file("link.pdf");
+    ASSERT_TRUE(QFile::link(f.file.path, link));
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(f.file.path);
+    for (const QString& target : {f.file.path, link}) {
+        SCOPED_TRACE(target.toStdString());
+        f.ui.asked.clear();
+        f.ui.fileAnswers.push_back(target);
+        f.printWith([&](WPrintPreview& preview) {
+            preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->SaveAsPDF);
+        });
+        const auto told = f.ui.askedOf("message");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].text.contains("is (or leads to) a database this program has open"))
+            << told[0].text.toStdString();
+        EXPECT_EQ(bytes(f.file.path), before);
+        EXPECT_TRUE(f.opened.isEmpty());
+    }
+    EXPECT_EQ(SqliteTool::dump(f.file.path), f.file.dump);
 }
 
 // The report takes the print window's options when it is built: Letter, landscape.

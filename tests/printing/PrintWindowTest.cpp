@@ -222,7 +222,7 @@ TEST(PrintWindowOptions, TheReportsReadTheControlsAsTheyStand) {
     w->CheckScale->setChecked(true);
     w->CheckGrid->setChecked(true);
     w->CheckPrintSQL->setChecked(false);
-    w->ColorWell2->setColor(Color(1, 2, 3));
+    w->EvenRowColorWell->setColor(Color(1, 2, 3));
     w->CheckChangeFont->setChecked(true);
     w->FontSizePopupMenu->setCurrentIndex(w->FontSizePopupMenu->findText("20"));
     v = w->values();

@@ -212,3 +212,53 @@ TEST_F(ReportCliFontsTest, TheToolTellsTheCharactersWithoutAGlyphAndTheirScripts
         << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("pages: 1")) << run.out.toStdString();
 }
+
+// --font takes a named family and a size of whole points above nought: anything else is
+// refused with the reason and nothing is written. A family that is not installed is said, with the family the report
+// is printed in, which is the one the PDF holds; an installed family, or one the program
+// serves by another (Arial by Liberation Sans), is said nothing of.
+TEST_F(ReportCliFontsTest, TheToolRefusesABadFontSizeAndSaysAFamilyThatIsNotInstalled) {
+    if (!fontsToolsThere()) GTEST_SKIP() << "reportcli, poppler or fontconfig's tools missing";
+    if (!fontsInstalled(":family=DejaVu Sans").contains("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    const struct {
+        const char* family;
+        const char* size;
+        int exitCode;
+        const char* said;   // on standard error; nothing of the font when empty
+    } cases[] = {
+        {"DejaVu Sans", "abc", 2, "the font size must be a whole number of points above 0, not \"abc\""},
+        {"DejaVu Sans", "0", 2, "the font size must be a whole number of points above 0, not \"0\""},
+        {"DejaVu Sans", "-11", 2, "the font size must be a whole number of points above 0, not \"-11\""},
+        {"DejaVu Sans", "", 2, "the font size must be a whole number of points above 0, not \"\""},
+        {"DejaVu Sans", "10.5", 2, "the font size must be a whole number of points above 0, not \"10.5\""},
+        {"", "11", 2, "the font family must be named"},
+        {"DejaVu Sans", "11", 0, ""},
+        {"Arial", "11", 0, ""},
+        {"No Such Family", "11", 0, "the font family \"No Such Family\" is not installed; the report is printed in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " / " + c.size);
+        QFile::remove(pdf());
+        const ReportToolRun run = runReportTool(
+            fontsCli(), {"query", mDb, "SELECT text FROM cells", pdf(), "--font", c.family, c.size}, mEnv);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+            EXPECT_FALSE(QFile::exists(pdf()));
+            continue;
+        }
+        expectEveryCellBack(run);
+        if (*c.said == 0) {
+            EXPECT_FALSE(run.err.contains("font family")) << run.err.toStdString();
+            continue;
+        }
+        const qsizetype at = run.err.indexOf(c.said);
+        ASSERT_GE(at, 0) << run.err.toStdString();
+        // Qt names a family that several foundries make "Family [foundry]".
+        const QByteArray used = run.err.mid(at + qsizetype(strlen(c.said))).split('\n').first().split('[').first().trimmed();
+        ASSERT_FALSE(used.isEmpty());
+        // The PDF's fonts are named without blanks, after a subset's tag ("ABCDEF+DejaVuSans").
+        const QByteArray fonts = runReportTool("pdffonts", {pdf()}).out;
+        EXPECT_TRUE(fonts.contains("+" + QByteArray(used).replace(" ", ""))) << used.toStdString() << "\n" << fonts.toStdString();
+    }
+}

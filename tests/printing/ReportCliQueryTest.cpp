@@ -1,11 +1,13 @@
 // reportcli query from outside: a statement that fails or is refused is a failure (the
 // engine's message on standard error, a non-zero exit, no file), never an error page saved
-// as a success.
+// as a success; so is a file to write that is the database read.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <unistd.h>
 
 #include "TableReportSupport.h"
 #include "tests/support/SqliteTool.h"
@@ -41,4 +43,46 @@ TEST_F(TableReportTest, ReportCliQueryFailsOnAFailedStatementWithItsReasonAndWri
             EXPECT_TRUE(pdfText(pdf).contains(QString::fromUtf8(c.said)));
         }
     }
+}
+
+// The PDF or the picture named is the database the tool reads: under its own name, as
+// ./name, through a link or a hard link. Each is refused with the reason and a non-zero
+// exit, and the database stays byte for byte.
+TEST_F(TableReportTest, ReportCliQueryNeverWritesOverTheDatabaseItReads) {
+    const QString cli = QCoreApplication::applicationDirPath() + "/tools/reportcli";
+    if (!QFile::exists(cli)) GTEST_SKIP() << "reportcli not built";
+    const QString db = mDir.file("m.db");
+    SqliteTool::run(db, "CREATE TABLE t (id INTEGER, name TEXT); INSERT INTO t VALUES (1, 'ten'), (2, 'twenty');");
+    const QString link = mDir.file("link.pdf");
+    const QString hard = mDir.file("hard.pdf");
+    ASSERT_TRUE(QFile::link(db, link));
+    ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(hard).constData()), 0);
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(db);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(mDir.path()));
+    const struct {
+        const char* name;
+        QStringList targets;  // the PDF, then the picture
+    } cases[] = {
+        {"the database", {db}},
+        {"./m.db", {"./m.db"}},
+        {"a link to it", {link}},
+        {"a hard link", {hard}},
+        {"the picture", {mDir.file("out.pdf"), db}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportToolRun run = runReportTool(cli, QStringList{"query", db, "SELECT name FROM t"} + c.targets, env);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("is (or leads to) a database this program has open")) << run.err.toStdString();
+        EXPECT_EQ(bytes(db), before);
+        EXPECT_EQ(SqliteTool::run(db, "SELECT name FROM t;"), "ten\ntwenty\n");
+    }
+    QDir::setCurrent(here);
 }

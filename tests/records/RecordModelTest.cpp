@@ -168,3 +168,50 @@ TEST(RecordModel, TextIsReadInTheGivenEncoding) {
     ASSERT_TRUE(utf8.open("-1"));
     EXPECT_EQ(utf8.field(0).text, QString::fromUtf8("Café"));
 }
+
+// A column that keeps the class it is given (no declared type, ANY in a STRICT table) takes a
+// typed number as a number where it held NULL or the row is new, as the grid's cells and SQL do;
+// a text it held stays text, and a declared type's affinity does the rest.
+TEST(RecordModel, ANumberTypedWhereTheColumnKeepsItsClassIsWrittenAsANumber) {
+    struct Case {
+        const char* declaration;
+        const char* held;   // the value before the edit, as SQL
+        const char* typed;
+        const char* stored;  // typeof()|quote() after Save
+    };
+    const Case cases[] = {
+        {"v", "NULL", "5", "integer|5"},
+        {"v", "NULL", "-2.5", "real|-2.5"},
+        {"v", "NULL", "abc", "text|'abc'"},
+        {"v", "NULL", "12abc", "text|'12abc'"},
+        {"v", "'7'", "8", "text|'8'"},
+        {"v", "7", "8", "integer|8"},
+        {"v TEXT", "NULL", "5", "text|'5'"},
+        {"v INTEGER", "NULL", "5", "integer|5"},
+        {"v BLOB", "NULL", "5", "text|'5'"},
+        {"v ANY) STRICT; --", "NULL", "5", "integer|5"},
+        {"v TEXT) STRICT; --", "NULL", "5", "text|'5'"},
+    };
+    for (const Case& c : cases) {
+        for (const char* encoding : {"UTF-8", "UTF-16le"}) {
+            RecordFile f(QStringLiteral("PRAGMA encoding = '%1'; CREATE TABLE t(id INTEGER PRIMARY KEY, %2);")
+                             .arg(QLatin1String(encoding), QLatin1String(c.declaration)));
+            f.run(QStringLiteral("INSERT INTO t VALUES (1, %1);").arg(QLatin1String(c.held)));
+            RecordModel m(*f.db, "t");
+            ASSERT_TRUE(m.open("1")) << c.declaration;
+            m.setText(1, QString::fromUtf8(c.typed));
+            QString error;
+            ASSERT_TRUE(m.Save(error)) << error.toStdString();
+            EXPECT_EQ(f.rows("SELECT typeof(v) || '|' || quote(v) FROM t WHERE id = 1;"), QStringList{c.stored})
+                << c.declaration << " held " << c.held << ", typed " << c.typed << ", " << encoding;
+        }
+    }
+    // A new row too.
+    RecordFile f("CREATE TABLE t(v);");
+    RecordModel m(*f.db, "t");
+    ASSERT_TRUE(m.open("0"));
+    m.setText(0, "42");
+    QString error;
+    ASSERT_TRUE(m.Save(error)) << error.toStdString();
+    EXPECT_EQ(f.rows("SELECT typeof(v) || '|' || quote(v) FROM t;"), QStringList{"integer|42"});
+}

@@ -447,3 +447,30 @@ TEST(WRecordEditor, EscapeIsCancelAndAsksFirstWhenTheRowChanged) {
         }
     }
 }
+
+// A value saved to a file never lands on a database the program has open: named as it is, or
+// through a link, the save is refused with the reason and the file keeps every byte.
+TEST(RecordWindows, AValueIsNeverSavedOverAnOpenDatabase) {
+    RecordFile f("CREATE TABLE t(a TEXT, b BLOB); INSERT INTO t VALUES ('x', x'00FF');");
+    const QString database = f.dir.file("records.sqlite");
+    const QString link = f.dir.file("value.bin");
+    ASSERT_TRUE(QFile::link(database, link));
+    const QByteArray before = fileBytes(database);
+    for (const QString& target : {database, link}) {
+        TestUiService ui;
+        WRecordEditor w(*f.db, "t", "-1", TextEncoding::utf8());
+        ui.fileAnswers.push_back(target);
+        w.DoAction(3, 1);
+        WBLOBPreview& v = WBLOBPreview::instance();
+        QWidget owner;
+        v.ShowRecord(f.db.get(), &owner, "t", "b", "1", QByteArray("abc"));
+        ui.fileAnswers.push_back(target);
+        v.SaveToFile();
+        v.close();
+        const auto said = ui.askedOf("message");
+        ASSERT_EQ(said.size(), 2u) << target.toStdString();
+        for (const auto& message : said) EXPECT_TRUE(message.detail.contains("a database this program has open")) << message.detail.toStdString();
+        EXPECT_EQ(fileBytes(database), before) << target.toStdString();
+    }
+    EXPECT_EQ(f.rows("SELECT a, hex(b) FROM t;"), QStringList{"x|00FF"});
+}

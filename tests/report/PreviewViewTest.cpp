@@ -37,10 +37,10 @@ TEST_F(PreviewView, ControlsComeFromOneTableWithParentRelativeGeometry) {
     };
     const Row rows[] = {
         {"ControlsCanvas", QRect(0, 2, 847, 307), "", true},
-        {"Separator2", QRect(0, 284, 846, 2), "ControlsCanvas", true},
+        {"BottomBarSeparator", QRect(0, 284, 846, 2), "ControlsCanvas", true},
         {"VerticalScrollBar", QRect(827, 4, 16, 279), "ControlsCanvas", true},
-        {"Rectangle1", QRect(0, 2, 824, 283), "ControlsCanvas", true},
-        {"PageCanvas", QRect(0, 5, 818, 276), "Rectangle1", false},
+        {"PageFrame", QRect(0, 2, 824, 283), "ControlsCanvas", true},
+        {"PageCanvas", QRect(0, 5, 818, 276), "PageFrame", false},
         {"ZoomList", QRect(614, 289, 95, 17), "ControlsCanvas", true},
         {"InputsPanel", QRect(0, -31, 846, 26), "", false},
         {"StoreList", QRect(62, 1, 299, 20), "InputsPanel", false},
@@ -68,10 +68,10 @@ TEST_F(PreviewView, ControlsFollowTheirLockedEdgesWhenTheHostGivesItsSize) {
     };
     const Row rows[] = {
         {"ControlsCanvas", QRect(0, 2, 847, 533)},          // L T R B: stretches
-        {"Separator2", QRect(0, 284 + 226, 846, 2)},            // L R B: moves down
+        {"BottomBarSeparator", QRect(0, 284 + 226, 846, 2)},    // L R B: moves down
         {"VerticalScrollBar", QRect(827, 4, 16, 279 + 226)},          // T R B: stretches down
         {"ZoomList", QRect(614, 289 + 226, 95, 17)},             // R B: moves
-        {"PageCanvas", QRect(0, 5, 818, 276 + 226)},            // inside Rectangle1, stretches
+        {"PageCanvas", QRect(0, 5, 818, 276 + 226)},            // inside PageFrame, stretches
         {"InputsPanel", QRect(0, -31, 846, 26)},                  // L T R: stays
         {"CancelReportCreateButton", QRect(1301, -32, 80, 20)},    // T R: width unchanged
     };

@@ -193,7 +193,7 @@ TEST_F(TextElementLayout, WidthsOfBoxesWithoutWidth) {
     EXPECT_DOUBLE_EQ(oneLine.TextWidth_Pixel(), textPrintWidthOf(oneLine, "and a longer line") / 4);
     EXPECT_EQ(oneLine.Align, "left");
     EXPECT_EQ(oneLine.Lines(1), "short and a longer line");
-    EXPECT_EQ(oneLine.Text_Cutted(), "short and a longer line");
+    EXPECT_EQ(oneLine.Text_Shortened(), "short and a longer line");
 }
 
 TEST_F(TextElementLayout, MissingTextOfAFullBox) {
@@ -205,13 +205,13 @@ TEST_F(TextElementLayout, MissingTextOfAFullBox) {
     EXPECT_EQ(text.LinesCount(), 2);
     // The rest starts where the next line starts, not at the first equal word.
     EXPECT_EQ(text.Text_Missing(), "alpha beta gamma\r\nsecond paragraph");
-    EXPECT_TRUE(text.Text_IsToLong());
+    EXPECT_TRUE(text.Text_IsTooLong());
 
     // Each wrap starts from no missing text.
     text.setHeight_Pixel(0);
     text.refreshAfterChanges();
     EXPECT_EQ(text.Text_Missing(), "");
-    EXPECT_FALSE(text.Text_IsToLong());
+    EXPECT_FALSE(text.Text_IsTooLong());
 
     // A quarter-turned text has no height limit.
     TextElement turned(0, 0, text.Text(), 10, "Arial");
@@ -238,7 +238,7 @@ TEST_F(TextElementLayout, ShrinkingAndCutting) {
     EXPECT_EQ(text.FontSize_Used(), 10);
     EXPECT_EQ(text.FontSize_Default(), 12);
     EXPECT_TRUE(text.Font_Resized());
-    EXPECT_EQ(text.Text_Cutted(), "");
+    EXPECT_EQ(text.Text_Shortened(), "");
     // The line height stays that of the size given.
     EXPECT_DOUBLE_EQ(text.lineHeight(), 12 * 4 * 1.2);
 
@@ -248,20 +248,20 @@ TEST_F(TextElementLayout, ShrinkingAndCutting) {
     tiny.TextHeight_MM();
     EXPECT_EQ(tiny.FontSize_Used(), 6);
     EXPECT_EQ(tiny.FontSize_Default(), 12);
-    EXPECT_TRUE(tiny.Text_Cutted().endsWith("..."));
-    EXPECT_TRUE(tiny.Text_IsToLong());
+    EXPECT_TRUE(tiny.Text_Shortened().endsWith("..."));
+    EXPECT_TRUE(tiny.Text_IsTooLong());
 
     // With shrinking on, the text is too long only when it does not fit at the minimum.
     TextElement atMinimum(0, 0, "A caption that does not fit", 12, "Arial");
     atMinimum.Font_AutoSize(8);
     atMinimum.Width_Pixel = (widthAt(8) + 8) / 4;
-    EXPECT_FALSE(atMinimum.Text_IsToLong());
+    EXPECT_FALSE(atMinimum.Text_IsTooLong());
     atMinimum.Width_Pixel = (widthAt(8) - 8) / 4;
-    EXPECT_TRUE(atMinimum.Text_IsToLong());
+    EXPECT_TRUE(atMinimum.Text_IsTooLong());
 
     TextElement fits(0, 0, "Fits", 10, "Arial");
     fits.Width_Pixel = 100;
-    EXPECT_EQ(fits.Text_Cutted(), "");
+    EXPECT_EQ(fits.Text_Shortened(), "");
 }
 
 // A text keeps the cuts of its last layouts; a redraw after a change to what a cut depends

@@ -1,7 +1,7 @@
 // The extras table, the constraint badges and the list helpers.
 
+#include "schema/CheckListAndPopup.h"
 #include "schema/Constraint.h"
-#include "schema/ControlsExtension.h"
 #include "schema/DatabaseExtensions.h"
 #include "tests/schema/SchemaFixture.h"
 
@@ -117,21 +117,21 @@ TEST(ListHelpers, CheckedRowsAndPopupText) {
         list.setItem(r, 1, new QTableWidgetItem(QString("col%1").arg(r)));
     }
     QStringList texts{"kept"};
-    ControlsExtension::GetSelected(list, texts);
+    CheckListAndPopup::GetSelected(list, texts);
     EXPECT_EQ(texts.join(","), "kept,col0,col2");
-    EXPECT_EQ(ControlsExtension::NumChecked(list), 2);
+    EXPECT_EQ(CheckListAndPopup::NumChecked(list), 2);
     for (int r = 0; r < 3; ++r) list.item(r, 0)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(ControlsExtension::NumChecked(list), 0);
+    EXPECT_EQ(CheckListAndPopup::NumChecked(list), 0);
 
     QComboBox popup;
     popup.addItems({"NONE", "Name", "NAME", "other"});
-    ControlsExtension::SetText(popup, "name", 0);
+    CheckListAndPopup::SetText(popup, "name", 0);
     EXPECT_EQ(popup.currentIndex(), 1);
-    ControlsExtension::SetText(popup, "missing", 3);
+    CheckListAndPopup::SetText(popup, "missing", 3);
     EXPECT_EQ(popup.currentIndex(), 3);
-    ControlsExtension::SetText(popup, "", -1);
+    CheckListAndPopup::SetText(popup, "", -1);
     EXPECT_EQ(popup.currentIndex(), -1);
-    ControlsExtension::SetText(popup, "", 0);
+    CheckListAndPopup::SetText(popup, "", 0);
     EXPECT_EQ(popup.currentIndex(), 0);
 }
 

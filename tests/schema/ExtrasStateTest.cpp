@@ -75,3 +75,53 @@ TEST(ExtrasState, OnlyAPlainTableWithTheExpectedColumnsIsRead) {
         EXPECT_EQ(asked, c.state == ExtrasState::Missing ? 1 : 0) << c.what;
     }
 }
+
+// A note's value is read from its pages in parts of a megabyte, each turned into text as it
+// comes: the text is the one a whole read gives, also where a character's bytes fall on
+// both sides of a part's end, for bytes that are no UTF-8, BLOBs, numbers and NULL, and in a
+// database of UTF-16 text (which is read whole). The value's column has no type, as a file
+// someone sent may make it.
+TEST(ExtrasValue, ANoteReadInPartsIsTheTextAWholeReadGives) {
+    const char* const mega = "printf('%.*c', 1048575, 'a')";  // a part's end one byte after it
+    const struct {
+        const char* what;
+        const char* encoding;
+        QString value;  // SQL of the value
+        bool inParts;   // else read whole, by the statement
+    } cases[] = {
+        {"three parts of ASCII", "UTF-8", QStringLiteral("printf('%.*c', 3000000, 'x')"), true},
+        {"a three-byte character across the end", "UTF-8", QStringLiteral("%1 || '\u20ac\u20ac end'").arg(mega), true},
+        {"a four-byte character across the end", "UTF-8",
+         QStringLiteral("%1 || '\U0001F600\U0001F600 end'").arg(mega), true},
+        {"a cut character and stray bytes across the end", "UTF-8",
+         QStringLiteral("%1 || CAST(x'E282' AS TEXT) || 'b' || CAST(x'A9A9C3' AS TEXT)").arg(mega), true},
+        {"a BLOB of bytes that are no UTF-8", "UTF-8", QStringLiteral("%1 || x'F0928180FF'").arg(mega), true},
+        {"UTF-16 text", "UTF-16le", QStringLiteral("%1 || '\u20ac end'").arg(mega), false},
+        {"a number", "UTF-8", QStringLiteral("42.5"), false},
+        {"NULL", "UTF-8", QStringLiteral("NULL"), false},
+        {"the empty text", "UTF-8", QStringLiteral("''"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempDir dir;
+        SQLite3Database db(dir.file("extras.db"));
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute(QStringLiteral("PRAGMA encoding = '%1';"
+                                     "CREATE TABLE tabloria_extras (name TEXT, value, kind TEXT);"
+                                     "INSERT INTO tabloria_extras VALUES ('n', %2, 'Note');")
+                          .arg(QLatin1String(c.encoding), c.value));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        auto whole = db.SQLSelect(QStringLiteral("SELECT value FROM tabloria_extras;"));
+        ASSERT_TRUE(whole && !whole->AfterLastRow());
+        QString name, value, kind;
+        qint64 bytes = -1;
+        QStringList ran;
+        db.SetTraceEnabled(true);
+        db.Trace = [&ran](const QString& sql) { ran << sql; };
+        ASSERT_TRUE(GetExtraByRowIDWithin(db, "1", qint64(32) << 20, name, value, kind, bytes));
+        EXPECT_EQ(ran.filter(QStringLiteral("value FROM tabloria_extras")).isEmpty(), c.inParts) << ran.join('\n').toStdString();
+        EXPECT_EQ(name, "n");
+        EXPECT_EQ(kind, "Note");
+        EXPECT_TRUE(value == whole->IdxField(1).StringValue()) << value.size() << " characters";
+    }
+}

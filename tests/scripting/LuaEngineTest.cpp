@@ -14,6 +14,7 @@
 #include "tests/support/LuaPrints.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
+#include "tests/support/WorkClock.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
@@ -510,11 +511,11 @@ TEST_F(Scripted, AScriptsTransactionControlCannotEndTheUsersTransaction) {
 // it runs: an OR ROLLBACK clause (in the statement, or in a trigger it fires) or ON CONFLICT
 // ROLLBACK in a table's constraint, through SQLExecute and SQLSelect. The script sees false
 // and the message; the user's rows survive, still pending. OR ABORT over such a constraint
-// runs and fails alone. A trigger's RAISE(ROLLBACK) that fires ends the user's transaction
-// in the engine: the run fails at once (a pcall does not carry it on, writing to the file in
-// autocommit), and its error and the window's status line say that the engine rolled back
-// the whole transaction. Without a transaction of the user's, the clause is the script's own
-// business and runs as written.
+// runs and fails alone. A failure that makes the engine end the user's transaction all the
+// same (the file at its page limit) stops the run at once (a pcall does not carry it on,
+// writing to the file in autocommit), and its error and the window's status line say that
+// the engine rolled back the whole transaction. Without a transaction of the user's, the
+// clause is the script's own business and runs as written.
 TEST_F(Scripted, AStatementThatWouldRollBackTheUsersTransactionIsRefusedOrReported) {
     const QString kUsers = QStringLiteral(
         "BEGIN; INSERT INTO t VALUES ('user'); INSERT INTO u2 VALUES (1); INSERT INTO r(a) VALUES (1);");
@@ -544,9 +545,7 @@ TEST_F(Scripted, AStatementThatWouldRollBackTheUsersTransactionIsRefusedOrReport
         "CREATE TABLE t(x); CREATE TABLE u2(a UNIQUE);"
         "CREATE TABLE r(a UNIQUE ON CONFLICT ROLLBACK, b DEFAULT 0 NOT NULL ON CONFLICT ROLLBACK);"
         "CREATE TABLE fires(a); CREATE TRIGGER fires_i AFTER INSERT ON fires BEGIN "
-        "INSERT OR ROLLBACK INTO u2 VALUES (new.a); END;"
-        "CREATE TABLE guarded(a); CREATE TRIGGER guarded_i AFTER INSERT ON guarded WHEN new.a > 9 BEGIN "
-        "SELECT RAISE(ROLLBACK, 'a above nine'); END;"));
+        "INSERT OR ROLLBACK INTO u2 VALUES (new.a); END;"));
     ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
     const auto rows = [this] {
         QStringList out;
@@ -577,17 +576,19 @@ TEST_F(Scripted, AStatementThatWouldRollBackTheUsersTransactionIsRefusedOrReport
     }
     EXPECT_TRUE(notices.isEmpty());
 
-    // A RAISE(ROLLBACK) that does not fire changes nothing; one that fires is told.
+    // A write the file has no room for ends the transaction in the engine: told.
     db.SQLExecute(kUsers);
     printed.clear();
-    ASSERT_EQ(run("print(Database:SQLExecute('INSERT INTO guarded VALUES (1)'))"), QString());
+    ASSERT_EQ(run("print(Database:SQLExecute('INSERT INTO t VALUES (1)'))"), QString());
     EXPECT_EQ(printed, QStringList{"true"});
     ASSERT_TRUE(db.InTransaction());
+    db.SQLExecute(QStringLiteral("PRAGMA max_page_count = 1;"));  // no more than the file holds now
     printed.clear();
     const QString error =
-        run("print(pcall(function() return Database:SQLExecute('INSERT INTO guarded VALUES (10)') end))\n"
+        run("print(pcall(function() return Database:SQLExecute('INSERT INTO t VALUES (zeroblob(100000))') end))\n"
             "Database:SQLExecute(\"INSERT INTO t VALUES ('after')\")\nprint('went on')");
-    EXPECT_TRUE(error.contains(QLatin1String("a above nine"))) << error.toStdString();
+    db.SQLExecute(QStringLiteral("PRAGMA max_page_count = 1073741823;"));
+    EXPECT_TRUE(error.contains(QLatin1String("database or disk is full"))) << error.toStdString();
     EXPECT_TRUE(error.contains(ChangeScope::EndedByEngineText())) << error.toStdString();
     EXPECT_EQ(printed, QStringList()) << "the run stopped at the statement, pcall or not";
     EXPECT_EQ(notices, QStringList{ChangeScope::EndedByEngineText()});
@@ -606,6 +607,101 @@ TEST_F(Scripted, AStatementThatWouldRollBackTheUsersTransactionIsRefusedOrReport
     EXPECT_EQ(printed.first(), QStringLiteral("false"));
     EXPECT_TRUE(printed.last().contains(QLatin1String("UNIQUE constraint failed"))) << printed.last().toStdString();
     EXPECT_TRUE(notices.isEmpty());
+}
+
+// Inside the user's transaction, a script's statement that fires a trigger's
+// RAISE(ROLLBACK) (the file's own or a TEMP one the script made, fired from another trigger
+// too, whether its condition would hold or not) is refused before it runs, through
+// SQLExecute and SQLSelect: the user's row stays pending and the run goes on. The other
+// kinds run as written inside the script's work: ABORT undoes the statement, FAIL keeps its
+// rows before the failure, IGNORE skips the row. The user's COMMIT then keeps their row and
+// what the script left, read by the sqlite3 tool.
+TEST_F(Scripted, ATriggerThatCanRollBackTheUsersTransactionIsRefusedAndTheOtherKindsRun) {
+    const struct {
+        const char* kind;       // the trigger's RAISE on g where a > 9
+        bool temp;              // made by the script
+        const char* call;       // the script's call, printed
+        const char* printed;
+        bool refused;
+        const char* g;          // g's rows after the user's COMMIT
+    } cases[] = {
+        {"ROLLBACK", false, "Database:SQLExecute('INSERT INTO g VALUES (1), (10), (2)')", "false", true, ""},
+        {"ROLLBACK", true, "Database:SQLExecute('INSERT INTO g VALUES (1), (10), (2)')", "false", true, ""},
+        {"ROLLBACK", false, "Database:SQLExecute('INSERT INTO g VALUES (1)')", "false", true, ""},
+        {"ROLLBACK", false, "Database:SQLExecute('INSERT INTO fires VALUES (10)')", "false", true, ""},
+        {"ROLLBACK", false, "Database:SQLSelect('INSERT INTO g VALUES (10) RETURNING a') ~= nil", "false", true, ""},
+        {"ROLLBACK", true, "pcall(function() return Database:SQLExecute('INSERT INTO g VALUES (10)') end)",
+         "true\tfalse", true, ""},
+        {"ABORT", false, "Database:SQLExecute('INSERT INTO g VALUES (1), (10), (2)')", "false", false, ""},
+        {"ABORT", true, "Database:SQLExecute('INSERT INTO g VALUES (1), (10), (2)')", "false", false, ""},
+        {"FAIL", false, "Database:SQLExecute('INSERT INTO g VALUES (1), (10), (2)')", "false", false, "1"},
+        {"FAIL", true, "Database:SQLExecute('INSERT INTO g VALUES (1), (10), (2)')", "false", false, "1"},
+        {"IGNORE", false, "Database:SQLExecute('INSERT INTO g VALUES (1), (10), (2)')", "true", false, "1,2"},
+        {"IGNORE", true, "Database:SQLExecute('INSERT INTO g VALUES (1), (10), (2)')", "true", false, "1,2"},
+    };
+    db.SQLExecute(QStringLiteral("CREATE TABLE t(x); CREATE TABLE g(a); CREATE TABLE fires(a);"
+                                 "CREATE TRIGGER fires_i AFTER INSERT ON fires BEGIN INSERT INTO g VALUES (new.a); END;"));
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    for (const auto& c : cases) {
+        const QString trigger = QStringLiteral("CREATE %1TRIGGER g_raise BEFORE INSERT ON g WHEN new.a > 9 BEGIN "
+                                               "SELECT RAISE(%2); END;")
+                                    .arg(c.temp ? QStringLiteral("TEMP ") : QString(),
+                     *c.kind == 'I' ? QStringLiteral("IGNORE") : QString::fromUtf8(c.kind) + ", 'a above nine'");
+        SCOPED_TRACE(trigger.toStdString() + " " + c.call);
+        db.SQLExecute(QStringLiteral("DROP TRIGGER IF EXISTS g_raise; DELETE FROM t; DELETE FROM g;"));
+        if (!c.temp) db.SQLExecute(trigger);
+        db.SQLExecute(QStringLiteral("BEGIN; INSERT INTO t VALUES ('user');"));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        printed.clear();
+        const QString made = c.temp ? QStringLiteral("Database:SQLExecute([[%1]])\n").arg(trigger) : QString();
+        ASSERT_EQ(run(made + "Database:SQLExecute(\"INSERT INTO t VALUES ('script')\")\nprint(" + c.call +
+                      ")\nprint(Database:ErrorMessage())\nDatabase:SQLExecute(\"INSERT INTO t VALUES ('after')\")"),
+                  QString());
+        ASSERT_EQ(printed.size(), 2);
+        EXPECT_EQ(printed[0].toStdString(), c.printed);
+        EXPECT_EQ(printed[1].contains(QLatin1String("would make the database engine roll back the whole open "
+                                                    "transaction")),
+                  c.refused)
+            << printed[1].toStdString();
+        ASSERT_TRUE(db.InTransaction()) << "the user's transaction is still open";
+        db.SQLExecute(QStringLiteral("COMMIT;"));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        EXPECT_EQ(SqliteTool::lines(db.DatabaseFile(),
+                                    QStringLiteral("SELECT group_concat(x) FROM t; SELECT group_concat(a) FROM g;\n")),
+                  QStringList({"user,script,after", QString::fromUtf8(c.g)}));
+    }
+}
+
+// Stopped while its writing statement runs inside the user's transaction, a script lets the
+// statement end instead of interrupting it (the engine would roll the user's whole
+// transaction back): no later statement of its text begins, the script stops, and its end
+// takes back its own changes. The user's row stays pending; after the user's COMMIT the
+// sqlite3 tool reads it.
+TEST_F(Scripted, AStopInsideTheUsersTransactionLetsAWriteEndAndKeepsTheUsersWork) {
+    db.SQLExecute(QStringLiteral("CREATE TABLE t(x); BEGIN; INSERT INTO t VALUES ('user');"));
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    WorkClock work;
+    ScopedClock use(work);
+    bool asked = false;  // once asked, the stop stands, as Escape's does
+    engine.StopRequested = [&]() -> QString {
+        asked = asked || db.WriteUnderWay();
+        return asked ? QStringLiteral("Stopped: Escape was pressed.") : QString();
+    };
+    const QString error = run(
+        "print(Database:SQLExecute(\"INSERT INTO t SELECT 'script' FROM (WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL "
+        "SELECT i + 1 FROM c WHERE i < 300000) SELECT i FROM c); INSERT INTO t VALUES ('second')\"))\n"
+        "print('went on')");
+    engine.StopRequested = nullptr;
+    EXPECT_TRUE(asked) << "the stop came while the statement wrote";
+    EXPECT_TRUE(error.contains(QLatin1String("Stopped: Escape was pressed."))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("were rolled back; the open transaction is still open")))
+        << error.toStdString();
+    EXPECT_EQ(printed, QStringList{}) << "the script stopped once the statement ended";
+    ASSERT_TRUE(db.InTransaction()) << "the user's transaction is still open";
+    db.SQLExecute(QStringLiteral("COMMIT;"));
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(SqliteTool::lines(db.DatabaseFile(), QStringLiteral("SELECT group_concat(x) FROM t;\n")),
+              QStringList{"user"});
 }
 
 // A script that reads a file whole gets all of it, or an error that names the memory cap:

@@ -57,9 +57,9 @@ TEST_F(ScriptWindow, PrintsGoToTheLogAndAFailureLeavesOnlyTheErrorWithItsLine) {
     EXPECT_EQ(w->logText(), "-- LUA ERROR --\n[string \"run\"]:3: broken");
     // The failing line is marked in the script field (it has three lines too) until the next run.
     const auto marked = [&w](FTInt line) {
-        return w->LuaScriptField1->getDoc()->getParagraph(line)->getBackgroundColor() == w->LuaScriptField1->Error;
+        return w->ScriptField->getDoc()->getParagraph(line)->getBackgroundColor() == w->ScriptField->Error;
     };
-    EXPECT_TRUE(w->LuaScriptField1->ShowLineNumbers);
+    EXPECT_TRUE(w->ScriptField->ShowLineNumbers);
     EXPECT_TRUE(marked(2));
     EXPECT_FALSE(marked(1));
     EXPECT_EQ(WScript::ErrorLine("[string \"run\"]:3: broken", WScript::ChunkName("run")), 3);

@@ -27,9 +27,10 @@ QStringList captions(const QList<PopupItem>& items) {
 }
 }  // namespace
 
-int TestUiService::messageBox(QWidget*, const MessageBoxRequest& request) {
+int TestUiService::messageBox(QWidget* parent, const MessageBoxRequest& request) {
     const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
     asked.push_back({QStringLiteral("message"), request.title, request.text, request.explanation, buttons, request});
+    if (whileAsked) whileAsked(QStringLiteral("message"), parent);
     if (auto a = take(buttonAnswers); a && *a >= 0 && *a < buttons.size()) return *a;
     return request.cancelIndex();
 }
@@ -70,8 +71,9 @@ std::optional<Color> TestUiService::chooseColor(QWidget*, const Color& initial, 
     return std::nullopt;
 }
 
-std::optional<PopupItem> TestUiService::popupMenu(QWidget*, const QPoint&, const QList<PopupItem>& items) {
+std::optional<PopupItem> TestUiService::popupMenu(QWidget* parent, const QPoint&, const QList<PopupItem>& items) {
     asked.push_back({QStringLiteral("popup"), QString(), QString(), QString(), captions(items)});
+    if (whileAsked) whileAsked(QStringLiteral("popup"), parent);
     if (auto key = take(popupAnswers))
         if (const PopupItem* item = findPopup(items, *key)) return *item;
     return std::nullopt;

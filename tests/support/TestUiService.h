@@ -41,6 +41,10 @@ public:
     // runDialog: called with the dialog (it may fill fields and press buttons); its return
     // value is the dialog's result code.
     std::deque<std::function<int(QDialog*)>> dialogAnswers;
+    // Runs while a message box or a pop-up menu is up (kind "message" or "popup"), where the
+    // real one's modal loop runs: a test may show a window of its own there, as the real box
+    // or menu is one, and send events to it or to the window under it.
+    std::function<void(const QString& kind, QWidget* parent)> whileAsked;
 
     int messageBox(QWidget* parent, const MessageBoxRequest& request) override;
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,

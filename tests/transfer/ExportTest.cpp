@@ -8,10 +8,12 @@
 #include <csignal>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <sys/resource.h>
 
 #include "tests/transfer/TransferTestSupport.h"
 #include "transfer/DelimitedWriter.h"
+#include "transfer/ExportRows.h"
 #include "transfer/SqlDumpWriter.h"
 #include "transfer/TransferFile.h"
 
@@ -415,6 +417,80 @@ TEST_F(ExportTest, AFullDiskIsReportedWithTheSystemsReason) {
         EXPECT_TRUE(result.message.contains(reason)) << result.message.toStdString();
     }
     EXPECT_EQ(QDir(mDir.path()).entryList({"full.*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A device that keeps what it is given, notes its largest write, and takes at most limit
+// bytes in all (then says the disk is full).
+class RecordingDevice : public QIODevice {
+public:
+    explicit RecordingDevice(qint64 limit = -1) : mLimit(limit) { open(QIODevice::WriteOnly); }
+    QByteArray data;
+    qint64 largestWrite = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* bytes, qint64 n) override {
+        largestWrite = std::max(largestWrite, n);
+        const qint64 room = mLimit < 0 ? n : std::min(n, mLimit - data.size());
+        if (room <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        data.append(bytes, room);
+        return room;
+    }
+
+private:
+    qint64 mLimit;
+};
+
+// Regression: a row of large values was built whole in the export's block before a byte of
+// it went out (File > Export of five values of 100 MB peaked at 2 GB). Every format writes
+// it in parts of the block's size, and the file holds the same bytes.
+TEST_F(ExportTest, ARowOfLargeValuesGoesOutInPartsOfTheBlock) {
+    ASSERT_TRUE(sqlite3(mSource, "CREATE TABLE large(id INTEGER PRIMARY KEY, t TEXT, b BLOB);"
+                                "INSERT INTO large VALUES (1, replace(printf('%.*c', 3000000, 'x'), 'xxxxxxxxxx',"
+                                " 'xxxx\"xx,xx'), randomblob(1000000));"));
+    const QList<QStringList> values = rows(*mDb, "SELECT t, hex(b) FROM large;");
+    ASSERT_EQ(values.size(), 1);
+    const QByteArray text = values[0][0].toUtf8(), hex = values[0][1].toUtf8();
+    QByteArray doubled = text;
+    doubled.replace("\"", "\"\"");
+    DelimitedOptions rfc = csvPreset();
+    rfc.wrap.clear();
+    rfc.escape.clear();
+    rfc.header = false;
+    SqlDumpOptions dump;
+    dump.tables = {"large"};
+    dump.createTables = false;
+    const struct {
+        const char* name;
+        std::optional<DelimitedOptions> delimited;  // none: Export > SQL
+        QByteArray row;                             // the line the output holds
+    } cases[] = {
+        {"CSV, the window's preset", csvPreset(), "\"1\",\"" + doubled + "\"," + hex + "\n"},
+        {"CSV, quoted where a value needs it", rfc, "1,\"" + doubled + "\"," + hex + "\n"},
+        {"Export > SQL", std::nullopt, "INSERT INTO \"large\" VALUES(1,'" + text + "',X'" + hex + "');\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const qint64 limit : {qint64(-1), qint64(1000000)}) {
+            RecordingDevice out(limit);
+            TestProgress progress;
+            const TransferResult result =
+                c.delimited ? DelimitedWriter::write(*mDb, "SELECT * FROM large;", {}, *c.delimited, out, progress)
+                            : SqlDumpWriter::write(*mDb, dump, out, progress);
+            EXPECT_LE(out.largestWrite, 2 * ExportBlock::kBlockBytes);
+            if (limit < 0) {
+                EXPECT_EQ(result.status, TransferResult::Done) << result.message.toStdString();
+                EXPECT_TRUE(out.data.contains(c.row));
+            } else {
+                // The disk fills inside a value: the export fails with the device's reason.
+                EXPECT_EQ(result.status, TransferResult::Failed);
+                EXPECT_EQ(result.message, QStringLiteral("No space left on device"));
+            }
+        }
+    }
 }
 
 }  // namespace

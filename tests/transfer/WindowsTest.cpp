@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <unistd.h>
 
 #include "editors/SQLiteEditField.h"
 #include "tests/support/TestUiService.h"
@@ -145,6 +146,42 @@ TEST_F(WindowsTest, ExportWritesTheFileOrTheClipboardAndResumesTheTraceOnce) {
         w.CancelButton_Action();
     }
     EXPECT_EQ(mResumed, 3);
+}
+
+// Export onto the database being exported, by its name, through a link or a hard link, in
+// both formats: refused with a message that says so, the database byte for byte, the window
+// back.
+TEST_F(WindowsTest, ExportOntoTheOpenDatabaseIsRefused) {
+    const QString link = mDir.file("link.csv");
+    const QString hard = mDir.file("hard.sql");
+    ASSERT_TRUE(QFile::link(mPath, link));
+    ASSERT_EQ(::link(QFile::encodeName(mPath).constData(), QFile::encodeName(hard).constData()), 0);
+    const QByteArray before = readFile(mPath);
+    const struct {
+        const char* name;
+        QString target;
+        int format;
+    } cases[] = {
+        {"the database", mPath, WExport::kCSV},
+        {"a link to it", link, WExport::kCSV},
+        {"a hard link, as SQL", hard, WExport::kSQL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mUi.asked.clear();
+        WExport w(exportSetup("items"), nullptr);
+        w.show();
+        w.FormatPopup->setCurrentIndex(c.format);
+        mUi.fileAnswers.push_back(c.target);
+        w.ExportButton_Action();
+        EXPECT_TRUE(w.isVisible());
+        const auto told = mUi.askedOf("message");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].text.contains("is (or leads to) a database this program has open"))
+            << told[0].text.toStdString();
+        EXPECT_EQ(readFile(mPath), before);
+        w.CancelButton_Action();
+    }
 }
 
 TEST_F(WindowsTest, DraggedTableRowsSetTheDumpOrderAndTakeTheirTicksAlong) {

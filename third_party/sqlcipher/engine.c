@@ -2,20 +2,30 @@
  * (platform/db/SideEffectCalls.cpp; declared once, in engine_reach.h):
  *   - rtreecheck(), a static function that begins and ends a transaction of its own, which
  *     the layer wraps so that it runs only for a statement that calls it itself;
+ *   - SQLCipher's export, run with the engine's flag of VACUUM INTO, so that the copy keeps
+ *     every table's rowids;
  *   - the statement a function call runs for, which no public call names;
  *   - the table-valued pragmas (pragma_optimize, ...), which the engine registers on first
  *     use with a module of its own: a pragma with side effects gets the same module marked
  *     "direct only", so that the engine refuses it in a view or trigger as it refuses such a
  *     table anywhere in the schema ("unsafe use of virtual table"); a pragma that reads gets
  *     one that, read from a view or trigger, runs it on that object's own database only;
- *   - what a loaded extension registers (functions, virtual table modules), which the
- *     engine then keeps out of views, triggers, CHECK and DEFAULT unless it says it is
- *     innocuous, as it would all such things with the schema untrusted.
- * And one change to the engine's own code, made on the copy the build compiles
+ *   - what a loaded extension registers (functions, virtual table modules, collations,
+ *     automatic extensions), which the engine then keeps out of views, triggers, CHECK and
+ *     DEFAULT unless it says it is innocuous, as it would all such things with the schema
+ *     untrusted; and which a failed load leaves nowhere, its library being unloaded;
+ *   - the statements a virtual table compiles for itself while a statement runs, which read
+ *     no pragma table, dbstat or table of a library that is not innocuous.
+ * And two changes to the engine's own code, made on the copy the build compiles
  * (CMakeLists.txt): its in-memory sort asks tabloriaSortStopped() at each comparison and
- * ends early once the statement is interrupted. */
+ * ends early once the statement is interrupted, and its resolver calls tabloriaSchemaCall()
+ * for each call of a function that is not deterministic. */
 struct sqlite3;
+struct NameContext;
+struct Expr;
+struct FuncDef;
 static int tabloriaSortStopped(struct sqlite3* db);
+static void tabloriaSchemaCall(const struct NameContext* pNC, struct Expr* pExpr, const struct FuncDef* pDef);
 #include "sqlite3.c"
 /* After the engine: its declarations of what follows, checked against the definitions. */
 #include "engine_reach.h"
@@ -24,6 +34,21 @@ static int tabloriaSortStopped(struct sqlite3* db);
 
 void tabloria_engine_rtreecheck(sqlite3_context* context, int argc, sqlite3_value** argv) {
   rtreecheck(context, argc, argv);
+}
+
+/* sqlcipher_export() with every table's rowids kept, as VACUUM INTO keeps them. The export
+ * fills each table by the engine's transfer (INSERT ... SELECT * under the VACUUM flag),
+ * which copies a row's rowid only for a table with an INTEGER PRIMARY KEY or an index, and
+ * otherwise numbers the rows again from 1 unless the copy is VACUUM INTO's: a table that had
+ * lost rows would come out renumbered, and whatever keeps its rowids (a full-text index with
+ * content=, another table, another program) would point at the wrong rows. The flag changes
+ * nothing else the export does; the export restores the flags it found, and so does this. */
+void tabloria_engine_export(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  sqlite3* db = sqlite3_context_db_handle(context);
+  const u32 before = db->mDbFlags & DBFLAG_VacuumInto;
+  db->mDbFlags |= DBFLAG_VacuumInto;
+  sqlcipher_exportFunc(context, argc, argv);
+  db->mDbFlags = (db->mDbFlags & ~DBFLAG_VacuumInto) | before;
 }
 
 /* The statement being stepped whose program made the call. A trigger's program runs inside
@@ -48,6 +73,38 @@ const char* tabloria_engine_pragma_function(int i, int* takesValue) {
   return 0;
 }
 
+/* ---- statements compiled while a statement runs --------------------------------------------
+ * A virtual table may compile statements of its own while the engine runs one of the
+ * connection's: a full-text table reads its content= table so, by the name its CREATE gave,
+ * "in" its own database. An eponymous table answers to its name in any database, and nothing
+ * marks such a statement as the schema's, so a sent file's full-text table could read there
+ * the pragma tables of every attached database, run pragma_optimize (which writes
+ * sqlite_stat1 into each), read dbstat of main or a library's table. The program compiles
+ * its own statements between steps; so a pragma table that reads or acts on a database,
+ * dbstat, and a library's table that does not call itself innocuous are refused in a
+ * statement compiled while one of the connection's statements runs. */
+static int compiledWhileRunning(const sqlite3* db) { return db->nVdbeExec>0; }
+
+/* The connection a table is being planned on. */
+static sqlite3* plannedDb(const sqlite3_index_info* info) {
+  return ((const HiddenIndexInfo*)&info[1])->pParse->db;
+}
+
+static int refuseWhileRunning(sqlite3_vtab* tab, const char* table) {
+  sqlite3_free(tab->zErrMsg);
+  tab->zErrMsg = sqlite3_mprintf("%s may not be read by a statement compiled while another one runs (as a "
+                                 "full-text table's content= table is read): read it in a statement of its own",
+                                 table);
+  return SQLITE_ERROR;
+}
+
+static int refusePragmaWhileRunning(sqlite3_vtab* tab) {
+  char* table = sqlite3_mprintf("pragma_%s", ((PragmaVtab*)tab)->pName->zName);
+  int rc = table ? refuseWhileRunning(tab, table) : SQLITE_NOMEM;
+  sqlite3_free(table);
+  return rc;
+}
+
 static int directOnlyPragmaConnect(sqlite3* db, void* pAux, int argc, const char* const* argv,
                                    sqlite3_vtab** ppVtab, char** pzErr) {
   int rc = pragmaVtabConnect(db, pAux, argc, argv, ppVtab, pzErr);
@@ -55,8 +112,13 @@ static int directOnlyPragmaConnect(sqlite3* db, void* pAux, int argc, const char
   return rc;
 }
 
+static int directOnlyPragmaBestIndex(sqlite3_vtab* tab, sqlite3_index_info* info) {
+  if( compiledWhileRunning(((PragmaVtab*)tab)->db) ) return refusePragmaWhileRunning(tab);
+  return pragmaVtabBestIndex(tab, info);
+}
+
 static const sqlite3_module directOnlyPragmaModule = {
-  0, 0, directOnlyPragmaConnect, pragmaVtabBestIndex, pragmaVtabDisconnect, 0, pragmaVtabOpen,
+  0, 0, directOnlyPragmaConnect, directOnlyPragmaBestIndex, pragmaVtabDisconnect, 0, pragmaVtabOpen,
   pragmaVtabClose, pragmaVtabFilter, pragmaVtabNext, pragmaVtabEof, pragmaVtabColumn, pragmaVtabRowid,
   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 };
@@ -128,8 +190,11 @@ static int ownSchemaPragmaBestIndex(sqlite3_vtab* tab, sqlite3_index_info* info)
   PragmaVtab* pTab = (PragmaVtab*)tab;
   sqlite3* db = pTab->db;
   int ambiguous = 0;
-  const SrcItem* item = plannedItem(tab, info, &ambiguous);
-  int rc = pragmaVtabBestIndex(tab, info);
+  const SrcItem* item;
+  int rc;
+  if( compiledWhileRunning(db) ) return refusePragmaWhileRunning(tab);
+  item = plannedItem(tab, info, &ambiguous);
+  rc = pragmaVtabBestIndex(tab, info);
   if( rc!=SQLITE_OK ) return rc;
   if( item && !item->fg.fromDDL ) return SQLITE_OK;
   if( item==0 || item->pSchema==0 ){
@@ -209,33 +274,95 @@ int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma) 
   return rc;
 }
 
+/* dbstat, as the engine registers it, but refused in a statement compiled while another runs
+ * (above). The engine already keeps it out of views and triggers ("direct only"). */
+static int whileRunningStatBestIndex(sqlite3_vtab* tab, sqlite3_index_info* info) {
+  if( compiledWhileRunning(plannedDb(info)) ) return refuseWhileRunning(tab, "dbstat");
+  return statBestIndex(tab, info);
+}
+
+static const sqlite3_module whileRunningDbstatModule = {
+  0, statConnect, statConnect, whileRunningStatBestIndex, statDisconnect, statDisconnect, statOpen, statClose,
+  statFilter, statNext, statEof, statColumn, statRowid, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+};
+
+int tabloria_engine_dbstat_not_while_running(sqlite3* db) {
+  return sqlite3_create_module(db, "dbstat", &whileRunningDbstatModule, 0);
+}
+
 /* ---- what a loaded extension registers ----------------------------------------------------
  * The schema stays trusted for the engine's own functions and tables (FTS5 and R*Tree, which
  * real files' views and sync triggers use, are not marked innocuous). What an extension's
  * code registers is held as the engine holds everything with the schema untrusted: a
  * function not marked innocuous gets the "direct only" mark, and a virtual table of its
  * modules that does not call itself innocuous while it connects is "direct only" too. The
- * registrations are recorded before the load and compared after it, so whatever the library
- * added or replaced is found, however it registered it (registered again, a function is
- * changed in place and loses the mark: its flags count as a change). */
+ * engine marks a call as the schema's only for deterministic functions (a CHECK constraint
+ * may call any other); a function a library added carries a mark of ours, and its calls
+ * from the schema are marked too (tabloriaSchemaCall). The registrations are recorded before
+ * the load and compared after it, so whatever the library added or replaced is found,
+ * however it registered it (registered again, a function is changed in place and loses the
+ * marks: its flags count as a change).
+ *
+ * A load that fails leaves nothing: the engine unloads the library, and whatever points
+ * into it would crash the next call, and the close. Its functions, modules and collations
+ * are removed, and what it replaced in place is as it was; its destructors are not called
+ * (they are gone with it). A module it replaced the engine has already let go of: the name
+ * is left without one. Automatic extensions a library adds would run for every connection
+ * opened later, unguarded: they are cancelled after every load. */
+
+/* A bit of FuncDef.funcFlags the engine leaves free: a function a loaded library added. */
+#define TABLORIA_FUNC_LOADED 0x8000
+#if (SQLITE_FUNC_ENCMASK|SQLITE_FUNC_LIKE|SQLITE_FUNC_CASE|SQLITE_FUNC_EPHEM|SQLITE_FUNC_NEEDCOLL \
+     |SQLITE_FUNC_LENGTH|SQLITE_FUNC_TYPEOF|SQLITE_FUNC_COUNT|SQLITE_FUNC_UNLIKELY|SQLITE_FUNC_CONSTANT \
+     |SQLITE_FUNC_MINMAX|SQLITE_FUNC_SLOCHNG|SQLITE_FUNC_TEST|SQLITE_FUNC_WINDOW|SQLITE_FUNC_INTERNAL \
+     |SQLITE_FUNC_DIRECT|SQLITE_FUNC_SUBTYPE|SQLITE_FUNC_UNSAFE|SQLITE_FUNC_INLINE|SQLITE_FUNC_BUILTIN \
+     |SQLITE_FUNC_ANYORDER|SQLITE_INNOCUOUS|SQLITE_DETERMINISTIC|SQLITE_DIRECTONLY|SQLITE_SUBTYPE) \
+    & TABLORIA_FUNC_LOADED
+#error "the engine uses the bit of FuncDef.funcFlags that marks a function a library added"
+#endif
+
+/* The resolver, for a call of a function that is not deterministic (it marks those that are
+ * itself): a call from the schema of a function a library added is the schema's. */
+static void tabloriaSchemaCall(const NameContext* pNC, Expr* pExpr, const FuncDef* pDef) {
+  if( (pNC->ncFlags & NC_FromDDL)!=0 && (pDef->funcFlags & TABLORIA_FUNC_LOADED)!=0 ){
+    ExprSetProperty(pExpr, EP_FromDDL);
+  }
+}
 
 typedef struct RecordedFunc {
   const FuncDef* p;
   void (*xSFunc)(sqlite3_context*, int, sqlite3_value**);
   void (*xFinalize)(sqlite3_context*);
+  void (*xValue)(sqlite3_context*);
+  void (*xInverse)(sqlite3_context*, int, sqlite3_value**);
   void* pUserData;
+  FuncDestructor* pDestructor;  /* held while recorded, so a replacement does not free it */
   u32 funcFlags;
 } RecordedFunc;
 typedef struct RecordedModule {
   const Module* p;
   const sqlite3_module* pModule;
   void* pAux;
+  void (*xDestroy)(void*);
 } RecordedModule;
+typedef struct RecordedCollation {
+  const CollSeq* p;             /* the first of the three the engine keeps under a name */
+  CollSeq a[3];
+} RecordedCollation;
 struct TabloriaRegistrations {
-  int nFunc, nModule;
+  int nFunc, nModule, nColl, nAuto;
   RecordedFunc* aFunc;
   RecordedModule* aModule;
+  RecordedCollation* aColl;
+  void (**aAuto)(void);
 };
+
+static int hashCount(const Hash* h) {
+  int n = 0;
+  HashElem* e;
+  for(e=sqliteHashFirst(h); e; e=sqliteHashNext(e)) n++;
+  return n;
+}
 
 static int countFuncs(sqlite3* db) {
   int n = 0;
@@ -246,59 +373,132 @@ static int countFuncs(sqlite3* db) {
   return n;
 }
 
-/* What db holds now, for tabloria_engine_keep_new_from_schema; 0 when out of memory. */
+static void recordFunc(RecordedFunc* r, const FuncDef* f) {
+  r->p = f;
+  r->xSFunc = f->xSFunc;
+  r->xFinalize = f->xFinalize;
+  r->xValue = f->xValue;
+  r->xInverse = f->xInverse;
+  r->pUserData = f->pUserData;
+  r->pDestructor = f->u.pDestructor;
+  if( r->pDestructor ) r->pDestructor->nRef++;
+  r->funcFlags = f->funcFlags;
+}
+
+/* The automatic extensions registered now; the list is the process's. */
+static int recordAutoExtensions(struct TabloriaRegistrations* r) {
+  sqlite3_mutex* mutex = sqlite3MutexAlloc(SQLITE_MUTEX_STATIC_MAIN);
+  int rc = SQLITE_OK;
+  sqlite3_mutex_enter(mutex);
+  r->nAuto = (int)sqlite3Autoext.nExt;
+  r->aAuto = (void (**)(void))sqlite3_malloc64(sizeof(r->aAuto[0]) * (r->nAuto+1));
+  if( r->aAuto ) memcpy(r->aAuto, sqlite3Autoext.aExt, sizeof(r->aAuto[0]) * r->nAuto);
+  else rc = SQLITE_NOMEM;
+  sqlite3_mutex_leave(mutex);
+  return rc;
+}
+
+static void freeRegistrations(sqlite3* db, struct TabloriaRegistrations* r);
+
+/* What db holds now, for tabloria_engine_keep_new_from_schema or tabloria_engine_remove_new;
+ * 0 when out of memory. */
 struct TabloriaRegistrations* tabloria_engine_registrations(sqlite3* db) {
   struct TabloriaRegistrations* r;
-  int nFunc, nModule = 0, i = 0;
+  int nFunc, nModule, nColl, i = 0;
   HashElem* e;
   const FuncDef* f;
   sqlite3_mutex_enter(db->mutex);
   nFunc = countFuncs(db);
-  for(e=sqliteHashFirst(&db->aModule); e; e=sqliteHashNext(e)) nModule++;
+  nModule = hashCount(&db->aModule);
+  nColl = hashCount(&db->aCollSeq);
   r = (struct TabloriaRegistrations*)sqlite3_malloc64(sizeof(*r) + sizeof(RecordedFunc)*(nFunc+1)
-                                                      + sizeof(RecordedModule)*(nModule+1));
+                                                      + sizeof(RecordedModule)*(nModule+1)
+                                                      + sizeof(RecordedCollation)*(nColl+1));
   if( r ){
-    r->nFunc = nFunc;
-    r->nModule = nModule;
+    memset(r, 0, sizeof(*r));
     r->aFunc = (RecordedFunc*)&r[1];
     r->aModule = (RecordedModule*)&r->aFunc[nFunc+1];
+    r->aColl = (RecordedCollation*)&r->aModule[nModule+1];
     for(e=sqliteHashFirst(&db->aFunc); e; e=sqliteHashNext(e))
-      for(f=(const FuncDef*)sqliteHashData(e); f; f=f->pNext, i++){
-        r->aFunc[i].p = f;
-        r->aFunc[i].xSFunc = f->xSFunc;
-        r->aFunc[i].xFinalize = f->xFinalize;
-        r->aFunc[i].pUserData = f->pUserData;
-        r->aFunc[i].funcFlags = f->funcFlags;
-      }
-    i = 0;
+      for(f=(const FuncDef*)sqliteHashData(e); f; f=f->pNext) recordFunc(&r->aFunc[r->nFunc++], f);
     for(e=sqliteHashFirst(&db->aModule); e; e=sqliteHashNext(e), i++){
       const Module* m = (const Module*)sqliteHashData(e);
       r->aModule[i].p = m;
       r->aModule[i].pModule = m->pModule;
       r->aModule[i].pAux = m->pAux;
+      r->aModule[i].xDestroy = m->xDestroy;
+    }
+    r->nModule = nModule;
+    for(e=sqliteHashFirst(&db->aCollSeq), i=0; e; e=sqliteHashNext(e), i++){
+      const CollSeq* c = (const CollSeq*)sqliteHashData(e);
+      r->aColl[i].p = c;
+      memcpy(r->aColl[i].a, c, sizeof(r->aColl[i].a));
+    }
+    r->nColl = nColl;
+    if( recordAutoExtensions(r)!=SQLITE_OK ){
+      freeRegistrations(db, r);
+      r = 0;
     }
   }
   sqlite3_mutex_leave(db->mutex);
   return r;
 }
 
-static int funcRecorded(const struct TabloriaRegistrations* r, const FuncDef* f) {
+static const RecordedFunc* recordedFunc(const struct TabloriaRegistrations* r, const FuncDef* f) {
   int i;
-  for(i=0; i<r->nFunc; i++)
-    if( r->aFunc[i].p==f ) return r->aFunc[i].xSFunc==f->xSFunc && r->aFunc[i].xFinalize==f->xFinalize
-                                  && r->aFunc[i].pUserData==f->pUserData && r->aFunc[i].funcFlags==f->funcFlags;
+  for(i=0; i<r->nFunc; i++) if( r->aFunc[i].p==f ) return &r->aFunc[i];
   return 0;
+}
+
+static int funcAsRecorded(const RecordedFunc* r, const FuncDef* f) {
+  return r && r->xSFunc==f->xSFunc && r->xFinalize==f->xFinalize && r->xValue==f->xValue
+      && r->xInverse==f->xInverse && r->pUserData==f->pUserData && r->pDestructor==f->u.pDestructor
+      && r->funcFlags==f->funcFlags;
 }
 
 static int moduleRecorded(const struct TabloriaRegistrations* r, const Module* m) {
   int i;
   for(i=0; i<r->nModule; i++)
-    if( r->aModule[i].p==m ) return r->aModule[i].pModule==m->pModule && r->aModule[i].pAux==m->pAux;
+    if( r->aModule[i].p==m ) return r->aModule[i].pModule==m->pModule && r->aModule[i].pAux==m->pAux
+                                  && r->aModule[i].xDestroy==m->xDestroy;
   return 0;
 }
 
+static const RecordedCollation* recordedCollation(const struct TabloriaRegistrations* r, const CollSeq* c) {
+  int i;
+  for(i=0; i<r->nColl; i++) if( r->aColl[i].p==c ) return &r->aColl[i];
+  return 0;
+}
+
+/* A destructor one reference fewer; at none it runs (keepRunning) and goes. One of an
+ * unloaded library must not run: its memory is let go. */
+static void releaseDestructor(sqlite3* db, FuncDestructor* d, int run) {
+  if( d==0 || --d->nRef>0 ) return;
+  if( run && d->xDestroy ) d->xDestroy(d->pUserData);
+  sqlite3DbFree(db, d);
+}
+
+/* Cancels the automatic extensions added since r was recorded, and frees r. */
+static void freeRegistrations(sqlite3* db, struct TabloriaRegistrations* r) {
+  int i, j;
+  if( r==0 ) return;
+  for(i=0; i<r->nFunc; i++) releaseDestructor(db, r->aFunc[i].pDestructor, 1);
+  if( r->aAuto ){
+    sqlite3_mutex* mutex = sqlite3MutexAlloc(SQLITE_MUTEX_STATIC_MAIN);
+    sqlite3_mutex_enter(mutex);
+    for(i=(int)sqlite3Autoext.nExt-1; i>=0; i--){
+      for(j=0; j<r->nAuto && r->aAuto[j]!=sqlite3Autoext.aExt[i]; j++){}
+      if( j<r->nAuto ) continue;
+      sqlite3Autoext.aExt[i] = sqlite3Autoext.aExt[--sqlite3Autoext.nExt];
+    }
+    sqlite3_mutex_leave(mutex);
+    sqlite3_free(r->aAuto);
+  }
+  sqlite3_free(r);
+}
+
 /* A module of an extension, as the engine holds it from then on: the extension's methods
- * with its constructors wrapped. */
+ * with its constructors and its planning wrapped. */
 typedef struct KeptModule {
   sqlite3_module base;
   const sqlite3_module* pOriginal;
@@ -322,6 +522,35 @@ static int keptCreate(sqlite3* db, void* pAux, int argc, const char* const* argv
 static int keptConnect(sqlite3* db, void* pAux, int argc, const char* const* argv, sqlite3_vtab** ppVtab, char** pzErr) {
   return keptConstruct(0, db, pAux, argc, argv, ppVtab, pzErr);
 }
+
+/* The table of the statement being planned whose instance tab is (0 when none is). */
+static const Table* plannedTable(sqlite3* db, const sqlite3_vtab* tab, const sqlite3_index_info* info) {
+  const SrcList* from = ((const HiddenIndexInfo*)&info[1])->pWC->pWInfo->pTabList;
+  int i;
+  for(i=0; i<from->nSrc; i++){
+    const Table* t = from->a[i].pTab;
+    const VTable* v;
+    if( t==0 || !IsVirtual(t) ) continue;
+    v = sqlite3GetVTable(db, (Table*)t);
+    if( v && v->pVtab==tab ) return t;
+  }
+  return 0;
+}
+
+/* A table of the library's that does not call itself innocuous is not read by a statement
+ * compiled while another runs (above, "statements compiled while a statement runs"). */
+static int keptBestIndex(sqlite3_vtab* tab, sqlite3_index_info* info) {
+  const KeptModule* k = (const KeptModule*)tab->pModule;
+  sqlite3* db = plannedDb(info);
+  if( compiledWhileRunning(db) ){
+    const Table* t = plannedTable(db, tab, info);
+    if( t==0 || sqlite3GetVTable(db, (Table*)t)->eVtabRisk!=SQLITE_VTABRISK_Low ){
+      return refuseWhileRunning(tab, t ? t->zName : "a table of a loaded library");
+    }
+  }
+  return k->pOriginal->xBestIndex(tab, info);
+}
+
 static void keptDestroy(void* p) {
   KeptModule* k = (KeptModule*)p;
   if( k->xOriginalDestroy ) k->xOriginalDestroy(k->pOriginalAux);
@@ -350,6 +579,7 @@ static int keepModule(Module* m) {
   else if( m->pModule->xCreate==m->pModule->xConnect ) k->base.xCreate = keptConnect;
   else k->base.xCreate = keptCreate;
   k->base.xConnect = keptConnect;
+  k->base.xBestIndex = keptBestIndex;
   m->pModule = &k->base;
   m->pAux = k;
   m->xDestroy = keptDestroy;
@@ -370,9 +600,9 @@ int tabloria_engine_read_schema_again(sqlite3* db) {
   return rc;
 }
 
-/* Marks what db registered since before was recorded, and frees the record; when anything
- * was, the schema is read again (above). SQLITE_OK; SQLITE_NOMEM when a module could not be
- * wrapped; SQLITE_BUSY when the schema could not be read again. */
+/* After a load that worked: marks what db registered since before was recorded, and frees
+ * the record; when anything was, the schema is read again (above). SQLITE_OK; SQLITE_NOMEM
+ * when a module could not be wrapped; SQLITE_BUSY when the schema could not be read again. */
 int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistrations* before) {
   HashElem* e;
   FuncDef* f;
@@ -381,8 +611,9 @@ int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistratio
   sqlite3_mutex_enter(db->mutex);
   for(e=sqliteHashFirst(&db->aFunc); e; e=sqliteHashNext(e))
     for(f=(FuncDef*)sqliteHashData(e); f; f=f->pNext)
-      if( !funcRecorded(before, f) ){
+      if( !funcAsRecorded(recordedFunc(before, f), f) ){
         added = 1;
+        f->funcFlags |= TABLORIA_FUNC_LOADED;
         if( (f->funcFlags & SQLITE_FUNC_UNSAFE)!=0 ) f->funcFlags |= SQLITE_FUNC_DIRECT;
       }
   for(e=sqliteHashFirst(&db->aModule); e; e=sqliteHashNext(e)){
@@ -392,10 +623,109 @@ int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistratio
       rc = keepModule(m);
     }
   }
+  freeRegistrations(db, before);
   sqlite3_mutex_leave(db->mutex);
-  sqlite3_free(before);
   if( rc==SQLITE_OK && added ) rc = tabloria_engine_read_schema_again(db);
   return rc;
+}
+
+/* The functions of one name as before was recorded: the new ones out of the chain and freed,
+ * the others as recorded. Answers whether anything changed. */
+static int restoreFunctions(sqlite3* db, const struct TabloriaRegistrations* before, HashElem* e) {
+  FuncDef* head = (FuncDef*)sqliteHashData(e);
+  FuncDef *kept = 0, **tail = &kept, *f, *next, *dropped = 0;
+  int changed = 0;
+  for(f=head; f; f=next){
+    const RecordedFunc* r = recordedFunc(before, f);
+    next = f->pNext;
+    if( r==0 ){
+      f->pNext = dropped;
+      dropped = f;
+      changed = 1;
+      continue;
+    }
+    if( !funcAsRecorded(r, f) ){
+      if( f->u.pDestructor!=r->pDestructor ){
+        releaseDestructor(db, f->u.pDestructor, 0);
+        if( r->pDestructor ) r->pDestructor->nRef++;
+      }
+      f->xSFunc = r->xSFunc;
+      f->xFinalize = r->xFinalize;
+      f->xValue = r->xValue;
+      f->xInverse = r->xInverse;
+      f->pUserData = r->pUserData;
+      f->u.pDestructor = r->pDestructor;
+      f->funcFlags = r->funcFlags;
+      changed = 1;
+    }
+    *tail = f;
+    tail = &f->pNext;
+  }
+  *tail = 0;
+  /* The hash's key is the name held by the first of the chain. */
+  if( kept!=head ) sqlite3HashInsert(&db->aFunc, kept ? kept->zName : head->zName, kept);
+  for(f=dropped; f; f=next){
+    next = f->pNext;
+    releaseDestructor(db, f->u.pDestructor, 0);
+    sqlite3DbFree(db, f);
+  }
+  return changed;
+}
+
+/* A collation as recorded; one the library added, or whose earlier destructor the engine
+ * ran as the library replaced it, is left undefined, as the engine deletes one. */
+static int restoreCollation(const struct TabloriaRegistrations* before, CollSeq* c) {
+  const RecordedCollation* r = recordedCollation(before, c);
+  int j, changed = 0;
+  for(j=0; j<3; j++){
+    CollSeq* now = &c[j];
+    const CollSeq* was = r ? &r->a[j] : 0;
+    if( was && now->xCmp==was->xCmp && now->pUser==was->pUser && now->xDel==was->xDel && now->enc==was->enc ) continue;
+    changed = 1;
+    if( was && was->xDel==0 ){
+      now->xCmp = was->xCmp;
+      now->pUser = was->pUser;
+      now->enc = was->enc;
+    }else{
+      now->xCmp = 0;
+      now->pUser = 0;
+    }
+    now->xDel = 0;
+  }
+  return changed;
+}
+
+/* After a load that failed, whose library the engine has unloaded: what db registered since
+ * before was recorded is gone, what it changed as it was, and the record freed; when
+ * anything was, prepared statements are compiled anew and the schema is read again.
+ * SQLITE_OK, or SQLITE_BUSY when the schema could not be read again. */
+int tabloria_engine_remove_new(sqlite3* db, struct TabloriaRegistrations* before) {
+  HashElem *e, *next;
+  int changed = 0;
+  if( before==0 ) return SQLITE_NOMEM;
+  sqlite3_mutex_enter(db->mutex);
+  for(e=sqliteHashFirst(&db->aFunc); e; e=next){
+    next = sqliteHashNext(e);
+    changed |= restoreFunctions(db, before, e);
+  }
+  for(e=sqliteHashFirst(&db->aModule); e; e=next){
+    Module* m = (Module*)sqliteHashData(e);
+    next = sqliteHashNext(e);
+    if( moduleRecorded(before, m) ) continue;
+    /* Nothing of the library's may run: not its destructor, nor its disconnect of a table
+     * it made and read while it loaded (that memory is let go). */
+    m->xDestroy = 0;
+    if( m->pEpoTab ) m->pEpoTab->u.vtab.p = 0;
+    sqlite3VtabCreateModule(db, m->zName, 0, 0, 0);
+    changed = 1;
+  }
+  for(e=sqliteHashFirst(&db->aCollSeq); e; e=sqliteHashNext(e)){
+    changed |= restoreCollation(before, (CollSeq*)sqliteHashData(e));
+  }
+  freeRegistrations(db, before);
+  if( changed ) sqlite3ExpirePreparedStatements(db, 0);
+  sqlite3_mutex_leave(db->mutex);
+  return changed ? tabloria_engine_read_schema_again(db) : SQLITE_OK;
 }
 
 /* The engine sorts the records it holds in memory inside one step of a statement: a sorter's

@@ -18,6 +18,10 @@ extern "C" {
  * statement that calls it itself runs it. */
 void sqlcipher_exportFunc(sqlite3_context* context, int argc, sqlite3_value** argv);
 
+/* sqlcipher_export() keeping every table's rowids, as VACUUM INTO does: the one the program
+ * registers. */
+void tabloria_engine_export(sqlite3_context* context, int argc, sqlite3_value** argv);
+
 /* The engine's static rtreecheck(), for the same wrapper. */
 void tabloria_engine_rtreecheck(sqlite3_context* context, int argc, sqlite3_value** argv);
 
@@ -30,20 +34,28 @@ sqlite3_stmt* tabloria_engine_calling_statement(sqlite3_context* context);
 const char* tabloria_engine_pragma_function(int i, int* takesValue);
 
 /* Registers pragma_<pragma> on db ahead of the engine: usable only from a statement's own
- * text, or, read from a view or trigger, run on that object's own database only. */
+ * text, or, read from a view or trigger, run on that object's own database only. Neither is
+ * read by a statement compiled while another one runs (a full-text table's read of its
+ * content= table). */
 int tabloria_engine_pragma_function_direct_only(sqlite3* db, const char* pragma);
 int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma);
+
+/* Registers dbstat on db again, refused in a statement compiled while another one runs. */
+int tabloria_engine_dbstat_not_while_running(sqlite3* db);
 
 /* Called, on the thread sorting, every few hundred comparisons of the engine's in-memory sort,
  * which runs inside one step of a statement and reads no file (NULL: none). The connection's
  * owner answers there as between steps (SQLiteConnection::ioProgress). */
 void tabloria_engine_set_sort_hook(void (*hook)(void));
 
-/* What a loaded extension registers: recorded before the load, compared after it, and
- * what is new kept out of the schema; then the schema is read again. */
+/* What a loaded extension registers: recorded before the load, compared after it; what is
+ * new is kept out of the schema after a load that worked, and removed (what it replaced
+ * restored) after one that failed; then the schema is read again. Either frees the record
+ * and cancels the automatic extensions added since. */
 struct TabloriaRegistrations;
 struct TabloriaRegistrations* tabloria_engine_registrations(sqlite3* db);
 int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistrations* before);
+int tabloria_engine_remove_new(sqlite3* db, struct TabloriaRegistrations* before);
 int tabloria_engine_read_schema_again(sqlite3* db);
 
 #ifdef __cplusplus

@@ -16,6 +16,7 @@
 #include "mainwindow/pages/chart/ChartParameters.h"
 #include "mainwindow/pages/chart/WChartSettings.h"
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace {
@@ -206,6 +207,10 @@ void ChartPage::ChartCanvas_ContextMenu(const QPoint& globalPos) {
     const QString file = ui.chooseSaveFile(&mWindow, QStringLiteral("Save Chart"), QStringLiteral("mychart.png"),
                                            QStringLiteral("image/png (*.png)"));
     if (file.isEmpty()) return;
+    if (const QString refusal = OpenDatabases::WriteRefusal(file); !refusal.isEmpty()) {
+        mWindow.SetStatusMessage(refusal, WDatabase::kStatusError);
+        return;
+    }
     // Written beside the target and renamed over it: a failure leaves an old file whole.
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || !mChart.save(&out, "PNG") || !out.commit())

@@ -149,12 +149,12 @@ void WChartSettings::CreateControls() {
     auto* box = new SmartBox(this);
     place(box, 20, 397, 393, 105);
     box->Title = QStringLiteral("General");
-    CheckBox1 = new QCheckBox(QStringLiteral("Vertical Legends Entries"), this);
-    place(CheckBox1, 37, 425, 180, 20);
-    CheckBox3 = new QCheckBox(QStringLiteral("Automatic Scaling"), this);
-    place(CheckBox3, 37, 449, 180, 20);
-    CheckBox2 = new QCheckBox(QStringLiteral("Background Color"), this);
-    place(CheckBox2, 37, 473, 134, 20);
+    VerticalLegendsCheck = new QCheckBox(QStringLiteral("Vertical Legends Entries"), this);
+    place(VerticalLegendsCheck, 37, 425, 180, 20);
+    AutomaticScalingCheck = new QCheckBox(QStringLiteral("Automatic Scaling"), this);
+    place(AutomaticScalingCheck, 37, 449, 180, 20);
+    BackgroundColorCheck = new QCheckBox(QStringLiteral("Background Color"), this);
+    place(BackgroundColorCheck, 37, 473, 134, 20);
     BackgroundColorCanvas = new Swatch(this, this);
     place(BackgroundColorCanvas, 165, 473, 40, 20);
     place(new QLabel(QStringLiteral("X Grid:"), this), 257, 425, 48, 20);
@@ -189,10 +189,10 @@ void WChartSettings::CreateControls() {
     setTabOrder(Title1Field, Title2Field);
     setTabOrder(Title2Field, ColorsListbox);
     setTabOrder(ColorsListbox, LabelsListbox);
-    setTabOrder(LabelsListbox, CheckBox1);
-    setTabOrder(CheckBox1, CheckBox3);
-    setTabOrder(CheckBox3, CheckBox2);
-    setTabOrder(CheckBox2, XGridField);
+    setTabOrder(LabelsListbox, VerticalLegendsCheck);
+    setTabOrder(VerticalLegendsCheck, AutomaticScalingCheck);
+    setTabOrder(AutomaticScalingCheck, BackgroundColorCheck);
+    setTabOrder(BackgroundColorCheck, XGridField);
     setTabOrder(XGridField, YGridField);
     setTabOrder(YGridField, CancelButton);
     setTabOrder(CancelButton, SaveButton);
@@ -250,7 +250,7 @@ void WChartSettings::setSwatch(QTableWidget* list, int row, const QString& colou
 }
 
 void WChartSettings::BackgroundColorCanvas_MouseDown() {
-    if (!CheckBox2->isChecked()) {
+    if (!BackgroundColorCheck->isChecked()) {
         if (SystemBeep) SystemBeep();
         return;
     }
@@ -293,12 +293,12 @@ void WChartSettings::SetUpPanel() {
         } else if (key == QLatin1String("y_label")) {
             place(LabelsListbox, yLabels, 1, value, QString(), true);
         } else if (key == QLatin1String("vertical_legends")) {
-            CheckBox1->setChecked(true);
+            VerticalLegendsCheck->setChecked(true);
         } else if (key == QLatin1String("automatic_scaling")) {
-            CheckBox3->setChecked(true);
+            AutomaticScalingCheck->setChecked(true);
         } else if (key == QLatin1String("background_color")) {
             mBackgroundColor = value;
-            CheckBox2->setChecked(true);
+            BackgroundColorCheck->setChecked(true);
             BackgroundColorCanvas->update();
         } else if (key == QLatin1String("x_grid")) {
             XGridField->setText(value);
@@ -328,9 +328,9 @@ void WChartSettings::SaveSettings() {
         if (!x.isEmpty()) rows.push_back({r + 1, "x_label", x});
         if (!y.isEmpty()) rows.push_back({r + 1, "y_label", y});
     }
-    if (CheckBox1->isChecked()) rows.push_back({QVariant(), "vertical_legends", QStringLiteral("1")});
-    if (CheckBox2->isChecked()) rows.push_back({QVariant(), "background_color", mBackgroundColor});
-    if (CheckBox3->isChecked()) rows.push_back({QVariant(), "automatic_scaling", QStringLiteral("1")});
+    if (VerticalLegendsCheck->isChecked()) rows.push_back({QVariant(), "vertical_legends", QStringLiteral("1")});
+    if (BackgroundColorCheck->isChecked()) rows.push_back({QVariant(), "background_color", mBackgroundColor});
+    if (AutomaticScalingCheck->isChecked()) rows.push_back({QVariant(), "automatic_scaling", QStringLiteral("1")});
     if (!XGridField->text().isEmpty()) rows.push_back({QVariant(), "x_grid", XGridField->text()});
     if (!YGridField->text().isEmpty()) rows.push_back({QVariant(), "y_grid", YGridField->text()});
 

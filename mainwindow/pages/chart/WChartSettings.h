@@ -50,9 +50,9 @@ public:
     ActionBar* ColorsListboxActionBar = nullptr;
     QTableWidget* LabelsListbox = nullptr;
     ActionBar* LabelsListboxActionBar = nullptr;
-    QCheckBox* CheckBox1 = nullptr;  // Vertical Legends Entries
-    QCheckBox* CheckBox2 = nullptr;  // Background Color
-    QCheckBox* CheckBox3 = nullptr;  // Automatic Scaling
+    QCheckBox* VerticalLegendsCheck = nullptr;
+    QCheckBox* BackgroundColorCheck = nullptr;
+    QCheckBox* AutomaticScalingCheck = nullptr;
     QWidget* BackgroundColorCanvas = nullptr;
     QLineEdit* XGridField = nullptr;
     QLineEdit* YGridField = nullptr;

@@ -126,15 +126,7 @@ constexpr qint64 kPartBytes = qint64(64) << 10;
 // tells from the bytes).
 QByteArray textPart(QByteArray bytes, const TextEncoding& encoding) {
     if (encoding.isNull() || encoding.code() == TextEncoding::Utf8) {
-        // Back over continuation bytes to the start of the last character; drop it when
-        // its bytes are not all here.
-        qsizetype start = bytes.size();
-        while (start > 0 && (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80) --start;
-        if (start > 0) {
-            const auto lead = static_cast<unsigned char>(bytes[start - 1]);
-            const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            if (bytes.size() - (start - 1) < length) bytes.truncate(start - 1);
-        }
+        bytes.truncate(TextEncoding::wholeUtf8Length(bytes));
         return bytes;
     }
     bytes.truncate(bytes.size() - bytes.size() % 4);  // whole units of UTF-16 and UTF-32

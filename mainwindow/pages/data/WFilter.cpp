@@ -9,7 +9,7 @@
 #include "mainwindow/pages/data/FilterRows.h"
 #include "platform/UiService.h"
 #include "platform/db/Database.h"
-#include "schema/ControlsExtension.h"
+#include "schema/CheckListAndPopup.h"
 #include "schema/DatabaseExtensions.h"
 
 WFilter::WFilter(QWidget* owner, const QString& table, const QString& id, bool update, const QString& columns,
@@ -27,7 +27,7 @@ WFilter::WFilter(QWidget* owner, const QString& table, const QString& id, bool u
     ConditionlButton->setGeometry(197, 15, 182, 20);
     ValueField = new QLineEdit(this);
     ValueField->setGeometry(391, 15, 219, 22);
-    Separator1 = DialogKit::separator(this, QRect(20, 49, 590, 4));
+    ButtonsSeparator = DialogKit::separator(this, QRect(20, 49, 590, 4));
     CancelButton = DialogKit::button(this, QStringLiteral("Cancel"), 438, 65, 80);
     AddFilterButton = DialogKit::button(this, QStringLiteral("Apply"), 530, 65, 80);
     for (QWidget* w : {static_cast<QWidget*>(ColumnsButton), static_cast<QWidget*>(ConditionlButton),
@@ -67,8 +67,8 @@ WFilter::WFilter(QWidget* owner, const QString& table, const QString& id, bool u
     SetUpConditionsButton();
     SetUpColumnsButton();
     if (mUpdate) {
-        ControlsExtension::SetText(*ColumnsButton, column, 0);
-        ControlsExtension::SetText(*ConditionlButton, condition, 0);
+        CheckListAndPopup::SetText(*ColumnsButton, column, 0);
+        CheckListAndPopup::SetText(*ConditionlButton, condition, 0);
     }
     ValueField->setFocus();
 }

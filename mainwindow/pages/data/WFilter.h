@@ -39,7 +39,7 @@ public:
     QComboBox* ColumnsButton = nullptr;
     QComboBox* ConditionlButton = nullptr;
     QLineEdit* ValueField = nullptr;
-    QFrame* Separator1 = nullptr;
+    QFrame* ButtonsSeparator = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* AddFilterButton = nullptr;
 

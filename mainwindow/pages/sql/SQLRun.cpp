@@ -209,9 +209,22 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
                             : wasOpen ? RunFailure::After::RolledBackByEngine
                                       : RunFailure::After::NoTransaction;
         };
+        // Inside the transaction begun before this run, nothing of the run may make the engine
+        // roll it back: a statement that can is refused before it runs, and a stop lets a
+        // writing statement end (StatementProgress).
+        TransactionGuard keepUsers;
+        keepUsers.rollbackRefusal = TransactionGuard::rollbackRefusalText(
+            QStringLiteral("this run works inside the transaction begun before it, whose changes would be lost."));
+        const auto keep = [&](bool on) {
+            if (sqlite) sqlite->SetTransactionGuard(on ? &keepUsers : nullptr);
+            progress.SetKeepsTransaction(on, [this](const QString& text) {
+                mWindow.SetStatusMessage(text, WDatabase::kStatusWarning);
+            });
+        };
         const qsizetype count = parts.size();
         for (qsizetype i = 0; i < count; ++i) {
             const bool wasOpen = sqlite && sqlite->InTransaction();
+            keep(wasOpen && failure.transactionFrom == RunFailure::kBegunEarlier);
             const qint64 changesNow = sqlite ? sqlite->TotalChanges() : changesBefore;
             // Short statements never reach the engine's call back: between them the window
             // answers here (its input held back), and Escape stops before the next one. The
@@ -261,6 +274,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
                 }
             }
         }
+        keep(false);
         micros = clock.elapsedMicroseconds();
         if (count > 1 && message.isEmpty()) progress.Poll();  // once more before the history and the report
         if (serverWindow) {

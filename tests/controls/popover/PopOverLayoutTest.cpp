@@ -42,12 +42,12 @@ TEST(PopOverLayout, ChildrenStandAtTheirDesignPlaces) {
         {p->BackgroundCanvas(), {0, 0, 278, 199}},   {p->UpdateButton(), {188, 164, 80, 20}},
         {p->CancelButton(), {96, 164, 80, 20}},      {p->BLOBCanvas(), {11, 442, 257, 123}},
         {p->ActionCanvas(), {11, 133, 257, 20}},     {p->DataField(), {11, 11, 257, 123}},
-        {p->FKBox(), {11, 586, 257, 123}},           {p->FKLabel3(), {17, 664, 50, 20}},
-        {p->FKLabel2(), {17, 639, 50, 20}},          {p->FKLabel1(), {17, 614, 50, 20}},
+        {p->FKBox(), {11, 586, 257, 123}},           {p->FKOptionsLabel(), {17, 664, 50, 20}},
+        {p->FKColumnLabel(), {17, 639, 50, 20}},     {p->FKTableLabel(), {17, 614, 50, 20}},
         {p->FKTablePopup(), {72, 614, 80, 20}},      {p->FKColumnPopup(), {72, 639, 80, 20}},
         {p->FKOptionsPopup(), {72, 664, 80, 20}},    {p->FKEnableCheckBox(), {17, 588, 134, 20}},
         {p->FKOnDeletePopup(), {163, 639, 97, 20}},  {p->FKOnUpdatePopup(), {163, 664, 97, 20}},
-        {p->FKLabel4(), {163, 614, 97, 20}},
+        {p->FKActionsLabel(), {163, 614, 97, 20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.w->objectName().toStdString());
@@ -61,8 +61,8 @@ TEST(PopOverLayout, ChildrenStandAtTheirDesignPlaces) {
     const QObjectList& kids = p->children();
     EXPECT_LT(kids.indexOf(p->BackgroundCanvas()), kids.indexOf(p->ActionCanvas()));
     EXPECT_LT(kids.indexOf(p->ActionCanvas()), kids.indexOf(p->DataField()));
-    EXPECT_EQ(p->FKLabel1()->text(), "Table:");
-    EXPECT_EQ(p->FKLabel4()->text(), "Actions:");
+    EXPECT_EQ(p->FKTableLabel()->text(), "Table:");
+    EXPECT_EQ(p->FKActionsLabel()->text(), "Actions:");
     EXPECT_EQ(p->FKEnableCheckBox()->text(), "Enable Foreign Key");
     EXPECT_FALSE(p->FKEnableCheckBox()->isChecked());
     EXPECT_EQ(p->UpdateButton()->text(), "Update");

@@ -9,8 +9,8 @@ static GalleryRegistration mainToolbarPages("MainToolbar", [] {
         {"data_pushed", QSize(720, 64),
          [](QWidget* host) {
              auto* bar = new MainToolbar(host);
-             bar->DesignTB->setPushed(false);
-             bar->ManageTB->setPushed(true);
+             bar->DesignButton->setPushed(false);
+             bar->DataButton->setPushed(true);
              return bar;
          }},
     };

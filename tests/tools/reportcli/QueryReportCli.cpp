@@ -1,12 +1,51 @@
 #include "QueryReportCli.h"
 
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <cstdio>
 
 #include "RenderPageGroups.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLite3Database.h"
 #include "printing/QueryReport.h"
 #include "report/pages/ReportPage.h"
+
+namespace {
+
+// The size of --font: whole points above nought, as the print window offers them; anything
+// else is refused with the reason, never taken as some other size.
+bool queryFontPoints(const QString& text, int& points) {
+    bool whole = false;
+    const int read = text.trimmed().toInt(&whole);
+    if (whole && read > 0) {
+        points = read;
+        return true;
+    }
+    std::fprintf(stderr, "reportcli: the font size must be a whole number of points above 0, not \"%s\"\n",
+                 qPrintable(text));
+    return false;
+}
+
+// A family of no name is misuse: the PDF and the screen would each take a face of their own.
+bool queryFontFamily(const QString& family) {
+    if (!family.trimmed().isEmpty()) return true;
+    std::fprintf(stderr, "reportcli: the font family must be named\n");
+    return false;
+}
+
+// A family that is not installed prints in the one Qt takes instead: said, with that family.
+// A family the program serves by another (Arial by Liberation Sans) is served as intended.
+void queryNoteFamily(const QString& family) {
+    if (QFontDatabase::hasFamily(family)) return;
+    for (const QString& substitute : QFont::substitutes(family))
+        if (QFontDatabase::hasFamily(substitute)) return;
+    std::fprintf(stderr, "reportcli: the font family \"%s\" is not installed; the report is printed in %s\n",
+                 qPrintable(family), qPrintable(QFontInfo(QFont(family)).family()));
+}
+
+}  // namespace
 
 namespace QueryReportCli {
 
@@ -29,7 +68,8 @@ int run(const QStringList& args) {
         else if (a == "--font" && i + 2 < args.size()) {
             options->options.changeFont = true;
             options->options.fontFamily = args[++i];
-            options->options.fontPoints = args[++i].toInt();
+            if (!queryFontFamily(options->options.fontFamily)) return 2;
+            if (!queryFontPoints(args[++i], options->options.fontPoints)) return 2;
         } else if (a == "--key" && i + 1 < args.size()) key = args[++i];
         else if (!a.startsWith("--") && png.isEmpty()) png = a;
         else return 2;
@@ -46,6 +86,7 @@ int run(const QStringList& args) {
         return 1;
     }
     options->options.db = db.get();
+    if (options->options.changeFont) queryNoteFamily(options->options.fontFamily);
     QueryReport report(sql, QFileInfo(file).completeBaseName(), options);
     const ReportOutcome built = report.Execute();
     if (!built.isDone()) {
@@ -68,6 +109,11 @@ int run(const QStringList& args) {
     // Characters drawn as boxes and fonts replaced are told, as the window's message tells them.
     if (!saved.message.isEmpty()) std::fprintf(stderr, "reportcli: %s\n", qPrintable(saved.message));
     if (!png.isEmpty()) {
+        // The picture is a file the user named as the PDF is: never the database read.
+        if (const QString refusal = OpenDatabases::WriteRefusal(png); !refusal.isEmpty()) {
+            std::fprintf(stderr, "reportcli: %s\n", qPrintable(refusal));
+            return 1;
+        }
         QString error;
         const auto page = report.Page_Get(1);
         if (!page || !RenderPageGroups::writePng(*page, png, 144, false, &error)) {

@@ -1,5 +1,5 @@
 #pragma once
-// ControlsExtension: helpers for the list boxes whose column 0 is a check box and column 1
+// CheckListAndPopup: helpers for the list boxes whose column 0 is a check box and column 1
 // the item's text (a QTableWidget here), and for selecting a pop-up menu's row by its text
 // (a QComboBox). No state is kept.
 
@@ -9,7 +9,7 @@
 class QComboBox;
 class QTableWidget;
 
-namespace ControlsExtension {
+namespace CheckListAndPopup {
 
 // Appends the column-1 text of every checked row, first to last; the list is not emptied.
 void GetSelected(const QTableWidget& list, QStringList& texts);
@@ -19,4 +19,4 @@ int NumChecked(const QTableWidget& list);
 // selects defaultRow when that is a row; no match selects defaultRow (-1 clears).
 void SetText(QComboBox& popup, const QString& text, int defaultRow);
 
-}  // namespace ControlsExtension
+}  // namespace CheckListAndPopup

@@ -1,9 +1,9 @@
-#include "schema/ControlsExtension.h"
+#include "schema/CheckListAndPopup.h"
 
 #include <QComboBox>
 #include <QTableWidget>
 
-namespace ControlsExtension {
+namespace CheckListAndPopup {
 
 namespace {
 bool checked(const QTableWidget& list, int row) {
@@ -42,4 +42,4 @@ void SetText(QComboBox& popup, const QString& text, int defaultRow) {
     popup.setCurrentIndex(defaultRow);
 }
 
-}  // namespace ControlsExtension
+}  // namespace CheckListAndPopup

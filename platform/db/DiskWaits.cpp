@@ -1,0 +1,262 @@
+// Database files whose syncs and deletes are waited for aside (DiskWaits.h). The engine's
+// file object holds a WaitingFile, then the system VFS's own file object, to which every
+// method goes on.
+
+#include "platform/db/DiskWaits.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace {
+
+struct WaitingFile {
+    sqlite3_file base;  // first: SQLite sees this
+    sqlite3_file* real = nullptr;
+    DiskWaits::Hooks hooks;
+};
+
+static_assert(sizeof(WaitingFile) <= DiskWaits::kOwnBytes);
+
+WaitingFile& waiting(sqlite3_file* f) { return *reinterpret_cast<WaitingFile*>(f); }
+sqlite3_file* realOf(sqlite3_file* f) { return waiting(f).real; }
+const sqlite3_io_methods& methodsOf(sqlite3_file* f) { return *realOf(f)->pMethods; }
+
+// A wait for the disk: a call of the system VFS, run where the worker says.
+struct Job {
+    int (*run)(void* arg) = nullptr;
+    void* arg = nullptr;
+};
+
+// The worker of one thread that waits for the disk: started at the thread's first such
+// wait, ended with the thread. One job at a time; the asking thread calls the hook while it
+// waits. A commit syncs two or three times in a row and a fast disk answers within
+// microseconds, so each side looks for the other's word for a moment (kSpin) before it
+// sleeps: the hand-over then costs about what the call costs, not two wake-ups of a
+// sleeping thread.
+class Aside {
+public:
+    Aside() = default;
+    Aside(const Aside&) = delete;
+    Aside& operator=(const Aside&) = delete;
+    ~Aside() {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mQuit = true;
+        }
+        mWake.notify_one();
+        if (mThread.joinable()) mThread.join();
+    }
+
+    int run(Job job, const DiskWaits::Hooks& hooks) {
+        if (mBusy || !watched(hooks) || !started()) return job.run(job.arg);
+        mBusy = true;
+        mDone = false;
+        mJob = job;
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mAsked = true;
+        }
+        mWake.notify_one();
+        if (!spinUntil([this] { return mDone.load(); })) {
+            std::unique_lock<std::mutex> lock(mMutex);
+            const auto slice = std::chrono::milliseconds(DiskWaits::kSliceMilliseconds);
+            while (!mFinished.wait_for(lock, slice, [this] { return mDone.load(); })) {
+                lock.unlock();
+                callHook(hooks.hook);
+                lock.lock();
+            }
+        }
+        mBusy = false;
+        return mRc;
+    }
+
+private:
+    static constexpr std::chrono::microseconds kSpin{200};
+
+    // Looks for done() for a moment, giving way to other threads; whether it came.
+    template <typename Done>
+    static bool spinUntil(Done done) {
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    // No exception may cross the engine's C frames: a failing hook is passed over.
+    static bool watched(const DiskWaits::Hooks& hooks) {
+        try {
+            return hooks.watched && hooks.watched();
+        } catch (...) {
+            return false;
+        }
+    }
+    static void callHook(void (*hook)()) {
+        try {
+            if (hook) hook();
+        } catch (...) {
+        }
+    }
+    bool started() {
+        if (mThread.joinable()) return true;
+        try {
+            mThread = std::thread([this] { work(); });
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+    // Waits for the next job; false when the thread ends.
+    bool nextJob() {
+        spinUntil([this] { return mAsked.load() || mQuit.load(); });
+        std::unique_lock<std::mutex> lock(mMutex);
+        mWake.wait(lock, [this] { return mQuit || mAsked; });
+        mAsked = false;
+        return !mQuit;
+    }
+    void work() {
+        while (nextJob()) {
+            mRc = mJob.run(mJob.arg);
+            {
+                const std::lock_guard<std::mutex> lock(mMutex);
+                mDone = true;
+            }
+            mFinished.notify_one();
+        }
+    }
+
+    std::thread mThread;
+    std::mutex mMutex;
+    std::condition_variable mWake, mFinished;
+    std::atomic<bool> mAsked{false};  // a job waits for the worker
+    std::atomic<bool> mDone{false};
+    std::atomic<bool> mQuit{false};
+    Job mJob;             // written before mAsked, read after it
+    int mRc = SQLITE_OK;  // written before mDone, read after it
+    bool mBusy = false;   // the owning thread waits for a job (read by that thread only)
+};
+
+Aside& aside() {
+    thread_local Aside worker;
+    return worker;
+}
+
+// ---- the methods: the system's, the sync aside -----------------------------------------------
+
+int waitingClose(sqlite3_file* f) {
+    sqlite3_file* real = realOf(f);
+    const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    f->pMethods = nullptr;
+    return rc;
+}
+int waitingRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+    return methodsOf(f).xRead(realOf(f), buffer, amount, offset);
+}
+int waitingWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+    return methodsOf(f).xWrite(realOf(f), buffer, amount, offset);
+}
+int waitingTruncate(sqlite3_file* f, sqlite3_int64 size) { return methodsOf(f).xTruncate(realOf(f), size); }
+struct SyncCall {
+    sqlite3_file* file;
+    int flags;
+};
+int runSync(void* arg) {
+    auto* call = static_cast<SyncCall*>(arg);
+    return call->file->pMethods->xSync(call->file, call->flags);
+}
+int waitingSync(sqlite3_file* f, int flags) {
+    SyncCall call{realOf(f), flags};
+    return aside().run({&runSync, &call}, waiting(f).hooks);
+}
+int waitingFileSize(sqlite3_file* f, sqlite3_int64* size) { return methodsOf(f).xFileSize(realOf(f), size); }
+int waitingLock(sqlite3_file* f, int level) { return methodsOf(f).xLock(realOf(f), level); }
+int waitingUnlock(sqlite3_file* f, int level) { return methodsOf(f).xUnlock(realOf(f), level); }
+int waitingCheckReservedLock(sqlite3_file* f, int* out) { return methodsOf(f).xCheckReservedLock(realOf(f), out); }
+int waitingFileControl(sqlite3_file* f, int op, void* arg) { return methodsOf(f).xFileControl(realOf(f), op, arg); }
+int waitingSectorSize(sqlite3_file* f) { return methodsOf(f).xSectorSize(realOf(f)); }
+int waitingDeviceCharacteristics(sqlite3_file* f) { return methodsOf(f).xDeviceCharacteristics(realOf(f)); }
+int waitingShmMap(sqlite3_file* f, int page, int pageSize, int extend, void volatile** out) {
+    return methodsOf(f).xShmMap(realOf(f), page, pageSize, extend, out);
+}
+int waitingShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return methodsOf(f).xShmLock(realOf(f), offset, n, flags);
+}
+void waitingShmBarrier(sqlite3_file* f) { methodsOf(f).xShmBarrier(realOf(f)); }
+int waitingShmUnmap(sqlite3_file* f, int deleteFlag) { return methodsOf(f).xShmUnmap(realOf(f), deleteFlag); }
+int waitingFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+    return methodsOf(f).xFetch(realOf(f), offset, amount, out);
+}
+int waitingUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+    return methodsOf(f).xUnfetch(realOf(f), offset, page);
+}
+
+// The methods of the system's file's version (1 to 3): shared memory and memory maps only
+// where the system offers them, so the engine chooses as it would without this layer.
+constexpr sqlite3_io_methods methodsOfVersion(int version) {
+    return {version,
+            waitingClose,
+            waitingRead,
+            waitingWrite,
+            waitingTruncate,
+            waitingSync,
+            waitingFileSize,
+            waitingLock,
+            waitingUnlock,
+            waitingCheckReservedLock,
+            waitingFileControl,
+            waitingSectorSize,
+            waitingDeviceCharacteristics,
+            version >= 2 ? waitingShmMap : nullptr,
+            version >= 2 ? waitingShmLock : nullptr,
+            version >= 2 ? waitingShmBarrier : nullptr,
+            version >= 2 ? waitingShmUnmap : nullptr,
+            version >= 3 ? waitingFetch : nullptr,
+            version >= 3 ? waitingUnfetch : nullptr};
+}
+
+const sqlite3_io_methods kMethods[3] = {methodsOfVersion(1), methodsOfVersion(2), methodsOfVersion(3)};
+
+struct DeleteCall {
+    sqlite3_vfs* vfs;
+    const char* name;
+    int syncDir;
+};
+int runDelete(void* arg) {
+    auto* call = static_cast<DeleteCall*>(arg);
+    return call->vfs->xDelete(call->vfs, call->name, call->syncDir);
+}
+
+}  // namespace
+
+namespace DiskWaits {
+
+int remove(sqlite3_vfs* real, const char* name, int syncDir, Hooks hooks) {
+    DeleteCall call{real, name, syncDir};
+    return aside().run({&runDelete, &call}, hooks);
+}
+
+int open(sqlite3_vfs* real, const char* name, sqlite3_file* file, int flags, int* outFlags, std::size_t headerBytes,
+         Hooks hooks) {
+    auto* w = new (file) WaitingFile;  // lives in the engine's allocation; nothing to end
+    w->base.pMethods = nullptr;
+    w->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + headerBytes);
+    w->real->pMethods = nullptr;
+    w->hooks = hooks;
+    const int rc = real->xOpen(real, name, w->real, flags, outFlags);
+    if (rc != SQLITE_OK || !w->real->pMethods) {
+        if (w->real->pMethods) w->real->pMethods->xClose(w->real);
+        file->pMethods = nullptr;
+        return rc == SQLITE_OK ? SQLITE_CANTOPEN : rc;
+    }
+    file->pMethods = &kMethods[std::clamp(w->real->pMethods->iVersion, 1, 3) - 1];
+    return SQLITE_OK;
+}
+
+}  // namespace DiskWaits
