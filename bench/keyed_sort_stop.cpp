@@ -53,7 +53,6 @@ constexpr char kQuery[] = "SELECT * FROM t ORDER BY note";
 const DatabaseKey kKey{QStringLiteral("bench key"), false, QString()};
 // Where Escape comes, as fractions of the unstopped run's time to its first rows.
 constexpr double kStopPoints[] = {0.1, 0.25, 0.4, 0.55, 0.7, 0.85};
-constexpr double kLongestWaitSeconds = 600;  // a run that never ends ends the benchmark
 
 // The error box the stopped run shows, answered in code; when it was asked.
 class TimedUi : public TestUiService {
@@ -92,25 +91,10 @@ struct Fixture : MainWindowBench {
         SQLite3CipherDatabase db(file);
         db.SetEncryptionKey(kKey);
         db.CreateDatabaseFile();
-        db.SQLExecute(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
-                                     "CREATE TABLE t(id INTEGER PRIMARY KEY, note TEXT, price REAL);"
-                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                                     " INSERT INTO t SELECT i, hex(randomblob(8)), (abs(random()) % 10000000) / 100.0"
-                                     " FROM n;")
-                          .arg(kRows));
-        if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
+        fillNotes(db, kRows);
     }
 
     SQLPage& page() const { return window->sqlPage(); }
-
-    static void runUntil(const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > kLongestWaitSeconds * 1000) qFatal("the page did not get there");
-            QApplication::processEvents();
-        }
-    }
 
     // The page at rest: while it reads, the window holds keys back.
     void settle() {

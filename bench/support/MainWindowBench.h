@@ -6,6 +6,7 @@
 // program's own, so the window opens and closes as it does for users.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
@@ -62,6 +63,28 @@ struct MainWindowBench {
     void keep(const std::string& name, double seconds) {
         auto it = best.find(name);
         if (it == best.end() || seconds < it->second) best[name] = seconds;
+    }
+    // Fills db's file with t(id INTEGER PRIMARY KEY, note TEXT, price REAL) of rows rows, each
+    // note 16 random hex digits: a table whose order by note no index gives.
+    static void fillNotes(SQLiteConnection& db, long long rows) {
+        db.SQLExecute(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+                                     "CREATE TABLE t(id INTEGER PRIMARY KEY, note TEXT, price REAL);"
+                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                                     " INSERT INTO t SELECT i, hex(randomblob(8)), (abs(random()) % 10000000) / 100.0"
+                                     " FROM n;")
+                          .arg(rows));
+        if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
+    }
+    // Runs the event loop until done answers true; the seconds it took. A wait past
+    // limitSeconds (a move that never shows) ends the run.
+    static double runUntil(const std::function<bool()>& done, double limitSeconds = 1200) {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > limitSeconds * 1000) qFatal("the page did not get there");
+            QApplication::processEvents();
+        }
+        return t.nsecsElapsed() / 1e9;
     }
     // Paints the grid's visible rows, as the screen would.
     static void paint(InfiniteListBox* grid) {
