@@ -17,8 +17,9 @@
 //
 // BM_EncryptionAdd_AgainstExport: Database > Encryption > Add (SQLCipher) of the file
 // within kEncryptionGoal of the engine's bare export of the same file into a keyed one
-// (kSmallEncryptionGoal for the 1,000,000 rows), both in each round, with the window
-// answering throughout: the event loop never pauses longer than kEncryptionPauseGoal.
+// (kSmallEncryptionGoal for the 1,000,000 rows), both in each round by turns and judged on
+// the median of the rounds' ratios, with the window answering throughout: the event loop
+// never pauses longer than kEncryptionPauseGoal.
 //
 // The cases named large do the same on a plain file of two tables of kLargeRows rows (some
 // 400 MB, made when the first of them runs: filter them out with --benchmark_filter for a
@@ -35,6 +36,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sys/resource.h>
 #include <vector>
@@ -256,22 +258,26 @@ void dumpGoals() {
 }
 
 // Database > Encryption > Add (SQLCipher) of the plain file against the engine's export of
-// the same file into a keyed file, both in each round: the export is the one step the
-// change cannot do without; the rest is its reading, its check of the copy, its swap and
-// its reopening. The event loop is watched while the command runs.
+// the same file into a keyed file, both in each round, each on a fresh copy of the file, by
+// turns (the export first in one round, the change first in the next): the export is the one
+// step the change cannot do without; the rest is its reading, its check of the copy, its swap
+// and its reopening. The goal is judged on the median of the rounds' ratios: the two sides of
+// a round share the machine's load of the moment, which swings the single figures. The event
+// loop is watched while the command runs.
 struct EncryptionRounds {
-    std::vector<double> add;
-    std::vector<double> exportOnly;
+    Goals::ByTurns byTurns;  // the export, the change
     double longestPause = -1;
 };
 std::map<std::string, EncryptionRounds> gEncryption;
 // The change reads the file, exports it, checks the copy table by table on a few threads
-// and reopens it: 1.65x the export on the large file on two cores at a load average of 2
-// (1.6-2.1x with one quick_check of the whole file beside the counts, 2.1-2.7x before
-// that, with the counts after it). On the small one the
-// costs that do not grow with the file weigh more: two derivations of the key beyond the
-// export's one (the check's, the reopened file's, 0.1 to 0.15 s each), the notes of the
-// temporaries, the rename: 1.87x at 4, 1.43-2.08x at 8 to 30 (2.0-2.6x before).
+// and reopens it; on the small file the costs that do not grow with the file weigh more: two
+// derivations of the key beyond the export's one (the check's, the reopened file's, 0.1 to
+// 0.15 s each), the notes of the temporaries, the rename. Judged on the ratio of the medians
+// of 3 rounds, one run read anything from 1.4x to 2.5x. Single rounds swing as much (small:
+// 1.53-2.84x, large: 1.10-1.85x), while the median of the rounds' ratios read 2.01x, 2.19x and
+// 2.24x (small, 15 rounds) and 1.32x, 1.48x and 1.33x (large, 5 rounds) over three runs at
+// load averages of 3 to 8. A change that exports twice reads 2.64-2.85x (small) and 2.28-2.35x
+// (large).
 constexpr double kEncryptionGoal = 2;
 constexpr double kSmallEncryptionGoal = 2.5;
 // The key's derivations (the keyed file's first read, the copy's first write, the reopened
@@ -295,35 +301,48 @@ bool bareExport(const QString& file, const QString& exported) {
     return !db.Error();
 }
 
+// One side of a round: the seconds it took.
+double timed(const std::function<bool()>& side, benchmark::State& state, const char* failure) {
+    const auto t0 = Clock::now();
+    if (!side()) state.SkipWithError(failure);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
 void BM_EncryptionAdd_AgainstExport(benchmark::State& state, Source source) {
-    const QString file = gFiles->dir.filePath("encrypt.db");
+    const QString forAdd = gFiles->dir.filePath("encrypt.db");
+    const QString forExport = gFiles->dir.filePath("export-source.db");
     const QString exported = gFiles->dir.filePath("exported.db");
     const QString& original = source == Source::Large ? gFiles->largeFile() : gFiles->source;
     EncryptionRounds& rounds = gEncryption[source == Source::Large ? kLargeName : "plain"];
     for (auto _ : state) {
-        QFile::remove(file);
-        QFile::remove(exported);
-        if (!QFile::copy(original, file)) state.SkipWithError("the file could not be copied");
-        const auto t0 = Clock::now();
-        if (!bareExport(file, exported)) state.SkipWithError("the engine's export failed");
-        const auto t1 = Clock::now();
-        auto db = std::make_unique<SQLite3CipherDatabase>(file);
-        if (!db->Connect()) state.SkipWithError("the file does not open");
-        BenchHost host(std::move(db));
+        for (const QString& f : {forAdd, forExport, exported}) QFile::remove(f);
+        if (!QFile::copy(original, forAdd) || !QFile::copy(original, forExport))
+            state.SkipWithError("the file could not be copied");
         EventLoopWatch pauses;
-        pauses.start();
-        const bool added = Encryption::DoChangeEncryption(host, kBenchKey.key, "sqlcipher", false, Encryption::kAdd);
-        pauses.stop();
-        const auto t2 = Clock::now();
-        if (!added) state.SkipWithError("Encryption > Add failed");
-        rounds.exportOnly.push_back(std::chrono::duration<double>(t1 - t0).count());
-        rounds.add.push_back(std::chrono::duration<double>(t2 - t1).count());
+        const auto exportSide = [&] { return bareExport(forExport, exported); };
+        const auto addSide = [&] {
+            auto db = std::make_unique<SQLite3CipherDatabase>(forAdd);
+            if (!db->Connect()) return false;
+            BenchHost host(std::move(db));
+            pauses.start();
+            const bool added = Encryption::DoChangeEncryption(host, kBenchKey.key, "sqlcipher", false, Encryption::kAdd);
+            pauses.stop();
+            return added;
+        };
+        // By turns: the export first in the even rounds, the change first in the odd ones.
+        const bool exportFirst = rounds.byTurns.ratios.size() % 2 == 0;
+        double exportSeconds = 0;
+        if (exportFirst) exportSeconds = timed(exportSide, state, "the engine's export failed");
+        const double addSeconds = timed(addSide, state, "Encryption > Add failed");
+        if (!exportFirst) exportSeconds = timed(exportSide, state, "the engine's export failed");
+        rounds.byTurns.add(exportSeconds, addSeconds);
         rounds.longestPause = std::max(rounds.longestPause, pauses.longest());
-        std::printf("Encryption > Add %.3f s, the engine's export %.3f s, the longest pause %.3f s\n", rounds.add.back(),
-                    rounds.exportOnly.back(), pauses.longest());
-        state.SetIterationTime(rounds.add.back());
+        std::printf("Encryption > Add %.3f s, the engine's export %.3f s (%s first): %.2fx, the longest pause %.3f s\n",
+                    addSeconds, exportSeconds, exportFirst ? "export" : "change", rounds.byTurns.ratios.back(),
+                    pauses.longest());
+        state.SetIterationTime(addSeconds);
     }
-    state.counters["export_ms"] = median(rounds.exportOnly) * 1000.0;
+    state.counters["export_ms"] = median(rounds.byTurns.baseline) * 1000.0;
     state.counters["longest_pause_ms"] = rounds.longestPause * 1000.0;
 }
 
@@ -373,10 +392,9 @@ void encryptionGoals() {
         Goals::notMeasured("Encryption > Add: the longest pause of the event loop");
     }
     for (const auto& [name, rounds] : gEncryption) {
-        Goals::atMost("Encryption > Add / the engine's export of the same file, " + name + " file (medians of " +
-                          std::to_string(rounds.add.size()) + " rounds)",
-                      median(rounds.add) / std::max(1e-9, median(rounds.exportOnly)),
-                      name == kLargeName ? kEncryptionGoal : kSmallEncryptionGoal, "x");
+        Goals::atMost("Encryption > Add / the engine's export of the same file, " + name + " file (median of " +
+                          std::to_string(rounds.byTurns.ratios.size()) + " rounds' ratios, by turns)",
+                      rounds.byTurns.ratio(), name == kLargeName ? kEncryptionGoal : kSmallEncryptionGoal, "x");
         Goals::atMost("Encryption > Add of the " + name + " file: the longest pause of the event loop",
                       rounds.longestPause, kEncryptionPauseGoal, "s");
     }
@@ -423,8 +441,8 @@ void BM_Import_ImportSQL(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, plain, Source::Plain)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, keyed, Source::Keyed)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Dump_AgainstVacuumInto, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_EncryptionAdd_AgainstExport, plain, Source::Plain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK_CAPTURE(BM_EncryptionAdd_AgainstExport, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(BM_EncryptionAdd_AgainstExport, plain, Source::Plain)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
+BENCHMARK_CAPTURE(BM_EncryptionAdd_AgainstExport, large, Source::Large)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_EncryptionChangeRemove_Pauses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_Sqlite3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import_ImportSQL)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -118,13 +118,7 @@ struct Fixture : MainWindowBench {
     static void makeTable(const QString& file) {
         SQLite3Database db(file);
         db.CreateDatabaseFile();
-        db.SQLExecute(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
-                                     "CREATE TABLE t(id INTEGER PRIMARY KEY, note TEXT, price REAL);"
-                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                                     " INSERT INTO t SELECT i, hex(randomblob(8)), (abs(random()) % 10000000) / 100.0"
-                                     " FROM n;")
-                          .arg(kRows));
-        if (db.Error()) qFatal("bench table: %s", qPrintable(db.ErrorMessage()));
+        fillNotes(db, kRows);
     }
 
     SQLPage& page() const { return window->sqlPage(); }
@@ -134,7 +128,6 @@ struct Fixture : MainWindowBench {
         const std::optional<DatabaseField> field = q && q->rs ? q->rs->HeldField(row + 1, kNoteColumn + 1) : std::nullopt;
         return field ? field->StringValue() : QString();
     }
-    // Runs the event loop until done answers true; the seconds it took.
     // Runs the event loop (the screen painting) for milliseconds, waiting for events as the
     // program's loop does, so that the processor time counts only the work they bring.
     static void runFor(int milliseconds) {
@@ -151,15 +144,8 @@ struct Fixture : MainWindowBench {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
-    static double runUntil(const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > kLongestWaitSeconds * 1000) qFatal("the page did not get there");
-            QApplication::processEvents();
-        }
-        return t.nsecsElapsed() / 1e9;
-    }
+    // Runs the event loop until done answers true; the seconds it took.
+    static double runUntil(const std::function<bool()>& done) { return MainWindowBench::runUntil(done, kLongestWaitSeconds); }
     // Moves the grid to row and runs the event loop (the screen painting) until the row's
     // cells show.
     double moveTo(qint64 row) {

@@ -229,8 +229,8 @@ private:
 // connection back its limits. Everything runs on the user-interface thread.
 //
 // ValuesOnly leaves the heap alone: for the row ids of a table in the order of a column, a
-// sort whose rows are each within the value limit, which a keyed file's connection keeps in
-// memory (SortStorage in SQLiteHandle.h) and may rightly need more for.
+// sort whose rows are each within the value limit, which a connection keeping its temporary
+// storage in memory (temp_store; SortStorage in SQLiteHandle.h) holds whole: it may need more.
 class ReadBudget {
 public:
     static constexpr long long kValueBytes = 128LL * 1024 * 1024;

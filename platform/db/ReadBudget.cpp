@@ -6,13 +6,13 @@
 // stay in the engine until the next step, however many columns it has, and a sort the
 // connection keeps in memory holds every row it sorts. It is set kHeapBytes above what the
 // connection's account held when its outermost heap budget began. A connection that keeps
-// its sorts in memory (a keyed file's: SortStorage in SQLiteHandle.h) gets more on top:
-// kSortShare times what its databases hold, since its sort of an ordinary table of its own
-// holds about that much (one and a half to two times a table's size in the file). The
-// account counts only what this connection's statements take: another connection's work,
-// another window's, run meanwhile or from inside this connection's progress handler, is
-// never counted to it nor refused for it. The end gives the length limit back and lifts
-// the heap bound.
+// its sorts in memory (one whose temporary files cannot be sealed: SortStorage in
+// SQLiteHandle.h) gets more on top: kSortShare times what its databases hold, since its sort
+// of an ordinary table of its own holds about that much (one and a half to two times a
+// table's size in the file). The account counts only what this connection's statements
+// take: another connection's work, another window's, run meanwhile or from inside this
+// connection's progress handler, is never counted to it nor refused for it. The end gives
+// the length limit back and lifts the heap bound.
 
 #include "platform/db/SQLite3Database.h"
 

@@ -167,8 +167,8 @@ public:
     // connection. It stays set across Close and Connect. Always true. Work inside one step
     // (a large sort's runs sorted, written and merged) asks it too, about every
     // kIoProgressMilliseconds while it reads or writes its temporary files or sorts the
-    // records it holds in memory on this thread; true then interrupts the statement at its
-    // next step.
+    // records it holds in memory on this thread; true then interrupts the statement, which
+    // ends at its next step, or where it is in a sort of records held in memory.
     static constexpr int kIoProgressMilliseconds = 5;
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
     // While stop is set, it is asked before each statement of a text (SQLExecute, SQLSelect):
@@ -231,8 +231,6 @@ protected:
     static void holdKey() { CoreDumps::keyEntered(); }
 
 private:
-    QStringList temporaryObjects();
-    void spillWhenNothingKeyed();
     void noteTypedKey(sqlite3_stmt* st);
     // Under a guard with a rollbackRefusal: whether st can roll back the whole transaction, on
     // a conflict or by a trigger's RAISE (TransactionGuard.h). Read from the program the

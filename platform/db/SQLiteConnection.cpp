@@ -145,7 +145,7 @@ bool SQLiteConnection::open(int flags) {
     // The engine's memory is counted per connection from its start (EngineMemory.h), and
     // temporary files are sealed before any connection can write one (TempFileSeal.h).
     EngineMemory::install();
-    TempFileSeal::install();
+    const bool sealed = TempFileSeal::install();
     TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress, &SQLiteConnection::ioWatched);
     // The engine's sort of the records it holds in memory reads no file: it asks on its own.
     tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
@@ -158,7 +158,6 @@ bool SQLiteConnection::open(int flags) {
         return false;
     }
     mHandle = std::make_shared<SQLiteHandle>(db);
-    mHandle->keyedMain = keyedByName;
     const auto closeFailed = [this] {
         const int code = ErrorCode();
         const QString message = ErrorMessage();
@@ -188,8 +187,8 @@ bool SQLiteConnection::open(int flags) {
         fail(installed);
         return closeFailed();
     }
-    // Before the trace, which would show it; SetKey takes it back for a keyed file.
-    SortStorage::spillToFiles(*mHandle, !keyedByName);
+    // Before the trace, which would show it.
+    SortStorage::spillWhereSealed(*mHandle, sealed);
     installTrace();
     installProgressHandler();
     installBusyHandler();

@@ -29,7 +29,6 @@
 #include "platform/db/SqlValue.h"
 
 #include <QString>
-#include <QStringList>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -69,10 +68,6 @@ public:
     SQLiteAuthorizer authorizer;
     // Large sorts spill to temporary files (SortStorage below); the build's default is no.
     bool spillsToFiles = false;
-    // The main database has a key, and the schemas (lower case) of the keyed files
-    // attached: while there is one, sorts stay in memory.
-    bool keyedMain = false;
-    QStringList keyedSchemas;
     // ReadBudgets alive on this connection, and the length limit the outermost one lowered;
     // those of them that bound the heap (ReadBudget.cpp).
     int readBudgets = 0;
@@ -231,25 +226,19 @@ inline bool changesStructure(sqlite3_stmt* st) {
 // Where a connection's large sorts go. The engine is built to keep temporary data in memory
 // (SQLCipher's advice: its temporary files are not encrypted). Kept in memory, though, a
 // sort never spills: every row of a large ORDER BY becomes an allocation of its own on one
-// long list, several times slower than the sorter's runs in temporary files and holding the
-// whole sort in memory (10 million rows: 36 s and 300 MB against 7 s and a few MB). A file
-// without a key holds nothing those runs could give away, so its connection spills as
-// SQLite's own tool does; a keyed connection, or one that attached a keyed file, keeps the
-// build's default. The engine drops the connection's temporary tables when the setting
-// changes, so callers change it only while there are none (the setting itself reads no
-// schema, so it may come before a key).
+// long list, sorted at once inside one step of the statement, several times slower than the
+// sorter's runs in temporary files and holding the whole sort in memory (10 million rows:
+// 36 s and 300 MB against 7 s and a few MB). Every temporary file the engine writes is
+// sealed (TempFileSeal.h), so no byte of a keyed file's rows reaches the disk through one:
+// every connection spills, keyed or not, whatever it attaches, as SQLite's own tool does.
+// Only where the seal is not in place does the connection keep the build's default.
 namespace SortStorage {
 
-// Changing the setting drops the connection's temporary tables; the engine refuses it
-// inside a transaction. True when the connection now has the setting asked for.
-inline bool spillToFiles(SQLiteHandle& handle, bool on) {
-    if (!handle.db()) return false;
-    if (handle.spillsToFiles == on) return true;
-    if (sqlite3_exec(handle.db(), on ? "PRAGMA temp_store = FILE;" : "PRAGMA temp_store = MEMORY;", nullptr, nullptr,
-                     nullptr) != SQLITE_OK)
-        return false;
-    handle.spillsToFiles = on;
-    return true;
+// As the connection opens, before any temporary table can exist (the engine drops them when
+// the setting changes) and before any key (the setting reads no schema).
+inline void spillWhereSealed(SQLiteHandle& handle, bool sealed) {
+    handle.spillsToFiles = handle.db() && sealed &&
+                           sqlite3_exec(handle.db(), "PRAGMA temp_store = FILE;", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace SortStorage

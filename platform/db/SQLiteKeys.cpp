@@ -16,9 +16,6 @@ bool SQLiteConnection::SetKey(const DatabaseKey& key) {
     auto bytes = keyBytes(key, &why);
     if (!bytes) return failMisuse(why);
     holdKey();
-    // Before the key: a keyed file's sorts stay in memory (SQLiteHandle.h).
-    SortStorage::spillToFiles(*mHandle, false);
-    mHandle->keyedMain = true;
     const int rc = sqlite3_key_v2(mHandle->db(), "main", bytes->constData(), int(bytes->size()));
     wipe(*bytes);
     if (rc != SQLITE_OK) return fail(rc);
@@ -60,64 +57,14 @@ bool SQLiteConnection::AttachDatabase(const QString& file, const QString& schema
                                                   : keyBytes(key, &why);
     if (!bytes) return failMisuse(why);
     holdKey();
-    // The sorts of a keyed file's rows must stay in memory: the engine's temporary files
-    // are not encrypted. Switching drops the temporary tables, so it waits for none. What
-    // that looks up and sets is the program's own, out of the log; the ATTACH is the user's.
-    const bool switched = mHandle->spillsToFiles;
-    if (switched) {
-        const ConnectionLogPause own(*this);
-        const QStringList temp = temporaryObjects();
-        if (!temp.isEmpty() || Error()) {
-            wipe(*bytes);
-            if (Error()) return false;
-            return failMisuse(QStringLiteral("The encrypted file cannot be attached while temporary tables or views "
-                                             "are open (%1): sorting its rows would write them unencrypted to "
-                                             "temporary files, and keeping those sorts in memory would drop the "
-                                             "temporary tables. Close or drop the temporary tables first, then "
-                                             "attach the file again.")
-                                  .arg(temp.join(QStringLiteral(", "))));
-        }
-        if (!SortStorage::spillToFiles(*mHandle, false)) {
-            wipe(*bytes);
-            return fail(sqlite3_errcode(mHandle->db()));
-        }
-    }
     const bool ok = runAll(QStringLiteral("ATTACH DATABASE ? AS ? KEY ?;"),
                            {SqlValue(file), SqlValue(schemaName), SqlValue::blob(*bytes)}, nullptr);
     wipe(*bytes);
-    if (ok) mHandle->keyedSchemas << schemaName.toLower();
-    else if (switched) spillWhenNothingKeyed();
     return ok;
 }
 
 bool SQLiteConnection::DetachDatabase(const QString& schemaName) {
-    if (!runAll(QStringLiteral("DETACH DATABASE ?;"), {SqlValue(schemaName)}, nullptr)) return false;
-    if (mHandle->keyedSchemas.removeAll(schemaName.toLower()) > 0) spillWhenNothingKeyed();
-    return true;
-}
-
-// The names of the connection's temporary tables, views, indexes and triggers.
-QStringList SQLiteConnection::temporaryObjects() {
-    QStringList names;
-    if (std::unique_ptr<RecordSet> rs = SQLSelect(QStringLiteral("SELECT name FROM temp.sqlite_master ORDER BY name;"))) {
-        for (; !rs->AfterLastRow(); rs->MoveNext()) names << rs->IdxField(1).StringValue();
-        rs->Close();  // the engine changes temp_store only while nothing reads
-    }
-    return names;
-}
-
-// Back to spilling sorts to files once no keyed file is left, when that drops nothing (the
-// program's own look and setting, out of the log).
-void SQLiteConnection::spillWhenNothingKeyed() {
-    if (mHandle->keyedMain || !mHandle->keyedSchemas.isEmpty() || mHandle->spillsToFiles) return;
-    const ConnectionLogPause own(*this);
-    const bool failed = Error();
-    const int code = ErrorCode();
-    const QString message = ErrorMessage();
-    if (temporaryObjects().isEmpty() && !Error()) SortStorage::spillToFiles(*mHandle, true);
-    // The caller's own outcome stands.
-    if (failed) setError(code, message);
-    else clearError();
+    return runAll(QStringLiteral("DETACH DATABASE ?;"), {SqlValue(schemaName)}, nullptr);
 }
 
 // ---- the two classes ------------------------------------------------------------------------

@@ -210,9 +210,9 @@ TEST(DatabaseKeys, TraceNeverShowsAKey) {
 
 }  // namespace
 
-// A large sort spills to temporary files on a file without a key, as SQLite's tool does,
-// instead of holding every row in memory; keyed connections keep their temporary data in
-// memory, since the sorter's files are not encrypted.
+// A large sort spills to temporary files, as SQLite's tool does, instead of holding every row
+// in memory: on a file without a key and on a keyed one alike, since every temporary file is
+// sealed (a keyed row's bytes never reach one in clear: HostileFileTest.cpp).
 namespace {
 
 QString sortTempStore(SQLiteConnection& db) {
@@ -222,7 +222,7 @@ QString sortTempStore(SQLiteConnection& db) {
 
 }  // namespace
 
-TEST(DatabaseKeys, SortsSpillToFilesOnlyWithoutAKey) {
+TEST(DatabaseKeys, SortsSpillToFilesWithAKeyAndWithout) {
     TestSupport::TempDir dir;
     const QString plain = dir.file("plain.db"), keyed = dir.file("keyed.db"), other = dir.file("other.db");
     ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(keyed, textKey("k")));
@@ -231,28 +231,39 @@ TEST(DatabaseKeys, SortsSpillToFilesOnlyWithoutAKey) {
         SQLite3Database db(plain);
         ASSERT_TRUE(db.CreateDatabaseFile());
         EXPECT_EQ(sortTempStore(db), "1") << "files";
-        // Attaching a keyed file keeps the sorts of its rows in memory too.
         ASSERT_TRUE(db.AttachDatabase(keyed, "k", textKey("k")));
-        EXPECT_NE(sortTempStore(db), "1");
+        EXPECT_EQ(sortTempStore(db), "1") << "a keyed file attached";
     }
     {
         SQLite3CipherDatabase db(keyed);
         db.SetEncryptionKey(textKey("k"));
         ASSERT_TRUE(db.Connect());
-        EXPECT_NE(sortTempStore(db), "1") << "a keyed file: memory";
+        EXPECT_EQ(sortTempStore(db), "1") << "a keyed file";
     }
     {
         SQLite3CipherDatabase db(other);
         ASSERT_TRUE(db.Connect());
         ASSERT_TRUE(db.SetKey(textKey("k")));
-        EXPECT_NE(sortTempStore(db), "1") << "keyed after it opened: memory";
+        EXPECT_EQ(sortTempStore(db), "1") << "keyed after it opened";
         EXPECT_EQ(db.SQLSelect("SELECT a FROM t;")->IdxField(1).StringValue(), "inside");
     }
 }
 
-TEST(DatabaseKeys, ALargeSortOnAPlainFileDoesNotHoldItsRowsInMemory) {
+// What a large sort holds in memory, on a plain and on a keyed file.
+struct LargeSortCase {
+    const char* name;
+    bool keyed;
+};
+
+class LargeSort : public testing::TestWithParam<LargeSortCase> {};
+
+TEST_P(LargeSort, DoesNotHoldItsRowsInMemory) {
     TestSupport::TempDir dir;
-    SQLite3Database db(dir.file("sort.db"));
+    std::unique_ptr<SQLiteConnection> connection;
+    if (GetParam().keyed) connection = std::make_unique<SQLite3CipherDatabase>(dir.file("sort.db"));
+    else connection = std::make_unique<SQLite3Database>(dir.file("sort.db"));
+    SQLiteConnection& db = *connection;
+    db.SetEncryptionKey(GetParam().keyed ? textKey("k") : DatabaseKey{});
     ASSERT_TRUE(db.CreateDatabaseFile());
     db.SQLExecute("CREATE TABLE t(a TEXT);"
                   "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200000)"
@@ -268,9 +279,13 @@ TEST(DatabaseKeys, ALargeSortOnAPlainFileDoesNotHoldItsRowsInMemory) {
     EXPECT_LT(peak - before, 12 * 1024 * 1024) << (peak - before) / 1024 << " KiB";
 }
 
-// With a keyed file attached, sorts stay in memory; the switch would drop the connection's
-// temporary tables, so while there are some the keyed file is not attached at all.
-TEST(DatabaseKeys, AttachingAKeyedFileKeepsSortsInMemoryOrIsRefused) {
+INSTANTIATE_TEST_SUITE_P(DatabaseKeys, LargeSort,
+                         testing::Values(LargeSortCase{"PlainFile", false}, LargeSortCase{"KeyedFile", true}),
+                         [](const testing::TestParamInfo<LargeSortCase>& info) { return std::string(info.param.name); });
+
+// Attaching a keyed file changes nothing of where the connection sorts, so its temporary
+// tables stay, and so does what it sorts into after the keyed files have gone.
+TEST(DatabaseKeys, AttachingAKeyedFileKeepsTheTemporaryTables) {
     TestSupport::TempDir dir;
     const QString plain = dir.file("plain.db"), keyed = dir.file("keyed.db"), second = dir.file("second.db");
     ASSERT_TRUE(makeKeyedFile<SQLite3CipherDatabase>(keyed, textKey("k")));
@@ -282,39 +297,22 @@ TEST(DatabaseKeys, AttachingAKeyedFileKeepsSortsInMemoryOrIsRefused) {
         return rs && !rs->AfterLastRow() ? rs->IdxField(1).StringValue() : QStringLiteral("?");
     };
     const auto attached = [&scalar] { return scalar("SELECT coalesce(group_concat(name), '-') FROM pragma_database_list WHERE seq > 1;"); };
-    ASSERT_EQ(sortTempStore(db), "1");
 
-    // A temporary table: refused, with why and what to do; nothing changed.
     db.SQLExecute("CREATE TEMP TABLE scratch(x); INSERT INTO scratch VALUES ('kept');");
     ASSERT_FALSE(db.Error());
-    EXPECT_FALSE(db.AttachDatabase(keyed, "k", textKey("k")));
-    EXPECT_TRUE(db.ErrorMessage().contains("temporary")) << db.ErrorMessage().toStdString();
-    EXPECT_TRUE(db.ErrorMessage().contains("scratch")) << db.ErrorMessage().toStdString();
-    EXPECT_TRUE(db.ErrorMessage().contains("drop the temporary tables first")) << db.ErrorMessage().toStdString();
-    EXPECT_EQ(sortTempStore(db), "1");
-    EXPECT_EQ(scalar("SELECT x FROM temp.scratch;"), "kept");
-    EXPECT_EQ(attached(), "-");
-
-    // Without one: attached, sorts in memory until the last keyed file goes.
-    db.SQLExecute("DROP TABLE temp.scratch;");
     ASSERT_TRUE(db.AttachDatabase(keyed, "k", textKey("k"))) << db.ErrorMessage().toStdString();
-    EXPECT_EQ(sortTempStore(db), "2");
     EXPECT_EQ(scalar("SELECT a FROM k.t;"), "inside");
+    EXPECT_EQ(scalar("SELECT x FROM temp.scratch;"), "kept");
     ASSERT_TRUE(db.AttachDatabase(second, "K2", textKey("k2")));
     ASSERT_TRUE(db.AttachDatabase(dir.file("more.db"), "more", DatabaseKey{}));
+    db.SQLExecute("CREATE TEMP TABLE later AS SELECT a FROM k.t;");
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
     ASSERT_TRUE(db.DetachDatabase("k"));
-    EXPECT_EQ(sortTempStore(db), "2") << "k2 is still attached";
     ASSERT_TRUE(db.DetachDatabase("k2"));
-    EXPECT_EQ(sortTempStore(db), "1");
     EXPECT_EQ(attached(), "more");
-
-    // A temporary table made while a keyed file is attached keeps memory after it goes.
-    ASSERT_TRUE(db.AttachDatabase(keyed, "k", textKey("k")));
-    db.SQLExecute("CREATE TEMP TABLE later(x); INSERT INTO later VALUES ('kept');");
-    ASSERT_TRUE(db.DetachDatabase("k"));
-    EXPECT_FALSE(db.Error());
-    EXPECT_EQ(sortTempStore(db), "2");
-    EXPECT_EQ(scalar("SELECT x FROM temp.later;"), "kept");
+    EXPECT_EQ(sortTempStore(db), "1");
+    EXPECT_EQ(scalar("SELECT x FROM temp.scratch;"), "kept");
+    EXPECT_EQ(scalar("SELECT a FROM temp.later;"), "inside");
 }
 
 // No core dump can carry a key: the process is not dumpable once a connection held one.

@@ -52,9 +52,68 @@ long long totalSize(const QList<QByteArray>& files) {
 
 }  // namespace
 
-// An ATTACH ... KEY typed on the SQL page (or run by a script) passes the program's own attach:
-// the sort of the keyed rows, and a temporary table made of them, still write nothing in clear.
-TEST(KeyedRows, NeverReachATemporaryFileInClear) {
+// However the keyed file's rows came to the connection (its own file opened with the key, a
+// key set after opening or typed as a pragma, a key in the file's URI, the program's attach
+// with a key, an ATTACH ... KEY typed on the SQL page or run by a script, which passes the
+// program's own attach), the sort of its rows spills and writes nothing in clear, nor does a
+// temporary table made of them.
+struct KeyedEntry {
+    const char* name;
+    // Opens db's connection on the keyed file (@keyed) or a plain one beside it, and brings
+    // the keyed rows in; the schema that holds them.
+    QString (*bringIn)(SQLite3CipherDatabase& db, const QString& keyed, const QString& plain);
+};
+
+const KeyedEntry kKeyedEntries[] = {
+    {"FileOpenedWithItsKey",
+     [](SQLite3CipherDatabase& db, const QString& keyed, const QString&) {
+         db.SetDatabaseFile(keyed);
+         db.SetEncryptionKey(typedKey(QStringLiteral("k-secret")));
+         return db.Connect() ? QStringLiteral("main") : QString();
+     }},
+    {"KeySetAfterOpening",
+     [](SQLite3CipherDatabase& db, const QString& keyed, const QString&) {
+         db.SetDatabaseFile(keyed);
+         return db.Connect() && db.SetKey(typedKey(QStringLiteral("k-secret"))) ? QStringLiteral("main") : QString();
+     }},
+    {"KeyTypedAsAPragma",
+     [](SQLite3CipherDatabase& db, const QString& keyed, const QString&) {
+         db.SetDatabaseFile(keyed);
+         if (!db.Connect()) return QString();
+         db.SQLExecute(QStringLiteral("PRAGMA key = 'k-secret';"));
+         return db.Error() ? QString() : QStringLiteral("main");
+     }},
+    {"KeyInTheFilesUri",
+     [](SQLite3CipherDatabase& db, const QString& keyed, const QString&) {
+         db.SetDatabaseFile(QStringLiteral("file:%1?key=k-secret").arg(keyed));
+         return db.Connect() ? QStringLiteral("main") : QString();
+     }},
+    {"AttachedWithAKey",
+     [](SQLite3CipherDatabase& db, const QString& keyed, const QString& plain) {
+         db.SetDatabaseFile(plain);
+         return db.CreateDatabaseFile() && db.AttachDatabase(keyed, QStringLiteral("e"), typedKey(QStringLiteral("k-secret")))
+                    ? QStringLiteral("e")
+                    : QString();
+     }},
+    {"AttachTypedWithAKey",
+     [](SQLite3CipherDatabase& db, const QString& keyed, const QString& plain) {
+         db.SetDatabaseFile(plain);
+         if (!db.CreateDatabaseFile()) return QString();
+         db.SQLExecute(QStringLiteral("ATTACH DATABASE %1 AS e KEY 'k-secret';").arg(SqlQuote::literal(keyed)));
+         return db.Error() ? QString() : QStringLiteral("e");
+     }},
+    {"AttachTypedWithAKeyInTheUri",
+     [](SQLite3CipherDatabase& db, const QString& keyed, const QString& plain) {
+         db.SetDatabaseFile(plain);
+         if (!db.CreateDatabaseFile()) return QString();
+         db.SQLExecute(QStringLiteral("ATTACH 'file:%1?key=k-secret' AS e;").arg(keyed));
+         return db.Error() ? QString() : QStringLiteral("e");
+     }},
+};
+
+class KeyedRowsBroughtIn : public testing::TestWithParam<KeyedEntry> {};
+
+TEST_P(KeyedRowsBroughtIn, NeverReachATemporaryFileInClear) {
     TestSupport::TempDir dir, temp;
     const EngineTempFolder redirect(temp.path());
     const QString keyed = dir.file(QStringLiteral("enc.db"));
@@ -68,15 +127,14 @@ TEST(KeyedRows, NeverReachATemporaryFileInClear) {
             " INSERT INTO big SELECT abs(random()), 'MARKER-ZQX-' || i || printf('%.150c', 'y') FROM c;"));
         ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
     }
-    SQLite3Database db(dir.file(QStringLiteral("plain.db")));
-    ASSERT_TRUE(db.CreateDatabaseFile());
-    db.SQLExecute(QStringLiteral("ATTACH DATABASE %1 AS e KEY 'k-secret';").arg(SqlQuote::literal(keyed)));
-    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    SQLite3CipherDatabase db;
+    const QString schema = GetParam().bringIn(db, keyed, dir.file(QStringLiteral("plain.db")));
+    ASSERT_FALSE(schema.isEmpty()) << db.ErrorMessage().toStdString();
 
     // ORDER BY on a column without an index: some 10 MB to sort, more than the sorter keeps
     // in memory. Standing on the first row, every run it wrote is still open.
-    std::unique_ptr<RecordSet> rs =
-        db.SQLSelect(QStringLiteral("SELECT v FROM e.big ORDER BY k;"), {}, RecordSet::Retention::ForwardOnly);
+    std::unique_ptr<RecordSet> rs = db.SQLSelect(QStringLiteral("SELECT v FROM %1.big ORDER BY k;").arg(schema), {},
+                                                 RecordSet::Retention::ForwardOnly);
     ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
     ASSERT_TRUE(rs->IdxField(1).StringValue().startsWith(QLatin1String("MARKER-ZQX-")));
     QList<QByteArray> files = openFilesUnder(temp.path());
@@ -85,7 +143,7 @@ TEST(KeyedRows, NeverReachATemporaryFileInClear) {
     for (const QByteArray& f : files) EXPECT_FALSE(f.contains("MARKER-ZQX")) << "a sorted row in clear";
     rs.reset();
 
-    db.SQLExecute(QStringLiteral("CREATE TEMP TABLE copy AS SELECT * FROM e.big;"));
+    db.SQLExecute(QStringLiteral("CREATE TEMP TABLE copy AS SELECT * FROM %1.big;").arg(schema));
     ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
     files = openFilesUnder(temp.path());
     ASSERT_FALSE(files.isEmpty()) << "the temporary table lives in a file";
@@ -97,6 +155,9 @@ TEST(KeyedRows, NeverReachATemporaryFileInClear) {
     ASSERT_TRUE(count);
     EXPECT_EQ(count->IdxField(1).IntegerValue(), 60000);
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyedRows, KeyedRowsBroughtIn, testing::ValuesIn(kKeyedEntries),
+                         [](const testing::TestParamInfo<KeyedEntry>& info) { return std::string(info.param.name); });
 
 // A sort on a plain file still spills, and its order and rows come back exactly.
 TEST(KeyedRows, ASealedSpillSortsExactly) {

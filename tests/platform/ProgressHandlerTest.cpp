@@ -8,6 +8,7 @@
 #include "tests/support/WorkClock.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -98,7 +99,9 @@ TEST(ProgressHandler, IsAskedFromInsideALargeSortsStepsAndCanStopIt) {
 // The engine sorts the rows it holds in memory inside one step, reading no file: with the
 // temporary storage in memory (every row of the result sorted at once), or with a cache large
 // enough to hold the whole sort. The check is asked from inside that sort too, the rows come
-// back in their order, and true stops the statement.
+// back in their order, and true stops the sort itself where it is, early in its merges, in
+// the middle or in its last merges: the check is not asked again, the statement fails as
+// stopped, and every row the sort held goes with it.
 struct InMemorySortCase {
     const char* name;
     const char* setting;
@@ -106,33 +109,48 @@ struct InMemorySortCase {
 
 class InMemorySort : public testing::TestWithParam<InMemorySortCase> {};
 
-TEST_P(InMemorySort, AsksTheCheckFromInsideTheSortAndCanStopIt) {
+TEST_P(InMemorySort, AsksTheCheckFromInsideTheSortAndStopsThere) {
     CountedChecks c(QString::fromLatin1(GetParam().setting) +
                     "CREATE TABLE t(k, v);"
                     "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000)"
                     " INSERT INTO t SELECT (i * 7919) % 20000, hex(randomblob(16)) FROM c;");
     ASSERT_TRUE(c.made) << c.db.ErrorMessage().toStdString();
     SQLite3Database& db = c.db;
-    const int& calls = c.calls;
-    bool& stop = c.stop;
-    const char* const sorted = "SELECT k FROM t ORDER BY k;";
-    std::unique_ptr<RecordSet> rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
-    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
-    EXPECT_GT(calls, 0) << "asked from inside the sort";
-    long long expected = 0;
-    for (; !rs->AfterLastRow(); rs->MoveNext(), ++expected) ASSERT_EQ(rs->IdxField(1).IntegerValue(), expected);
-    EXPECT_EQ(expected, 20000);
-    rs.reset();
+    const char* const sorted = "SELECT k, v FROM t ORDER BY k;";
+    const auto engineMemory = [] {
+        long long current = 0, peak = 0;
+        SQLITE3::Status(SQLITE_STATUS_MEMORY_USED, current, peak, false);
+        return current;
+    };
+    const auto sortsInOrder = [&] {
+        std::unique_ptr<RecordSet> rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
+        if (!rs) return false;
+        long long expected = 0;
+        for (; !rs->AfterLastRow(); rs->MoveNext(), ++expected)
+            if (rs->IdxField(1).IntegerValue() != expected) return false;
+        return expected == 20000;
+    };
+    const long long before = engineMemory();
+    ASSERT_TRUE(sortsInOrder()) << db.ErrorMessage().toStdString();
+    const int whole = c.calls;  // asked by the whole sort
+    ASSERT_GT(whole, 20) << "asked from inside the sort";
 
-    // The sort ends its step; the statement stops at the next, the first row's at the latest.
-    stop = true;
-    rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
-    if (rs) {
-        rs->MoveNext();
-        EXPECT_EQ(rs->ErrorCode(), 9);
-    } else {
-        EXPECT_EQ(db.ErrorCode(), 9);
+    // The statement fails at the step that sorts, and nothing of the sort is left in memory.
+    for (const int stopAt : {1, whole / 2, whole - 3}) {
+        SCOPED_TRACE(stopAt);
+        int asked = 0;
+        db.SetProgressHandler(1 << 30, [&] { return ++asked >= stopAt; });
+        std::unique_ptr<RecordSet> rs = db.SQLSelect(sorted, {}, RecordSet::Retention::ForwardOnly);
+        EXPECT_TRUE(rs == nullptr);
+        EXPECT_EQ(db.ErrorCode(), 9) << db.ErrorMessage().toStdString();
+        EXPECT_EQ(asked, stopAt) << "the sort went on after the stop";
+        rs.reset();
+        EXPECT_LT(engineMemory() - before, 256 * 1024) << "the stopped sort's rows stayed in memory";
     }
+
+    // The connection sorts again as before.
+    db.SetProgressHandler(1 << 30, [] { return false; });
+    EXPECT_TRUE(sortsInOrder()) << db.ErrorMessage().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

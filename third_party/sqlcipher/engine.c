@@ -17,12 +17,14 @@
  *   - the statements a virtual table compiles for itself while a statement runs, which read
  *     no pragma table, dbstat or table of a library that is not innocuous.
  * And two changes to the engine's own code, made on the copy the build compiles
- * (CMakeLists.txt): its in-memory sort calls tabloriaSortStep() once per comparison, and its
- * resolver calls tabloriaSchemaCall() for each call of a function that is not deterministic. */
+ * (CMakeLists.txt): its in-memory sort asks tabloriaSortStopped() at each comparison and
+ * ends early once the statement is interrupted, and its resolver calls tabloriaSchemaCall()
+ * for each call of a function that is not deterministic. */
+struct sqlite3;
 struct NameContext;
 struct Expr;
 struct FuncDef;
-static void tabloriaSortStep(void);
+static int tabloriaSortStopped(struct sqlite3* db);
 static void tabloriaSchemaCall(const struct NameContext* pNC, struct Expr* pExpr, const struct FuncDef* pDef);
 #include "sqlite3.c"
 /* After the engine: its declarations of what follows, checked against the definitions. */
@@ -730,7 +732,11 @@ int tabloria_engine_remove_new(sqlite3* db, struct TabloriaRegistrations* before
  * run before it goes to its file (the run's size follows the cache size) or, with temporary
  * storage in memory, every row of the result at once. That sort reads no file and calls no
  * progress handler, so it asks the hook itself, every kSortHookComparisons comparisons of its
- * merges (one merge of a large sort's last steps may take most of its time). */
+ * merges (one merge of a large sort's last steps may take most of its time). The hook's
+ * answer, like any other stop, is sqlite3_interrupt(), which the engine reads only between
+ * the instructions of a statement, after the sort: so the sort reads it too, at every
+ * comparison, and ends there, letting its records go unsorted, and the statement fails as
+ * interrupted (CMakeLists.txt). */
 enum { kSortHookComparisons = 256 };
 static void (*_Atomic sortHook)(void);
 static _Thread_local unsigned sortedSinceHook;
@@ -739,10 +745,11 @@ void tabloria_engine_set_sort_hook(void (*hook)(void)) {
   atomic_store_explicit(&sortHook, hook, memory_order_relaxed);
 }
 
-static void tabloriaSortStep(void) {
-  void (*hook)(void);
-  if( ++sortedSinceHook<kSortHookComparisons ) return;
-  sortedSinceHook = 0;
-  hook = atomic_load_explicit(&sortHook, memory_order_relaxed);
-  if( hook ) hook();
+static int tabloriaSortStopped(sqlite3* db) {
+  if( ++sortedSinceHook>=kSortHookComparisons ){
+    void (*hook)(void) = atomic_load_explicit(&sortHook, memory_order_relaxed);
+    sortedSinceHook = 0;
+    if( hook ) hook();
+  }
+  return AtomicLoad(&db->u1.isInterrupted)!=0;
 }
