@@ -7,9 +7,10 @@
 # code that nothing builds, at any depth of a new folder or under any C or C++ name in a known
 # one, stops the configure, and names the list of what is not compiled (data, documentation,
 # files only included), which it passes by with hidden files; a library's folder behind a link
-# is built and checked like any other; an include that names no file (a macro) is refused.
-# The configures use the build's own engine folder, wherever the
-# per-user cache lies.
+# is built and checked like any other; an include that names no file (a macro) is refused; an
+# engine whose text the build changes stands elsewhere, or whose flags take the bit of our mark,
+# is refused. The configures use the build's own engine folder, wherever the per-user cache
+# lies, or a scratch copy of it.
 #
 #   build_checks_test.sh <source folder> <build folder> <ninja> <cmake> <engine folder>
 set -uo pipefail
@@ -131,10 +132,32 @@ done <"$BUILD/layers/libraries.txt"
 # (relative to the top) configures (<verdict> accept) or does not and says <said> (refuse;
 # compared with runs of blanks made one, as CMake wraps its messages). <kind> is how <file> is
 # made: "file", "dangling" (a link to nowhere, as an editor's lock file is) or "linked" (its
-# folder a link to a folder elsewhere). The folder that <file> is written into (a top folder,
-# or one of tests/) is copied, the others linked, so nothing is written into the real tree.
+# folder a link to a folder elsewhere); or "engine": the tree is left whole and the engine is
+# a scratch copy edited as engine_edit <file> says. The folder that <file> is written into (a
+# top folder, or one of tests/) is copied, the others linked, so nothing is written into the
+# real tree.
+# engine_edit <edit> <folder>: a copy of the engine in <folder>, edited as an upgrade might:
+# "loop-moved", the text of vdbeSorterMerge()'s loop that the build changes moved into a
+# function of its own after it; "bit-taken", a flag of FuncDef.funcFlags of a new name on the
+# bit that marks a library's function.
+engine_edit() {
+  mkdir -p "$2"
+  ln -s "$ENGINE/sqlite3.h" "$ENGINE/sqlite3ext.h" "$2/"
+  case $1 in
+    loop-moved)
+      perl -0777 -pe 's/(\n  for\(;;\)\{\n    int res;\n    res = pTask->xCompare\(\n)/\n/;
+                      my $loop = $1;
+                      s/\nstatic int vdbeSorterSort\(/\nstatic void vdbeSorterElsewhere(SortSubtask *pTask){$loop  }\n}\n$&/' \
+        "$ENGINE/sqlite3.c" >"$2/sqlite3.c"
+      ;;
+    bit-taken)
+      perl -0777 -pe 's/(\n#define SQLITE_FUNC_TEST )/\n#define SQLITE_FUNC_RUNONLY  0x8000$1/' \
+        "$ENGINE/sqlite3.c" >"$2/sqlite3.c"
+      ;;
+  esac
+}
 configure_says() {
-  local verdict=$1 kind=$2 file=$3 text=$4 said=$5 tree
+  local verdict=$1 kind=$2 file=$3 text=$4 said=$5 tree engine=$ENGINE
   tree="$WORK/tree-$(tr '/#' '--' <<<"$file")"  # CMake takes no "#" in a build folder's path
   local first=${file%%/*} second=
   if [ "$first" = tests ]; then
@@ -166,9 +189,13 @@ configure_says() {
       rmdir "$(dirname "$tree/$file")"
       ln -s "$elsewhere" "$(dirname "$tree/$file")"
       ;;
+    engine)
+      engine="$tree-engine"
+      engine_edit "$file" "$engine"
+      ;;
     *) printf '%s\n' "$text" >"$tree/$file" ;;
   esac
-  if "$CMAKE" -S "$tree" -B "$tree/build" -G Ninja -DSQLCIPHER_DIR="$ENGINE" >"$tree.log" 2>&1; then
+  if "$CMAKE" -S "$tree" -B "$tree/build" -G Ninja -DSQLCIPHER_DIR="$engine" >"$tree.log" 2>&1; then
     [ "$verdict" = accept ]
   else
     [ "$verdict" = refuse ] &&
@@ -210,6 +237,8 @@ refuse|file|platform/ColorTable.inl|{0, 0, 0},|platform/ColorTable.inl: no targe
 refuse|file|scripts/probe.c|int main(void) { return 0; }|scripts/probe.c: nothing builds the folder scripts/. A library's folder goes on TABLORIA_LIBRARIES, with its layer, in cmake/Tabloria.cmake. If it is data, documentation, or a file that another only includes (an .inl), declare it on TABLORIA_NOT_COMPILED|a .c among the scripts names the list that declares what is not compiled
 refuse|linked|schema/linked/L.cpp|#include "app/X.h"|schema/linked/L.cpp:1: #include "app/X.h": schema/ is a lower library, below app/|a library's folder behind a link is built and checked like any other
 refuse|file|schema/MacroUp.cpp|#include TB_H|schema/MacroUp.cpp:1: #include TB_H names no file|an include behind a macro stops the configure
+refuse|engine|loop-moved||the loop of vdbeSorterMerge() is there once, but in vdbeSorterElsewhere(), not in vdbeSorterMerge()|a text the build changes in the engine, found in another function, stops the configure
+refuse|engine|bit-taken||SQLITE_FUNC_RUNONLY (0x8000) takes a bit of FuncDef.funcFlags, which engine.c's TABLORIA_FUNC_LOADED (0x8000) marks|an engine flag on the bit of our mark stops the configure
 accept|dangling|schema/.#TableCopy.cpp|||an editor's lock file (a dangling hidden link) is passed by
 accept|file|tests/schema/data/sample.c|int fixture = 0;||a test's fixture named like code is passed by
 accept|file|docs/snippets/AddPage.cpp|void addPage();||a documentation snippet is passed by
