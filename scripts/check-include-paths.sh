@@ -57,21 +57,23 @@ if [ -n "$rules" ]; then
   fi
 fi
 
-climbing='^[[:space:]]*#[[:space:]]*(include|include_next|import)[[:space:]]*("([^"]*/)?\.\.(/[^"]*)?"|<([^>]*/)?\.\.(/[^>]*)?>)'
-found=$(tr '\n' '\0' <"$list" | xargs -0 grep -n -H -E "$climbing" || true)
-if [ -n "$found" ]; then
+# refuse_matching <pattern> <advice>: says each line of the listed files that matches, where it
+# is, and the advice (a sed replacement's text); fails when none does.
+refuse_matching() {
+  local found
+  found=$(tr '\n' '\0' <"$list" | xargs -0 grep -n -H -E "$1" || true)
+  [ -n "$found" ] || return 1
   echo "$found" | while IFS= read -r hit; do
-    echo "$hit" | sed -E 's/^([^:]*:[0-9]+):[[:space:]]*(.*)$/\1: \2 climbs with "..": name the file from the top of the tree (folder\/File.h)/' >&2
+    echo "$hit" | sed -E "s/^([^:]*:[0-9]+):[[:space:]]*(.*)\$/\\1: \\2 $2/" >&2
   done
+}
+climbing='^[[:space:]]*#[[:space:]]*(include|include_next|import)[[:space:]]*("([^"]*/)?\.\.(/[^"]*)?"|<([^>]*/)?\.\.(/[^>]*)?>)'
+if refuse_matching "$climbing" 'climbs with "..": name the file from the top of the tree (folder\/File.h)'; then
   echo "The layers in cmake/Tabloria.cmake say which folders a library may include." >&2
   refused=1
 fi
 unnamed='^[[:space:]]*#[[:space:]]*(include|include_next|import)([^_[:alnum:]"<]|$)[[:space:]]*([^[:space:]"<]|$)'
-found=$(tr '\n' '\0' <"$list" | xargs -0 grep -n -H -E "$unnamed" || true)
-if [ -n "$found" ]; then
-  echo "$found" | while IFS= read -r hit; do
-    echo "$hit" | sed -E 's/^([^:]*:[0-9]+):[[:space:]]*(.*)$/\1: \2 names no file: write the file itself in quotes or angle brackets, from the top of the tree (folder\/File.h), on one line, so the layers can be checked/' >&2
-  done
+if refuse_matching "$unnamed" 'names no file: write the file itself in quotes or angle brackets, from the top of the tree (folder\/File.h), on one line, so the layers can be checked'; then
   refused=1
 fi
 if [ "$refused" -ne 0 ]; then exit 1; fi
