@@ -15,10 +15,8 @@
 //                 stopped (its error box, answered in code): the longest of them. Goal at
 //                 most 1 s, the longest the window may take to answer Escape; the whole
 //                 sort's time, unstopped, in the same minutes is printed beside it. In memory
-//                 the engine holds each row in an allocation of its own, which a stop must
-//                 free (about as long as a whole sort's end takes, 0.5-1 s at a load average
-//                 of 7 to 12): that release, timed on a connection of the bench's own that
-//                 ends an unstopped sort of the same rows, comes off that storage's figure.
+//                 the engine holds each row in an allocation of its own, which the stopped
+//                 sort lets go on a thread of its own: the wait includes nothing of that.
 //                 An Escape the run did not stop for counts from the Escape to the end of the
 //                 run. A run that reached its first rows before its Escape is told and left
 //                 out; fewer than half the points with an Escape during the run miss the goal.
@@ -68,7 +66,6 @@ public:
 // What one storage's runs measured.
 struct StopFigures {
     double sortSeconds = -1;   // the unstopped run to its first rows
-    double releaseSeconds = 0;  // the engine's end of a whole sort of the rows it held
     std::vector<double> waits;  // from Escape to the message or the run's end, each point
     int ranToEnd = 0;           // points whose run reached its first rows before Escape
     int notStopped = 0;         // points whose run went on to its rows after Escape
@@ -162,21 +159,6 @@ private:
     bool mSet = false;
 };
 
-// The end of a whole sort of the same rows held in memory, on a connection of its own: the
-// engine freeing what it sorted.
-double releaseOfASortInMemory() {
-    SQLite3CipherDatabase db(global->file);
-    db.SetEncryptionKey(kKey);
-    if (!db.Connect()) qFatal("the release's connection: %s", qPrintable(db.ErrorMessage()));
-    db.SQLExecute(QStringLiteral("PRAGMA temp_store = MEMORY;"));
-    std::unique_ptr<RecordSet> rs = db.SQLSelect(QString::fromLatin1(kQuery), {}, RecordSet::Retention::ForwardOnly);
-    if (!rs || rs->AfterLastRow()) qFatal("the release's sort: %s", qPrintable(db.ErrorMessage()));
-    QElapsedTimer t;
-    t.start();
-    rs.reset();
-    return t.nsecsElapsed() / 1e9;
-}
-
 // The whole sort: the run to its first rows, unstopped; the quicker of two, the second with
 // the file's pages in the cache as for the runs that follow.
 void BM_KeyedSortedSelect(benchmark::State& state, Storage storage) {
@@ -190,10 +172,6 @@ void BM_KeyedSortedSelect(benchmark::State& state, Storage storage) {
         figures.sortSeconds = figures.sortSeconds < 0 ? seconds : std::min(figures.sortSeconds, seconds);
         std::printf("sorted select of the keyed file, %s: first rows %.3f s\n", storageName(storage), seconds);
         state.SetIterationTime(seconds);
-    }
-    if (storage == Storage::Memory) {
-        figures.releaseSeconds = releaseOfASortInMemory();
-        std::printf("the engine's end of a whole sort held in memory: %.3f s\n", figures.releaseSeconds);
     }
 }
 
@@ -232,10 +210,8 @@ BENCHMARK_CAPTURE(BM_KeyedSortedSelectEscape, memory, Storage::Memory)->UseManua
 void goals(const Fixture& f) {
     const std::size_t points = std::size(kStopPoints);
     for (const Storage storage : {Storage::Files, Storage::Memory}) {
-        const bool inMemory = storage == Storage::Memory;
         const std::string what = std::string("longest wait from Escape to the stop's message, sorted select of a keyed "
-                                             "file of 3,000,000 rows, ") + storageName(storage) +
-                                 (inMemory ? ", beyond the engine's release of the rows it held" : "");
+                                             "file of 3,000,000 rows, ") + storageName(storage);
         const auto it = f.figures.find(storage);
         if (it == f.figures.end() || (it->second.waits.empty() && it->second.ranToEnd == 0)) {
             Goals::notMeasured(what);
@@ -251,7 +227,7 @@ void goals(const Fixture& f) {
             Goals::check(what, Goals::kNotMeasured, Goals::Bound::AtMost, 1, "s",
                          "BM_KeyedSortedSelectEscape (fewer than half of its Escapes came before the first rows)");
         else
-            Goals::atMost(what, longest - s.releaseSeconds, 1, "s");
+            Goals::atMost(what, longest, 1, "s");
     }
 }
 

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const char* const kLongCount =
@@ -101,7 +104,7 @@ TEST(ProgressHandler, IsAskedFromInsideALargeSortsStepsAndCanStopIt) {
 // enough to hold the whole sort. The check is asked from inside that sort too, the rows come
 // back in their order, and true stops the sort itself where it is, early in its merges, in
 // the middle or in its last merges: the check is not asked again, the statement fails as
-// stopped, and every row the sort held goes with it.
+// stopped at once, and every row the sort held goes with it.
 struct InMemorySortCase {
     const char* name;
     const char* setting;
@@ -145,6 +148,10 @@ TEST_P(InMemorySort, AsksTheCheckFromInsideTheSortAndStopsThere) {
         EXPECT_EQ(db.ErrorCode(), 9) << db.ErrorMessage().toStdString();
         EXPECT_EQ(asked, stopAt) << "the sort went on after the stop";
         rs.reset();
+        // The rows go on a thread of the engine's own, just after.
+        const auto lettingGo = std::chrono::steady_clock::now();
+        while (engineMemory() - before >= 256 * 1024 && std::chrono::steady_clock::now() - lettingGo < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_LT(engineMemory() - before, 256 * 1024) << "the stopped sort's rows stayed in memory";
     }
 

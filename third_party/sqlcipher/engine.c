@@ -24,13 +24,18 @@ struct sqlite3;
 struct NameContext;
 struct Expr;
 struct FuncDef;
+struct SorterRecord;
 static int tabloriaSortStopped(struct sqlite3* db);
+static int tabloriaSortSetAside(struct SorterRecord* list);
+static void tabloriaSortLetGo(int own, struct SorterRecord* rest, struct SorterRecord** slots, int nSlots);
 static void tabloriaSchemaCall(const struct NameContext* pNC, struct Expr* pExpr, const struct FuncDef* pDef);
 #include "sqlite3.c"
 /* After the engine: its declarations of what follows, checked against the definitions. */
 #include "engine_reach.h"
 
+#include <pthread.h>
 #include <stdatomic.h>
+#include <stdlib.h>
 
 void tabloria_engine_rtreecheck(sqlite3_context* context, int argc, sqlite3_value** argv) {
   rtreecheck(context, argc, argv);
@@ -754,4 +759,90 @@ static int tabloriaSortStopped(sqlite3* db) {
     if( hook ) hook();
   }
   return AtomicLoad(&db->u1.isInterrupted)!=0;
+}
+
+/* A stopped sort's records. Held one by one in memory, millions of them lie in an order that
+ * no longer follows their addresses: walking and freeing them takes about a second at
+ * 3,000,000 rows, as long again as the user already waited. So the stopped sort hands them to
+ * a thread of their own and the statement fails at once. The lists a stopped merge sets
+ * aside wait here, per thread, for the end of the sort that stopped (the sort and its merges
+ * run on one thread); a sort stops its merges after the first stop, so a few dozen at most. */
+enum { kSetAsideLists = 128 };
+static _Thread_local SorterRecord* setAside[kSetAsideLists];
+static _Thread_local int nSetAside;
+
+static int tabloriaSortSetAside(SorterRecord* list) {
+  if( list==0 ) return 1;
+  if( nSetAside>=kSetAsideLists ) return 0;
+  setAside[nSetAside++] = list;
+  return 1;
+}
+
+struct LetGo {
+  SorterRecord* list;
+  struct LetGo* next;
+};
+static pthread_mutex_t letGoMutex = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t letGoWaiting = PTHREAD_COND_INITIALIZER;
+static struct LetGo* letGoQueue;
+static int letGoStarted;
+
+static void* letGoThread(void* unused) {
+  (void)unused;
+  for(;;){
+    struct LetGo* work;
+    pthread_mutex_lock(&letGoMutex);
+    while( letGoQueue==0 ) pthread_cond_wait(&letGoWaiting, &letGoMutex);
+    work = letGoQueue;
+    letGoQueue = 0;
+    pthread_mutex_unlock(&letGoMutex);
+    while( work ){
+      struct LetGo* next = work->next;
+      vdbeSorterRecordFree(0, work->list);
+      free(work);
+      work = next;
+    }
+  }
+  return 0;
+}
+
+/* Frees list on the thread of its own, or here when that thread cannot be had. */
+static void letGoLater(SorterRecord* list) {
+  struct LetGo* work;
+  if( list==0 ) return;
+  work = malloc(sizeof(*work));
+  pthread_mutex_lock(&letGoMutex);
+  if( work && !letGoStarted ){
+    pthread_t thread;
+    pthread_attr_t attr;
+    if( pthread_attr_init(&attr)==0 ){
+      pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+      letGoStarted = pthread_create(&thread, &attr, letGoThread, 0)==0;
+      pthread_attr_destroy(&attr);
+    }
+  }
+  if( work && letGoStarted ){
+    work->list = list;
+    work->next = letGoQueue;
+    letGoQueue = work;
+    pthread_cond_signal(&letGoWaiting);
+    pthread_mutex_unlock(&letGoMutex);
+    return;
+  }
+  pthread_mutex_unlock(&letGoMutex);
+  free(work);
+  vdbeSorterRecordFree(0, list);
+}
+
+/* The end of a stopped sort: own says its records have allocations of their own (else they
+ * lie in one block that goes with its list, and only the lists set aside are forgotten). */
+static void tabloriaSortLetGo(int own, SorterRecord* rest, SorterRecord** slots, int nSlots) {
+  int i;
+  if( own ){
+    letGoLater(rest);
+    for(i=0; i<nSlots; i++) letGoLater(slots[i]);
+    for(i=0; i<nSetAside; i++) letGoLater(setAside[i]);
+  }
+  for(i=0; i<nSetAside; i++) setAside[i] = 0;
+  nSetAside = 0;
 }
