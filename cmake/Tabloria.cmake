@@ -274,8 +274,8 @@ set(TABLORIA_CODE_REGEX
 # tabloria_refuse_unknown_folders(<folder> <hint> <known...>): stops the configure at a file
 # of code (a CMakeLists.txt, or any C or C++ file) at any depth under a folder of <folder> that
 # is not among <known>, or at the top of <folder> under a name not among <known>: nothing would
-# build it. <hint> says where it belongs. Passed by: hidden folders (.git, editors' caches),
-# and build folders (those holding a CMakeFiles folder, made as their first configure starts,
+# build it. <hint> says where it belongs. Passed by: hidden files and folders (.git, editors'
+# caches and lock files), what TABLORIA_NOT_COMPILED declares, and build folders (those holding a CMakeFiles folder, made as their first configure starts,
 # or a CMakeCache.txt), at the top or deeper, whose generated code is no one's to build.
 # The listing of <folder> and the search of each folder it holds rerun at every build, so a
 # new folder or a new file of code reruns the configure.
@@ -287,22 +287,26 @@ function(tabloria_refuse_unknown_folders parent hint)
       continue()
     endif()
     if(NOT IS_DIRECTORY ${_entry})
-      if(_name STREQUAL "CMakeLists.txt" OR _name MATCHES "${TABLORIA_CODE_REGEX}")
+      _tabloria_passed_by(${parent} ${_entry} _passed)
+      if((_name STREQUAL "CMakeLists.txt" OR _name MATCHES "${TABLORIA_CODE_REGEX}")
+         AND NOT _passed)
         file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_entry})
-        message(FATAL_ERROR "${_shown}: nothing builds a file of code here. ${hint}")
+        message(FATAL_ERROR "${_shown}: nothing builds a file of code here. ${hint} "
+                            "${TABLORIA_NOT_COMPILED_SAYS}")
       endif()
       continue()
     endif()
     _tabloria_code_under(${_entry} _found CMakeLists.txt)
     foreach(_file ${_found})
       file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_file})
-      message(FATAL_ERROR "${_shown}: nothing builds the folder ${_name}/. ${hint}")
+      message(FATAL_ERROR "${_shown}: nothing builds the folder ${_name}/. ${hint} "
+                          "${TABLORIA_NOT_COMPILED_SAYS}")
     endforeach()
   endforeach()
 endfunction()
 
-# The files of code under folder <dir> (and those named <also...>), outside build and hidden
-# folders, into <out>; none when <dir> is a build folder itself. The search reruns at every
+# The files of code under folder <dir> (and those named <also...>), as _tabloria_glob_tree
+# finds them, into <out>; none when <dir> is a build folder itself. The search reruns at every
 # build, so a new file there reruns the configure.
 function(_tabloria_code_under dir out)
   set(${out} "" PARENT_SCOPE)
@@ -310,17 +314,25 @@ function(_tabloria_code_under dir out)
   if(_built)
     return()
   endif()
-  list(TRANSFORM TABLORIA_CODE_GLOBS PREPEND ${dir}/ OUTPUT_VARIABLE _globs)
-  list(TRANSFORM ARGN PREPEND ${dir}/ OUTPUT_VARIABLE _also)
-  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${_also} ${_globs})
-  set(_code "")
+  _tabloria_glob_tree(_code ${dir} ${ARGN} ${TABLORIA_CODE_GLOBS})
+  set(${out} ${_code} PARENT_SCOPE)
+endfunction()
+
+# The files named by <globs...> at any depth of folder <dir>, into <out>. Linked folders are
+# followed, so code kept behind a link is built and checked like any other. Passed by: hidden
+# files and folders (.git, an editor's lock file such as .#Table.cpp, often a dangling link),
+# build folders, and what TABLORIA_NOT_COMPILED declares. The search reruns at every build.
+function(_tabloria_glob_tree out dir)
+  list(TRANSFORM ARGN PREPEND ${dir}/ OUTPUT_VARIABLE _globs)
+  file(GLOB_RECURSE _files FOLLOW_SYMLINKS CONFIGURE_DEPENDS ${_globs})
+  set(_kept "")
   foreach(_file ${_files})
-    _tabloria_in_build_folder(${dir} ${_file} _generated)
-    if(NOT _generated)
-      list(APPEND _code ${_file})
+    _tabloria_passed_by(${dir} ${_file} _passed)
+    if(NOT _passed)
+      list(APPEND _kept ${_file})
     endif()
   endforeach()
-  set(${out} ${_code} PARENT_SCOPE)
+  set(${out} ${_kept} PARENT_SCOPE)
 endfunction()
 
 # Whether <dir> is a build folder, or the one being configured, into <out>.
@@ -337,15 +349,27 @@ function(_tabloria_is_build_folder dir out)
   endif()
 endfunction()
 
-# Whether <file>, found under <top>, lies in a build folder or a hidden folder below <top>,
-# into <out>.
-function(_tabloria_in_build_folder top file out)
+# Whether <file>, found under <top>, is left out of the build's searches, into <out>: a hidden
+# file, a file in a build folder or a hidden folder below <top>, or one TABLORIA_NOT_COMPILED
+# declares.
+function(_tabloria_passed_by top file out)
+  set(${out} TRUE PARENT_SCOPE)
+  get_filename_component(_name ${file} NAME)
+  if(_name MATCHES "^\\.")
+    return()
+  endif()
+  file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${file})
+  foreach(_declared ${TABLORIA_NOT_COMPILED})
+    _tabloria_declared_regex(${_declared} _regex)
+    if(_shown MATCHES "${_regex}")
+      return()
+    endif()
+  endforeach()
   get_filename_component(_dir ${file} DIRECTORY)
   while(NOT _dir STREQUAL top AND NOT _dir STREQUAL "/")
     get_filename_component(_name ${_dir} NAME)
     _tabloria_is_build_folder(${_dir} _built)
     if(_built OR _name MATCHES "^\\.")
-      set(${out} TRUE PARENT_SCOPE)
       return()
     endif()
     get_filename_component(_dir ${_dir} DIRECTORY)
@@ -353,16 +377,37 @@ function(_tabloria_in_build_folder top file out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
+# Files named like code that no target compiles, each from the top of the tree: a folder ends
+# with "/", and "*" stands for one name. Nothing builds them and the check for unbuilt code
+# passes them by, as do the libraries' and the tests' globs. Every message of that check names
+# this list.
+set(TABLORIA_NOT_COMPILED
+    cmake/tabloria_pch.h  # the precompiled headers' one header, read through an include folder
+    docs/                 # documentation: snippets and examples are read, not built
+    tests/*/data/         # a test program's fixtures (TABLORIA_TEST_DATA), read as files
+)
+set(TABLORIA_NOT_COMPILED_SAYS
+    "If it is data, documentation, or a file that another only includes (an .inl), declare it on TABLORIA_NOT_COMPILED in cmake/Tabloria.cmake instead.")
+
+# The regular expression of an entry <declared> of TABLORIA_NOT_COMPILED, into <out>.
+function(_tabloria_declared_regex declared out)
+  string(REPLACE "." "\\." _regex "${declared}")
+  string(REPLACE "+" "\\+" _regex "${_regex}")
+  string(REPLACE "*" "[^/]+" _regex "${_regex}")
+  if(declared MATCHES "/$")
+    set(${out} "^${_regex}" PARENT_SCOPE)
+  else()
+    set(${out} "^${_regex}$" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # tabloria_refuse_unbuilt_code(<left out...>): run once, deferred to the end of the configure.
 # Stops it at any file of code in the tree (any C or C++ extension, outside build and hidden
 # folders) that no target's sources hold, naming the file and where such a file belongs: a
 # file the globs do not take (a .cc test, a .c in a library, a helper beside the tests' own)
 # would otherwise sit unbuilt while every test passes. <left out...> are top folders this
-# configure does not build (tests, bench), whose files are not counted. Files read otherwise
-# than as a target's source are on TABLORIA_CODE_READ_ELSEWHERE.
-set(TABLORIA_CODE_READ_ELSEWHERE
-    cmake/tabloria_pch.h  # the precompiled headers' one header, read through an include folder
-)
+# configure does not build (tests, bench), whose files are not counted. Files named like code
+# that are not compiled are on TABLORIA_NOT_COMPILED.
 function(tabloria_refuse_unbuilt_code)
   set(_held "")
   tabloria_project_targets(_targets)
@@ -376,9 +421,6 @@ function(tabloria_refuse_unbuilt_code)
       endif()
     endforeach()
   endforeach()
-  foreach(_file ${TABLORIA_CODE_READ_ELSEWHERE})
-    list(APPEND _held ${CMAKE_SOURCE_DIR}/${_file})
-  endforeach()
 
   file(GLOB _entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/*)
   set(_found "")
@@ -388,7 +430,8 @@ function(tabloria_refuse_unbuilt_code)
       continue()
     endif()
     if(NOT IS_DIRECTORY ${_entry})
-      if(_name MATCHES "${TABLORIA_CODE_REGEX}")
+      _tabloria_passed_by(${CMAKE_SOURCE_DIR} ${_entry} _passed)
+      if(_name MATCHES "${TABLORIA_CODE_REGEX}" AND NOT _passed)
         list(APPEND _found ${_entry})
       endif()
       continue()
@@ -404,7 +447,8 @@ function(tabloria_refuse_unbuilt_code)
     endif()
     file(RELATIVE_PATH _shown ${CMAKE_SOURCE_DIR} ${_file})
     _tabloria_where_code_belongs(${_shown} _hint)
-    string(APPEND _unbuilt "${_shown}: no target builds this file of code. ${_hint}\n")
+    string(APPEND _unbuilt
+           "${_shown}: no target builds this file of code. ${_hint} ${TABLORIA_NOT_COMPILED_SAYS}\n")
   endforeach()
   if(_unbuilt)
     message(FATAL_ERROR "${_unbuilt}")
@@ -533,9 +577,7 @@ endfunction()
 # whose headers the folder includes: it sees no others.
 function(tabloria_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${name}/*.cpp ${CMAKE_SOURCE_DIR}/${name}/*.h
-       ${CMAKE_SOURCE_DIR}/${name}/*.qrc)
+  _tabloria_glob_tree(_sources ${CMAKE_SOURCE_DIR}/${name} *.cpp *.h *.qrc)
   tabloria_refuse_parent_includes(${_sources})
   add_library(${name} STATIC ${_sources})
   # A deferred call reads its arguments when it runs: pass the name, not the variable.
@@ -553,8 +595,7 @@ endfunction()
 # tabloria_test(<folder> deps...)
 # One GoogleTest executable per folder from tests/<folder>/**.cpp, run headless by CTest.
 function(tabloria_test folder)
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/tests/${folder}/*.h)
+  _tabloria_glob_tree(_sources ${CMAKE_SOURCE_DIR}/tests/${folder} *.cpp *.h)
   set(_target tests_${folder})
   add_executable(${_target} ${_sources})
   # A deferred call reads its arguments when it runs: pass the name, not the variable.

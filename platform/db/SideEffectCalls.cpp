@@ -10,7 +10,10 @@ namespace SideEffectCalls {
 
 namespace {
 
-// The pragmas whose table takes a value and only reads with it.
+// The pragmas whose table takes a value and only reads with it. This list and the one below
+// hold a judgement the engine cannot give: the test
+// SqlCipherEngine.EachPragmaItReadsAsATableIsJudged names each table-valued pragma of a new
+// engine that no one has judged.
 constexpr const char* kPragmaReaders[] = {
     "foreign_key_check", "foreign_key_list", "index_info",  "index_list", "index_xinfo",
     "integrity_check",   "quick_check",      "table_info",  "table_list", "table_xinfo",

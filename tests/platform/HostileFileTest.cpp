@@ -387,10 +387,10 @@ TEST(UntrustedSchema, TheSchemaCallsALibrarysFunctionNowhere) {
         }
 }
 
-// A library that registers functions, a table and a collation (and a function of the name
-// of one loaded before) and then fails is unloaded by the engine: whatever of it stayed
-// registered would call into nothing, at the next call or at the close. Nothing stays; what
-// it replaced is as it was; the engine's own tables work on.
+// A library that registers functions, a table (and reads it) and a collation (and a function
+// of the name of one loaded before) and then fails is unloaded by the engine: whatever of it
+// stayed registered would call into nothing, at the next call or at the close. Nothing stays;
+// what it replaced is as it was; the engine's own tables work on.
 TEST(UntrustedSchema, AFailedLoadLeavesNothingOfTheLibrary) {
     for (const bool loadedBefore : {false, true}) {
         SCOPED_TRACE(loadedBefore ? "half() loaded before" : "nothing loaded before");
@@ -419,6 +419,24 @@ TEST(UntrustedSchema, AFailedLoadLeavesNothingOfTheLibrary) {
         EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM ft WHERE ft MATCH 'hello';")), QStringLiteral("1"));
         db.Close();  // calls none of the library's destructors
     }
+}
+
+// A load while a statement of the connection is still being stepped (one the program's record
+// sets do not hold): the schema cannot be read again under it, so that a CHECK constraint read
+// before the load is checked for what the library added, and none of the schema is trusted
+// from then on. The statement reads on.
+TEST(UntrustedSchema, ALoadWhileAStatementRunsTrustsTheSchemaNoMore) {
+    TestSupport::TempDir dir;
+    SQLite3Database db(dir.file(QStringLiteral("mine.db")));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    db.SQLExecute(QStringLiteral("CREATE TABLE t(a); INSERT INTO t VALUES (1), (2), (3);"));
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    const std::unique_ptr<SQLite3VM> open = db.Compile(QStringLiteral("SELECT a FROM t ORDER BY a;"));
+    ASSERT_TRUE(open && open->VMStep() == SQLite3VM::kRow) << db.ErrorMessage().toStdString();
+    ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(firstValue(db, QStringLiteral("PRAGMA trusted_schema;")), QStringLiteral("0"));
+    ASSERT_EQ(open->VMStep(), SQLite3VM::kRow);
+    EXPECT_EQ(open->Column(0).IntegerValue(), 2);
 }
 
 // A library that makes itself an automatic extension would register its functions, unkept

@@ -145,9 +145,9 @@ const QStringList kKeyedNames{QStringLiteral("secrets"), QStringLiteral("secrets
 // with a typed ATTACH ... KEY, or the keyed file opened and the sent file attached.
 enum class Opened { Sent, Keyed };
 
-// Opens one file and attaches the other (the keyed file as "mine", the sent one as "h"), and
-// lets the user read the keyed table; nullptr on a failure.
-std::unique_ptr<SQLiteConnection> meetAndRead(const QString& sent, const QString& mine, Opened opened) {
+// Opens one file and attaches the other (the keyed file as "mine", the sent one as "h");
+// nullptr on a failure.
+std::unique_ptr<SQLiteConnection> meetFiles(const QString& sent, const QString& mine, Opened opened) {
     std::unique_ptr<SQLiteConnection> db;
     if (opened == Opened::Sent) {
         db = std::make_unique<SQLite3Database>(sent);
@@ -164,7 +164,13 @@ std::unique_ptr<SQLiteConnection> meetAndRead(const QString& sent, const QString
         ADD_FAILURE() << db->ErrorMessage().toStdString();
         return nullptr;
     }
-    readSecrets(*db);
+    return db;
+}
+
+// The same, and lets the user read the keyed table.
+std::unique_ptr<SQLiteConnection> meetAndRead(const QString& sent, const QString& mine, Opened opened) {
+    std::unique_ptr<SQLiteConnection> db = meetFiles(sent, mine, opened);
+    if (db) readSecrets(*db);
     return db;
 }
 
@@ -376,7 +382,8 @@ TEST(SentSchema, TheUsersOwnExportStillWorks) {
 // A trigger of the sent file, fired by the user's own UPDATE after they attached their keyed
 // file, copies what the pragma tables show into the sent file: they show it nothing of the
 // keyed file, not its tables, columns, indexes or path. Judged by the sqlite3 tool on the
-// sent file. Read of its own database, the pragma tables still answer.
+// sent file. Read of its own database, the pragma tables still answer, also with the sent
+// file attached to the keyed one (its own database is then "h", not "main").
 TEST(SentSchema, ReadsNothingOfAnAttachedFileThroughThePragmaTables) {
     const QByteArray rawKey = QByteArrayLiteral("x'2DD29CA851E7B56E4697B0E1F08507293D761A05CE4D1B628663F411A8086D99'");
     TestSupport::TempDir dir;
@@ -397,6 +404,7 @@ TEST(SentSchema, ReadsNothingOfAnAttachedFileThroughThePragmaTables) {
         const char* refused;      // in the message when the UPDATE is refused; nullptr: it runs
         const char* loot = "";    // what loot then holds
         const char* extra = "";   // more of the sent file's schema
+        Opened opened = Opened::Sent;
     } cases[] = {
         {"every table", "SELECT schema || '.' || name FROM pragma_table_list WHERE name NOT LIKE 'sqlite%'", nullptr,
          "main.loot main.notes main.t"},
@@ -416,6 +424,11 @@ TEST(SentSchema, ReadsNothingOfAnAttachedFileThroughThePragmaTables) {
          "CREATE VIEW cols AS SELECT arg, schema, name FROM pragma_table_info;"},
         {"its own columns", "SELECT 'own:' || name FROM pragma_table_info('t')", nullptr, "own:a"},
         {"its own columns, named", "SELECT 'own:' || name FROM pragma_table_info('t', 'MAIN')", nullptr, "own:a"},
+        {"every table, the sent file attached",
+         "SELECT schema || '.' || name FROM pragma_table_list WHERE name NOT LIKE 'sqlite%'", nullptr,
+         "h.loot h.notes h.t", "", Opened::Keyed},
+        {"its own columns, the sent file attached", "SELECT 'own:' || name FROM pragma_table_info('t')", nullptr,
+         "own:a", "", Opened::Keyed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,13 +437,14 @@ TEST(SentSchema, ReadsNothingOfAnAttachedFileThroughThePragmaTables) {
                                                   "%1 CREATE TRIGGER grab AFTER UPDATE ON t BEGIN INSERT INTO loot %2; END;")
                                        .arg(QString::fromLatin1(c.extra), QString::fromLatin1(c.read))));
         {
-            SQLite3Database db(sent);
-            ASSERT_TRUE(db.Connect());
-            db.SQLExecute(QStringLiteral("ATTACH %1 AS mine KEY '%2';")
-                              .arg(SqlQuote::literal(mine), QString::fromLatin1(rawKey).replace(u'\'', QStringLiteral("''"))));
-            ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-            ASSERT_EQ(failureOf(db, QStringLiteral("SELECT count(*) FROM mine.secrets;")), QString());
-            const QString failure = failureOf(db, QStringLiteral("UPDATE t SET a = 2;"));
+            const bool sentOpened = c.opened == Opened::Sent;
+            const std::unique_ptr<SQLiteConnection> db = meetFiles(sent, mine, c.opened);
+            ASSERT_TRUE(db);
+            ASSERT_EQ(failureOf(*db, QString::fromLatin1(sentOpened ? "SELECT count(*) FROM mine.secrets;"
+                                                                    : "SELECT count(*) FROM main.secrets;")),
+                      QString());
+            const QString failure =
+                failureOf(*db, QString::fromLatin1(sentOpened ? "UPDATE t SET a = 2;" : "UPDATE h.t SET a = 2;"));
             if (c.refused) EXPECT_TRUE(failure.contains(QLatin1String(c.refused))) << "[" << failure.toStdString() << "]";
             else EXPECT_EQ(failure, QString());
         }

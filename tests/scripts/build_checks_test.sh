@@ -5,8 +5,12 @@
 # xargs to split); the program and every test program link only after both layer checks; a
 # library sees (includes and uses the symbols of) exactly the libraries it links; a file of
 # code that nothing builds, at any depth of a new folder or under any C or C++ name in a known
-# one, stops the configure. The configures use the build's own engine folder, wherever the
-# per-user cache lies.
+# one, stops the configure, and names the list of what is not compiled (data, documentation,
+# files only included), which it passes by with hidden files; a library's folder behind a link
+# is built and checked like any other; an include that names no file (a macro) is refused; an
+# engine whose text the build changes stands elsewhere, or whose flags take the bit of our mark,
+# is refused. The configures use the build's own engine folder, wherever the per-user cache
+# lies, or a scratch copy of it.
 #
 #   build_checks_test.sh <source folder> <build folder> <ninja> <cmake> <engine folder>
 set -uo pipefail
@@ -41,6 +45,9 @@ refuse|#include "transfer/../maintenance/X.h"
 refuse|#include <platform/../mainwindow/ControlTable.h>
 refuse|  #  include <../platform/Color.h>
 refuse|#include<platform/./../app/X.h>
+refuse|#include TB_H
+refuse|#include_next <platform/../app/X.h>
+refuse|#include \
 accept|#include "platform/Color.h"
 accept|#include <QtCore/QString>
 accept|#include "report/Page..h"
@@ -118,14 +125,40 @@ while read -r library _file allowed; do
   check "$library sees what it links" sees_what_it_links "$library" $allowed
 done <"$BUILD/layers/libraries.txt"
 
-# ---- the configure refuses code that nothing builds, and includes and links the layers refuse
+# ---- the configure refuses code that nothing builds, and includes and links the layers refuse;
+# ---- it passes by data, documentation and editors' lock files
 
-# configure_refuses <file> <text> <said>: the tree with <text> written to <file> (relative to
-# the top) does not configure, and says <said> (compared with runs of blanks made one, as
-# CMake wraps its messages). The folder that <file> is written into (a top folder, or one of
-# tests/) is copied, the others linked, so nothing is written into the real tree.
-configure_refuses() {
-  local file=$1 text=$2 said=$3 tree="$WORK/tree-${1//\//-}"
+# configure_says <verdict> <kind> <file> <text> <said>: the tree with <text> written to <file>
+# (relative to the top) configures (<verdict> accept) or does not and says <said> (refuse;
+# compared with runs of blanks made one, as CMake wraps its messages). <kind> is how <file> is
+# made: "file", "dangling" (a link to nowhere, as an editor's lock file is) or "linked" (its
+# folder a link to a folder elsewhere); or "engine": the tree is left whole and the engine is
+# a scratch copy edited as engine_edit <file> says. The folder that <file> is written into (a
+# top folder, or one of tests/) is copied, the others linked, so nothing is written into the
+# real tree.
+# engine_edit <edit> <folder>: a copy of the engine in <folder>, edited as an upgrade might:
+# "loop-moved", the text of vdbeSorterMerge()'s loop that the build changes moved into a
+# function of its own after it; "bit-taken", a flag of FuncDef.funcFlags of a new name on the
+# bit that marks a library's function.
+engine_edit() {
+  mkdir -p "$2"
+  ln -s "$ENGINE/sqlite3.h" "$ENGINE/sqlite3ext.h" "$2/"
+  case $1 in
+    loop-moved)
+      perl -0777 -pe 's/(\n  for\(;;\)\{\n    int res;\n    res = pTask->xCompare\(\n)/\n/;
+                      my $loop = $1;
+                      s/\nstatic int vdbeSorterSort\(/\nstatic void vdbeSorterElsewhere(SortSubtask *pTask){$loop  }\n}\n$&/' \
+        "$ENGINE/sqlite3.c" >"$2/sqlite3.c"
+      ;;
+    bit-taken)
+      perl -0777 -pe 's/(\n#define SQLITE_FUNC_TEST )/\n#define SQLITE_FUNC_RUNONLY  0x8000$1/' \
+        "$ENGINE/sqlite3.c" >"$2/sqlite3.c"
+      ;;
+  esac
+}
+configure_says() {
+  local verdict=$1 kind=$2 file=$3 text=$4 said=$5 tree engine=$ENGINE
+  tree="$WORK/tree-$(tr '/#' '--' <<<"$file")"  # CMake takes no "#" in a build folder's path
   local first=${file%%/*} second=
   if [ "$first" = tests ]; then
     second=${file#tests/}
@@ -147,39 +180,69 @@ configure_refuses() {
     fi
   done
   mkdir -p "$(dirname "$tree/$file")"
-  printf '%s\n' "$text" >"$tree/$file"
-  ! "$CMAKE" -S "$tree" -B "$tree/build" -G Ninja -DSQLCIPHER_DIR="$ENGINE" >"$tree.log" 2>&1 &&
-    tr -s ' \n' '  ' <"$tree.log" | grep -qF "$(printf '%s' "$said" | tr -s ' \n' '  ')"
+  case $kind in
+    dangling) ln -s "$tree/no-such-file" "$tree/$file" ;;
+    linked)
+      local elsewhere="$tree-elsewhere"
+      mkdir -p "$elsewhere"
+      printf '%s\n' "$text" >"$elsewhere/$(basename "$file")"
+      rmdir "$(dirname "$tree/$file")"
+      ln -s "$elsewhere" "$(dirname "$tree/$file")"
+      ;;
+    engine)
+      engine="$tree-engine"
+      engine_edit "$file" "$engine"
+      ;;
+    *) printf '%s\n' "$text" >"$tree/$file" ;;
+  esac
+  if "$CMAKE" -S "$tree" -B "$tree/build" -G Ninja -DSQLCIPHER_DIR="$engine" >"$tree.log" 2>&1; then
+    [ "$verdict" = accept ]
+  else
+    [ "$verdict" = refuse ] &&
+      tr -s ' \n' '  ' <"$tree.log" | grep -qF "$(printf '%s' "$said" | tr -s ' \n' '  ')"
+  fi
 }
 # The configures run side by side: each spends most of its time finding Qt. Each passes by its
 # own build folder inside the tree, whose generated code is no one's. A sideways include and a
 # sideways link are refused with the layers' rule, not with "No such file or directory" from the
-# compiler nor with "not built before it" for the order of the libraries.
+# compiler nor with "not built before it" for the order of the libraries. Data, documentation
+# and an editor's lock file pass; a file named like code that is none of these is refused with
+# where it belongs and with the list that declares what is not compiled.
 pids=()
 names=()
-while IFS='|' read -r file text said name; do
-  configure_refuses "$file" "$text" "$said" & pids+=($!)
+while IFS='|' read -r verdict kind file text said name; do
+  configure_says "$verdict" "$kind" "$file" "$text" "$said" & pids+=($!)
   names+=("$name")
 done <<'CASES'
-extra/Unbuilt.cpp|int unbuilt = 0;|extra/Unbuilt.cpp: nothing builds the folder extra/|a new top-level folder stops the configure
-extra/core/Unbuilt.cpp|int unbuilt = 0;|extra/core/Unbuilt.cpp: nothing builds the folder extra/|a nested folder of a new top-level folder stops the configure
-tests/extra/UnbuiltTest.cpp|int unbuilt = 0;|tests/extra/UnbuiltTest.cpp: nothing builds the folder extra/|a new test folder stops the configure
-tests/extra/cases/UnbuiltTest.cpp|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/extra/cases/UnbuiltTest.cpp: nothing builds the folder extra/|a nested folder of a new test folder stops the configure
-Unbuilt.cpp|int unbuilt = 0;|Unbuilt.cpp: nothing builds a file of code here|a file of code at the top stops the configure
-designers/Sideways.cpp|#include "records/RecordFields.h"|designers/Sideways.cpp:1: #include "records/RecordFields.h": designers/ is a window; a window includes no other window (records/ is one)|a sideways include stops the configure with the rule
-designers/CMakeLists.txt|tabloria_library(designers PUBLIC records app controls editors formattedtext schema platform)|designers links records, which its layer does not allow. designers/ is a window; a window includes no other window|a sideways link stops the configure with the rule
-tests/schema/UnbuiltTest.cc|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/schema/UnbuiltTest.cc: no target builds this file of code. A test program builds the .cpp and .h files under tests/schema/|a .cc test beside the others stops the configure
-tests/schema/cases/UnbuiltTest.cxx|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/schema/cases/UnbuiltTest.cxx: no target builds this file of code.|a .cxx test deeper in a test folder stops the configure
-schema/Unbuilt.c|int unbuilt = 0;|schema/Unbuilt.c: no target builds this file of code. A library builds the .cpp and .h files under its folder|a .c file in a library stops the configure
-mainwindow/pages/Unbuilt.hpp|int unbuilt = 0;|mainwindow/pages/Unbuilt.hpp: no target builds this file of code.|a .hpp header in a library stops the configure
-bench/extra/bench_x.cpp|int unbuilt = 0;|bench/extra/bench_x.cpp: no target builds this file of code. A benchmark is one file bench/<name>.cpp|a benchmark in a folder of bench stops the configure
-bench/support/Helper.cpp|int unbuilt = 0;|bench/support/Helper.cpp: no target builds this file of code. The benchmarks' shared code is bench/support/*.h|a source beside the benchmarks' headers stops the configure
-tests/support/NewHelper.cpp|int unbuilt = 0;|tests/support/NewHelper.cpp: no target builds this file of code. The tests' shared code goes on testsupport|a helper beside the tests' own stops the configure
-tests/tools/newtool/Tool.cpp|int main() { return 0; }|tests/tools/newtool/Tool.cpp: no target builds this file of code. A tool's files go on its target|a tool no target builds stops the configure
-tests/scripts/x.cpp|int unbuilt = 0;|tests/scripts/x.cpp: no target builds this file of code. Tests go under tests/<library>/|a file of code among the test scripts stops the configure
-third_party/Loose.cpp|int unbuilt = 0;|third_party/Loose.cpp: no target builds this file of code. The engine builds what third_party/sqlcipher/CMakeLists.txt lists|a file beside the engine's build stops the configure
-cmake/Loose.cpp|int unbuilt = 0;|cmake/Loose.cpp: no target builds this file of code. Add it to a target's sources or remove it.|a file of code among the build's scripts stops the configure
-Unbuilt.cc|int unbuilt = 0;|Unbuilt.cc: nothing builds a file of code here|a .cc file at the top stops the configure
+refuse|file|extra/Unbuilt.cpp|int unbuilt = 0;|extra/Unbuilt.cpp: nothing builds the folder extra/|a new top-level folder stops the configure
+refuse|file|extra/core/Unbuilt.cpp|int unbuilt = 0;|extra/core/Unbuilt.cpp: nothing builds the folder extra/|a nested folder of a new top-level folder stops the configure
+refuse|file|tests/extra/UnbuiltTest.cpp|int unbuilt = 0;|tests/extra/UnbuiltTest.cpp: nothing builds the folder extra/|a new test folder stops the configure
+refuse|file|tests/extra/cases/UnbuiltTest.cpp|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/extra/cases/UnbuiltTest.cpp: nothing builds the folder extra/|a nested folder of a new test folder stops the configure
+refuse|file|Unbuilt.cpp|int unbuilt = 0;|Unbuilt.cpp: nothing builds a file of code here|a file of code at the top stops the configure
+refuse|file|designers/Sideways.cpp|#include "records/RecordFields.h"|designers/Sideways.cpp:1: #include "records/RecordFields.h": designers/ is a window; a window includes no other window (records/ is one)|a sideways include stops the configure with the rule
+refuse|file|designers/CMakeLists.txt|tabloria_library(designers PUBLIC records app controls editors formattedtext schema platform)|designers links records, which its layer does not allow. designers/ is a window; a window includes no other window|a sideways link stops the configure with the rule
+refuse|file|tests/schema/UnbuiltTest.cc|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/schema/UnbuiltTest.cc: no target builds this file of code. A test program builds the .cpp and .h files under tests/schema/|a .cc test beside the others stops the configure
+refuse|file|tests/schema/cases/UnbuiltTest.cxx|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/schema/cases/UnbuiltTest.cxx: no target builds this file of code.|a .cxx test deeper in a test folder stops the configure
+refuse|file|schema/Unbuilt.c|int unbuilt = 0;|schema/Unbuilt.c: no target builds this file of code. A library builds the .cpp and .h files under its folder|a .c file in a library stops the configure
+refuse|file|mainwindow/pages/Unbuilt.hpp|int unbuilt = 0;|mainwindow/pages/Unbuilt.hpp: no target builds this file of code.|a .hpp header in a library stops the configure
+refuse|file|bench/extra/bench_x.cpp|int unbuilt = 0;|bench/extra/bench_x.cpp: no target builds this file of code. A benchmark is one file bench/<name>.cpp|a benchmark in a folder of bench stops the configure
+refuse|file|bench/support/Helper.cpp|int unbuilt = 0;|bench/support/Helper.cpp: no target builds this file of code. The benchmarks' shared code is bench/support/*.h|a source beside the benchmarks' headers stops the configure
+refuse|file|tests/support/NewHelper.cpp|int unbuilt = 0;|tests/support/NewHelper.cpp: no target builds this file of code. The tests' shared code goes on testsupport|a helper beside the tests' own stops the configure
+refuse|file|tests/tools/newtool/Tool.cpp|int main() { return 0; }|tests/tools/newtool/Tool.cpp: no target builds this file of code. A tool's files go on its target|a tool no target builds stops the configure
+refuse|file|tests/scripts/x.cpp|int unbuilt = 0;|tests/scripts/x.cpp: no target builds this file of code. Tests go under tests/<library>/|a file of code among the test scripts stops the configure
+refuse|file|third_party/Loose.cpp|int unbuilt = 0;|third_party/Loose.cpp: no target builds this file of code. The engine builds what third_party/sqlcipher/CMakeLists.txt lists|a file beside the engine's build stops the configure
+refuse|file|cmake/Loose.cpp|int unbuilt = 0;|cmake/Loose.cpp: no target builds this file of code. Add it to a target's sources or remove it.|a file of code among the build's scripts stops the configure
+refuse|file|Unbuilt.cc|int unbuilt = 0;|Unbuilt.cc: nothing builds a file of code here|a .cc file at the top stops the configure
+refuse|file|platform/ColorTable.inl|{0, 0, 0},|platform/ColorTable.inl: no target builds this file of code. A library builds the .cpp and .h files under its folder (tabloria_library in cmake/Tabloria.cmake): give it one of those names. If it is data, documentation, or a file that another only includes (an .inl), declare it on TABLORIA_NOT_COMPILED in cmake/Tabloria.cmake instead.|an undeclared .inl names the list that declares what is only included
+refuse|file|scripts/probe.c|int main(void) { return 0; }|scripts/probe.c: nothing builds the folder scripts/. A library's folder goes on TABLORIA_LIBRARIES, with its layer, in cmake/Tabloria.cmake. If it is data, documentation, or a file that another only includes (an .inl), declare it on TABLORIA_NOT_COMPILED|a .c among the scripts names the list that declares what is not compiled
+refuse|linked|schema/linked/L.cpp|#include "app/X.h"|schema/linked/L.cpp:1: #include "app/X.h": schema/ is a lower library, below app/|a library's folder behind a link is built and checked like any other
+refuse|file|schema/MacroUp.cpp|#include TB_H|schema/MacroUp.cpp:1: #include TB_H names no file|an include behind a macro stops the configure
+refuse|engine|loop-moved||the loop of vdbeSorterMerge() is there once, but in vdbeSorterElsewhere(), not in vdbeSorterMerge()|a text the build changes in the engine, found in another function, stops the configure
+refuse|engine|bit-taken||SQLITE_FUNC_RUNONLY (0x8000) takes a bit of FuncDef.funcFlags, which engine.c's TABLORIA_FUNC_LOADED (0x8000) marks|an engine flag on the bit of our mark stops the configure
+accept|dangling|schema/.#TableCopy.cpp|||an editor's lock file (a dangling hidden link) is passed by
+accept|file|tests/schema/data/sample.c|int fixture = 0;||a test's fixture named like code is passed by
+accept|file|docs/snippets/AddPage.cpp|void addPage();||a documentation snippet is passed by
+accept|file|docs/example.h|struct Example;||a header among the documentation is passed by
 CASES
 for i in "${!pids[@]}"; do
   wait "${pids[$i]}"

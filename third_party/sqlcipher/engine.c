@@ -315,7 +315,9 @@ int tabloria_engine_dbstat_not_while_running(sqlite3* db) {
  * is left without one. Automatic extensions a library adds would run for every connection
  * opened later, unguarded: they are cancelled after every load. */
 
-/* A bit of FuncDef.funcFlags the engine leaves free: a function a loaded library added. */
+/* A bit of FuncDef.funcFlags the engine leaves free: a function a loaded library added. The
+ * compile checks the flags named here; the configure (CMakeLists.txt), which reads this line,
+ * every flag the engine defines, one of a new name included. */
 #define TABLORIA_FUNC_LOADED 0x8000
 #if (SQLITE_FUNC_ENCMASK|SQLITE_FUNC_LIKE|SQLITE_FUNC_CASE|SQLITE_FUNC_EPHEM|SQLITE_FUNC_NEEDCOLL \
      |SQLITE_FUNC_LENGTH|SQLITE_FUNC_TYPEOF|SQLITE_FUNC_COUNT|SQLITE_FUNC_UNLIKELY|SQLITE_FUNC_CONSTANT \

@@ -8,8 +8,9 @@
  *   tabloria_writer_init       evil_write, not deterministic, and direct_write, marked
  *                              SQLITE_DIRECTONLY;
  *   tabloria_failing_init      registers evil_write (with a destructor), the table
- *                              evil_table, the collation evil, half again with other code,
- *                              and then fails;
+ *                              evil_table (and reads it, so the engine holds an instance the
+ *                              library made), the collation evil, half again with other
+ *                              code, and then fails;
  *   tabloria_auto_init         makes itself an automatic extension, which registers
  *                              evil_write on every connection opened later;
  *   tabloria_auto_failing_init the same, and then fails. */
@@ -163,6 +164,7 @@ int tabloria_failing_init(sqlite3* db, char** error, const sqlite3_api_routines*
     sqlite3_create_function_v2(db, "evil_write", -1, SQLITE_UTF8, 0, evilWrite, 0, 0, evilDestroy);
     sqlite3_create_function(db, "half", 1, SQLITE_UTF8, 0, evilWrite, 0, 0);
     sqlite3_create_module(db, "evil_table", &oneModule, (void*)&kHalf);
+    sqlite3_exec(db, "SELECT x FROM evil_table;", 0, 0, 0);
     sqlite3_create_collation_v2(db, "evil", SQLITE_UTF8, 0, evilCompare, evilDestroy);
     *error = sqlite3_mprintf("this library fails on purpose");
     return SQLITE_ERROR;
