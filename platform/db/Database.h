@@ -220,7 +220,8 @@ private:
 //   - what the engine holds for this connection's own statements may grow by at most
 //     kHeapBytes over what it held when the first budget began, so a row of many large
 //     values fails as well, and so does a sort kept in memory of many of them. A
-//     connection that keeps its sorts in memory (a keyed file's) may hold a few times
+//     connection that keeps its sorts in memory (one whose temporary files the seal does not
+//     cover: SortStorage in SQLiteHandle.h) may hold a few times
 //     what its databases hold on top, which its sort of an ordinary table of its own
 //     needs. Only this connection's work counts: another connection's statement (another
 //     window's, run meanwhile or from this one's progress handler) is neither counted

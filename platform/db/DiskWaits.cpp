@@ -34,6 +34,16 @@ struct Job {
     void* arg = nullptr;
 };
 
+// Whether the hook answers on this thread. No exception may cross the engine's C frames: a
+// failing hook is passed over.
+bool watched(const DiskWaits::Hooks& hooks) {
+    try {
+        return hooks.watched && hooks.watched();
+    } catch (...) {
+        return false;
+    }
+}
+
 // The worker of one thread that waits for the disk: started at the thread's first such
 // wait, ended with the thread. One job at a time; the asking thread calls the hook while it
 // waits. A commit syncs two or three times in a row and a fast disk answers within
@@ -55,7 +65,7 @@ public:
     }
 
     int run(Job job, const DiskWaits::Hooks& hooks) {
-        if (mBusy || !watched(hooks) || !started()) return job.run(job.arg);
+        if (mBusy || !started()) return job.run(job.arg);
         mBusy = true;
         mDone = false;
         mJob = job;
@@ -89,14 +99,6 @@ private:
             std::this_thread::yield();
         }
         return true;
-    }
-    // No exception may cross the engine's C frames: a failing hook is passed over.
-    static bool watched(const DiskWaits::Hooks& hooks) {
-        try {
-            return hooks.watched && hooks.watched();
-        } catch (...) {
-            return false;
-        }
     }
     static void callHook(void (*hook)()) {
         try {
@@ -143,9 +145,13 @@ private:
     bool mBusy = false;   // the owning thread waits for a job (read by that thread only)
 };
 
-Aside& aside() {
+// Runs job aside when the hook answers on this thread, else in place. The thread's worker is
+// reached only then: a connection a static object closes during exit, after the thread's
+// own objects ended, is not watched.
+int runAside(Job job, const DiskWaits::Hooks& hooks) {
+    if (!watched(hooks)) return job.run(job.arg);
     thread_local Aside worker;
-    return worker;
+    return worker.run(job, hooks);
 }
 
 // ---- the methods: the system's, the sync aside -----------------------------------------------
@@ -173,7 +179,7 @@ int runSync(void* arg) {
 }
 int waitingSync(sqlite3_file* f, int flags) {
     SyncCall call{realOf(f), flags};
-    return aside().run({&runSync, &call}, waiting(f).hooks);
+    return runAside({&runSync, &call}, waiting(f).hooks);
 }
 int waitingFileSize(sqlite3_file* f, sqlite3_int64* size) { return methodsOf(f).xFileSize(realOf(f), size); }
 int waitingLock(sqlite3_file* f, int level) { return methodsOf(f).xLock(realOf(f), level); }
@@ -239,7 +245,7 @@ namespace DiskWaits {
 
 int remove(sqlite3_vfs* real, const char* name, int syncDir, Hooks hooks) {
     DeleteCall call{real, name, syncDir};
-    return aside().run({&runDelete, &call}, hooks);
+    return runAside({&runDelete, &call}, hooks);
 }
 
 int open(sqlite3_vfs* real, const char* name, sqlite3_file* file, int flags, int* outFlags, std::size_t headerBytes,

@@ -27,11 +27,6 @@ qint64 paused(int count) {
     return sum + qint64(std::max(0, count - int(std::size(kPauses)))) * kLongPause;
 }
 
-bool onMainThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 }  // namespace
 
 void SetHook(Hook h) { hook() = std::move(h); }
@@ -41,9 +36,14 @@ bool TryAgain(int count, qint64& start, int limitMilliseconds) {
     if (count == 0) start = now;
     const qint64 waited = std::max(now - start, paused(count));
     if (waited >= limitMilliseconds) return false;
-    if (onMainThread() && hook() && !hook()(waited)) return false;
+    if (OnMainThread() && hook() && !hook()(waited)) return false;
     QThread::msleep(static_cast<unsigned long>(pause(count)));
     return true;
+}
+
+bool OnMainThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 }  // namespace LockWaits

@@ -26,4 +26,7 @@ void SetHook(Hook hook);
 // it, start keeps when): true after a pause, to try again; false to give up.
 bool TryAgain(int count, qint64& start, int limitMilliseconds);
 
+// Whether this is the program's main thread, the one whose events a wait lets through.
+bool OnMainThread();
+
 }  // namespace LockWaits

@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/ExtensionFile.h"
+#include "platform/db/LockWaits.h"
 #include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLiteHandle.h"
 #include "platform/db/SQLiteRowSource.h"
@@ -145,7 +146,7 @@ bool SQLiteConnection::open(int flags) {
     // The engine's memory is counted per connection from its start (EngineMemory.h), and
     // temporary files are sealed before any connection can write one (TempFileSeal.h).
     EngineMemory::install();
-    const bool sealed = TempFileSeal::install();
+    TempFileSeal::install();
     TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress, &SQLiteConnection::ioWatched);
     // The engine's sort of the records it holds in memory reads no file: it asks on its own.
     tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
@@ -188,7 +189,7 @@ bool SQLiteConnection::open(int flags) {
         return closeFailed();
     }
     // Before the trace, which would show it.
-    SortStorage::spillWhereSealed(*mHandle, sealed);
+    SortStorage::spillWhereSealed(*mHandle, TempFileSeal::sealsTemporaryFiles(db));
     installTrace();
     installProgressHandler();
     installBusyHandler();
@@ -530,6 +531,9 @@ void SQLiteConnection::Interrupt() {
 }
 
 bool SQLiteConnection::ioWatched() {
+    // Only the main thread has events to let through while the disk is waited for; a
+    // worker's check reads a flag, which a wait it cannot cut short has no use for.
+    if (!LockWaits::OnMainThread()) return false;
     const std::lock_guard<std::mutex> lock(watchedMutex());
     const std::thread::id here = std::this_thread::get_id();
     return std::any_of(watched().begin(), watched().end(), [here](const Watched& w) { return w.thread == here; });

@@ -231,11 +231,13 @@ inline bool changesStructure(sqlite3_stmt* st) {
 // 36 s and 300 MB against 7 s and a few MB). Every temporary file the engine writes is
 // sealed (TempFileSeal.h), so no byte of a keyed file's rows reaches the disk through one:
 // every connection spills, keyed or not, whatever it attaches, as SQLite's own tool does.
-// Only where the seal is not in place does the connection keep the build's default.
+// Only a connection whose temporary files do not go through the seal (the VFS its file name
+// chose, TempFileSeal::sealsTemporaryFiles) keeps the build's default.
 namespace SortStorage {
 
 // As the connection opens, before any temporary table can exist (the engine drops them when
-// the setting changes) and before any key (the setting reads no schema).
+// the setting changes) and before any key (the setting reads no schema); sealed: its
+// temporary files go through the seal.
 inline void spillWhereSealed(SQLiteHandle& handle, bool sealed) {
     handle.spillsToFiles = handle.db() && sealed &&
                            sqlite3_exec(handle.db(), "PRAGMA temp_store = FILE;", nullptr, nullptr, nullptr) == SQLITE_OK;

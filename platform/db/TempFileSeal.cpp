@@ -244,10 +244,13 @@ void SetIoHook(void (*hook)(), bool (*watched)()) {
     gIoWatched.store(watched, std::memory_order_relaxed);
 }
 
+namespace {
+sqlite3_vfs vfs;
+}  // namespace
+
 bool install() {
     static std::once_flag once;
     static bool installed = false;
-    static sqlite3_vfs vfs;
     std::call_once(once, [] {
         if (sqlite3_initialize() != SQLITE_OK) return;
         sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
@@ -277,6 +280,12 @@ bool install() {
         installed = sqlite3_vfs_register(&vfs, 1) == SQLITE_OK;
     });
     return installed;
+}
+
+bool sealsTemporaryFiles(sqlite3* db) {
+    if (!db || !install()) return false;
+    sqlite3_vfs* used = nullptr;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &used) == SQLITE_OK && used == &vfs;
 }
 
 }  // namespace TempFileSeal

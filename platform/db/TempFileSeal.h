@@ -3,7 +3,7 @@
 // temporary database, a statement or temporary journal, the working copy of VACUUM) is
 // encrypted with AES-128 in counter mode under a key of its own, drawn at random when the
 // file opens and held only in memory, so no byte of it reaches the disk in clear. The
-// engine's other files (the databases, their journals and WAL) pass through unchanged.
+// engine's other files (the databases, their journals and WAL) keep their bytes as written.
 //
 // Why: a connection spills large sorts and temporary tables to files (SortStorage in
 // SQLiteHandle.h), and SQLCipher does not encrypt temporary files. A keyed file's rows can
@@ -29,10 +29,17 @@
 // of memory"), or holds a key the engine does not read (CipherKeys::uriKeyUnread): the
 // engine answers "unable to open database" and no file is made.
 
+struct sqlite3;
+
 namespace TempFileSeal {
 // Registers the sealing VFS as the default, once per process; true when it is in place.
 // Called before a connection opens.
 bool install();
+
+// Whether db's temporary files go through the sealing VFS: they go through the VFS its main
+// database opened with, which a file name may choose (a URI's vfs=), and a library may make
+// another the default.
+bool sealsTemporaryFiles(sqlite3* db);
 
 // Work the engine does inside one of its steps never reaches the progress handler, which it
 // calls only between steps: a sorter's run written to its file as rows go in, the runs

@@ -159,6 +159,33 @@ TEST_P(KeyedRowsBroughtIn, NeverReachATemporaryFileInClear) {
 INSTANTIATE_TEST_SUITE_P(KeyedRows, KeyedRowsBroughtIn, testing::ValuesIn(kKeyedEntries),
                          [](const testing::TestParamInfo<KeyedEntry>& info) { return std::string(info.param.name); });
 
+// A file name may choose the VFS its connection opens with (a URI's vfs=), and the
+// connection's temporary files then go through that one, past the seal: such a connection
+// keeps its sorts in memory, and the keyed rows it sorts reach no file.
+TEST(KeyedRows, NeverReachATemporaryFileInClearThroughAnotherVfs) {
+    TestSupport::TempDir dir, temp;
+    const EngineTempFolder redirect(temp.path());
+    const QString keyed = dir.file(QStringLiteral("enc.db"));
+    {
+        SQLite3CipherDatabase db(keyed);
+        db.SetEncryptionKey(typedKey(QStringLiteral("k-secret")));
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute(QStringLiteral(
+            "CREATE TABLE big(k, v);"
+            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000)"
+            " INSERT INTO big SELECT abs(random()), 'MARKER-ZQX-' || i || printf('%.150c', 'y') FROM c;"));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    }
+    SQLite3CipherDatabase db;
+    db.SetDatabaseFile(QStringLiteral("file:%1?vfs=unix&key=k-secret").arg(keyed));
+    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+    std::unique_ptr<RecordSet> rs =
+        db.SQLSelect(QStringLiteral("SELECT v FROM big ORDER BY k;"), {}, RecordSet::Retention::ForwardOnly);
+    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
+    ASSERT_TRUE(rs->IdxField(1).StringValue().startsWith(QLatin1String("MARKER-ZQX-")));
+    for (const QByteArray& f : openFilesUnder(temp.path())) EXPECT_FALSE(f.contains("MARKER-ZQX")) << "a sorted row in clear";
+}
+
 // A sort on a plain file still spills, and its order and rows come back exactly.
 TEST(KeyedRows, ASealedSpillSortsExactly) {
     TestSupport::TempDir dir, temp;

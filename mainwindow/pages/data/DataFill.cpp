@@ -45,8 +45,8 @@ namespace {
 bool sortWaits(const DataQuery& q) { return !q.rs && !q.fullSql.isEmpty(); }
 
 // Row ids alone are read of a table (its values are fetched as rows are painted): their
-// order's sort is bounded by its values, not by the heap, which a keyed file's in-memory
-// sort of millions of rows rightly needs.
+// order's sort is bounded by its values, not by the heap, which a sort of millions of rows
+// kept in memory (temp_store set so) rightly needs.
 ReadBudget::Bound readBound(const DataQuery& q) {
     return q.hasRowIDColumn && !q.isComplete ? ReadBudget::Bound::ValuesOnly : ReadBudget::Bound::ValuesAndHeap;
 }
