@@ -292,6 +292,8 @@ int DatabaseSQLSelect(LuaScriptContext& c) {
     LuaScript* engine = c.engine();
     auto object = std::make_shared<RecordSetObject>(std::move(rs), d->db(),
                                                     engine ? engine->hostBytes() : nullptr);
+    object->madeIn = d;
+    object->inUsersTransaction = usersOpen;
     if (!withinCap(c, *object)) return 0;
     PushObject(c, object, QStringLiteral("LuaRecordSet"));
     return 1;
@@ -344,13 +346,39 @@ std::shared_ptr<RecordSetObject> recordSet(LuaScriptContext& c, const char* meth
     return object;
 }
 
-// Moving through a record set steps its statement: the same stop as the database's.
-Database* connectionOf(const RecordSetObject& r) { return r.connection; }
+// Moving through a record set steps its statement: the same stop as the database's. A
+// record set made inside the user's transaction, still open, steps there as SQLSelect did: a
+// stop lets a writing statement (INSERT ... RETURNING) end rather than interrupt it, and a
+// step that ended the transaction all the same (the memory cap's interrupt, a full disk)
+// fails the run as SQLSelect's would (stepped).
+class RecordSetStatements {
+public:
+    RecordSetStatements(LuaScriptContext& c, const RecordSetObject& r, bool reading = true)
+        : mContext(c), mUsers(usersDatabase(r)),
+          mStatements(c, r.connection, reading ? &r : nullptr, mUsers != nullptr) {}
+    // After the record set stepped.
+    void stepped() const {
+        if (mUsers) checkUsersTransaction(mContext, *mUsers, true);
+    }
+    bool limitReached() const { return mStatements.limitReached(); }
+    RecordSetStatements(const RecordSetStatements&) = delete;
+    RecordSetStatements& operator=(const RecordSetStatements&) = delete;
+
+private:
+    static std::shared_ptr<DatabaseObject> usersDatabase(const RecordSetObject& r) {
+        auto d = r.inUsersTransaction ? r.madeIn.lock() : nullptr;
+        return d && d->db() == r.connection && inUsersTransaction(*d) ? d : nullptr;
+    }
+
+    LuaScriptContext& mContext;
+    std::shared_ptr<DatabaseObject> mUsers;  // the user's transaction is open: keep it
+    ScriptStatements mStatements;
+};
 
 int RecordSetEOF(LuaScriptContext& c) {
     auto r = recordSet(c, "EOF", 0);
     if (!r) return 0;
-    const ScriptStatements statements(c, connectionOf(*r), r.get());
+    const RecordSetStatements statements(c, *r);
     c.Push(r->rs->AfterLastRow());
     return 1;
 }
@@ -367,8 +395,9 @@ int RecordSetRecordCount(LuaScriptContext& c) {
     if (!r) return 0;
     long long count = 0;
     {
-        const ScriptStatements statements(c, connectionOf(*r), r.get());
+        const RecordSetStatements statements(c, *r);
         count = r->rs->RecordCount();
+        statements.stepped();
         if (!withinCap(c, *r, statements.limitReached())) return 0;
     }
     c.Push(count);
@@ -378,8 +407,9 @@ int RecordSetRecordCount(LuaScriptContext& c) {
 template <bool (RecordSet::*Move)()>
 int move(LuaScriptContext& c, const char* method) {
     if (auto r = recordSet(c, method, 0)) {
-        const ScriptStatements statements(c, connectionOf(*r), r.get());
+        const RecordSetStatements statements(c, *r);
         (r->rs.get()->*Move)();
+        statements.stepped();
         withinCap(c, *r, statements.limitReached());
     }
     return 0;
@@ -412,7 +442,7 @@ int RecordSetName(LuaScriptContext& c) {
 int RecordSetValue(LuaScriptContext& c) {
     auto r = recordSet(c, "Value", 1);
     if (!r) return 0;
-    const ScriptStatements statements(c, connectionOf(*r));
+    const RecordSetStatements statements(c, *r, false);
     const int n = column(c, *r, "Value");
     if (n == 0) return 0;
     const DatabaseField field = r->rs->IdxField(n);

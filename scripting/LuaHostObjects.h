@@ -39,7 +39,9 @@ struct DatabaseObject : LuaHostObject {
 
 // connection: the one the record set came from, which steps it even after the window took
 // another. The bytes of its rows count against the engine's memory cap (charged, in the
-// engine's account) while the object lives.
+// engine's account) while the object lives. madeIn and inUsersTransaction: the database
+// object that made it and whether the user's transaction was open then, so that its moves,
+// which step the statement further, keep that transaction as SQLSelect did.
 struct RecordSetObject : LuaHostObject {
     RecordSetObject(std::unique_ptr<RecordSet> r, Database* c, std::shared_ptr<LuaScript::HostBytes> a)
         : rs(std::move(r)), connection(c), account(std::move(a)) {}
@@ -66,6 +68,8 @@ struct RecordSetObject : LuaHostObject {
     Database* connection;
     std::shared_ptr<LuaScript::HostBytes> account;
     std::size_t charged = 0;
+    std::weak_ptr<DatabaseObject> madeIn;
+    bool inUsersTransaction = false;
 };
 
 // A file or folder by its absolute path (it need not exist).

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "app/dialogs/Dialogs.h"
@@ -74,6 +75,29 @@ private:
     QPointer<QWidget> mUsable;
 };
 
+// Notes a new press of Escape: not one of the auto-repeats the window system sends while the
+// key stays held, which the key-state tracker counts as presses too. A new press follows a
+// release, even one the tracker never saw (a modal window took it). Installed after the
+// in-place gate, it sees the keys the gate holds back.
+class EscapeAgain : public QObject {
+public:
+    EscapeAgain() { QCoreApplication::instance()->installEventFilter(this); }
+    ~EscapeAgain() override {
+        if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    }
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A key a shortcut takes arrives only as ShortcutOverride.
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) pressed = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 StatementProgress::StatementProgress(QWidget* owner, Database* db, const QString& message, int delayMilliseconds)
@@ -86,6 +110,7 @@ StatementProgress::StatementProgress(QWidget* owner, Database* db, const QString
 }
 
 StatementProgress::~StatementProgress() {
+    mEscapeAgain.reset();
     if (mConnection) mConnection->SetProgressHandler(0, nullptr);
     if (SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr) sqlite->SetStopBeforeStatements({});
     mGate.reset();
@@ -156,11 +181,6 @@ bool StatementProgress::check() {
     return mCancelled;
 }
 
-void StatementProgress::SetKeepsTransaction(bool on, std::function<void(const QString&)> tell) {
-    mKeepsTransaction = on;
-    mTell = std::move(tell);
-}
-
 QString StatementProgress::heldText() {
     return QStringLiteral("Stopping after the running statement, which writes in the open transaction (Escape again "
                           "to stop it now).");
@@ -178,7 +198,7 @@ bool StatementProgress::holdStop() {
     SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr;
     if (!mKeepsTransaction || !sqlite || !sqlite->InTransaction() || !sqlite->WriteUnderWay()) return false;
     mHeld = true;
-    mHeldEscape = KeyStateTracker::instance().pressSerial(Qt::Key_Escape);
+    if (QCoreApplication::instance()) mEscapeAgain = std::make_unique<EscapeAgain>();
     if (mTell) mTell(heldText());
     else if (mWindow) mWindow->SetMessage(heldText());
     return true;
@@ -188,16 +208,16 @@ bool StatementProgress::stopNow() {
     const qint64 now = Clock::instance().milliseconds();
     if (now - mLastPoll < kPollMilliseconds) return false;
     mLastPoll = now;
-    mEscape->poll();  // lets pending events through
-    KeyStateTracker& keys = KeyStateTracker::instance();
-    if (keys.pressSerial(Qt::Key_Escape) == mHeldEscape) return false;
+    QCoreApplication::processEvents();  // Escape's presses reach the watch
+    auto* again = static_cast<EscapeAgain*>(mEscapeAgain.get());
+    if (!again || !again->pressed) return false;
     SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr;
     if (!sqlite || !sqlite->WriteUnderWay()) return false;
     QWidget* parent = mWindow ? static_cast<QWidget*>(mWindow.data()) : mOwner.data();
     // No, the default, keeps the transaction.
     const bool yes =
         UiService::instance().askYesNo(parent, Dialogs::boxTitle(), stopNowQuestion(), stopNowExplanation(), false);
-    mHeldEscape = keys.pressSerial(Qt::Key_Escape);  // the question's own keys ask nothing more
+    again->pressed = false;  // the question's own keys ask nothing more
     mStoppedNow = yes;
     return yes;
 }

@@ -45,6 +45,8 @@
 // cancelled() answers true, and no later statement of the connection's text begins, so the
 // caller stops before its next one. Escape pressed again while that statement still runs
 // asks the user whether to stop it now and give the transaction up; Yes interrupts it.
+// Pressed again means a new press, after a release: the window system's auto-repeats of the
+// Escape still held from the stop (or from answering the question) ask nothing.
 // A statement that only reads is interrupted as elsewhere: that ends no transaction.
 //
 // The SQLite connections call back as their statements run; a server connection only while
@@ -89,10 +91,10 @@ public:
     // Before the work starts: see the file comment.
     void SetAnswerBeforeShown(bool on) { mAnswerBeforeShown = on; }
     // Before each statement (see the file comment): whether the transaction open now is one
-    // the work did not open. tell, when given, takes the words said at a held stop.
-    void SetKeepsTransaction(bool on, std::function<void(const QString&)> tell = {});
-    // A stop waited for a writing statement's end instead of interrupting it.
-    bool stopHeld() const { return mHeld; }
+    // the work did not open.
+    void SetKeepsTransaction(bool on) { mKeepsTransaction = on; }
+    // Takes the words said at a held stop (else the progress window shows them).
+    void SetHeldStopTell(std::function<void(const QString&)> tell) { mTell = std::move(tell); }
     static QString heldText();
     static QString stopNowQuestion();
     static QString stopNowExplanation();
@@ -147,6 +149,7 @@ private:
     std::unique_ptr<QObject> mGate;                // in place: holds back the owner's other input
     QPointer<WProgress> mWindow;  // the owner deletes it with itself
     std::unique_ptr<KeyPressWatch> mEscape;
+    std::unique_ptr<QObject> mEscapeAgain;  // while a stop waits: notes a new press of Escape
     qint64 mStepDone = 0;
     qint64 mStepTotal = 0;  // 0: no steps to show
     qint64 mStepShown = -1;
@@ -154,5 +157,4 @@ private:
     std::function<void(const QString&)> mTell;
     bool mHeld = false;        // a stop waits for the writing statement's end
     bool mStoppedNow = false;  // the user chose to stop that statement after all
-    quint64 mHeldEscape = 0;   // Escape's press serial when the stop was held or last asked
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QStringList>
 #include <stdexcept>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 
 #include "app/dialogs/WEdit.h"
+#include "app/dialogs/WProgress.h"
+#include "tests/support/LateClock.h"
 #include "tests/support/LuaPrints.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestUiService.h"
@@ -702,6 +705,45 @@ TEST_F(Scripted, AStopInsideTheUsersTransactionLetsAWriteEndAndKeepsTheUsersWork
     ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
     EXPECT_EQ(SqliteTool::lines(db.DatabaseFile(), QStringLiteral("SELECT group_concat(x) FROM t;\n")),
               QStringList{"user"});
+}
+
+// The same inside the user's transaction when the stop comes while a record set of a writing
+// statement (INSERT ... RETURNING) moves, which steps the statement further: the statement
+// ends rather than being interrupted, the script stops, and its end takes back its rows. The
+// clock is late at every look, so each move shows the progress window and asks the stop.
+TEST_F(Scripted, AStopWhileARecordSetOfAWriteMovesInsideTheUsersTransactionKeepsTheUsersWork) {
+    db.SQLExecute(QStringLiteral("CREATE TABLE t(x);"));
+    const auto progressShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<WProgress*>(w) && w->isVisible()) return true;
+        return false;
+    };
+    for (const char* move : {"MoveNext()", "MoveLast()", "RecordCount()"}) {
+        SCOPED_TRACE(move);
+        db.SQLExecute(QStringLiteral("DELETE FROM t; BEGIN; INSERT INTO t VALUES ('user');"));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        printed.clear();
+        LateClock late;
+        ScopedClock use(late);
+        engine.StopRequested = [&]() -> QString {
+            const bool moving = printed.contains(QLatin1String("moving")) && progressShown();
+            return moving ? QStringLiteral("Stopped: Escape was pressed.") : QString();
+        };
+        const QString error = run(
+            "local rs = Database:SQLSelect(\"INSERT INTO t SELECT 'script' FROM (WITH RECURSIVE c(i) AS (SELECT 1 "
+            "UNION ALL SELECT i + 1 FROM c WHERE i < 20000) SELECT i FROM c) RETURNING x\")\n"
+            "print('moving')\nfor i = 1, 30000 do rs:" + QLatin1String(move) + " end\nprint('went on')");
+        engine.StopRequested = nullptr;
+        EXPECT_TRUE(error.contains(QLatin1String("Stopped: Escape was pressed."))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String("were rolled back; the open transaction is still open")))
+            << error.toStdString();
+        EXPECT_EQ(printed, QStringList{"moving"}) << "the script stopped once the move ended";
+        ASSERT_TRUE(db.InTransaction()) << "the user's transaction is still open";
+        db.SQLExecute(QStringLiteral("COMMIT;"));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        EXPECT_EQ(SqliteTool::lines(db.DatabaseFile(), QStringLiteral("SELECT group_concat(x) FROM t;\n")),
+                  QStringList{"user"});
+    }
 }
 
 // A script that reads a file whole gets all of it, or an error that names the memory cap:

@@ -215,11 +215,11 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
         TransactionGuard keepUsers;
         keepUsers.rollbackRefusal = TransactionGuard::rollbackRefusalText(
             QStringLiteral("this run works inside the transaction begun before it, whose changes would be lost."));
+        progress.SetHeldStopTell(
+            [this](const QString& text) { mWindow.SetStatusMessage(text, WDatabase::kStatusWarning); });
         const auto keep = [&](bool on) {
             if (sqlite) sqlite->SetTransactionGuard(on ? &keepUsers : nullptr);
-            progress.SetKeepsTransaction(on, [this](const QString& text) {
-                mWindow.SetStatusMessage(text, WDatabase::kStatusWarning);
-            });
+            progress.SetKeepsTransaction(on);
         };
         const qsizetype count = parts.size();
         for (qsizetype i = 0; i < count; ++i) {
