@@ -69,7 +69,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <malloc.h>
 #include <memory>
 
@@ -337,13 +336,6 @@ void rangeFormat(benchmark::State& state, bool xml) {
 void BM_RangeXml(benchmark::State& state) { rangeFormat(state, true); }
 void BM_RangeRtf(benchmark::State& state) { rangeFormat(state, false); }
 
-// Processor time of this process, in milliseconds.
-double cpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
-}
-
 // The event loop run for ms milliseconds.
 void runLoop(int ms) {
     QEventLoop loop;
@@ -368,14 +360,14 @@ double idleMilliseconds(const QString& text, double* drawnLines = nullptr) {
     field.callGotFocus();
     QApplication::processEvents();
     runLoop(kSettleMs);
-    const double before = cpuMilliseconds();
+    const double before = 1000.0 * Goals::processorSeconds();
     const FTInt drawn = field.getDoc()->linesDrawnCount;
     // A real event loop: it sleeps between events, so only the field's own work counts.
     QEventLoop loop;
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     if (drawnLines) *drawnLines = double(field.getDoc()->linesDrawnCount - drawn);
-    return cpuMilliseconds() - before;
+    return 1000.0 * Goals::processorSeconds() - before;
 }
 
 // The same with 10,000 lines and with an empty field (counter "cpu_ms").
@@ -401,9 +393,9 @@ void BM_PlainTextEdit_IdleCpuLines(benchmark::State& state) {
         edit.setFocus();
         QApplication::processEvents();
         runLoop(kSettleMs);
-        const double before = cpuMilliseconds();
+        const double before = 1000.0 * Goals::processorSeconds();
         runLoop(5000);
-        total += cpuMilliseconds() - before;
+        total += 1000.0 * Goals::processorSeconds() - before;
     }
     state.counters["cpu_ms"] = total / double(state.iterations());
 }

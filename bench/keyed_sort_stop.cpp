@@ -17,9 +17,11 @@
 //                 sort's time, unstopped, in the same minutes is printed beside it. In memory
 //                 the engine holds each row in an allocation of its own, which the stopped
 //                 sort lets go on a thread of its own: the wait includes nothing of that.
-//                 An Escape the run did not stop for counts from the Escape to the end of the
-//                 run. A run that reached its first rows before its Escape is told and left
-//                 out; fewer than half the points with an Escape during the run miss the goal.
+//                 An Escape the run did not stop for misses the goal, however soon the run
+//                 ended after it (at a late point, ignoring Escape would still end within the
+//                 second). A run that reached its first rows before its Escape is told and
+//                 left out; fewer than half the points with an Escape during the run miss the
+//                 goal.
 
 #include "bench/support/Goals.h"
 #include "bench/support/MainWindowBench.h"
@@ -222,8 +224,14 @@ void goals(const Fixture& f) {
         std::printf("\n%s: the whole sort %.3f s; Escape at %zu points: %zu during the run (%d of them not stopping "
                     "it), the longest wait %.3f s; %d reached their first rows first\n",
                     storageName(storage), s.sortSeconds, points, s.waits.size(), s.notStopped, longest, s.ranToEnd);
-        // Points that came after the run say nothing of the wait: too few during it is a miss.
-        if (s.waits.size() * 2 < points)
+        // An Escape the run went on past is a miss whatever the wait: at a late point the run
+        // ends within the second anyway. Points that came after the run say nothing of the
+        // wait: too few during it is a miss.
+        if (s.notStopped > 0)
+            Goals::check(what, Goals::kNotMeasured, Goals::Bound::AtMost, 1, "s",
+                         "BM_KeyedSortedSelectEscape (" + std::to_string(s.notStopped) +
+                             " of its Escapes did not stop the run)");
+        else if (s.waits.size() * 2 < points)
             Goals::check(what, Goals::kNotMeasured, Goals::Bound::AtMost, 1, "s",
                          "BM_KeyedSortedSelectEscape (fewer than half of its Escapes came before the first rows)");
         else

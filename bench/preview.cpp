@@ -47,7 +47,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
-#include <time.h>
 #include <vector>
 
 #include "bench/support/EventLoopWatch.h"
@@ -280,20 +279,13 @@ void BM_ChooseThenBare(benchmark::State& state) {
 }
 BENCHMARK(BM_ChooseThenBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
-// Processor time of this process, in milliseconds.
-double cpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
-}
-
 // The 1,000 pages shown saved as PDF into a fresh folder: through the preview (as the window
 // saves them, the event loop turning between pages) or by the report alone; processor ms.
 double savePdf(bool throughPreview) {
     TimedPreview& p = *gBench->preview;
     QTemporaryDir dir;
     const FolderItem file = FolderItem::fromNative(dir.filePath(QStringLiteral("kunden.pdf")));
-    const double start = cpuMilliseconds();
+    const double start = 1000.0 * Goals::processorSeconds();
     if (throughPreview) {
         p.setPDF_File(file);
         gFigures.saves.start();
@@ -302,7 +294,7 @@ double savePdf(bool throughPreview) {
     } else {
         p.Report()->PDF_Save_AllPages(file, p.PDF_Compress, false, p.PDF_EmbededFont, false, true);
     }
-    return cpuMilliseconds() - start;
+    return 1000.0 * Goals::processorSeconds() - start;
 }
 
 void BM_PdfSave(benchmark::State& state) {

@@ -36,7 +36,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <time.h>
 
 #include "bench/support/Goals.h"
 #include "bench/support/ProcessMemory.h"
@@ -68,12 +67,6 @@ struct Figures {
 
 constexpr int kPhotoRows = 1000;
 
-// Processor time of the process so far, seconds.
-double processorSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 constexpr int kWideColumns = 120;
 
 // Words "w0 w1 ..." of at least `length` characters.
@@ -172,11 +165,11 @@ struct Fixture {
         const qint64 decodesBefore = ReportPictures::decodedCount();
         QElapsedTimer t;
         t.start();
-        const double cpuBefore = processorSeconds();
+        const double cpuBefore = Goals::processorSeconds();
         once();
         Figures f;
         f.seconds = t.nsecsElapsed() / 1e9;
-        f.cpuSeconds = processorSeconds() - cpuBefore;
+        f.cpuSeconds = Goals::processorSeconds() - cpuBefore;
         f.decodes = ReportPictures::decodedCount() - decodesBefore;
         f.fileMB = QFileInfo(pdf).size() / 1048576.0;
         const double peak = statusMB("VmHWM:");

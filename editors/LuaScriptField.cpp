@@ -172,10 +172,10 @@ FTInt LuaScriptField::startStateOf(FTInt index) {
     return tag ? tag->endState : kCode;
 }
 
-bool LuaScriptField::colorCodeLine(FTInt index) {
+void LuaScriptField::colorCodeLine(FTInt index) {
     const auto d = getDoc();
     const auto paragraph = d ? d->getParagraph(index) : nullptr;
-    if (!paragraph) return false;
+    if (!paragraph) return;
     const QString line = paragraph->getText(false);
     const FTInt start = startStateOf(index);
     FTInt end = kCode;
@@ -211,10 +211,8 @@ bool LuaScriptField::colorCodeLine(FTInt index) {
     applyRuns(*paragraph, line, plans, Source);
     const auto tag = getTag(index);
     tag->type = findIndentType(line, start);
-    const bool changed = tag->endState != end;
     tag->endState = end;
     tag->startState = start;
-    return changed;
 }
 
 bool LuaScriptField::colouredFromItsStart(FTInt index) {
@@ -227,8 +225,8 @@ void LuaScriptField::composeDirtyParagraphs() {
     if (!d) return;
     const auto dirty = d->getDirtyIndexes();
     const std::set<FTInt> pending(dirty.begin(), dirty.end());
-    // The lines that can be shown once the caret is in view; past them a changed end state
-    // is carried on by the later steps.
+    // The lines that can be shown once the caret is in view; past them the lines coloured
+    // from another state are carried on by the later steps.
     const FTInt shownTo = lastLineShownWithCaret();
     FTInt done = -1;
     for (const FTInt index : pending) {

@@ -66,13 +66,14 @@ public:
     static bool isComment(const QString& token) { return token.startsWith(QLatin1String("--")); }
 
     // ---- colouring -------------------------------------------------------------------------
-    // Recolours one paragraph from the state the line before ends in; stores the line's end
-    // state and indent type in its tag and answers whether the end state changed.
-    virtual bool colorCodeLine(FTInt index);
-    // Colours the lines waiting for layout, each changed end state carried on to the lines
-    // after it: at once as far as the lines that can be shown with the caret, beyond them
-    // in steps of the window's event loop (colourStep), so a long comment opened or closed
-    // at the top of a long script answers as fast as any key.
+    // Recolours one paragraph from the state the line before ends in; stores in its tag the
+    // state it started from, the state it ends in and its indent type.
+    virtual void colorCodeLine(FTInt index);
+    // Colours the lines waiting for layout, and after each the lines that follow while one
+    // was coloured from another state than the line before it now ends in: at once as far
+    // as the lines that can be shown with the caret, beyond them in steps of the window's
+    // event loop (colourStep), so a long comment opened or closed at the top of a long
+    // script answers as fast as any key.
     virtual void composeDirtyParagraphs();
     // One step: at most kColourStepLines lines from where the carrying stopped (each start
     // an edit left, in order, a start already passed through dropped), laid out and drawn.

@@ -1,7 +1,6 @@
 #include "records/RecordModel.h"
 
 #include "app/util/SqlTextHelpers.h"
-#include "platform/Text.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
 #include "schema/DatabaseExtensions.h"
@@ -74,8 +73,7 @@ RecordModel::RecordModel(Database& db, const QString& table, const TextEncoding&
         f.name = rs->IdxField(1).StringValue();
         f.declaredKind = f.kind = FieldType(rs->IdxField(2).StringValue().toLower());
         f.notNull = rs->IdxField(3).IntegerValue() != 0;
-        const QString type = rs->IdxField(2).StringValue().trimmed();
-        f.keepsClass = type.isEmpty() || (rs->IdxField(4).IntegerValue() != 0 && Text::equalsIgnoreCase(type, u"ANY"));
+        f.keepsClass = CellWriteBack::KeepsBoundClass(rs->IdxField(2).StringValue(), rs->IdxField(4).IntegerValue() != 0);
         names << f.name;
         mFields.push_back(f);
     }

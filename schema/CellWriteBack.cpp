@@ -147,8 +147,7 @@ QString unwritableMessage(const QString& character, const TextEncoding& encoding
         .arg(name, what);
 }
 
-// Whether the edit's column keeps every value as it is bound: no declared type (or ANY in
-// a STRICT table), so no affinity makes typed digits a number.
+// Whether the edit's column keeps every value as it is bound (KeepsBoundClass).
 bool keepsBoundClass(Database& db, const CellEdit& edit) {
     const ConnectionLogPause ownRead(db);  // the program's look, not the user's statement
     auto rs = db.SQLSelect(QStringLiteral("SELECT c.type, l.strict FROM pragma_table_list AS l "
@@ -158,8 +157,7 @@ bool keepsBoundClass(Database& db, const CellEdit& edit) {
                                           "ORDER BY l.schema = 'temp' DESC, l.schema = 'main' DESC LIMIT 1;"),
                            {SqlValue(edit.table), SqlValue(edit.schema), SqlValue(edit.column)});
     if (!rs || rs->AfterLastRow()) return false;
-    const QString type = rs->IdxField(1).StringValue().trimmed();
-    return type.isEmpty() || (rs->IdxField(2).IntegerValue() != 0 && Text::equalsIgnoreCase(type, u"ANY"));
+    return KeepsBoundClass(rs->IdxField(1).StringValue(), rs->IdxField(2).IntegerValue() != 0);
 }
 
 long long changedRows(Database& db) {
@@ -316,6 +314,11 @@ bool ParseNumberC(const QString& text, SqlValue& out) {
     return true;
 }
 
+bool KeepsBoundClass(const QString& declaredType, bool strict) {
+    const QString type = declaredType.trimmed();
+    return type.isEmpty() || (strict && Text::equalsIgnoreCase(type, u"ANY"));
+}
+
 FormedValue FormValue(Database& db, const CellEdit& edit) {
     FormedValue out;
     if (edit.isNull) {
@@ -331,7 +334,9 @@ FormedValue FormValue(Database& db, const CellEdit& edit) {
         // Typed text is never SQL here: "2024-12" stays that text, not 2012. A NULL takes
         // the class its column gives: typed into a column that keeps what it is given, a
         // number is a number, as any other column's affinity would make it.
-        if (ParseNumberC(edit.text, out.value) && (edit.numeric || (edit.heldNull && keepsBoundClass(db, edit)))) {
+        // The flags first: most writes are text, and the column's look is a query.
+        if ((edit.numeric || edit.heldNull) && ParseNumberC(edit.text, out.value) &&
+            (edit.numeric || keepsBoundClass(db, edit))) {
             out.ok = true;
             return out;
         }

@@ -159,6 +159,11 @@ FormedValue FormValue(Database& db, const CellEdit& edit);
 // (blanks around allowed); an integer that fits 64 bits as an integer, else a real.
 bool ParseNumberC(const QString& text, SqlValue& out);
 
+// Whether a column keeps every value in the class it is bound with: no declared type, or
+// ANY in a STRICT table (strict: the table's pragma_table_list.strict), so no affinity makes
+// typed digits a number.
+bool KeepsBoundClass(const QString& declaredType, bool strict);
+
 struct WriteOutcome {
     bool ok = false;
     QString message;    // the engine's message, or why nothing was written

@@ -213,6 +213,23 @@ TEST_F(CellWriteBackTest, NumbersAreReadInTheCLocale) {
     QLocale::setDefault(saved);
 }
 
+// The one rule the cell write-back and the record editor share for a cell that held NULL.
+TEST(CellWriteBackRule, AColumnKeepsTheBoundClassOnlyWithoutATypeOrAsAnyInAStrictTable) {
+    const struct {
+        const char* declared;
+        bool strict;
+        bool keeps;
+    } cases[] = {
+        {"", false, true},         {"  ", false, true},     {"", true, true},
+        {"ANY", true, true},       {" any ", true, true},   {"ANY", false, false},
+        {"TEXT", false, false},    {"TEXT", true, false},   {"INTEGER", true, false},
+        {"BLOB", false, false},    {"ANYTHING", true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeepsBoundClass(QString::fromLatin1(c.declared), c.strict), c.keeps)
+            << "declared \"" << c.declared << "\"" << (c.strict ? " in a STRICT table" : "");
+}
+
 // ---- row keys ----------------------------------------------------------------------------
 
 TEST_F(CellWriteBackTest, RowKeysOfEveryKindOfTable) {
