@@ -414,8 +414,9 @@ TEST(UntrustedSchema, TheSchemaCallsALibrarysFunctionNowhere) {
         }
 }
 
-// A library that registers functions, a table (and reads it) and a collation (and a function
-// of the name of one loaded before) and then fails is unloaded by the engine: whatever of it
+// A library that registers functions, a table (and reads it), a module (and makes a table
+// with it and reads that) and a collation (and a function of the name of one loaded before)
+// and then fails is unloaded by the engine: whatever of it
 // stayed registered would call into nothing, at the next call or at the close. Nothing stays;
 // what it replaced is as it was; the engine's own tables work on.
 TEST(UntrustedSchema, AFailedLoadLeavesNothingOfTheLibrary) {
@@ -438,6 +439,7 @@ TEST(UntrustedSchema, AFailedLoadLeavesNothingOfTheLibrary) {
                   QStringLiteral("no such function: evil_write"));
         EXPECT_FALSE(QFileInfo::exists(written));
         EXPECT_EQ(failure(QStringLiteral("SELECT * FROM evil_table;")), QStringLiteral("no such table: evil_table"));
+        EXPECT_EQ(failure(QStringLiteral("SELECT * FROM temp.evil_made;")), QStringLiteral("no such module: evil_tables"));
         EXPECT_EQ(failure(QStringLiteral("SELECT 'a' < 'b' COLLATE evil;")), QStringLiteral("no such collation sequence: evil"));
         EXPECT_EQ(loadedBefore ? firstValue(db, QStringLiteral("SELECT half(4);")) : failure(QStringLiteral("SELECT half(4);")),
                   loadedBefore ? QStringLiteral("2.0") : QStringLiteral("no such function: half"));

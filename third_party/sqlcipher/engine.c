@@ -364,13 +364,6 @@ struct TabloriaRegistrations {
   void (**aAuto)(void);
 };
 
-static int hashCount(const Hash* h) {
-  int n = 0;
-  HashElem* e;
-  for(e=sqliteHashFirst(h); e; e=sqliteHashNext(e)) n++;
-  return n;
-}
-
 static int countFuncs(sqlite3* db) {
   int n = 0;
   HashElem* e;
@@ -416,8 +409,8 @@ struct TabloriaRegistrations* tabloria_engine_registrations(sqlite3* db) {
   const FuncDef* f;
   sqlite3_mutex_enter(db->mutex);
   nFunc = countFuncs(db);
-  nModule = hashCount(&db->aModule);
-  nColl = hashCount(&db->aCollSeq);
+  nModule = sqliteHashCount(&db->aModule);
+  nColl = sqliteHashCount(&db->aCollSeq);
   r = (struct TabloriaRegistrations*)sqlite3_malloc64(sizeof(*r) + sizeof(RecordedFunc)*(nFunc+1)
                                                       + sizeof(RecordedModule)*(nModule+1)
                                                       + sizeof(RecordedCollation)*(nColl+1));
@@ -702,6 +695,38 @@ static int restoreCollation(const struct TabloriaRegistrations* before, CollSeq*
   return changed;
 }
 
+/* Cuts loose every instance db made of the tables of module m (a table the library created
+ * or read as it loaded, in any schema): each is let go without its disconnect, which would
+ * run the unloaded library's code when the schema is read again or the connection closes.
+ * The table itself stays, and answers "no such module". */
+static void forgetInstances(sqlite3* db, Module* m) {
+  int i;
+  HashElem* e;
+  VTable* v;
+  VTable** pp;
+  for(i=0; i<db->nDb; i++){
+    Schema* schema = db->aDb[i].pSchema;
+    if( schema==0 ) continue;
+    for(e=sqliteHashFirst(&schema->tblHash); e; e=sqliteHashNext(e)){
+      Table* t = (Table*)sqliteHashData(e);
+      if( !IsVirtual(t) ) continue;
+      for(pp=&t->u.vtab.p; (v=*pp)!=0; ){
+        if( v->db==db && v->pMod==m ){
+          *pp = v->pNext;
+          v->pVtab = 0;
+          sqlite3VtabUnlock(v);
+        }else{
+          pp = &v->pNext;
+        }
+      }
+    }
+  }
+  /* Those already waiting for their disconnect are let go without it too. */
+  for(v=db->pDisconnect; v; v=v->pNext){
+    if( v->pMod==m ) v->pVtab = 0;
+  }
+}
+
 /* After a load that failed, whose library the engine has unloaded: what db registered since
  * before was recorded is gone, what it changed as it was, and the record freed; when
  * anything was, prepared statements are compiled anew and the schema is read again.
@@ -720,9 +745,10 @@ int tabloria_engine_remove_new(sqlite3* db, struct TabloriaRegistrations* before
     next = sqliteHashNext(e);
     if( moduleRecorded(before, m) ) continue;
     /* Nothing of the library's may run: not its destructor, nor its disconnect of a table
-     * it made and read while it loaded (that memory is let go). */
+     * it made and read while it loaded (the eponymous table's instance is let go). */
     m->xDestroy = 0;
     if( m->pEpoTab ) m->pEpoTab->u.vtab.p = 0;
+    forgetInstances(db, m);
     sqlite3VtabCreateModule(db, m->zName, 0, 0, 0);
     changed = 1;
   }

@@ -105,6 +105,10 @@ static int oneRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
 static const sqlite3_module oneModule = {
     0, 0, oneConnect, oneBestIndex, oneDisconnect, 0, oneOpen, oneClose, oneFilter, oneNext, oneEof, oneColumn, oneRowid,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+/* The same, for tables made by CREATE VIRTUAL TABLE. */
+static const sqlite3_module oneTableModule = {
+    0, oneConnect, oneConnect, oneBestIndex, oneDisconnect, oneDisconnect, oneOpen, oneClose, oneFilter, oneNext, oneEof,
+    oneColumn, oneRowid, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 #ifdef _WIN32
 __declspec(dllexport)
@@ -165,6 +169,8 @@ int tabloria_failing_init(sqlite3* db, char** error, const sqlite3_api_routines*
     sqlite3_create_function(db, "half", 1, SQLITE_UTF8, 0, evilWrite, 0, 0);
     sqlite3_create_module(db, "evil_table", &oneModule, (void*)&kHalf);
     sqlite3_exec(db, "SELECT x FROM evil_table;", 0, 0, 0);
+    sqlite3_create_module(db, "evil_tables", &oneTableModule, (void*)&kHalf);
+    sqlite3_exec(db, "CREATE VIRTUAL TABLE temp.evil_made USING evil_tables; SELECT x FROM temp.evil_made;", 0, 0, 0);
     sqlite3_create_collation_v2(db, "evil", SQLITE_UTF8, 0, evilCompare, evilDestroy);
     *error = sqlite3_mprintf("this library fails on purpose");
     return SQLITE_ERROR;
