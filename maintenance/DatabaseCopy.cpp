@@ -227,7 +227,7 @@ bool FileDump(MaintenanceHost& host) {
     const QString target =
         UiService::instance().chooseSaveFile(&window, QStringLiteral("Dump database as"), suggested, QString());
     if (target.isEmpty()) return true;
-    if (sameFile(target, source->DatabaseFile())) {
+    if (OpenDatabases::SameFile(target, source->DatabaseFile())) {
         Dialogs::ShowError(kCreating,
                            QStringLiteral("The chosen file is the database being copied. Choose another name."),
                            &window);

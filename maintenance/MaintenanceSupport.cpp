@@ -20,6 +20,7 @@
 #include "app/util/GeneralHelpers.h"
 #include "app/util/TemporaryFiles.h"
 #include "platform/db/ChangeScope.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace MaintenanceSupport {
@@ -130,19 +131,13 @@ bool DiskSync::finish(QString& why) {
 
 bool syncToDisk(const QString& file, QString& why) { return DiskSync(file).finish(why); }
 
-bool sameFile(const QString& a, const QString& b) {
-    struct stat sa {}, sb {};
-    return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 bool openInProgram(const QString& file, const DatabaseWindow* except) {
-    if (Pref::IsOpen() && sameFile(file, Pref::GetPreferenceFile())) return true;
+    if (Pref::IsOpen() && OpenDatabases::SameFile(file, Pref::GetPreferenceFile())) return true;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const auto* window = dynamic_cast<DatabaseWindow*>(w);
         if (!window || window == except) continue;
         const Database* db = window->db.get();
-        if (db && db->IsLocal() && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
+        if (db && db->IsLocal() && db->IsConnected() && OpenDatabases::SameFile(file, db->DatabaseFile())) return true;
     }
     return false;
 }

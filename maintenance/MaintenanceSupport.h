@@ -96,9 +96,6 @@ private:
 // A copy that no connection of the process holds, written through to the disk: DiskSync at
 // once finished.
 bool syncToDisk(const QString& file, QString& why);
-// The same file, by device and inode (through links, "..", and hard links); false when
-// either does not exist.
-bool sameFile(const QString& a, const QString& b);
 // Whether a main window of this program other than except holds file open, or the
 // preferences are kept in it.
 bool openInProgram(const QString& file, const DatabaseWindow* except = nullptr);

@@ -9,7 +9,8 @@
 // open database go through its own connection.
 //
 // Files are compared by device and inode (stat, which opens nothing), so another name or
-// a link of the same file is found too. Thread-safe.
+// a link of the same file is found too. Thread-safe: of a connection another thread opened,
+// only its main database counts.
 
 #include <QString>
 
@@ -22,5 +23,8 @@ bool Holds(const QString& path);
 // destroyed under its connection (and a reader of it would go on reading the new file).
 // Empty when path may be written; else the message that refuses it, naming the file.
 QString WriteRefusal(const QString& path);
+
+// Whether a and b name the same file (by device and inode): false when either is missing.
+bool SameFile(const QString& a, const QString& b);
 
 }  // namespace OpenDatabases

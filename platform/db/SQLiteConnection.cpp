@@ -53,17 +53,24 @@ namespace OpenDatabases {
 bool Holds(const QString& path) {
     struct stat wanted {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &wanted) != 0) return false;
+    const auto holds = [&wanted](const QByteArray& base) {
+        if (base.isEmpty()) return false;  // in memory, or a temporary database
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            if (sameFile(wanted, base + suffix)) return true;
+        return false;
+    };
+    const std::thread::id here = std::this_thread::get_id();
     std::lock_guard<std::mutex> lock(openMutex());
     for (const std::shared_ptr<SQLiteHandle>& handle : openHandles()) {
+        // Another thread's connection may attach, detach or close meanwhile: its main file alone.
+        if (handle->owner != here) {
+            if (holds(handle->mainFile)) return true;
+            continue;
+        }
         sqlite3* db = handle->db();
         if (!db) continue;
-        for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i) {
-            const char* file = sqlite3_db_filename(db, schema);
-            if (!file || !*file) continue;  // in memory, or a temporary database
-            const QByteArray base(file);
-            for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-                if (sameFile(wanted, base + suffix)) return true;
-        }
+        for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
+            if (holds(QByteArray(sqlite3_db_filename(db, schema)))) return true;
     }
     return false;
 }
@@ -73,6 +80,12 @@ QString WriteRefusal(const QString& path) {
     return QStringLiteral("The file %1 is (or leads to) a database this program has open, or a journal kept beside "
                           "one: writing there would destroy the database. Nothing was written; choose another file.")
         .arg(QDir::toNativeSeparators(path));
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    struct stat sa {};
+    return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           sameFile(sa, QFile::encodeName(b));
 }
 
 }  // namespace OpenDatabases
@@ -166,6 +179,7 @@ bool SQLiteConnection::open(int flags) {
         setError(code, message);
         return false;
     };
+    if (const char* file = sqlite3_db_filename(db, "main")) mHandle->mainFile = file;
     {
         std::lock_guard<std::mutex> lock(openMutex());
         openHandles().insert(mHandle);

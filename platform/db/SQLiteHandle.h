@@ -32,6 +32,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -68,6 +69,11 @@ public:
     SQLiteAuthorizer authorizer;
     // Large sorts spill to temporary files (SortStorage below); the build's default is no.
     bool spillsToFiles = false;
+    // The thread that opened the connection, and its main database's file then (empty: in
+    // memory): all another thread may read of it, the connection having no mutex of its own
+    // (OpenDatabases::Holds).
+    const std::thread::id owner = std::this_thread::get_id();
+    QByteArray mainFile;
     // ReadBudgets alive on this connection, and the length limit the outermost one lowered;
     // those of them that bound the heap (ReadBudget.cpp).
     int readBudgets = 0;

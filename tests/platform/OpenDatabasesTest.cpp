@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -47,6 +49,34 @@ TEST(OpenDatabases, HoldsTheFilesOfOpenConnectionsUnderAnyName) {
     ASSERT_TRUE(db.DetachDatabase("o"));
     EXPECT_FALSE(OpenDatabases::Holds(other)) << "detached";
     db.Close();
+    EXPECT_FALSE(OpenDatabases::Holds(main)) << "closed";
+}
+
+// A connection of another thread (a copy's worker) attaches and detaches while the window's
+// thread asks: of it, only its main file counts, read as it opened, never its list of
+// databases, which the other thread changes meanwhile.
+TEST(OpenDatabases, HoldsTheMainFileOfAnotherThreadsConnectionWhileItAttaches) {
+    TestSupport::TempDir dir;
+    const QString main = dir.file("worker.db"), other = dir.file("attached.db");
+    std::atomic<bool> open{false}, done{false};
+    std::thread worker([&] {
+        SQLite3Database db(main);
+        const bool made = db.CreateDatabaseFile();
+        open = true;
+        while (made && !done) {
+            db.AttachDatabase(other, "o");
+            db.DetachDatabase("o");
+        }
+    });
+    while (!open) std::this_thread::yield();
+    int held = 0;
+    for (int i = 0; i < 2000; ++i) {
+        held += OpenDatabases::Holds(main);
+        OpenDatabases::Holds(other);
+    }
+    done = true;
+    worker.join();
+    EXPECT_EQ(held, 2000);
     EXPECT_FALSE(OpenDatabases::Holds(main)) << "closed";
 }
 
