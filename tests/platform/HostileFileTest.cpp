@@ -111,22 +111,26 @@ const KeyedEntry kKeyedEntries[] = {
      }},
 };
 
+// A file keyed 'k-secret' with big(k, v) of 60,000 rows, each v marked MARKER-ZQX-: some 10 MB
+// to sort by k, more than the sorter keeps in memory.
+static void makeMarkedKeyedFile(const QString& keyed) {
+    SQLite3CipherDatabase db(keyed);
+    db.SetEncryptionKey(typedKey(QStringLiteral("k-secret")));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    db.SQLExecute(QStringLiteral(
+        "CREATE TABLE big(k, v);"
+        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000)"
+        " INSERT INTO big SELECT abs(random()), 'MARKER-ZQX-' || i || printf('%.150c', 'y') FROM c;"));
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+}
+
 class KeyedRowsBroughtIn : public testing::TestWithParam<KeyedEntry> {};
 
 TEST_P(KeyedRowsBroughtIn, NeverReachATemporaryFileInClear) {
     TestSupport::TempDir dir, temp;
     const EngineTempFolder redirect(temp.path());
     const QString keyed = dir.file(QStringLiteral("enc.db"));
-    {
-        SQLite3CipherDatabase db(keyed);
-        db.SetEncryptionKey(typedKey(QStringLiteral("k-secret")));
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        db.SQLExecute(QStringLiteral(
-            "CREATE TABLE big(k, v);"
-            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000)"
-            " INSERT INTO big SELECT abs(random()), 'MARKER-ZQX-' || i || printf('%.150c', 'y') FROM c;"));
-        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(makeMarkedKeyedFile(keyed));
     SQLite3CipherDatabase db;
     const QString schema = GetParam().bringIn(db, keyed, dir.file(QStringLiteral("plain.db")));
     ASSERT_FALSE(schema.isEmpty()) << db.ErrorMessage().toStdString();
@@ -166,16 +170,7 @@ TEST(KeyedRows, NeverReachATemporaryFileInClearThroughAnotherVfs) {
     TestSupport::TempDir dir, temp;
     const EngineTempFolder redirect(temp.path());
     const QString keyed = dir.file(QStringLiteral("enc.db"));
-    {
-        SQLite3CipherDatabase db(keyed);
-        db.SetEncryptionKey(typedKey(QStringLiteral("k-secret")));
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        db.SQLExecute(QStringLiteral(
-            "CREATE TABLE big(k, v);"
-            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000)"
-            " INSERT INTO big SELECT abs(random()), 'MARKER-ZQX-' || i || printf('%.150c', 'y') FROM c;"));
-        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(makeMarkedKeyedFile(keyed));
     SQLite3CipherDatabase db;
     db.SetDatabaseFile(QStringLiteral("file:%1?vfs=unix&key=k-secret").arg(keyed));
     ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
