@@ -86,7 +86,7 @@ void PopOverControl::DoUpdate() {
                          : mMode == Mode::Text && mDataField->isVisibleTo(this) ? static_cast<QWidget*>(mDataField)
                                                                                  : this;
         field->setFocus(Qt::OtherFocusReason);
-        mActionCanvas->SetLabel(QStringLiteral("Not written: Update again or Cancel"));
+        mActionCanvas->SetLabel(QStringLiteral("Update again or Cancel"));
         mActionCanvas->update();
         return;
     }

@@ -92,6 +92,16 @@ public:
     QString path;
 };
 
+// A clock whose every reading is 40 ms on: work that lets events through every so often
+// does so at each check.
+class RacingClock : public Clock {
+public:
+    qint64 milliseconds() const override { return mNow += 40; }
+
+private:
+    mutable qint64 mNow = 1000000;
+};
+
 TEST(SQLFill, AReadOnlyQueryShowsItsFirstRowsThenReadsTheRest) {
     FillFixture d;
     d.execute("SELECT * FROM t");
@@ -237,13 +247,7 @@ TEST(SQLFill, TheWindowStaysUsableWhileAFarRowIsReached) {
     const qint64 far = kRows / 2;
     EXPECT_EQ(d.text(far, 1), "");
     ASSERT_TRUE(d.page().walking());
-    class RacingClock : public Clock {
-    public:
-        qint64 milliseconds() const override { return mNow += 40; }
-
-    private:
-        mutable qint64 mNow = 1000000;
-    } clock;
+    RacingClock clock;
     ScopedClock use(clock);
     bool ran = false, modal = false, told = false;
     QTimer watch;  // runs whenever events go through
@@ -346,13 +350,7 @@ TEST(SQLFill, AWalkGivesWayWhenTheViewMovesFarAway) {
     d.grid()->SetScrollbarValues(-1, first);
     EXPECT_EQ(d.text(first, 1), "");
     ASSERT_TRUE(d.page().walking());
-    class RacingClock : public Clock {
-    public:
-        qint64 milliseconds() const override { return mNow += 40; }
-
-    private:
-        mutable qint64 mNow = 1000000;
-    } clock;
+    RacingClock clock;
     ScopedClock use(clock);
     bool moved = false;
     QTimer move;  // runs once events go through the pass
@@ -441,13 +439,7 @@ TEST(SQLFill, AnUpdateWhileTheRestIsReadKeepsTheTypedValueToTryAgain) {
     PopOverControl* pop = d.w->EditCellPopControl();
     ASSERT_TRUE(pop->isVisible());
     pop->DataField()->setPlainText("typed while reading");
-    class RacingClock : public Clock {
-    public:
-        qint64 milliseconds() const override { return mNow += 40; }
-
-    private:
-        mutable qint64 mNow = 1000000;
-    } clock;
+    RacingClock clock;
     ScopedClock use(clock);
     bool pressed = false;
     QString said;
