@@ -20,7 +20,8 @@
 // new row has none), with every value bound: text as text; integer and real fields as
 // numbers when the text parses whole (a real's "," read as "."), else as text; BLOBs as
 // BLOBs; NULL as NULL. In a column that keeps what it is given, a typed number is one only
-// when written exactly so (CellWriteBack::ParseExactNumber): "007" stays text. After an INSERT the row takes its new row id and counts as stored.
+// when written exactly so (CellWriteBack::ParseExactNumber): "007" stays text. After an
+// INSERT the row takes its new row id and counts as stored.
 //
 // Text is read in the encoding the model is given and written back in it, as the cell
 // editor does (CellWriteBack::EncodedText): a loaded text keeps its form (byte order and
