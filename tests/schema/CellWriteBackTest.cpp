@@ -280,6 +280,21 @@ TEST_F(CellWriteBackTest, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExa
         EXPECT_EQ(rs->IdxField(1).StringValue().toStdString(), stored);
         run("UPDATE k SET u = 5 WHERE id = 1;");
     }
+    // The column is looked up in the edit's own schema: an attached table of the same name
+    // whose column is INTEGER takes its affinity, inside the user's open transaction too.
+    run(QStringLiteral("ATTACH DATABASE '%1' AS aux;").arg(mDir.file("aux.sqlite")));
+    run("CREATE TABLE aux.k (id INTEGER PRIMARY KEY, u INTEGER); INSERT INTO aux.k (id) VALUES (1);"
+        "UPDATE main.k SET u = NULL WHERE id = 1; BEGIN;");
+    for (const auto& [schema, stored] : {std::pair{"main", "text|'007'"}, std::pair{"aux", "integer|7"}}) {
+        CellEdit e = edit(QStringLiteral("u"), QStringLiteral("007"));
+        e.schema = QString::fromLatin1(schema);
+        e.table = QStringLiteral("k");
+        e.heldNull = true;
+        ASSERT_TRUE(WriteCell(*mDb, e).ok);
+        auto rs = mDb->SQLSelect(QStringLiteral("SELECT typeof(u) || '|' || quote(u) FROM %1.k WHERE id = 1;").arg(schema));
+        EXPECT_EQ(rs->IdxField(1).StringValue().toStdString(), stored) << schema;
+    }
+    run("COMMIT;");
 }
 
 // ---- row keys ----------------------------------------------------------------------------
