@@ -367,6 +367,14 @@ bool ParseExactNumber(const QString& text, SqlValue& out) {
         out = SqlValue(v);
         return true;
     }
+    // A whole real as the engine writes one ("1.0", "0.0"): its one zero is the engine's own,
+    // so it is that real written exactly so. Only while the double holds every digit.
+    static const QRegularExpression whole(QStringLiteral("^-?(0|[1-9][0-9]{0,14})\\.0$"));
+    if (whole.match(text).hasMatch()) {
+        if (text == QLatin1String("-0.0")) return false;  // the engine shows 0.0
+        out = SqlValue(text.toDouble());
+        return true;
+    }
     if (!real.match(text).hasMatch()) return false;
     const QByteArray latin = text.toLatin1();
     double v = 0;
@@ -374,7 +382,7 @@ bool ParseExactNumber(const QString& text, SqlValue& out) {
     if (read.ec != std::errc() || read.ptr != latin.constData() + latin.size() || !std::isfinite(v) || v == 0)
         return false;  // past a double's range, or a zero (which the engine shows without its sign)
     // The digits typed are the fewest that read back as the same double: none were lost, and
-    // none were added ("1.0", "2.50", "3.14159265358979323846" stay text).
+    // none were added ("2.50", "3.14159265358979323846" stay text).
     char shortest[32];
     const auto written = std::to_chars(shortest, shortest + sizeof shortest, v);
     Digits kept = digitsOf(std::string_view(shortest, std::size_t(written.ptr - shortest)));

@@ -5,7 +5,8 @@
 // A column that keeps what it is given (no declared type, ANY in a STRICT table) turns no
 // text into a number by itself, so typed digits are a number only when they are that number
 // written exactly so: plain digits within 64 bits, a real whose digits are the fewest that
-// read back as its double; leading zeros, a sign the number does not need, blanks, trailing
+// read back as its double, or a whole real as the engine writes
+// one ("1.0"); leading zeros, a sign the number does not need, blanks, trailing
 // zeros of a fraction, digits a double drops and what is past a double's range stay the text
 // typed. An INTEGER column stores what its affinity makes of the text, as the sqlite3 tool
 // does; a TEXT column stores the text.
@@ -40,10 +41,15 @@ inline constexpr Case kCases[] = {
     {"42 ", "text|'42 '", "integer|42"},
     {".5", "text|'.5'", "real|0.5"},
     {"5.", "text|'5.'", "integer|5"},
+    // A whole real as the engine writes one is that real.
+    {"1.0", "real|1.0", "integer|1"},
+    {"0.0", "real|0.0", "integer|0"},
+    {"-3.0", "real|-3.0", "integer|-3"},
+    {"123456789012345.0", "real|123456789012345.0", "integer|123456789012345"},
     // Zeros the number does not keep, and a zero's sign, which the engine does not show.
-    {"1.0", "text|'1.0'", "integer|1"},
+    {"1.00", "text|'1.00'", "integer|1"},
     {"2.50", "text|'2.50'", "real|2.5"},
-    {"0.0", "text|'0.0'", "integer|0"},
+    {"1234567890123456.0", "text|'1234567890123456.0'", "integer|1234567890123456"},
     {"-0.0", "text|'-0.0'", "integer|0"},
     // Digits a 64-bit integer or a double cannot hold.
     {"9223372036854775808", "text|'9223372036854775808'", "real|9.2233720368547758078e+18"},
