@@ -3,10 +3,11 @@
 //
 // Qt 6.4 shapes at the font's pixel size, and HarfBuzz then asks Qt for each anchor that names
 // a point of a glyph's outline. Qt gives that point with y upwards where its layout runs y
-// downwards, so a mark anchored so lands mirrored about the baseline: in DejaVu Sans the dot
-// above q a line higher, the accent of the Cyrillic zhe under the row above. The same face
-// shaped by HarfBuzz at its own units asks for no outline point and sets every mark right
-// (the PDF writer's word-by-word layout does so).
+// downwards, so the height between a base's anchor and its mark's comes out with the wrong
+// sign: in DejaVu Sans the dot above q lands more than an em too high (a line higher), the
+// accent of the Cyrillic zhe under the row above. The same face shaped by HarfBuzz at its
+// own units asks for no outline point and sets every mark right (the PDF writer's
+// word-by-word layout does so).
 //
 // So the glyphs and the places of the bases stay Qt's, and each mark is moved to where the
 // face's own shaping sets it from its base. A base and its marks are matched by their glyphs:

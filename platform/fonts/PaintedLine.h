@@ -5,8 +5,8 @@
 //
 // draw puts such a line on any device as the preview shows it. QPainter::drawText leaves
 // three things to Qt's shaping and to the device that differ from one output to another:
-// - a combining mark that its face anchors to a point of an outline lands mirrored about the
-//   baseline (MarkPlacement puts it back on its base);
+// - a combining mark that its face anchors to a point of an outline lands off its base, more
+//   than an em too high in DejaVu Sans (MarkPlacement puts it back on its base);
 // - Qt's last resort draws its own boxes for a script no installed font covers, outlines on
 //   the screen and filled bars in a PDF or on a printer, and a face whose .notdef is empty
 //   draws nothing: both are left to NotdefBoxes, which draws the same box on every device;
