@@ -59,7 +59,9 @@ private:
 
 // The outputs compared, each a picture of page 1 at the preview's resolution.
 enum class PrintedOutput { Preview, Printed, Saved };
-const char* printedOutputName(PrintedOutput o) { return o == PrintedOutput::Preview ? "preview" : o == PrintedOutput::Printed ? "printed" : "saved PDF"; }
+const char* printedOutputName(PrintedOutput o) {
+    return o == PrintedOutput::Preview ? "preview" : o == PrintedOutput::Printed ? "printed" : "saved PDF";
+}
 
 class PrintedPage : public PrintGlobalsTest {
 protected:
@@ -80,7 +82,8 @@ protected:
         if (output == PrintedOutput::Preview) {
             // As the preview draws its page: at the print resolution in force, on white.
             const double scale = dpi() / 72.0;
-            QImage picture(int(globals().mPageWidth * scale), int(globals().mPageHeight * scale), QImage::Format_ARGB32_Premultiplied);
+            QImage picture(int(globals().mPageWidth * scale), int(globals().mPageHeight * scale),
+                           QImage::Format_ARGB32_Premultiplied);
             picture.fill(Qt::white);
             QPainter g(&picture);
             g.setRenderHint(QPainter::Antialiasing);
@@ -101,7 +104,8 @@ protected:
             EXPECT_TRUE(report.printOnto(surface, printerSetupOf(printer).HorizontalResolution, 1, 1).isDone());
             EXPECT_TRUE(surface.end());
         } else {
-            EXPECT_TRUE(report.PDF_Save_AllPages(FolderItem::fromNative(pdf), false, false, true, false, false).isDone());
+            EXPECT_TRUE(
+                report.PDF_Save_AllPages(FolderItem::fromNative(pdf), false, false, true, false, false).isDone());
         }
         const QString prefix = mDir.filePath(QStringLiteral("page%1").arg(mFiles));
         const ReportToolRun r = runReportTool(
@@ -115,8 +119,8 @@ protected:
     // The area of the page, in its pixels, from an element's left and baseline (in points
     // inside the page's borders) and the room around them.
     QRect areaOf(const QImage& page, const PrintedText& t, double before, double above, double after, double below) {
-        const int left = px(globals().mLeftBorder + t.left - before), right = px(globals().mLeftBorder + t.left + after);
-        const int top = px(globals().mTopBorder + t.baseline - above), bottom = px(globals().mTopBorder + t.baseline + below);
+        const double x = globals().mLeftBorder + t.left, y = globals().mTopBorder + t.baseline;
+        const int left = px(x - before), right = px(x + after), top = px(y - above), bottom = px(y + below);
         return QRect(QPoint(std::max(0, left), std::max(0, top)),
                      QPoint(std::min(right, page.width() - 1), std::min(bottom, page.height() - 1)));
     }
@@ -133,7 +137,8 @@ std::vector<std::pair<int, int>> printedColumns(const QImage& page, const QRect&
     std::vector<std::pair<int, int>> runs;
     for (int x = area.left(); x <= area.right(); ++x) {
         bool ink = false;
-        for (int y = area.top(); y <= area.bottom() && !ink; ++y) ink = printedInk(page, x, y) || printedSaturation(page.pixel(x, y)) > 64;
+        for (int y = area.top(); y <= area.bottom() && !ink; ++y)
+            ink = printedInk(page, x, y) || printedSaturation(page.pixel(x, y)) > 64;
         if (!ink) continue;
         if (!runs.empty() && runs.back().second == x) runs.back().second = x + 1;
         else runs.emplace_back(x, x + 1);
@@ -188,7 +193,8 @@ TEST_F(PrintedPage, ShowsTheBoxesAndPicturesThePreviewShows) {
     for (size_t i = 0; i < texts.size(); ++i) {
         const auto& line = lines[i % std::size(lines)];
         SCOPED_TRACE((texts[i].face + ": " + texts[i].text).toStdString());
-        for (const auto& [where, page] : {std::pair<PrintedOutput, const QImage*>{PrintedOutput::Preview, &preview}, {PrintedOutput::Printed, &printed}}) {
+        for (const auto& [where, page] : {std::pair<PrintedOutput, const QImage*>{PrintedOutput::Preview, &preview},
+                                          {PrintedOutput::Printed, &printed}}) {
             SCOPED_TRACE(printedOutputName(where));
             const QRect area = areaOf(*page, texts[i], 4, 1.5 * kPrintedTextSize, 250, 0.6 * kPrintedTextSize);
             const std::vector<std::pair<int, int>> runs = printedColumns(*page, area);
@@ -199,7 +205,7 @@ TEST_F(PrintedPage, ShowsTheBoxesAndPicturesThePreviewShows) {
                 EXPECT_GE(bottom - top, px(kPrintedTextSize / 2.0)) << "a box or picture, not a speck";
                 const int x = (runs[r].first + runs[r].second) / 2, y = (top + bottom) / 2;
                 if (line.boxes) EXPECT_FALSE(printedInk(*page, x, y)) << "the box is an outline, not a bar";
-                else EXPECT_TRUE(printedColoured(*page, area, runs[r].first, runs[r].second)) << "the picture in colour";
+                else EXPECT_TRUE(printedColoured(*page, area, runs[r].first, runs[r].second)) << "a colour picture";
             }
         }
     }
