@@ -203,7 +203,9 @@ bool SQLiteConnection::open(int flags) {
         return closeFailed();
     }
     // Before the trace, which would show it.
-    SortStorage::spillWhereSealed(*mHandle, TempFileSeal::sealsTemporaryFiles(db));
+    const bool sealed = TempFileSeal::sealsTemporaryFiles(db);
+    mHandle->authorizer.setTemporaryFilesSealed(sealed);
+    SortStorage::spillWhereSealed(*mHandle, sealed);
     installTrace();
     installProgressHandler();
     installBusyHandler();

@@ -182,6 +182,56 @@ TEST(KeyedRows, NeverReachATemporaryFileInClearThroughAnotherVfs) {
     for (const QByteArray& f : openFilesUnder(temp.path())) EXPECT_FALSE(f.contains("MARKER-ZQX")) << "a sorted row in clear";
 }
 
+// On such a connection a temporary store in files, asked for in any spelling the engine reads
+// as files, is refused with a message, and the keyed rows it sorts still reach no file; one the
+// engine reads otherwise (memory, the default) is taken. A connection whose temporary files
+// are sealed takes it.
+TEST(KeyedRows, ATemporaryStoreInFilesIsRefusedWhereTemporaryFilesAreNotSealed) {
+    TestSupport::TempDir dir, temp;
+    const EngineTempFolder redirect(temp.path());
+    const QString keyed = dir.file(QStringLiteral("enc.db"));
+    ASSERT_NO_FATAL_FAILURE(makeMarkedKeyedFile(keyed));
+    SQLite3CipherDatabase db;
+    db.SetDatabaseFile(QStringLiteral("file:%1?vfs=unix&key=k-secret").arg(keyed));
+    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+    const struct {
+        const char* pragma;
+        bool refused;
+    } pragmas[] = {
+        {"PRAGMA temp_store = FILE;", true},     {"PRAGMA temp_store = 1;", true},
+        {"PRAGMA temp_store = 'file';", true},   {"PRAGMA main.temp_store = \"File\";", true},
+        {"PRAGMA temp_store(1);", true},         {"PRAGMA temp_store = 1.5;", true},
+        {"PRAGMA temp_store = 2;", false},       {"PRAGMA temp_store = MEMORY;", false},
+        {"PRAGMA temp_store = 01;", false},      {"PRAGMA temp_store = DEFAULT;", false},
+        {"PRAGMA temp_store = -1;", false},
+    };
+    for (const auto& p : pragmas) {
+        SCOPED_TRACE(p.pragma);
+        db.SQLExecute(QString::fromLatin1(p.pragma));
+        EXPECT_EQ(db.Error(), p.refused) << db.ErrorMessage().toStdString();
+        if (p.refused) {
+            EXPECT_TRUE(db.ErrorMessage().contains(QLatin1String("PRAGMA temp_store = FILE is refused on this connection")))
+                << db.ErrorMessage().toStdString();
+        }
+        EXPECT_NE(LibraryFixtures::firstValue(db, QStringLiteral("PRAGMA temp_store;")), QStringLiteral("1"));
+    }
+    db.SQLExecute(QStringLiteral("BEGIN; PRAGMA temp_store = FILE;"));
+    EXPECT_TRUE(db.Error());
+    db.Rollback();
+    std::unique_ptr<RecordSet> rs =
+        db.SQLSelect(QStringLiteral("SELECT v FROM big ORDER BY k;"), {}, RecordSet::Retention::ForwardOnly);
+    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
+    for (const QByteArray& f : openFilesUnder(temp.path())) EXPECT_FALSE(f.contains("MARKER-ZQX")) << "a sorted row in clear";
+    rs.reset();
+
+    SQLite3CipherDatabase sealed;
+    sealed.SetDatabaseFile(QStringLiteral("file:%1?key=k-secret").arg(keyed));
+    ASSERT_TRUE(sealed.Connect()) << sealed.ErrorMessage().toStdString();
+    sealed.SQLExecute(QStringLiteral("PRAGMA temp_store = MEMORY; PRAGMA temp_store = FILE;"));
+    EXPECT_FALSE(sealed.Error()) << sealed.ErrorMessage().toStdString();
+    EXPECT_EQ(LibraryFixtures::firstValue(sealed, QStringLiteral("PRAGMA temp_store;")), QStringLiteral("1"));
+}
+
 // A sort on a plain file still spills, and its order and rows come back exactly.
 TEST(KeyedRows, ASealedSpillSortsExactly) {
     TestSupport::TempDir dir, temp;

@@ -17,7 +17,8 @@
  *     library being unloaded, with the connection's hooks and the process's list of VFSes
  *     as they were before it;
  *   - the statements a virtual table compiles for itself while a statement runs, which read
- *     no pragma table, dbstat or table of a library that is not innocuous.
+ *     no pragma table, dbstat or table of a library that is not innocuous;
+ *   - the engine's reading of a temp_store pragma's value.
  * And changes to the engine's own code, made on the copy the build compiles (CMakeLists.txt):
  * its in-memory sort asks tabloriaSortStopped() at each comparison and ends early once the
  * statement is interrupted; a library's entry point and automatic extensions are given the
@@ -88,6 +89,12 @@ const char* tabloria_engine_pragma_function(int i, int* takesValue) {
     }
   }
   return 0;
+}
+
+/* The temporary storage a temp_store pragma's value asks for, as the engine reads it: 0 the
+ * build's default, 1 files, 2 memory. */
+int tabloria_engine_temp_store(const char* value) {
+  return value ? getTempStore(value) : 0;
 }
 
 /* ---- statements compiled while a statement runs --------------------------------------------
