@@ -317,9 +317,9 @@ TEST(UntrustedSchema, ALoadKeepsOnlyWhatTheLibraryAddedOutOfTheSchema) {
         // Typed by the user, all of it runs.
         EXPECT_EQ(firstValue(db, QStringLiteral("SELECT half(3) || ' ' || x FROM halves;")), QStringLiteral("1.5 0.5"));
         // The file's views, triggers and CHECK constraints may not call what is not innocuous.
-        EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM bad;")).contains(QLatin1String("the view \"bad\" calls half()")));
+        EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM bad;")).contains(QLatin1String("The view \"bad\" calls half()")));
         EXPECT_TRUE(refused(db, QStringLiteral("INSERT INTO t VALUES ('x');"))
-                        .contains(QLatin1String("the trigger \"badtrigger\" calls half()")));
+                        .contains(QLatin1String("The trigger \"badtrigger\" calls half()")));
         EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM badtable;"))
                         .contains(QLatin1String("unsafe use of virtual table \"halves\"")));
         EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM log;")), QStringLiteral("0"));
@@ -333,7 +333,7 @@ TEST(UntrustedSchema, ALoadKeepsOnlyWhatTheLibraryAddedOutOfTheSchema) {
     }
     // A second load of the same library keeps its functions out of the schema still.
     ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
-    EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM bad;")).contains(QLatin1String("the view \"bad\" calls half()")));
+    EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM bad;")).contains(QLatin1String("The view \"bad\" calls half()")));
     EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM badtable;")).contains(QLatin1String("halves")));
     engineTablesWork(db, "loaded twice");
 }
@@ -350,7 +350,7 @@ TEST(UntrustedSchema, ACheckReadBeforeTheLoadCallsNothingTheLibraryAdded) {
     EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM checked;")), QStringLiteral("0"));
     ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
     db.SQLExecute(QStringLiteral("INSERT INTO checked VALUES (2);"));
-    EXPECT_TRUE(db.ErrorMessage().contains(QLatin1String("a CHECK constraint of the table \"checked\" calls half()")))
+    EXPECT_TRUE(db.ErrorMessage().contains(QLatin1String("A CHECK constraint of the table \"checked\" calls half()")))
         << db.ErrorMessage().toStdString();
     db.Close();
     SQLite3Database plain(path);

@@ -141,9 +141,9 @@ TEST(ALibrarysLateRegistration, ReachesNoViewTriggerOrCheckOfASentFile) {
         const char* statement;
         const char* refusal;
     } uses[] = {
-        {"SELECT * FROM v;", "the view \"v\" calls late_write()"},
-        {"INSERT INTO t VALUES (1);", "the trigger \"w\" calls late_write()"},
-        {"INSERT INTO chk VALUES (1);", "a CHECK constraint of the table \"chk\" calls late_write()"},
+        {"SELECT * FROM v;", "The view \"v\" calls late_write()"},
+        {"INSERT INTO t VALUES (1);", "The trigger \"w\" calls late_write()"},
+        {"INSERT INTO chk VALUES (1);", "A CHECK constraint of the table \"chk\" calls late_write()"},
         {"SELECT * FROM vt;", "unsafe use of virtual table \"late_table\""},
     };
     SQLite3Database later(path);
@@ -209,15 +209,15 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
         const char* statement;
         const char* refusal;
     } refused[] = {
-        {"INSERT INTO c VALUES (4);", "a CHECK constraint of the table \"c\" calls half()"},
-        {"SELECT b FROM g;", "the generated column \"b\" of the table \"g\" calls half()"},
-        {"INSERT INTO d(a) VALUES (1);", "the DEFAULT value of the column \"b\" of the table \"d\" calls half()"},
-        {"SELECT h FROM halved;", "the view \"halved\" calls half()"},
-        {"SELECT h FROM outside;", "the view \"halved\" calls half()"},
-        {"CREATE VIEW mine AS SELECT half(a) AS h FROM other;", "the view \"mine\" calls half()"},
-        {"CREATE TRIGGER mt AFTER INSERT ON other BEGIN SELECT half(new.a); END;", "the trigger \"mt\" calls half()"},
-        {"CREATE TABLE mc(x CHECK (half(x) > 0));", "a CHECK constraint of the table \"mc\" calls half()"},
-        {"CREATE INDEX mx ON other(half(a));", "an index on the table \"other\" calls half()"},
+        {"INSERT INTO c VALUES (4);", "A CHECK constraint of the table \"c\" calls half()"},
+        {"SELECT b FROM g;", "The generated column \"b\" of the table \"g\" calls half()"},
+        {"INSERT INTO d(a) VALUES (1);", "The DEFAULT value of the column \"b\" of the table \"d\" calls half()"},
+        {"SELECT h FROM halved;", "The view \"halved\" calls half()"},
+        {"SELECT h FROM outside;", "The view \"halved\" calls half()"},
+        {"CREATE VIEW mine AS SELECT half(a) AS h FROM other;", "The view \"mine\" calls half()"},
+        {"CREATE TRIGGER mt AFTER INSERT ON other BEGIN SELECT half(new.a); END;", "The trigger \"mt\" calls half()"},
+        {"CREATE TABLE mc(x CHECK (half(x) > 0));", "A CHECK constraint of the table \"mc\" calls half()"},
+        {"CREATE INDEX mx ON other(half(a));", "An index on the table \"other\" calls half()"},
     };
     for (const auto& use : refused) {
         SCOPED_TRACE(use.statement);

@@ -209,11 +209,13 @@ static char* schemaObjectCalling(Parse* pParse, const Expr* pCall, const CallSit
 }
 
 static void refuseLibraryCall(Parse* pParse, const char* zObject, const Expr* pCall) {
-  sqlite3ErrorMsg(pParse, "%s calls %#T(), a function of a library loaded into this connection: this program does "
+  const char* z = zObject && zObject[0] ? zObject : "the database's schema";
+  /* A sentence of its own: the window shows it as the message. */
+  sqlite3ErrorMsg(pParse, "%c%s calls %#T(), a function of a library loaded into this connection: this program does "
                   "not let a database's own views, triggers, CHECK constraints, DEFAULT values and generated columns "
                   "call a loaded library's functions. Type the expression in a query of your own, or open the file "
-                  "without loading the library",
-                  zObject ? zObject : "the database's schema", pCall);
+                  "without loading the library.",
+                  sqlite3Toupper(z[0]), z+1, pCall);
 }
 
 /* The engine judges whether the schema may call pDef at pExpr (sqlite3ExprFunctionUsable());
