@@ -181,6 +181,10 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
                                                   "CREATE VIEW plain AS SELECT a FROM other;"
                                                   "CREATE VIEW halved AS SELECT half(a) AS h FROM other;"
                                                   "CREATE VIEW outside AS SELECT h FROM halved;"
+                                                  "CREATE VIEW zhalved AS SELECT half(a) + 1 AS h FROM other;"
+                                                  "CREATE TABLE log(x); CREATE TABLE e(a);"
+                                                  "CREATE TRIGGER ahalves AFTER INSERT ON log BEGIN SELECT half(new.x); END;"
+                                                  "CREATE TRIGGER zhalves AFTER INSERT ON e BEGIN SELECT half(new.a); END;"
                                                   "CREATE TABLE g(a, b AS (half(a)));"
                                                   "CREATE TABLE d(a, b DEFAULT (half(4)));")));
     SQLite3Database db(path);
@@ -214,6 +218,9 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
         {"INSERT INTO d(a) VALUES (1);", "The DEFAULT value of the column \"b\" of the table \"d\" calls half()"},
         {"SELECT h FROM halved;", "The view \"halved\" calls half()"},
         {"SELECT h FROM outside;", "The view \"halved\" calls half()"},
+        {"SELECT h FROM zhalved;", "The view \"zhalved\" calls half()"},
+        {"INSERT INTO log VALUES (1);", "The trigger \"ahalves\" calls half()"},
+        {"INSERT INTO e VALUES (1);", "The trigger \"zhalves\" calls half()"},
         {"CREATE VIEW mine AS SELECT half(a) AS h FROM other;", "The view \"mine\" calls half()"},
         {"CREATE TRIGGER mt AFTER INSERT ON other BEGIN SELECT half(new.a); END;", "The trigger \"mt\" calls half()"},
         {"CREATE TABLE mc(x CHECK (half(x) > 0));", "A CHECK constraint of the table \"mc\" calls half()"},
