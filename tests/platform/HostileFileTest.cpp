@@ -164,22 +164,32 @@ TEST_P(KeyedRowsBroughtIn, NeverReachATemporaryFileInClear) {
 INSTANTIATE_TEST_SUITE_P(KeyedRows, KeyedRowsBroughtIn, testing::ValuesIn(kKeyedEntries),
                          [](const testing::TestParamInfo<KeyedEntry>& info) { return std::string(info.param.name); });
 
+// A keyed file opened through the system's own VFS (a URI's vfs=), past the seal.
+static void openMarkedKeyedFileThroughAnotherVfs(SQLite3CipherDatabase& db, const TestSupport::TempDir& dir) {
+    const QString keyed = dir.file(QStringLiteral("enc.db"));
+    ASSERT_NO_FATAL_FAILURE(makeMarkedKeyedFile(keyed));
+    db.SetDatabaseFile(QStringLiteral("file:%1?vfs=unix&key=k-secret").arg(keyed));
+    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+}
+
+// The keyed rows db sorts reach no file under folder.
+static void expectSortedRowsReachNoFileUnder(SQLite3CipherDatabase& db, const QString& folder) {
+    std::unique_ptr<RecordSet> rs =
+        db.SQLSelect(QStringLiteral("SELECT v FROM big ORDER BY k;"), {}, RecordSet::Retention::ForwardOnly);
+    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
+    ASSERT_TRUE(rs->IdxField(1).StringValue().startsWith(QLatin1String("MARKER-ZQX-")));
+    for (const QByteArray& f : openFilesUnder(folder)) EXPECT_FALSE(f.contains("MARKER-ZQX")) << "a sorted row in clear";
+}
+
 // A file name may choose the VFS its connection opens with (a URI's vfs=), and the
 // connection's temporary files then go through that one, past the seal: such a connection
 // keeps its sorts in memory, and the keyed rows it sorts reach no file.
 TEST(KeyedRows, NeverReachATemporaryFileInClearThroughAnotherVfs) {
     TestSupport::TempDir dir, temp;
     const EngineTempFolder redirect(temp.path());
-    const QString keyed = dir.file(QStringLiteral("enc.db"));
-    ASSERT_NO_FATAL_FAILURE(makeMarkedKeyedFile(keyed));
     SQLite3CipherDatabase db;
-    db.SetDatabaseFile(QStringLiteral("file:%1?vfs=unix&key=k-secret").arg(keyed));
-    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
-    std::unique_ptr<RecordSet> rs =
-        db.SQLSelect(QStringLiteral("SELECT v FROM big ORDER BY k;"), {}, RecordSet::Retention::ForwardOnly);
-    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
-    ASSERT_TRUE(rs->IdxField(1).StringValue().startsWith(QLatin1String("MARKER-ZQX-")));
-    for (const QByteArray& f : openFilesUnder(temp.path())) EXPECT_FALSE(f.contains("MARKER-ZQX")) << "a sorted row in clear";
+    ASSERT_NO_FATAL_FAILURE(openMarkedKeyedFileThroughAnotherVfs(db, dir));
+    expectSortedRowsReachNoFileUnder(db, temp.path());
 }
 
 // On such a connection a temporary store in files, asked for in any spelling the engine reads
@@ -189,11 +199,8 @@ TEST(KeyedRows, NeverReachATemporaryFileInClearThroughAnotherVfs) {
 TEST(KeyedRows, ATemporaryStoreInFilesIsRefusedWhereTemporaryFilesAreNotSealed) {
     TestSupport::TempDir dir, temp;
     const EngineTempFolder redirect(temp.path());
-    const QString keyed = dir.file(QStringLiteral("enc.db"));
-    ASSERT_NO_FATAL_FAILURE(makeMarkedKeyedFile(keyed));
     SQLite3CipherDatabase db;
-    db.SetDatabaseFile(QStringLiteral("file:%1?vfs=unix&key=k-secret").arg(keyed));
-    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMarkedKeyedFileThroughAnotherVfs(db, dir));
     const struct {
         const char* pragma;
         bool refused;
@@ -218,14 +225,10 @@ TEST(KeyedRows, ATemporaryStoreInFilesIsRefusedWhereTemporaryFilesAreNotSealed) 
     db.SQLExecute(QStringLiteral("BEGIN; PRAGMA temp_store = FILE;"));
     EXPECT_TRUE(db.Error());
     db.Rollback();
-    std::unique_ptr<RecordSet> rs =
-        db.SQLSelect(QStringLiteral("SELECT v FROM big ORDER BY k;"), {}, RecordSet::Retention::ForwardOnly);
-    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
-    for (const QByteArray& f : openFilesUnder(temp.path())) EXPECT_FALSE(f.contains("MARKER-ZQX")) << "a sorted row in clear";
-    rs.reset();
+    expectSortedRowsReachNoFileUnder(db, temp.path());
 
     SQLite3CipherDatabase sealed;
-    sealed.SetDatabaseFile(QStringLiteral("file:%1?key=k-secret").arg(keyed));
+    sealed.SetDatabaseFile(QStringLiteral("file:%1?key=k-secret").arg(dir.file(QStringLiteral("enc.db"))));
     ASSERT_TRUE(sealed.Connect()) << sealed.ErrorMessage().toStdString();
     sealed.SQLExecute(QStringLiteral("PRAGMA temp_store = MEMORY; PRAGMA temp_store = FILE;"));
     EXPECT_FALSE(sealed.Error()) << sealed.ErrorMessage().toStdString();
