@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include "engine_reach.h"
+
 namespace {
 
 bool isOneOf(const QString& name, std::initializer_list<const char*> names) {
@@ -21,6 +23,9 @@ bool isKeyPragma(const QString& pragma) {
 }
 
 QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+// tabloria_engine_temp_store()'s answer for temporary storage in files.
+constexpr int kTemporaryFiles = 1;
 
 }  // namespace
 
@@ -50,6 +55,13 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
         return decideFunction(b, viewOrTrigger);
     case SQLITE_PRAGMA:
         if (isKeyPragma(a) && !b.isNull()) noteKey();
+        if (!mTemporaryFilesSealed && !b.isNull() && a.compare(QLatin1String("temp_store"), Qt::CaseInsensitive) == 0 &&
+            tabloria_engine_temp_store(b.toUtf8().constData()) == kTemporaryFiles)
+            return refuse(QStringLiteral(
+                "PRAGMA temp_store = FILE is refused on this connection: its temporary files do not go through "
+                "the program's sealing (its file was opened through a VFS other than the program's), so the rows "
+                "of a keyed database it sorts or keeps aside would reach the disk in clear. Its sorts and "
+                "temporary tables stay in memory."));
         return SQLITE_OK;
     case SQLITE_ATTACH:
         mAttach = true;

@@ -203,7 +203,9 @@ bool SQLiteConnection::open(int flags) {
         return closeFailed();
     }
     // Before the trace, which would show it.
-    SortStorage::spillWhereSealed(*mHandle, TempFileSeal::sealsTemporaryFiles(db));
+    const bool sealed = TempFileSeal::sealsTemporaryFiles(db);
+    mHandle->authorizer.setTemporaryFilesSealed(sealed);
+    SortStorage::spillWhereSealed(*mHandle, sealed);
     installTrace();
     installProgressHandler();
     installBusyHandler();
@@ -484,13 +486,16 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
         setError(SQLITE_NOMEM, ExtensionFile::FailureMessage(libraryFile, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
         return false;
     }
+    // Whatever the library's entry point sets up may outlive the load (ExtensionFile.h).
+    ExtensionFile::Pin(file);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
     char* message = nullptr;
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    // A library may register things before it fails, and the engine then unloads it: all of
-    // that goes. Should either not be done, no part of the schema is trusted from then on.
+    // A library may register things and set hooks before it fails, and the engine then
+    // unloads it: all of that goes, the hooks and the process's VFSes as they were. Should
+    // either not be done, no part of the schema is trusted from then on.
     const int kept = rc == SQLITE_OK ? SideEffectCalls::keepNewFromSchema(*mHandle, before)
                                      : SideEffectCalls::removeNew(*mHandle, before);
     if (kept != SQLITE_OK) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);

@@ -2,8 +2,8 @@
  * engine.c defines next to the engine's own code (they read its private structures), and
  * one of SQLCipher's own that the engine does not export. engine.c includes this header
  * after the engine, so a definition that drifts from it fails engine.c's compile; the
- * callers, platform/db/SideEffectCalls.cpp and SQLiteConnection.cpp, include it too, so a
- * call that no longer fits fails there. What each reaches into, and what an engine upgrade must check again, is in
+ * callers, platform/db/SideEffectCalls.cpp, SQLiteConnection.cpp and SQLiteAuthorizer.cpp,
+ * include it too, so a call that no longer fits fails there. What each reaches into, and what an engine upgrade must check again, is in
  * docs/design.md ("Inside the engine"). */
 #ifndef TABLORIA_ENGINE_REACH_H
 #define TABLORIA_ENGINE_REACH_H
@@ -40,6 +40,10 @@ const char* tabloria_engine_pragma_function(int i, int* takesValue);
 int tabloria_engine_pragma_function_direct_only(sqlite3* db, const char* pragma);
 int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma);
 
+/* The temporary storage a temp_store pragma's value asks for, as the engine reads it: 0 the
+ * build's default, 1 files, 2 memory. */
+int tabloria_engine_temp_store(const char* value);
+
 /* Registers dbstat on db again, refused in a statement compiled while another one runs. */
 int tabloria_engine_dbstat_not_while_running(sqlite3* db);
 
@@ -49,9 +53,10 @@ int tabloria_engine_dbstat_not_while_running(sqlite3* db);
 void tabloria_engine_set_sort_hook(void (*hook)(void));
 
 /* What a loaded extension registers: recorded before the load, compared after it; what is
- * new is kept out of the schema after a load that worked, and removed (what it replaced
- * restored) after one that failed; then the schema is read again. Either frees the record
- * and cancels the automatic extensions added since. */
+ * new is kept out of the schema after a load that worked, and removed (what it replaced, the
+ * connection's hooks and the process's VFSes restored) after one that failed; then the
+ * schema is read again. Either frees the record and cancels the automatic extensions added
+ * since. */
 struct TabloriaRegistrations;
 struct TabloriaRegistrations* tabloria_engine_registrations(sqlite3* db);
 int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistrations* before);
