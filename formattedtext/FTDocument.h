@@ -48,6 +48,7 @@
 
 #include "formattedtext/FTBase.h"
 #include "formattedtext/FTIndexSet.h"
+#include "formattedtext/FTLazyList.h"
 #include "formattedtext/FTPrinterSetup.h"
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
@@ -765,7 +766,7 @@ public:
     static constexpr double kMinTabSpacing = 0.05;
     void addDefaultTabStops(FTInt tabType, double spacing);
     void addDefaultTabStop(FTInt tabType, double position);
-    const std::vector<std::shared_ptr<FTTabStop>>& getDefaultTabStops() const { return defaultTabStops; }
+    const std::vector<std::shared_ptr<FTTabStop>>& getDefaultTabStops() const { return defaultTabStops.get(); }
     // Shrinks the pictures larger than the page's text area.
     void checkPictureSizes();
 
@@ -820,7 +821,8 @@ public:
     double normalViewPageHeight = 0.0;
     FTUtilities::PrintMarginOffset printOffset;
     std::optional<FTPrinterSetup> printer;
-    std::vector<std::shared_ptr<FTTabStop>> defaultTabStops;
+    // Shared by the paragraphs that took them up without stops of their own (FTLazyList).
+    FTLazyList<std::shared_ptr<FTTabStop>> defaultTabStops;
     std::shared_ptr<FTParagraphStyle> defaultParagraphStyle;
     std::map<QString, std::shared_ptr<FTParagraphStyle>, Text::LessIgnoreCase> paragraphStyles;
     std::map<FTInt, std::shared_ptr<FTCharacterStyle>> characterStyles;

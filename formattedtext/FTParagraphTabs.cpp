@@ -2,6 +2,9 @@
 //
 // tabStops holds the paragraph's own stops in ascending order, followed, once merged, by
 // the document's default stops beyond the last own one (the document's objects, shared).
+// A paragraph without stops of its own takes up the document's list itself, shared
+// (FTLazyList), not a copy of its two hundred entries: every laid-out paragraph that holds a
+// tab merges, and rows pasted from a spreadsheet are a paragraph each.
 // addDefaultTabStops says a merge is due: set when the paragraph is made, when its own
 // stops change and when the document rebuilds its default stops; cleared by the merge.
 //
@@ -22,9 +25,13 @@
 
 namespace {
 
+bool isDefaultStop(const std::shared_ptr<FTTabStop>& stop) { return stop->isDefault; }
+
 void removeDefaultStops(FTLazyList<std::shared_ptr<FTTabStop>>& stops) {
-    for (FTInt i = FTInt(stops.size()) - 1; i >= 0; --i)
-        if (stops[size_t(i)]->isDefault) stops.erase(stops.begin() + i);
+    // Nothing but defaults (most often the document's list, shared): let go of it whole.
+    if (std::all_of(stops.begin(), stops.end(), isDefaultStop)) return stops.clear();
+    auto& own = stops.edit();
+    own.erase(std::remove_if(own.begin(), own.end(), isDefaultStop), own.end());
 }
 
 }  // namespace
@@ -33,11 +40,18 @@ const std::vector<std::shared_ptr<FTTabStop>>& FTParagraph::getTabStops() {
     if (!addDefaultTabStops) return tabStops;
     removeDefaultStops(tabStops);
     const double last = tabStops.empty() ? 0.0 : tabStops.back()->getTabStop();
-    if (const auto d = getDocument())
-        for (const auto& stop : d->getDefaultTabStops())
-            if (stop->getTabStop() > last) tabStops.push_back(stop);
+    if (const auto d = getDocument()) {
+        const auto& defaults = d->getDefaultTabStops();
+        const auto beyond = [last](const std::shared_ptr<FTTabStop>& stop) { return stop->getTabStop() > last; };
+        if (tabStops.empty() && std::all_of(defaults.begin(), defaults.end(), beyond)) {
+            tabStops = d->defaultTabStops;
+        } else {
+            for (const auto& stop : defaults)
+                if (beyond(stop)) tabStops.push_back(stop);
+        }
+    }
     addDefaultTabStops = false;
-    return tabStops;
+    return tabStops.get();
 }
 
 void FTParagraph::addTabStop(FTInt tabType, double position) {
