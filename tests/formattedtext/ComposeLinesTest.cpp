@@ -447,7 +447,8 @@ TEST_F(Compose, TrimKeepsMarksOffEdgeSpaces) {
     auto markedTab = tab();
     markedTab->underline = true;
     line = trimmed({markedTab, mono(QStringLiteral("x"))});
-    EXPECT_FALSE(markedTab->underline);
+    EXPECT_FALSE(line->getItem(0)->underline);
+    EXPECT_TRUE(markedTab->underline);  // a tab taken whole is the paragraph's: the line changed a copy
     EXPECT_EQ(line->getLength(), 2);
 }
 
