@@ -1,0 +1,164 @@
+// A spreadsheet's rows pasted with Ctrl+V and undone with Ctrl+Z, their cells apart by
+// tabs, against the same rows with a blank for every tab. Run by hand:
+// build/bench/bench_pasted_rows
+//
+// RowsPasteAndUndo/field:<0|1>: 10,000 rows of 10 cells (numbers, words, amounts, dates:
+// about 88 bytes a row, 0.9 MB) on the clipboard as another program offers them, pasted
+// into the empty field and taken back, each key as the user presses it and the paint after
+// it. Field 0 is the note's (the Notes' "Note Creator": a plain field, no colouring), field
+// 1 the SQL page's (coloured, the engine's keywords offered). Three rounds, by turns: the
+// rows with blanks, then with tabs, each into the field emptied before (untimed), the heap
+// trimmed, the process's peak resident size reset. Taken of each: the processor time of
+// the two keys, and how far the peak resident size rose above the size before them (all the
+// paste held at once, the clipboard's text and the undo step included). Counters: the
+// medians of both sides ("tabs_s", "blanks_s", "tabs_MB", "blanks_MB") and the medians of
+// the rounds' ratios ("time_ratio", "memory_ratio").
+//
+// Goals: in both fields the rows with tabs cost at most 1.5x the rows with blanks, in time
+// and in memory. When a tab cost a paragraph its own copy of the document's two hundred
+// default tab stops, a typing cache per cell and a copy per line, the note took 2.0x the
+// time and 4.8x the memory (3.8x and 2.3x at 50,000 rows), the SQL field 2.0x and 1.7x.
+// A tab and its cell's run are two items where a blank is a character of the row's one
+// run, about 300 bytes against a blank row's 2 KB: in the note that floor alone is 1.6x
+// to 1.9x in memory (the SQL field's colouring takes the tabs into its runs).
+
+#include "bench/support/ProcessMemory.h"
+#include "bench/support/WidgetBenchGoals.h"
+#include "editors/FieldLook.h"
+#include "editors/SQLiteEditField.h"
+#include "editors/SQLiteReservedKeywords.h"
+#include "editors/SimpleEditField.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kRounds = 3;
+
+// Rows of ten cells as a spreadsheet copies them, the cells apart by `between`.
+QByteArray rows(char between) {
+    QByteArray out;
+    out.reserve(qsizetype(kRows) * 90);
+    for (int r = 0; r < kRows; ++r) {
+        const QByteArray cells[] = {QByteArray::number(r + 1),
+                                    "customer" + QByteArray::number(r % 977),
+                                    QByteArray::number(r % 1000 + 0.25, 'f', 2),
+                                    "open",
+                                    "2024-0" + QByteArray::number(r % 9 + 1) + "-1" + QByteArray::number(r % 10),
+                                    QByteArray::number(r * 7 % 10000),
+                                    "north",
+                                    QByteArray::number(r % 13),
+                                    "item" + QByteArray::number(r % 311),
+                                    "paid"};
+        for (int c = 0; c < 10; ++c) {
+            if (c) out += between;
+            out += cells[c];
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+struct Fixture {
+    Fixture() {
+        SQLiteReservedKeywords::Init();
+        // As the note editor's field is made (scripting/CodeFields.cpp) and sized (WNote).
+        FieldLook noteLook;
+        noteLook.bottomMargin = 0.06;
+        noteLook.tabStop = 0.5;
+        FieldLooks::ApplyAndOpen(note, noteLook);
+        note.resize(420, 255);
+        // The SQL page's field at its size in the window.
+        FieldLook sqlLook;
+        sqlLook.keywords = true;
+        FieldLooks::ApplyAndOpen(sql, sqlLook);
+        sql.resize(690, 128);
+        sql.move(0, 300);
+        note.show();
+        sql.show();
+        QApplication::processEvents();
+    }
+    SimpleEditField note;
+    SQLiteEditField sql;
+    const QByteArray tabbed = rows('\t');
+    const QByteArray blank = rows(' ');
+};
+
+Fixture* gFixture = nullptr;
+
+// A key as the user presses it on the focused field, then every event it posted (the paint
+// included) run.
+void press(QWidget& w, int key, Qt::KeyboardModifiers modifiers) {
+    w.setFocus();
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(&w, &up);
+    QApplication::processEvents();
+    w.repaint();
+}
+
+struct Cost {
+    double seconds = 0.0;
+    double megabytes = 0.0;
+};
+
+// The rows put on the clipboard as another program offers them (bytes, decoded when read),
+// pasted into the emptied field and undone.
+Cost pasteAndUndo(CodeEditField& field, const QByteArray& bytes) {
+    field.setText(QString());
+    QApplication::processEvents();
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), bytes);
+    QApplication::clipboard()->setMimeData(data);
+    malloc_trim(0);
+    ProcessMemory::resetPeak();
+    const double before = ProcessMemory::statusMB("VmRSS:");
+    const double start = Goals::processorSeconds();
+    press(field, Qt::Key_V, Qt::ControlModifier);
+    press(field, Qt::Key_Z, Qt::ControlModifier);
+    return {Goals::processorSeconds() - start, ProcessMemory::statusMB("VmHWM:") - before};
+}
+
+void BM_RowsPasteAndUndo(benchmark::State& state) {
+    CodeEditField& field = state.range(0) == 0 ? static_cast<CodeEditField&>(gFixture->note) : gFixture->sql;
+    Goals::ByTurns time, memory;
+    for (auto _ : state)
+        for (int round = 0; round < kRounds; ++round) {
+            const Cost blanks = pasteAndUndo(field, gFixture->blank);
+            const Cost tabs = pasteAndUndo(field, gFixture->tabbed);
+            time.add(blanks.seconds, tabs.seconds);
+            memory.add(blanks.megabytes, tabs.megabytes, 1.0);
+        }
+    field.setText(QString());
+    state.counters["tabs_s"] = Goals::median(time.measured);
+    state.counters["blanks_s"] = Goals::median(time.baseline);
+    state.counters["time_ratio"] = time.ratio();
+    state.counters["tabs_MB"] = Goals::median(memory.measured);
+    state.counters["blanks_MB"] = Goals::median(memory.baseline);
+    state.counters["memory_ratio"] = memory.ratio();
+}
+
+BENCHMARK(BM_RowsPasteAndUndo)->ArgName("field")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void judge(const GoalReporter& r, BenchGoals& goals) {
+    for (const auto& [field, name] : {std::pair{0, "note"}, std::pair{1, "SQL field"}}) {
+        const std::string bench = "BM_RowsPasteAndUndo/field:" + std::to_string(field) + "/iterations:1";
+        const std::string what = std::string(name) + ": 10,000 rows of 10 cells with tabs pasted and undone, against blanks, ";
+        for (const auto& [counter, kind] : {std::pair{"time_ratio", "processor time"}, std::pair{"memory_ratio", "peak memory"}}) {
+            if (!r.has(bench)) goals.notMeasured(what + kind);
+            else goals.atMost(what + kind, r.counter(bench, counter), 1.5, "x");
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return runWidgetBenchmarksWithGoals(argc, argv, gFixture, judge); }
