@@ -216,9 +216,11 @@ public:
     // ---- insertion and deletion (FTDocumentEditing.cpp) -------------------------------------------
     // Typed or pasted text at the caret, replacing the selection; CR splits paragraphs and
     // TAB inserts tab items. A style, when given, is placed at the caret for the text.
+    // The tabs of text of more than a tab go into the runs as characters where the owner
+    // takes them so (FTOwner::takesTabsIntoRuns): its colouring would put them there.
     void insertString(const QString& text, const std::shared_ptr<FTCharacterStyle>& style = nullptr);
-    // The text cut into chunks: "\r", "\t" and runs holding neither.
-    static QStringList segmentString(const QString& text);
+    // The text cut into chunks: "\r", "\t" (unless tabsApart is false) and runs holding neither.
+    static QStringList segmentString(const QString& text, bool tabsApart = true);
     // The text cut at the delimiter, each delimiter a chunk of its own, no empty chunks.
     static QStringList splitString(const QString& text, const QString& delimiter);
     void insertTabCharacter(const std::shared_ptr<FTInsertionOffset>& position);

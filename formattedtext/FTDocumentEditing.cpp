@@ -107,13 +107,13 @@ QStringList FTDocument::splitString(const QString& text, const QString& delimite
     return out;
 }
 
-QStringList FTDocument::segmentString(const QString& text) {
+QStringList FTDocument::segmentString(const QString& text, bool tabsApart) {
     // One pass: every CR and every tab a chunk of its own, the text between them one chunk.
     QStringList chunks;
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\t') continue;
+        if (c != u'\r' && (c != u'\t' || !tabsApart)) continue;
         if (i > from) chunks << text.mid(from, i - from);
         chunks << (c == u'\r' ? kCR : kTab);
         from = i + 1;
@@ -142,32 +142,53 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
         deleteSelectionIfAny();
         if (const auto p = insertionPoint->getCurrentParagraph()) following.emplace(*this, p->getAbsoluteIndex() + 1);
     }
-    for (const QString& chunk : segmentString(prepared)) {
+    // Within a line the caret only moves on, by what each chunk put in: it is set once the
+    // line's chunks are in (before a paragraph end, and at the end), not after each chunk
+    // (a row of cells is two chunks a cell).
+    std::shared_ptr<FTParagraph> line;
+    FTInt at = 0, moved = 0;
+    const auto settleCaret = [&] {
+        advanceCaretBy(moved, true);
+        moved = 0;
+        line.reset();
+    };
+    const FTOwner* owner = getControl();
+    for (const QString& chunk : segmentString(prepared, !(owner && owner->takesTabsIntoRuns()))) {
         if (chunk.isEmpty()) continue;
         deleteSelectionIfAny();
         if (chunk == kCR) {
+            settleCaret();
             if (auto second = insertNewParagraph(getInsertionOffset())) {
                 second->setPageBreak(false);
                 insertStyleAtInsertion(second, 0, style);
             }
-        } else if (chunk == kTab) {
-            insertTabCharacter(getInsertionOffset());
+            continue;
+        }
+        if (!line) {
+            line = insertionPoint->getCurrentParagraph();
+            if (!line) break;
+            at = insertionPoint->io->offset;
+        }
+        if (chunk == kTab) {
+            line->insertTabCharacter(at);
+            ++at;
+            ++moved;
         } else {
-            const auto p = insertionPoint->getCurrentParagraph();
-            if (!p) break;
-            const FTInt offset = insertionPoint->io->offset;
             // A clean paragraph takes the typing style's empty run and the text as one
             // change at the offset: composition keeps the lines around it.
-            const bool clean = !p->isDirty() && p->getLineCount() > 0;
-            const FTInt tail = clean ? p->coveredLength() - offset : -1;
-            insertStyleAtInsertion(p, offset, style);
-            p->insertString(offset, chunk);
-            if (clean) p->restartComposeLinesHint(offset, tail);
-            else p->setComposeLinesHint(offset);
-            advanceCaretBy(CodePoints::length(chunk), true);
-            p->updatePositions(false);
+            const bool clean = !line->isDirty() && line->getLineCount() > 0;
+            const FTInt tail = clean ? line->coveredLength() - at : -1;
+            insertStyleAtInsertion(line, at, style);
+            line->insertString(at, chunk);
+            if (clean) line->restartComposeLinesHint(at, tail);
+            else line->setComposeLinesHint(at);
+            const FTInt length = CodePoints::length(chunk);
+            at += length;
+            moved += length;
         }
+        line->updatePositions(false);
     }
+    settleCaret();
     if (following) following->restore();
     markDirtyParagraphsForSpellCheck();
 }
