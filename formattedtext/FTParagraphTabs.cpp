@@ -94,17 +94,21 @@ void FTParagraph::forgetTabItemIndexes() {
     if (mLayoutData && !mLayoutData->tabIndexes.empty()) std::vector<std::int32_t>().swap(mLayoutData->tabIndexes.edit());
 }
 
-void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth) {
+void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth, PlacedTabs* placed) {
     const auto first = getItem(itemIndex);
     if (!first) return;
     // Only tabs take anything from this: a line with none ahead measures nothing. The
     // tabs' indexes are kept in order, so the next one is a search away.
     const auto& tabs = tabItemIndexes();
     if (std::lower_bound(tabs.begin(), tabs.end(), std::int32_t(itemIndex)) == tabs.end()) return;
+    const auto place = [placed](FTInt index, FTTab& tab, double stop) {
+        if (placed) placed->emplace_back(std::int32_t(index), tab.tabPosition);
+        tab.setTabPosition(stop);
+    };
     double x = 0.0;
     if (auto* tab = dynamic_cast<FTTab*>(first.get())) {
         const double stop = findTabStop(0.0);
-        tab->setTabPosition(stop);
+        place(itemIndex, *tab, stop);
         x = stop * 72.0;
     } else if (auto* run = asRun(first)) {
         FTInt counted = 0;
@@ -121,10 +125,16 @@ void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapW
         const auto& item = items[size_t(i)];
         if (auto* tab = dynamic_cast<FTTab*>(item.get())) {
             const double stop = findTabStop(x);
-            tab->setTabPosition(stop);
+            place(i, *tab, stop);
             x = stop * 72.0;
         } else {
             x += item->getWidth(1.0, 0.0);
         }
     }
+}
+
+void FTParagraph::restoreTabsAfter(const PlacedTabs& placed, FTInt lastItem) {
+    for (const auto& [index, stop] : placed)
+        if (index > lastItem)
+            if (auto* tab = dynamic_cast<FTTab*>(getItem(index).get())) tab->setTabPosition(stop);
 }

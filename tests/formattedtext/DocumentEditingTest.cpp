@@ -406,3 +406,23 @@ TEST_F(Editing, SelectingSegments) {
     mDoc->selectSegment(0, 0, 0, 2);
     EXPECT_EQ(selection(), (Sel{0, 1, 1, 2}));
 }
+
+// Regression: each cell of pasted rows went into its run as a keystroke does, and every run
+// kept a typing cache for the next key (200 bytes a cell). Text put at a run's end has no
+// tail to keep; a key typed inside a run still keeps one.
+TEST_F(Editing, CellsPutInAtARunsEndKeepNoTypingCache) {
+    mDoc->insertString(QStringLiteral("one\ttwo\tthree\rfour\tfive"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("one\ttwo\tthree"), QStringLiteral("four\tfive")}));
+    for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i)
+        for (const auto& item : mDoc->getParagraph(i)->items)
+            if (const auto* run = dynamic_cast<FTStyleRun*>(item.get())) {
+                EXPECT_EQ(run->textCacheOffset(), -1) << run->text.toStdString();
+            }
+    mDoc->setInsertionPoint(0, 1, false);
+    mDoc->insertString(QStringLiteral("x"));
+    const auto* typed = dynamic_cast<FTStyleRun*>(mDoc->getParagraph(0)->items.front().get());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->text, QStringLiteral("oxne"));
+    EXPECT_EQ(typed->textCacheOffset(), 2);
+    EXPECT_EQ(caretAt(), At(0, 2));
+}
