@@ -107,18 +107,35 @@ QStringList FTDocument::splitString(const QString& text, const QString& delimite
     return out;
 }
 
-QStringList FTDocument::segmentString(const QString& text, bool tabsApart) {
-    // One pass: every CR and every tab a chunk of its own, the text between them one chunk.
-    QStringList chunks;
+namespace {
+
+// One pass: every CR and (with tabsApart) every tab a chunk of its own, the text between
+// them one chunk, each handed to `each` as it is cut (no list of them all: a pasted
+// spreadsheet is two chunks a cell); `each` answers false to stop. Text without either
+// is one chunk, the empty text one empty chunk.
+template <typename Each>
+void forEachChunk(const QString& text, bool tabsApart, Each&& each) {
     qsizetype from = 0;
+    bool any = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c != u'\r' && (c != u'\t' || !tabsApart)) continue;
-        if (i > from) chunks << text.mid(from, i - from);
-        chunks << (c == u'\r' ? kCR : kTab);
+        if (i > from && !each(text.mid(from, i - from))) return;
+        if (!each(c == u'\r' ? kCR : kTab)) return;
+        any = true;
         from = i + 1;
     }
-    if (from < text.size() || chunks.isEmpty()) chunks << text.mid(from);
+    if (from < text.size() || !any) each(text.mid(from));
+}
+
+}  // namespace
+
+QStringList FTDocument::segmentString(const QString& text, bool tabsApart) {
+    QStringList chunks;
+    forEachChunk(text, tabsApart, [&](const QString& chunk) {
+        chunks << chunk;
+        return true;
+    });
     return chunks;
 }
 
@@ -153,8 +170,12 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
         line.reset();
     };
     const FTOwner* owner = getControl();
-    for (const QString& chunk : segmentString(prepared, !(owner && owner->takesTabsIntoRuns()))) {
-        if (chunk.isEmpty()) continue;
+    const bool tabsApart = !(owner && owner->takesTabsIntoRuns());
+    qsizetype cut = 0;  // where in the text the chunk at hand ends
+    forEachChunk(prepared, tabsApart, [&](const QString& chunk) {
+        const qsizetype from = cut;
+        cut += chunk.size();
+        if (chunk.isEmpty()) return true;
         deleteSelectionIfAny();
         if (chunk == kCR) {
             settleCaret();
@@ -162,12 +183,18 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
                 second->setPageBreak(false);
                 insertStyleAtInsertion(second, 0, style);
             }
-            continue;
+            return true;
         }
         if (!line) {
             line = insertionPoint->getCurrentParagraph();
-            if (!line) break;
+            if (!line) return false;
             at = insertionPoint->io->offset;
+            // Room for the line's tabs and the runs after them at once.
+            if (tabsApart) {
+                const qsizetype end = prepared.indexOf(kCR, from);
+                const qsizetype tabs = QStringView(prepared).mid(from, end < 0 ? -1 : end - from).count(u'\t');
+                line->items.reserve(line->items.size() + size_t(2 * tabs));
+            }
         }
         if (chunk == kTab) {
             line->insertTabCharacter(at);
@@ -187,7 +214,8 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
             moved += length;
         }
         line->updatePositions(false);
-    }
+        return true;
+    });
     settleCaret();
     if (following) following->restore();
     markDirtyParagraphsForSpellCheck();
