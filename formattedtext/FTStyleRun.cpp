@@ -178,6 +178,7 @@ void FTStyleRun::reset() {
         s->spanStarts.clear();
         s->spanAdvances.clear();
         s->stretchesMeasured = 0;
+        s->restFrom = 0;
     }
 }
 
