@@ -27,7 +27,9 @@
 // Dirty bookkeeping: edits mark paragraphs (dirtyIndexes) instead of laying them out;
 // composition lays out the marked ones. Only deleteSelected and deleteAll compose at
 // once; deleteSelected then lists the line it left again, so that an owner that reads the
-// marks (a code field's colouring) sees it. The editing operations record no undo steps:
+// marks (a code field's colouring) sees it. A mark follows its paragraph wherever the list
+// renumbers it (paragraphs put in or taken out before it, FollowingParagraphs), so an owner
+// reading the marks never finds one on another paragraph. The editing operations record no undo steps:
 // the control records them around its calls.
 //
 // Revision: a counter raised by every change of content, formatting, styles or page
@@ -176,6 +178,8 @@ public:
     // paragraph an insertion adds goes at the list's end: put in before them, each would
     // move and renumber all of them (a long text put in near the top of a long document:
     // quadratic). Nothing that reads paragraphs by index may look past the insertion then.
+    // Those of them listed for layout (dirtyIndexes) are listed again under their new
+    // numbers.
     class FollowingParagraphs {
     public:
         FollowingParagraphs(FTDocument& document, FTInt first);
@@ -187,6 +191,8 @@ public:
     private:
         FTDocument& mDoc;
         std::vector<std::shared_ptr<FTParagraph>> mTaken;
+        FTInt mFirst = 0;
+        std::vector<FTInt> mListed;
     };
     FTInt findParagraphIndex(FTInt id) const;
     // The document offset at which the paragraph with that id starts; -1 when none has it.
