@@ -14,6 +14,14 @@
 // medians of both sides ("tabs_s", "blanks_s", "tabs_MB", "blanks_MB") and the medians of
 // the rounds' ratios ("time_ratio", "memory_ratio").
 //
+// TabsAtTheBound/form:<0|1|2>/field:<0|1>: RTF holding the most tabs and table cells a paste
+// may hold (FormattedText::kMaxInsertTabs, 500,000) pasted into the empty field: one
+// paragraph of \tab (form 0), one table row of cells (1), 50,000 rows of 10 cells (2).
+// Counters: "over_text_MB", how far the peak resident size rose beyond the clipboard's
+// bytes and the text the field takes of them; "paste_s", the paste's processor time.
+// Goal: at most 300 MB beyond the text, each. (Read without a bound, 2,000,000 \tab took
+// 7.9 GB and failed.)
+//
 // Goals: in both fields the rows with tabs cost at most 1.5x the rows with blanks, in time
 // and in memory. When a tab cost a paragraph its own copy of the document's two hundred
 // default tab stops, a typing cache per cell and a copy per line, the note took 2.0x the
@@ -28,6 +36,7 @@
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
 #include "editors/SimpleEditField.h"
+#include "formattedtext/FormattedText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -148,6 +157,49 @@ void BM_RowsPasteAndUndo(benchmark::State& state) {
 
 BENCHMARK(BM_RowsPasteAndUndo)->ArgName("field")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+QByteArray rtfAtTheBound(int form) {
+    const qsizetype cells = FormattedText::kMaxInsertTabs;
+    QByteArray rtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ");
+    if (form == 0) rtf += QByteArray("x\\tab ").repeated(cells);
+    else if (form == 1) rtf += "\\trowd " + QByteArray(" x\\cell").repeated(cells) + "\\row";
+    else rtf += ("\\trowd " + QByteArray(" cell\\cell").repeated(10) + "\\row\n").repeated(cells / 10);
+    return rtf + "}";
+}
+
+void BM_TabsAtTheBound(benchmark::State& state) {
+    CodeEditField& field = state.range(1) == 0 ? static_cast<CodeEditField&>(gFixture->note) : gFixture->sql;
+    const QByteArray rtf = rtfAtTheBound(int(state.range(0)));
+    double over = 0, seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        field.setText(QString());
+        QApplication::processEvents();
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), rtf);
+        QApplication::clipboard()->setMimeData(data);
+        malloc_trim(0);
+        ProcessMemory::resetPeak();
+        const double before = ProcessMemory::statusMB("VmRSS:");
+        state.ResumeTiming();
+        const double start = Goals::processorSeconds();
+        press(field, Qt::Key_V, Qt::ControlModifier);
+        seconds = Goals::processorSeconds() - start;
+        state.PauseTiming();
+        const double text = (double(rtf.size()) + 2.0 * double(field.text().size())) / (1024.0 * 1024.0);
+        over = ProcessMemory::statusMB("VmHWM:") - before - text;
+        field.setText(QString());
+        state.ResumeTiming();
+    }
+    state.counters["over_text_MB"] = over;
+    state.counters["paste_s"] = seconds;
+}
+
+BENCHMARK(BM_TabsAtTheBound)
+    ->ArgNames({"form", "field"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 void judge(const GoalReporter& r, BenchGoals& goals) {
     for (const auto& [field, name] : {std::pair{0, "note"}, std::pair{1, "SQL field"}}) {
         const std::string bench = "BM_RowsPasteAndUndo/field:" + std::to_string(field) + "/iterations:1";
@@ -155,6 +207,15 @@ void judge(const GoalReporter& r, BenchGoals& goals) {
         for (const auto& [counter, kind] : {std::pair{"time_ratio", "processor time"}, std::pair{"memory_ratio", "peak memory"}}) {
             if (!r.has(bench)) goals.notMeasured(what + kind);
             else goals.atMost(what + kind, r.counter(bench, counter), 1.5, "x");
+        }
+        const char* forms[] = {"one paragraph of 500,000 \\tab", "one table row of 500,000 cells",
+                               "50,000 table rows of 10 cells"};
+        for (int form = 0; form < 3; ++form) {
+            const std::string at = "BM_TabsAtTheBound/form:" + std::to_string(form) + "/field:" + std::to_string(field) +
+                                   "/iterations:1";
+            const std::string atWhat = std::string(name) + ": RTF of " + forms[form] + " pasted, peak beyond its text";
+            if (!r.has(at)) goals.notMeasured(atWhat);
+            else goals.atMost(atWhat, r.counter(at, "over_text_MB"), 300.0, "MB");
         }
     }
 }
