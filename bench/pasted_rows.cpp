@@ -30,6 +30,7 @@
 // run, about 300 bytes against a blank row's 2 KB: in the note that floor alone is 1.6x
 // to 1.9x in memory (the SQL field's colouring takes the tabs into its runs).
 
+#include "bench/support/KeyPress.h"
 #include "bench/support/ProcessMemory.h"
 #include "bench/support/WidgetBenchGoals.h"
 #include "editors/FieldLook.h"
@@ -40,7 +41,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -102,37 +102,30 @@ struct Fixture {
 
 Fixture* gFixture = nullptr;
 
-// A key as the user presses it on the focused field, then every event it posted (the paint
-// included) run.
-void press(QWidget& w, int key, Qt::KeyboardModifiers modifiers) {
-    w.setFocus();
-    QKeyEvent down(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(&w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
-    QApplication::sendEvent(&w, &up);
-    QApplication::processEvents();
-    w.repaint();
-}
-
 struct Cost {
     double seconds = 0.0;
     double megabytes = 0.0;
 };
 
-// The rows put on the clipboard as another program offers them (bytes, decoded when read),
-// pasted into the emptied field and undone.
-Cost pasteAndUndo(CodeEditField& field, const QByteArray& bytes) {
+// The field emptied, the bytes put on the clipboard as another program offers them (decoded
+// when read), the heap trimmed and the peak forgotten; answers the resident MB before.
+double offerToEmptied(CodeEditField& field, const QString& type, const QByteArray& bytes) {
     field.setText(QString());
     QApplication::processEvents();
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), bytes);
+    data->setData(type, bytes);
     QApplication::clipboard()->setMimeData(data);
     malloc_trim(0);
     ProcessMemory::resetPeak();
-    const double before = ProcessMemory::statusMB("VmRSS:");
+    return ProcessMemory::statusMB("VmRSS:");
+}
+
+// The rows pasted into the emptied field and undone.
+Cost pasteAndUndo(CodeEditField& field, const QByteArray& bytes) {
+    const double before = offerToEmptied(field, QStringLiteral("text/plain"), bytes);
     const double start = Goals::processorSeconds();
-    press(field, Qt::Key_V, Qt::ControlModifier);
-    press(field, Qt::Key_Z, Qt::ControlModifier);
+    pressKey(field, Qt::Key_V, Qt::ControlModifier);
+    pressKey(field, Qt::Key_Z, Qt::ControlModifier);
     return {Goals::processorSeconds() - start, ProcessMemory::statusMB("VmHWM:") - before};
 }
 
@@ -172,17 +165,10 @@ void BM_TabsAtTheBound(benchmark::State& state) {
     double over = 0, seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        field.setText(QString());
-        QApplication::processEvents();
-        auto* data = new QMimeData;
-        data->setData(QStringLiteral("text/rtf"), rtf);
-        QApplication::clipboard()->setMimeData(data);
-        malloc_trim(0);
-        ProcessMemory::resetPeak();
-        const double before = ProcessMemory::statusMB("VmRSS:");
+        const double before = offerToEmptied(field, QStringLiteral("text/rtf"), rtf);
         state.ResumeTiming();
         const double start = Goals::processorSeconds();
-        press(field, Qt::Key_V, Qt::ControlModifier);
+        pressKey(field, Qt::Key_V, Qt::ControlModifier);
         seconds = Goals::processorSeconds() - start;
         state.PauseTiming();
         const double text = (double(rtf.size()) + 2.0 * double(field.text().size())) / (1024.0 * 1024.0);

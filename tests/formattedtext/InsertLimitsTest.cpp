@@ -22,6 +22,25 @@ protected:
         mControl.resizeDisplay(600, 400);
         setText(QStringLiteral("kept"));
     }
+    // A paste and a drop of what make builds, each refused with why, the text kept.
+    void expectRefusedEachWay(const char* what, const std::function<QMimeData*()>& make, const QString& why) {
+        for (const bool drop : {false, true}) {
+            const std::string name = std::string(what) + (drop ? " drop" : " paste");
+            expectInsertionRefused(mControl, mUi, make, drop, why, name);
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
+        }
+    }
+    // Pastes data, the owner taking what the control accepts (PasteAction: nothing is
+    // built); answers whether it was taken. refusals() then holds what was said.
+    bool takenByOwner(QMimeData* data) {
+        mUi.asked.clear();
+        bool taken = false;
+        mControl.PasteAction = [&] { return taken = true; };
+        QApplication::clipboard()->setMimeData(data);
+        mControl.editPasteAction();
+        mControl.PasteAction = nullptr;
+        return taken;
+    }
     // The refusals the control said, as (title, explanation).
     std::vector<std::pair<QString, QString>> refusals() const {
         std::vector<std::pair<QString, QString>> out;
@@ -121,13 +140,7 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
         {"HTML nesting of unclosed elements", [&] { return htmlData(QStringLiteral("<div>x").repeated(300)); },
          QStringLiteral("It nests more than 256 HTML elements in one another.")},
     };
-    for (const Case& c : cases) {
-        for (const bool drop : {false, true}) {
-            const std::string name = std::string(c.name) + (drop ? " drop" : " paste");
-            expectInsertionRefused(mControl, mUi, c.make, drop, c.why, name);
-            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
-        }
-    }
+    for (const Case& c : cases) expectRefusedEachWay(c.name, c.make, c.why);
 }
 
 // Regression: a paste of exactly 100,000 lines was refused as holding "more than 100,000
@@ -149,17 +162,8 @@ TEST_F(InsertLimits, TheLineLimitRefusesWhatTheMessageSays) {
         {"100,001 lines, the last without its end", lines(max) + QStringLiteral("x"), false},
         {"100,001 lines, each with its LF", lines(max + 1), false},
     };
-    int taken = 0;
-    mControl.PasteAction = [&] {
-        ++taken;
-        return true;
-    };
     for (const auto& c : cases) {
-        mUi.asked.clear();
-        taken = 0;
-        QApplication::clipboard()->setMimeData(textData(c.text));
-        mControl.editPasteAction();
-        EXPECT_EQ(taken, c.accepted ? 1 : 0) << c.name;
+        EXPECT_EQ(takenByOwner(textData(c.text)), c.accepted) << c.name;
         const auto said = refusals();
         if (c.accepted) {
             EXPECT_TRUE(said.empty()) << c.name;
@@ -276,12 +280,7 @@ TEST_F(InsertLimits, TabsAndTableCellsPastTheirBoundAreRefusedUnread) {
         {"the control's XML", [&] { return xmlOf(QByteArray("<FTTab/>").repeated(max + 1)); }, tabs},
         {"the control's XML in small letters", [&] { return xmlOf(QByteArray("<fttab/>").repeated(max + 1)); }, tabs},
     };
-    for (const Case& c : cases)
-        for (const bool drop : {false, true}) {
-            const std::string name = std::string(c.name) + (drop ? " drop" : " paste");
-            expectInsertionRefused(mControl, mUi, c.make, drop, c.why, name);
-            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
-        }
+    for (const Case& c : cases) expectRefusedEachWay(c.name, c.make, c.why);
 }
 
 // Up to the bound every form is taken (the owner takes it here: nothing is built), and
@@ -300,18 +299,9 @@ TEST_F(InsertLimits, TabsAndCellsUpToTheBoundAreTaken) {
         {"a spreadsheet's 50,000 rows of 10 cells",
          [&] { return textData(QStringLiteral("1\tcustomer\t12.50\topen\t2024\t7\tnorth\t1\titem\tpaid\n").repeated(50000)); }},
     };
-    int taken = 0;
-    mControl.PasteAction = [&] {
-        ++taken;
-        return true;
-    };
     for (const auto& c : cases) {
-        mUi.asked.clear();
-        taken = 0;
-        QApplication::clipboard()->setMimeData(c.make());
-        mControl.editPasteAction();
+        EXPECT_TRUE(takenByOwner(c.make())) << c.name;
         EXPECT_TRUE(refusals().empty()) << c.name;
-        EXPECT_EQ(taken, 1) << c.name;
     }
 }
 
@@ -329,19 +319,10 @@ TEST_F(InsertLimits, HtmlAndRtfOfTheSameParagraphsMeetTheSameLimit) {
         qsizetype paragraphs;
         bool taken;
     } cases[] = {{99000, true}, {FormattedText::kMaxInsertParagraphs + 1, false}};
-    int taken = 0;
-    mControl.PasteAction = [&] {
-        ++taken;
-        return true;
-    };
     for (const auto& c : cases)
         for (const bool asHtml : {true, false}) {
             const std::string name = std::to_string(c.paragraphs) + (asHtml ? " paragraphs of HTML" : " paragraphs of RTF");
-            mUi.asked.clear();
-            taken = 0;
-            QApplication::clipboard()->setMimeData(asHtml ? html(c.paragraphs) : rtf(c.paragraphs));
-            mControl.editPasteAction();
-            EXPECT_EQ(taken, c.taken ? 1 : 0) << name;
+            EXPECT_EQ(takenByOwner(asHtml ? html(c.paragraphs) : rtf(c.paragraphs)), c.taken) << name;
             EXPECT_EQ(refusals().empty(), c.taken) << name;
             EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
         }
