@@ -296,6 +296,7 @@ TEST_F(InsertLimits, TabsAndCellsUpToTheBoundAreTaken) {
         {"RTF cells at the bound", [&] { return rtfData(rtfOf("\\trowd " + QByteArray(" x\\cell").repeated(max) + "\\row")); }},
         {"RTF words that are no tabs",
          [&] { return rtfData(rtfOf(QByteArray("\\tabx \\\\tab \\u90 \\'90\\u-9 \\celly ").repeated(max / 2 + 1))); }},
+        {"text of tabs at the bound", [&] { return textData(QString(max, u'\t')); }},
         {"a spreadsheet's 50,000 rows of 10 cells",
          [&] { return textData(QStringLiteral("1\tcustomer\t12.50\topen\t2024\t7\tnorth\t1\titem\tpaid\n").repeated(50000)); }},
     };
