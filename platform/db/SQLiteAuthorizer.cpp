@@ -2,6 +2,7 @@
 
 #include "platform/CoreDumps.h"
 #include "platform/db/CipherKeys.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <sqlite3.h>
@@ -53,6 +54,7 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
         return SQLITE_OK;
     case SQLITE_ATTACH:
         mAttach = true;
+        OpenDatabases::NoteChange();  // a file may be held once the statement ran
         noteAttach(a);
         // A key the engine would not read ("FILE:a.db?KEY=x") it would write into a plain
         // file's name; one given as textkey= it cannot use: it creates the file and fails
