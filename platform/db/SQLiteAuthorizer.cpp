@@ -5,6 +5,9 @@
 #include "platform/db/OpenDatabases.h"
 #include "platform/db/TransactionGuard.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include <sqlite3.h>
 
 namespace {
@@ -22,6 +25,16 @@ bool isKeyPragma(const QString& pragma) {
 }
 
 QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+// An ATTACH (or VACUUM INTO) of a file that does not exist makes it: at the name of a held
+// database's journal, WAL or shared memory, the database would take it for its own
+// (OpenDatabases). The refusal, or empty.
+QString madeOverHeld(const QString& name) {
+    if (name.isEmpty()) return QString();
+    const QString file = name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(name).toLocalFile() : name;
+    if (file.isEmpty() || QFileInfo::exists(file)) return QString();
+    return OpenDatabases::WriteRefusal(file);
+}
 
 }  // namespace
 
@@ -62,6 +75,7 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
         if (!a.isNull() && CipherKeys::uriKeyUnread(a)) return refuse(CipherKeys::unreadKeyRefusal());
         if (!a.isNull() && CipherKeys::uriKeyIsText(a))
             return refuse(CipherKeys::textKeyRefusal());
+        if (const QString refusal = madeOverHeld(a); !refusal.isEmpty()) return refuse(refusal);
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
         return guardsControl() ? refuse(mGuard->refusal) : SQLITE_OK;

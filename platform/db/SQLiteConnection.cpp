@@ -166,6 +166,9 @@ bool SQLiteConnection::open(int flags) {
         sqlite3_close_v2(db);
         return false;
     }
+    // The main file was opened only if it existed (File > Open makes no file); a typed ATTACH
+    // of a new file makes it, as the engine's shell does.
+    tabloria_engine_attach_creates(db);
     mHandle = std::make_shared<SQLiteHandle>(db);
     const auto closeFailed = [this] {
         const int code = ErrorCode();
