@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/ExtensionFile.h"
+#include "platform/db/FileIdentity.h"
 #include "platform/db/LockWaits.h"
 #include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLiteHandle.h"
@@ -23,7 +24,6 @@
 #include <set>
 #include <thread>
 #include <vector>
-#include <sys/stat.h>
 
 namespace {
 
@@ -41,52 +41,47 @@ std::set<std::shared_ptr<SQLiteHandle>>& openHandles() {
     return *handles;
 }
 
-bool sameFile(const struct stat& a, const QByteArray& path) {
-    struct stat b {};
-    return ::stat(path.constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// Whether a file of an open database satisfies reaches: each connection's main and attached
+// files, by the names the engine opened them with; of another thread's connection, which may
+// attach, detach or close meanwhile, its main file alone.
+template <typename Reaches>
+bool anyHeld(const Reaches& reaches) {
+    const std::thread::id here = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(openMutex());
+    for (const std::shared_ptr<SQLiteHandle>& handle : openHandles()) {
+        if (handle->owner != here) {
+            if (reaches(handle->mainFile)) return true;
+            continue;
+        }
+        sqlite3* db = handle->db();
+        if (!db) continue;
+        for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
+            if (reaches(QByteArray(sqlite3_db_filename(db, schema)))) return true;
+    }
+    return false;
+}
+
+bool heldAs(const FileIdentity& wanted) {
+    return wanted.known() && anyHeld([&wanted](const QByteArray& file) { return wanted.reaches(file); });
 }
 
 }  // namespace
 
 namespace OpenDatabases {
 
-bool Holds(const QString& path) {
-    struct stat wanted {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &wanted) != 0) return false;
-    const auto holds = [&wanted](const QByteArray& base) {
-        if (base.isEmpty()) return false;  // in memory, or a temporary database
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            if (sameFile(wanted, base + suffix)) return true;
-        return false;
-    };
-    const std::thread::id here = std::this_thread::get_id();
-    std::lock_guard<std::mutex> lock(openMutex());
-    for (const std::shared_ptr<SQLiteHandle>& handle : openHandles()) {
-        // Another thread's connection may attach, detach or close meanwhile: its main file alone.
-        if (handle->owner != here) {
-            if (holds(handle->mainFile)) return true;
-            continue;
-        }
-        sqlite3* db = handle->db();
-        if (!db) continue;
-        for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
-            if (holds(QByteArray(sqlite3_db_filename(db, schema)))) return true;
-    }
-    return false;
-}
+bool Holds(const QString& path) { return !path.isEmpty() && heldAs(FileIdentity::ofPath(QFile::encodeName(path))); }
+
+bool HoldsDescriptor(int fd) { return heldAs(FileIdentity::ofDescriptor(fd)); }
 
 QString WriteRefusal(const QString& path) {
     if (!Holds(path)) return QString();
-    return QStringLiteral("The file %1 is (or leads to) a database this program has open, or a journal kept beside "
-                          "one: writing there would destroy the database. Nothing was written; choose another file.")
+    return QStringLiteral("The file %1 is (or leads to) a database this program has open, or bears the name of "
+                          "its journal, WAL or shared-memory file: writing there would destroy the database. "
+                          "Nothing was written; choose another file.")
         .arg(QDir::toNativeSeparators(path));
 }
 
-bool SameFile(const QString& a, const QString& b) {
-    struct stat sa {};
-    return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           sameFile(sa, QFile::encodeName(b));
-}
+bool SameFile(const QString& a, const QString& b) { return FileIdentity::same(QFile::encodeName(a), QFile::encodeName(b)); }
 
 }  // namespace OpenDatabases
 
@@ -171,6 +166,9 @@ bool SQLiteConnection::open(int flags) {
         sqlite3_close_v2(db);
         return false;
     }
+    // The main file was opened only if it existed (File > Open makes no file); a typed ATTACH
+    // of a new file makes it, as the engine's shell does.
+    tabloria_engine_attach_creates(db);
     mHandle = std::make_shared<SQLiteHandle>(db);
     const auto closeFailed = [this] {
         const int code = ErrorCode();
@@ -184,6 +182,7 @@ bool SQLiteConnection::open(int flags) {
         std::lock_guard<std::mutex> lock(openMutex());
         openHandles().insert(mHandle);
     }
+    OpenDatabases::NoteChange();
     // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     // A view or trigger of a file someone sent must call no function with side effects.

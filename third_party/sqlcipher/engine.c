@@ -18,7 +18,9 @@
  *     as they were before it;
  *   - the statements a virtual table compiles for itself while a statement runs, which read
  *     no pragma table, dbstat or table of a library that is not innocuous;
- *   - the engine's reading of a temp_store pragma's value.
+ *   - the engine's reading of a temp_store pragma's value;
+ *   - the flags ATTACH opens its file with, which make a new file while the main file was
+ *     opened only if it existed.
  * And changes to the engine's own code, made on the copy the build compiles (CMakeLists.txt):
  * its in-memory sort asks tabloriaSortStopped() at each comparison and ends early once the
  * statement is interrupted; a library's entry point and automatic extensions are given the
@@ -67,6 +69,10 @@ void tabloria_engine_export(sqlite3_context* context, int argc, sqlite3_value** 
   db->mDbFlags |= DBFLAG_VacuumInto;
   sqlcipher_exportFunc(context, argc, argv);
   db->mDbFlags = (db->mDbFlags & ~DBFLAG_VacuumInto) | before;
+}
+
+void tabloria_engine_attach_creates(sqlite3* db) {
+  if( db && (db->openFlags & SQLITE_OPEN_READWRITE) ) db->openFlags |= SQLITE_OPEN_CREATE;
 }
 
 /* The statement being stepped whose program made the call. A trigger's program runs inside

@@ -47,6 +47,11 @@ int tabloria_engine_temp_store(const char* value);
 /* Registers dbstat on db again, refused in a statement compiled while another one runs. */
 int tabloria_engine_dbstat_not_while_running(sqlite3* db);
 
+/* Lets an ATTACH of db make the file it names when that does not exist, as the engine's shell
+ * does, where db's main file was opened only if it existed: ATTACH opens its file with the
+ * flags db was opened with (sqlite3.openFlags). A read-only connection stays as it is. */
+void tabloria_engine_attach_creates(sqlite3* db);
+
 /* Called, on the thread sorting, every few hundred comparisons of the engine's in-memory sort,
  * which runs inside one step of a statement and reads no file (NULL: none). The connection's
  * owner answers there as between steps (SQLiteConnection::ioProgress). */
