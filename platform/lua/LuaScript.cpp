@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/lua/LuaIo.h"
 #include "platform/lua/LuaStrings.h"
 #include "platform/lua/LuaTables.h"
 
@@ -166,6 +167,7 @@ struct LuaScript::Glue {
         lua_pop(L, 1);
         LuaStrings::Register(L);
         LuaTables::Register(L);
+        LuaIo::Register(L);
         return 0;
     }
 };
