@@ -7,7 +7,12 @@ class MaintenanceHost;
 namespace Vacuum {
 
 // Asks whether to VACUUM the window's database; on Yes runs it and reports its time in the
-// status line, or the engine's error in an error box. Answers true (the command is handled).
+// status line, or the engine's error in an error box. It runs as the SQL page's statements
+// do (StatementProgress): the window answers, a progress window shows after a moment, and
+// Escape stops it, which the status line says (kStoppedText). Answers true (the command is
+// handled).
 bool DoPanelVacuum(MaintenanceHost& host);
+
+inline constexpr const char* kStoppedText = "VACUUM was stopped by Escape: the database is as it was.";
 
 }  // namespace Vacuum

@@ -6,6 +6,7 @@
 #include "mainwindow/pages/sql/SQLPage.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <algorithm>
 #include <set>
@@ -189,6 +190,11 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
     // What the run changed, and what it had changed when the transaction open at a stop began.
     const qint64 changesBefore = changesOfConnection(*db, mWindow);
     qint64 changesAtTransaction = changesBefore;
+    // A close of the window asked for during the run goes ahead once the run's reports are shown.
+    bool closeAfter = false;
+    const auto closeWhenReported = qScopeGuard([&] {
+        if (closeAfter) StatementProgress::closeLater(&mWindow);
+    });
     mRunning = true;
     {
         QPointer<WProgress> serverWindow;
@@ -275,6 +281,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             }
         }
         keep(false);
+        closeAfter = progress.closeWanted();
         micros = clock.elapsedMicroseconds();
         if (count > 1 && message.isEmpty()) progress.Poll();  // once more before the history and the report
         if (serverWindow) {
