@@ -258,6 +258,8 @@ bool StatementProgress::askAboutClose() {
     question.cancelButton = 2;
     QWidget* parent = mWindow ? static_cast<QWidget*>(mWindow.data()) : mOwner.data();
     const int answer = UiService::instance().messageBox(parent, question);
+    // Escape answers the question (Keep Open): it stops nothing.
+    mEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
     mCloseWanted = answer == 0 || answer == 1;
     return answer == 0;
 }

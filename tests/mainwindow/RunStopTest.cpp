@@ -77,6 +77,10 @@ TEST(RunStop, EscapeAfterAClickOnTheMainWindowAndItsCloseReachTheRun) {
         w->sqlPage().setEditorText(lines.join(u'\n'));
         QApplication::processEvents();
         if (c.answer >= 0) f.ui.buttonAnswers.push_back(c.answer);
+        // The question answered with the keyboard: Escape there is the question's (Keep Open).
+        f.ui.whileAsked = [](const QString& kind, QWidget* parent) {
+            if (kind == QLatin1String("message") && parent) QTest::keyClick(parent, Qt::Key_Escape);
+        };
 
         WorkClock work;
         ScopedClock use(work);
