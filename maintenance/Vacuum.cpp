@@ -51,8 +51,9 @@ bool DoPanelVacuum(MaintenanceHost& host) {
         Dialogs::ShowError(db->ErrorMessage(), QStringLiteral("VACUUM"), &window);
         return true;
     }
-    host.setStatusMessage(QStringLiteral("VACUUM successfully performed in %1 seconds")
-                              .arg(ElapsedText::seconds(elapsed)),
+    // A stop that came while the engine wrote the file back (which it does not stop) is said.
+    host.setStatusMessage(QStringLiteral("VACUUM successfully performed in %1 seconds").arg(ElapsedText::seconds(elapsed)) +
+                              (stopped ? QString::fromLatin1(kTooLateText) : QString()),
                           MaintenanceHost::kStatusMessage);
     return true;
 }

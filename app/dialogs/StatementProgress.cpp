@@ -138,7 +138,17 @@ bool StatementProgress::check() {
         return true;
     }
     // Interrupted once (the clean-up must run), or waiting for a writing statement's end.
-    if (mCancelled) return mHeld && !mStoppedNow && stopNow();
+    if (mCancelled) {
+        if (mHeld && !mStoppedNow) return stopNow();
+        // What runs on after the stop (the work's clean-up, or what the engine cannot stop: a
+        // VACUUM copying the pages back into the file) runs unhindered, the window answering.
+        const qint64 now = Clock::instance().milliseconds();
+        if (now - mLastPoll >= kPollMilliseconds) {
+            mLastPoll = now;
+            QCoreApplication::processEvents();
+        }
+        return false;
+    }
     const qint64 now = Clock::instance().milliseconds();
     const bool inPlace = mInPlace;
     if (!mShown && inPlace && now - mStart >= mDelay) {
