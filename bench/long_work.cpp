@@ -13,11 +13,12 @@
 //                 0.2 s for each (Verify answered no ping for 54 s on a 496 MB file, Vacuum
 //                 froze the window 7.4 s, a script's read of /dev/zero until the program
 //                 was killed);
-//   stop          from Escape to the work's end. Goal at most 1 s for each. A VACUUM is
-//                 stopped only while it copies the rows out: once the engine copies the pages
-//                 back into the file (most of its time: from about 2 s on here, of 9 to 20 s)
-//                 nothing stops it, and its status line says that Escape came too late (9.7 s
-//                 after Escape in one run, the window answering within 0.07 s meanwhile);
+//   stop          from Escape (pressed 2.5 s after the start: a window that answers nothing
+//                 takes it only at its end) to the work's end. Goal at most 1 s for each. A
+//                 VACUUM is stopped only while it copies the rows out: once the engine copies
+//                 the pages back into the file (most of its time: from about 2 s on here, of 9
+//                 to 20 s) nothing stops it, and its status line says that Escape came too
+//                 late (9.7 s after Escape in one run, the window answering within 0.07 s);
 //   progress      whether a progress window showed while the work ran for more than 2 s
 //                 (Verify, Vacuum): goal 1 (shown).
 // The script's cases: a line of /dev/zero (a script error once the line passes 16 MB) and a
@@ -116,7 +117,8 @@ struct Fixture : MainWindowBench {
         look.stop();
         watch.stop();
         w.longest = std::max(w.longest, watch.longest());
-        if (stopped) w.stop = escapedAt < 0 ? -1 : (endedAt - escapedAt) / 1000.0;
+        // From when Escape was due: a window that answers nothing takes the key only at the end.
+        if (stopped) w.stop = std::max(0.0, endedAt / 1000.0 - kEscapeAfterSeconds);
         std::printf("%s%s: %.3f s, longest wait %.3f s%s\n", name.c_str(), stopped ? " stopped" : "",
                     endedAt / 1000.0, watch.longest(),
                     stopped ? qPrintable(QStringLiteral(", %1 s after Escape").arg(w.stop, 0, 'f', 3)) : "");
