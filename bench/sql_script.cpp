@@ -37,7 +37,10 @@
 //   longest wait  from the key press to the run's status line, the longest gap of the event
 //                 loop, as above. Goal at most 0.2 s for each (4.0 to 7.2 s with the PRAGMA
 //                 line, 0.56 to 0.72 s without it, at the start and at the end of the run,
-//                 before the masking and the run's set-up were mended);
+//                 before the masking and the run's set-up were mended; since, 0.09 to 0.25 s
+//                 over ten runs at load averages of 8 to 35, always at the end, the first run
+//                 of the process the longest: the history's copy of the text takes fresh
+//                 memory; 0.56 s once at a load average of 51);
 //   end wait      of those, the last (a figure).
 
 #include "bench/support/EventLoopWatch.h"
