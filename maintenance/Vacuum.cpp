@@ -51,7 +51,7 @@ bool DoPanelVacuum(MaintenanceHost& host) {
         Dialogs::ShowError(db->ErrorMessage(), QStringLiteral("VACUUM"), &window);
         return true;
     }
-    // A stop that came while the engine wrote the file back (which it does not stop) is said.
+    // A stop that came as the engine committed the file (which it does not stop) is said.
     host.setStatusMessage(QStringLiteral("VACUUM successfully performed in %1 seconds").arg(ElapsedText::seconds(elapsed)) +
                               (stopped ? QString::fromLatin1(kTooLateText) : QString()),
                           MaintenanceHost::kStatusMessage);

@@ -9,13 +9,14 @@ namespace Vacuum {
 // Asks whether to VACUUM the window's database; on Yes runs it and reports its time in the
 // status line, or the engine's error in an error box. It runs as the SQL page's statements
 // do (StatementProgress): the window answers, a progress window shows after a moment, and
-// Escape stops it, which the status line says (kStoppedText). Once the engine copies the
-// pages back into the file it cannot be stopped: a VACUUM that Escape reached then ends, and
-// its status line says so (kTooLateText after the time). Answers true (the command is
-// handled).
+// Escape stops it, which the status line says (kStoppedText): while it copies the rows out
+// and while the engine copies the pages back into the file (a step of a few hundred pages at
+// a time, then rolled back). Only its commit at the very end cannot be stopped: a VACUUM that
+// Escape reached then ends, and its status line says so (kTooLateText after the time).
+// Answers true (the command is handled).
 bool DoPanelVacuum(MaintenanceHost& host);
 
 inline constexpr const char* kStoppedText = "VACUUM was stopped by Escape: the database is as it was.";
-inline constexpr const char* kTooLateText = " (Escape came while the file was written back, which cannot be stopped)";
+inline constexpr const char* kTooLateText = " (Escape came as the file was being committed, which cannot be stopped)";
 
 }  // namespace Vacuum

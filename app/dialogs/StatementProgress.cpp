@@ -141,7 +141,7 @@ bool StatementProgress::check() {
     if (mCancelled) {
         if (mHeld && !mStoppedNow) return stopNow();
         // What runs on after the stop (the work's clean-up, or what the engine cannot stop: a
-        // VACUUM copying the pages back into the file) runs unhindered, the window answering.
+        // VACUUM committing its copy of the file) runs unhindered, the window answering.
         const qint64 now = Clock::instance().milliseconds();
         if (now - mLastPoll >= kPollMilliseconds) {
             mLastPoll = now;

@@ -9,8 +9,8 @@
 // window, asks to cancel: the running statement is interrupted once (it fails with code 9
 // and the engine rolls it back); later statements of the same work run unhindered, so the
 // caller's clean-up is never cut short, and the call backs go on letting events through.
-// Work the engine does not stop goes on so too: a VACUUM that has begun copying the pages
-// back into the file ends as if no stop had come.
+// Work the engine does not stop goes on so too: a VACUUM that has begun committing its copy
+// of the file ends as if no stop had come.
 //
 // Work the program starts on its own (the reads that follow opening a file) also gets a
 // step budget (SetStepBudget): once the engine has run about that many steps under the
