@@ -11,36 +11,63 @@
 // of an ordinary table of its own holds about that much (one and a half to two times a
 // table's size in the file). The account counts only what this connection's statements
 // take: another connection's work, another window's, run meanwhile or from inside this
-// connection's progress handler, is never counted to it nor refused for it. The end gives
-// the length limit back and lifts the heap bound.
+// connection's progress handler, is never counted to it nor refused for it; nor are the
+// pages of a file's cache, whose size the user sets.
+//
+// A read past the bound is stopped as a read, never by a failed allocation, which the engine
+// answers by rolling the connection's whole transaction back (the user's BEGIN and its rows
+// with it). The block that takes the account past its bound lowers the connection's length
+// limit to one byte: the read's next value or record (a row it sorts, a column it reads)
+// fails as too big, which fails that statement alone, and a statement that writes nothing
+// has nothing to undo. A read that keeps growing without making one (rare: a list of row ids)
+// is interrupted by the progress check once it has taken kGrowthAfterStop more. A statement
+// that writes is never stopped so (an interrupt or a failure of a write can end the user's
+// transaction too): while one is being stepped the bound stops nothing. Once a block finds
+// the account within its bound again (the stopped statement let its memory go), the length
+// limit is the budget's again. The end gives the length limit back and lifts the heap bound.
 
 #include "platform/db/SQLite3Database.h"
 
 #include "platform/db/SQLiteHandle.h"
 
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace {
 
 // A sort kept in memory may take this many times what the connection's databases hold.
 constexpr long long kSortShare = 3;
+// What a stopped read may still take, making no value, before it is interrupted.
+constexpr long long kGrowthAfterStop = 16LL * 1024 * 1024;
 
-// The heap bounds of the connections whose read budget lives (0: values only), for their
-// messages. Connections of other threads (a test's server) look here too. Never destroyed:
-// a connection held by a static object closes during the exit's destructors.
+// The connections whose read budget lives, for their messages: the heap bound (0: values
+// only), and whether it stopped a read whose failure has not been told yet. Connections of
+// other threads (a test's server) look here too. Never destroyed: a connection held by a
+// static object closes during the exit's destructors.
+struct Live {
+    long long heapBytes = 0;
+    bool stopped = false;
+};
 std::mutex& liveMutex() {
     static auto* m = new std::mutex;
     return *m;
 }
-std::unordered_map<sqlite3*, long long>& liveBudgets() {
-    static auto* live = new std::unordered_map<sqlite3*, long long>;
+std::unordered_map<sqlite3*, Live>& liveBudgets() {
+    static auto* live = new std::unordered_map<sqlite3*, Live>;
     return *live;
 }
 
 void noteLive(sqlite3* db, long long heapBytes) {
     const std::lock_guard<std::mutex> lock(liveMutex());
-    liveBudgets()[db] = heapBytes;
+    liveBudgets()[db] = Live{heapBytes, false};
+}
+
+// From inside the allocator: finds, never inserts (no block of the engine is taken here).
+void noteStopped(sqlite3* db) {
+    const std::lock_guard<std::mutex> lock(liveMutex());
+    const auto it = liveBudgets().find(db);
+    if (it != liveBudgets().end()) it->second.stopped = true;
 }
 
 void forgetLive(sqlite3* db) {
@@ -76,30 +103,70 @@ long long heapBudgetBytes(const SQLiteHandle& handle) {
 
 QString megabytes(long long bytes) { return QString::number(bytes / (1024 * 1024)); }
 
+// The bound is reached: the read being stepped stops at its next value (see the top).
+void stopReads(SQLiteHandle& handle) {
+    sqlite3* db = handle.db();
+    if (!db || handle.readsStopped || sqlitestmt::writeUnderWay(db)) return;
+    handle.readsStopped = true;
+    handle.heldAtStop = EngineMemory::bytes(handle.memory());
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1);
+    noteStopped(db);
+}
+
+void resumeReads(SQLiteHandle& handle) {
+    if (!handle.readsStopped) return;
+    handle.readsStopped = false;
+    if (handle.db()) sqlite3_limit(handle.db(), SQLITE_LIMIT_LENGTH, int(ReadBudget::kValueBytes));
+}
+
+// The account's limit hook: on the connection's own thread, inside the engine's allocator.
+void heapCrossed(void* context, bool over) {
+    auto& handle = *static_cast<SQLiteHandle*>(context);
+    if (over) stopReads(handle);
+    else resumeReads(handle);
+}
+
 }  // namespace
 
 void readBudgetsClosed(sqlite3* db) { forgetLive(db); }
 
+bool readBudgetStops(SQLiteHandle& handle) {
+    if (handle.heapBudgets == 0 || !handle.db()) return false;
+    const long long held = EngineMemory::bytes(handle.memory());
+    if (held <= handle.heapLimit) return false;
+    // Past the bound with no stop yet: a write was being stepped when the bound was crossed.
+    if (!handle.readsStopped) {
+        stopReads(handle);
+        return false;
+    }
+    return held > handle.heldAtStop + kGrowthAfterStop && !sqlitestmt::writeUnderWay(handle.db());
+}
+
 QString sqliteMessage(sqlite3* db) {
     if (!db) return QString();
     const QString message = CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db)));
-    long long heapBytes = -1;
+    const int code = sqlite3_errcode(db) & 0xff;
+    std::optional<Live> live;
     {
         const std::lock_guard<std::mutex> lock(liveMutex());
         const auto it = liveBudgets().find(db);
-        if (it != liveBudgets().end()) heapBytes = it->second;
+        if (it != liveBudgets().end()) {
+            live = it->second;
+            // Told once: a later failure of the same budget is its own.
+            if (code == SQLITE_TOOBIG || code == SQLITE_INTERRUPT) it->second.stopped = false;
+        }
     }
-    return heapBytes < 0 ? message : ReadBudget::BudgetMessage(sqlite3_errcode(db), message, heapBytes);
+    return live ? ReadBudget::BudgetMessage(code, message, live->heapBytes, live->stopped) : message;
 }
 
 // Short: an error page prints the message on one line.
-QString ReadBudget::BudgetMessage(int code, const QString& engineMessage, long long heapBytes) {
+QString ReadBudget::BudgetMessage(int code, const QString& engineMessage, long long heapBytes, bool heapReached) {
+    if (heapReached && heapBytes > 0 && ((code & 0xff) == SQLITE_TOOBIG || (code & 0xff) == SQLITE_INTERRUPT))
+        return QStringLiteral("The read was stopped: it needs over the %1 MB given to show or print at once.")
+            .arg(megabytes(heapBytes));
     if ((code & 0xff) == SQLITE_TOOBIG)
         return QStringLiteral("%1: a value is over the %2 MB shown or printed of one value.")
             .arg(engineMessage, megabytes(kValueBytes));
-    if ((code & 0xff) == SQLITE_NOMEM && heapBytes > 0)
-        return QStringLiteral("%1: the read needs over the %2 MB given to show or print at once.")
-            .arg(engineMessage, megabytes(heapBytes));
     return engineMessage;
 }
 
@@ -113,7 +180,9 @@ std::shared_ptr<void> SQLiteConnection::HoldReadBudget(bool boundHeap) {
     }
     if (boundHeap && handle->heapBudgets++ == 0) {
         const long long heapBytes = heapBudgetBytes(*handle);
-        EngineMemory::setLimit(handle->memory(), EngineMemory::bytes(handle->memory()) + heapBytes);
+        handle->heapLimit = EngineMemory::bytes(handle->memory()) + heapBytes;
+        handle->readsStopped = false;
+        EngineMemory::setLimit(handle->memory(), handle->heapLimit, {&heapCrossed, handle.get()});
         noteLive(db, heapBytes);
     }
     // The handle outlives a connection closed meanwhile; a closed one has no limit to give back.
@@ -121,6 +190,7 @@ std::shared_ptr<void> SQLiteConnection::HoldReadBudget(bool boundHeap) {
         sqlite3* open = handle->db();
         if (boundHeap && --handle->heapBudgets == 0) {
             EngineMemory::setLimit(handle->memory(), 0);
+            resumeReads(*handle);
             if (open && handle->readBudgets > 1) noteLive(open, 0);
         }
         if (--handle->readBudgets == 0 && open) {

@@ -301,7 +301,9 @@ namespace SQLITE3 {
 QString LibraryVersion();   // "3.42.0"
 QString PluginVersion();    // the SQLCipher version the engine carries
 QString SourceId();
-// sqlite3_status64 for op; answers SQLite's result code (0 success).
+// sqlite3_status64 for op, the figures of the engine's memory (used, blocks, the largest
+// asked for) as its allocator counts them (EngineMemory.h); answers SQLite's result code (0
+// success).
 int Status(int op, long long& current, long long& highwater, bool resetFlag);
 QStringList CompileOptions();
 // sqlite3_complete: the UTF-8 text ends with a complete statement (a ";" that is not inside

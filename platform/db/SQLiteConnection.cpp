@@ -532,13 +532,7 @@ void SQLiteConnection::noteTypedKey(sqlite3_stmt* st) {
         authorizer.noteKey();
 }
 
-bool SQLiteConnection::WriteUnderWay() const {
-    if (!IsConnected()) return false;
-    sqlite3* db = mHandle->db();
-    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
-        if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st)) return true;
-    return false;
-}
+bool SQLiteConnection::WriteUnderWay() const { return IsConnected() && sqlitestmt::writeUnderWay(mHandle->db()); }
 
 void SQLiteConnection::Interrupt() {
     if (IsConnected()) sqlite3_interrupt(mHandle->db());
@@ -588,6 +582,8 @@ int SQLiteConnection::progressCallback(void* context) {
         ~Depth() { --n; }
     } depth(self->mInProgressCheck);
     try {
+        // A read past its memory budget stops too (ReadBudget.cpp).
+        if (readBudgetStops(*self->mHandle)) return 1;
         // A copy: the check may replace the connection's while it runs.
         const std::function<bool()> check = self->mProgressCheck;
         return check && check() ? 1 : 0;
@@ -670,6 +666,19 @@ QString PluginVersion() {
 }
 
 int Status(int op, long long& current, long long& highwater, bool resetFlag) {
+    // What the engine, built without figures of its own for the process, leaves to its
+    // allocator (EngineMemory.h).
+    const auto counted = [&](EngineMemory::Total which) {
+        EngineMemory::Figure figure;
+        if (!EngineMemory::total(which, figure, resetFlag)) return false;
+        current = figure.current;
+        highwater = figure.highest;
+        return true;
+    };
+    if ((op == SQLITE_STATUS_MEMORY_USED && counted(EngineMemory::Total::Bytes)) ||
+        (op == SQLITE_STATUS_MALLOC_COUNT && counted(EngineMemory::Total::Blocks)) ||
+        (op == SQLITE_STATUS_MALLOC_SIZE && counted(EngineMemory::Total::LargestBlock)))
+        return SQLITE_OK;
     sqlite3_int64 cur = 0, hi = 0;
     const int rc = sqlite3_status64(op, &cur, &hi, resetFlag ? 1 : 0);
     if (rc == SQLITE_OK) {

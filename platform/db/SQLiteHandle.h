@@ -56,6 +56,10 @@ inline const char* structureChangedMessage() {
 // A connection closes while read budgets live on it (ReadBudget.cpp): its messages no longer
 // speak of them.
 void readBudgetsClosed(sqlite3* db);
+class SQLiteHandle;
+// From the progress check: whether the statement being stepped is a read past its heap bound
+// that went on growing after it was stopped, and must be interrupted (ReadBudget.cpp).
+bool readBudgetStops(SQLiteHandle& handle);
 
 class SQLiteHandle {
 public:
@@ -79,6 +83,11 @@ public:
     int readBudgets = 0;
     int lengthBeforeBudget = 0;
     int heapBudgets = 0;
+    // The heap bound of the outermost of those (bytes of the account), and whether it stopped
+    // the reads, with what the account held then.
+    long long heapLimit = 0;
+    bool readsStopped = false;
+    long long heldAtStop = 0;
     // What the engine holds for this connection's work (EngineMemory.h): its calls into the
     // engine charge it (EngineMemory::Charge charge(handle.memory())).
     EngineMemory::Account* memory() const { return mMemory.get(); }
@@ -213,6 +222,13 @@ inline SqlValue value(sqlite3_stmt* st, int c) {
 }
 
 inline QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+// Whether a statement of db that writes is being stepped.
+inline bool writeUnderWay(sqlite3* db) {
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st)) return true;
+    return false;
+}
 
 // Whether running st changes the structure of a database of its connection (or which
 // databases it has): its first word is CREATE, DROP, ALTER, VACUUM or DETACH. EXPLAIN of
