@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace EngineMemory {
 
@@ -21,6 +22,7 @@ public:
     std::atomic<long long> limit{0};
     std::atomic<bool> over{false};  // the hook was last told over
     LimitHook hook;
+    std::atomic<std::thread::id> limitThread{};  // where the limit was set: its work's thread
 
     long long held() const { return state.load(std::memory_order_relaxed) & (kOwned - 1); }
 };
@@ -155,11 +157,13 @@ void countedFree(void* p) {
     const long long counted = countOf(raw);
     std::free(raw);
     noteTotals(-counted, -1);
-    // Freed by the account's own work, on its thread (a stopped statement letting its memory
-    // go): the account may be within its limit again. Not elsewhere: a hook runs on the
-    // work's thread, and the account may go with this block.
-    if (a && a == detail::current) {
-        charge(a, -counted);  // its owner lives: the account does not go with the block
+    // Freed on the thread of the account's work while it has a limit (a stopped statement
+    // letting its memory go, as it fails or is finalized): the account may be within its
+    // limit again. Its owner lives while the limit does (setLimit), so the account does not
+    // go with this block. Not elsewhere: a hook runs on the work's thread.
+    if (a && a->limit.load(std::memory_order_relaxed) > 0 &&
+        a->limitThread.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        charge(a, -counted);
         return;
     }
     unref(a, counted);
@@ -289,6 +293,7 @@ void setLimit(Account* account, long long bytes, LimitHook hook) {
         return;
     }
     account->hook = hook;
+    account->limitThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     account->limit.store(bytes, std::memory_order_relaxed);
 }
 

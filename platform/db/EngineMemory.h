@@ -20,8 +20,8 @@
 // allocation by rolling the connection's whole transaction back, the user's own included.
 // Instead the block that takes the account past its limit calls the limit's hook, on the
 // thread of the work that took it, and the owner stops that work as it can (ReadBudget
-// stops a read); the first block after that, taken or freed by the account's work on its
-// own thread, that leaves the account within its limit again calls the hook once more.
+// stops a read); the first block after that, taken by the account's work or freed on its
+// thread, that leaves the account within its limit again calls the hook once more.
 // Other connections, and the process's memory as a whole, are never limited here.
 //
 // The engine keeps no figures of its own for the whole process (it is built with
@@ -55,14 +55,16 @@ OwnedAccount newAccount();
 long long bytes(const Account* account);
 
 // What a limit calls (see the top): over is true when a block took the account past its
-// limit, false when a later block of its work, taken or freed, left it within again. Only on
-// the thread where the account is current (Charge): never from a free elsewhere (a stopped
+// limit, false when a later block taken by its work, or freed on the thread the limit was
+// set on, left it within again. Only on that thread: never from a free elsewhere (a stopped
 // sort's rows freed on a thread of their own).
 struct LimitHook {
     void (*crossed)(void* context, bool over) = nullptr;
     void* context = nullptr;
 };
-// A limit of bytes held, with the hook it calls; 0 lifts the limit (and calls nothing).
+// A limit of bytes held, with the hook it calls, set on the thread of the account's work;
+// 0 lifts the limit (and calls nothing). The account's owner, and the hook's context, must
+// live until the limit is lifted.
 void setLimit(Account* account, long long bytes, LimitHook hook = {});
 
 // The engine's figures for the whole process, as its status counters give them

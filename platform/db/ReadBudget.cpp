@@ -9,10 +9,12 @@
 // its sorts in memory (one whose temporary files cannot be sealed: SortStorage in
 // SQLiteHandle.h) gets more on top: kSortShare times what its databases hold, since its sort
 // of an ordinary table of its own holds about that much (one and a half to two times a
-// table's size in the file). The account counts only what this connection's statements
-// take: another connection's work, another window's, run meanwhile or from inside this
-// connection's progress handler, is never counted to it nor refused for it; nor are the
-// pages of a file's cache, whose size the user sets.
+// table's size in the file). What the user's cache size gives is theirs: the pages of a
+// file's cache are not counted, and the runs a sort that spills holds before it writes them
+// (their size follows the cache size) are given on top. The account counts only what this
+// connection's statements take: another connection's work, another window's, run meanwhile
+// or from inside this connection's progress handler, is never counted to it nor refused
+// for it.
 //
 // A read past the bound is stopped as a read, never by a failed allocation, which the engine
 // answers by rolling the connection's whole transaction back (the user's BEGIN and its rows
@@ -30,6 +32,8 @@
 
 #include "platform/db/SQLiteHandle.h"
 
+#include "engine_reach.h"
+
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -38,6 +42,9 @@ namespace {
 
 // A sort kept in memory may take this many times what the connection's databases hold.
 constexpr long long kSortShare = 3;
+// The runs a sort that spills holds before it writes them (two sorts of one statement: a
+// GROUP BY and an ORDER BY), whose size follows the user's cache size.
+constexpr long long kSortRuns = 2;
 // What a stopped read may still take, making no value, before it is interrupted.
 constexpr long long kGrowthAfterStop = 16LL * 1024 * 1024;
 
@@ -98,7 +105,8 @@ long long databaseBytes(sqlite3* db) {
 }
 
 long long heapBudgetBytes(const SQLiteHandle& handle) {
-    return ReadBudget::kHeapBytes + (handle.spillsToFiles ? 0 : kSortShare * databaseBytes(handle.db()));
+    return ReadBudget::kHeapBytes + kSortRuns * tabloria_engine_sort_run_bytes(handle.db()) +
+           (handle.spillsToFiles ? 0 : kSortShare * databaseBytes(handle.db()));
 }
 
 QString megabytes(long long bytes) { return QString::number(bytes / (1024 * 1024)); }

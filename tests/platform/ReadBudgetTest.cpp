@@ -151,11 +151,9 @@ TEST(ReadBudget, AReadPastItsBoundIsStoppedAndTheUsersTransactionStays) {
          "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000) FROM kept", false},
         {"a row of three values, temporary storage in files", "FILE",
          "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000) FROM kept", false},
-        // Some 400 MB sorted in memory, one row written.
-        {"a write that sorts in memory", "MEMORY",
-         "INSERT INTO kept SELECT length(x) FROM"
-         " (SELECT randomblob(1000) AS x FROM n ORDER BY x LIMIT 1 OFFSET 399999)",
-         true},
+        // Some 300 MB in a temporary index in memory, one row written.
+        {"a write that reads through a temporary index in memory", "MEMORY",
+         "INSERT INTO kept SELECT count(*) FROM (SELECT DISTINCT randomblob(1000) FROM n WHERE i <= 300000)", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,8 +191,9 @@ TEST(ReadBudget, AReadPastItsBoundIsStoppedAndTheUsersTransactionStays) {
 
 // Regression: the bound counted the pages of the file that the read brought into the cache,
 // whose size the user sets: after PRAGMA cache_size = -1000000 a scan of a table larger than
-// the bound failed, and passed without the setting. A file's cached pages are not the read's.
-TEST(ReadBudget, AFilesCachedPagesAreNotCountedToTheRead) {
+// the bound failed, and passed without the setting; and the runs of a sort, which the engine
+// sizes by the cache, were stopped at the bound. What the cache size gives is the user's.
+TEST(ReadBudget, TheCacheSizeTheUserSetsIsNotCountedToTheRead) {
     TestSupport::TempDir dir;
     const QString file = dir.file("large.db");
     {
@@ -215,4 +214,7 @@ TEST(ReadBudget, AFilesCachedPagesAreNotCountedToTheRead) {
     long long cached = 0, highest = 0;
     ASSERT_TRUE(db.DatabaseStatus(SQLITE_DBSTATUS_CACHE_USED, cached, highest));
     EXPECT_GT(cached, ReadBudget::kHeapBytes);  // the whole table is in the cache
+    // Sorted in one run of 300 MB in memory, as the cache size lets the engine.
+    EXPECT_EQ(TestSupport::firstInteger(db, "SELECT length(b) FROM t ORDER BY b", &error), 3000)
+        << error.toStdString();
 }

@@ -57,6 +57,11 @@ void tabloria_engine_set_sort_hook(void (*hook)(void));
 int tabloria_engine_heap_limited(void);
 int tabloria_engine_heap_admits(sqlite3_int64 held, int n);
 
+/* What one sort of db's statements holds in memory before it writes a run to a temporary
+ * file, as the engine sizes it from the main database's cache size (the user's setting); 0
+ * when the temporary storage is in memory, where a sort holds every row. */
+sqlite3_int64 tabloria_engine_sort_run_bytes(sqlite3* db);
+
 /* What a loaded extension registers: recorded before the load, compared after it; what is
  * new is kept out of the schema after a load that worked, and removed (what it replaced
  * restored) after one that failed; then the schema is read again. Either frees the record
