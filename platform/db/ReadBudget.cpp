@@ -104,9 +104,13 @@ long long databaseBytes(sqlite3* db) {
     return total;
 }
 
+// The program's bound (what its messages give); what the user's cache size gives comes on
+// top of it (cacheGivenBytes), as the cache's own pages do.
 long long heapBudgetBytes(const SQLiteHandle& handle) {
-    return ReadBudget::kHeapBytes + kSortRuns * tabloria_engine_sort_run_bytes(handle.db()) +
-           (handle.spillsToFiles ? 0 : kSortShare * databaseBytes(handle.db()));
+    return ReadBudget::kHeapBytes + (handle.spillsToFiles ? 0 : kSortShare * databaseBytes(handle.db()));
+}
+long long cacheGivenBytes(const SQLiteHandle& handle) {
+    return kSortRuns * tabloria_engine_sort_run_bytes(handle.db());
 }
 
 QString megabytes(long long bytes) { return QString::number(bytes / (1024 * 1024)); }
@@ -188,7 +192,7 @@ std::shared_ptr<void> SQLiteConnection::HoldReadBudget(bool boundHeap) {
     }
     if (boundHeap && handle->heapBudgets++ == 0) {
         const long long heapBytes = heapBudgetBytes(*handle);
-        handle->heapLimit = EngineMemory::bytes(handle->memory()) + heapBytes;
+        handle->heapLimit = EngineMemory::bytes(handle->memory()) + heapBytes + cacheGivenBytes(*handle);
         handle->readsStopped = false;
         EngineMemory::setLimit(handle->memory(), handle->heapLimit, {&heapCrossed, handle.get()});
         noteLive(db, heapBytes);
