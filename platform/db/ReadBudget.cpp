@@ -19,14 +19,16 @@
 // A read past the bound is stopped as a read, never by a failed allocation, which the engine
 // answers by rolling the connection's whole transaction back (the user's BEGIN and its rows
 // with it). The block that takes the account past its bound lowers the connection's length
-// limit to one byte: the read's next value or record (a row it sorts, a column it reads)
-// fails as too big, which fails that statement alone, and a statement that writes nothing
-// has nothing to undo. A read that keeps growing without making one (rare: a list of row ids)
-// is interrupted by the progress check once it has taken kGrowthAfterStop more. A statement
-// that writes is never stopped so (an interrupt or a failure of a write can end the user's
-// transaction too): while one is being stepped the bound stops nothing. Once a block finds
-// the account within its bound again (the stopped statement let its memory go), the length
-// limit is the budget's again. The end gives the length limit back and lifts the heap bound.
+// limit to one byte, so that a value the read makes anew fails as too big, and the progress
+// check, which runs while a heap budget lives (every kBudgetInstructions steps when no check
+// of the caller's runs), interrupts the read at its next call: the engine reuses a value's
+// room row after row without a look at the limit (a column read, a row sorted). Either fails
+// that statement alone, and a statement that writes nothing has nothing to undo; the failure
+// reads as too big (failureCode), never as the user's stop. A statement that writes is never
+// stopped so (an interrupt or a failure of a write can end the user's transaction too):
+// while one is being stepped the bound stops nothing. Once a block finds the account within
+// its bound again (the stopped statement let its memory go), the length limit is the
+// budget's again. The end gives the length limit back and lifts the heap bound.
 
 #include "platform/db/SQLite3Database.h"
 
@@ -45,8 +47,6 @@ constexpr long long kSortShare = 3;
 // The runs a sort that spills holds before it writes them (two sorts of one statement: a
 // GROUP BY and an ORDER BY), whose size follows the user's cache size.
 constexpr long long kSortRuns = 2;
-// What a stopped read may still take, making no value, before it is interrupted.
-constexpr long long kGrowthAfterStop = 16LL * 1024 * 1024;
 
 // The connections whose read budget lives, for their messages: the heap bound (0: values
 // only), and whether it stopped a read whose failure has not been told yet. Connections of
@@ -120,7 +120,6 @@ void stopReads(SQLiteHandle& handle) {
     sqlite3* db = handle.db();
     if (!db || handle.readsStopped || sqlitestmt::writeUnderWay(db)) return;
     handle.readsStopped = true;
-    handle.heldAtStop = EngineMemory::bytes(handle.memory());
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1);
     noteStopped(db);
 }
@@ -143,15 +142,20 @@ void heapCrossed(void* context, bool over) {
 void readBudgetsClosed(sqlite3* db) { forgetLive(db); }
 
 bool readBudgetStops(SQLiteHandle& handle) {
-    if (handle.heapBudgets == 0 || !handle.db()) return false;
-    const long long held = EngineMemory::bytes(handle.memory());
-    if (held <= handle.heapLimit) return false;
-    // Past the bound with no stop yet: a write was being stepped when the bound was crossed.
-    if (!handle.readsStopped) {
-        stopReads(handle);
+    if (handle.heapBudgets == 0 || !handle.db() || EngineMemory::bytes(handle.memory()) <= handle.heapLimit)
         return false;
+    // Past the bound with no stop yet: a write was being stepped when the bound was crossed.
+    stopReads(handle);
+    return handle.readsStopped;
+}
+
+int failureCode(sqlite3* db, int rc) {
+    if (db && (rc & 0xff) == SQLITE_INTERRUPT) {
+        const std::lock_guard<std::mutex> lock(liveMutex());
+        const auto it = liveBudgets().find(db);
+        if (it != liveBudgets().end() && it->second.stopped) return SQLITE_TOOBIG;
     }
-    return held > handle.heldAtStop + kGrowthAfterStop && !sqlitestmt::writeUnderWay(handle.db());
+    return rc & 0xff;
 }
 
 QString sqliteMessage(sqlite3* db) {
@@ -196,13 +200,16 @@ std::shared_ptr<void> SQLiteConnection::HoldReadBudget(bool boundHeap) {
         handle->readsStopped = false;
         EngineMemory::setLimit(handle->memory(), handle->heapLimit, {&heapCrossed, handle.get()});
         noteLive(db, heapBytes);
+        installProgressHandler();
     }
     // The handle outlives a connection closed meanwhile; a closed one has no limit to give back.
-    return std::shared_ptr<void>(nullptr, [handle, boundHeap](void*) {
+    // An open handle is this connection's: closing it, as the connection's end does, closes it.
+    return std::shared_ptr<void>(nullptr, [this, handle, boundHeap](void*) {
         sqlite3* open = handle->db();
         if (boundHeap && --handle->heapBudgets == 0) {
             EngineMemory::setLimit(handle->memory(), 0);
             resumeReads(*handle);
+            if (open) installProgressHandler();
             if (open && handle->readBudgets > 1) noteLive(open, 0);
         }
         if (--handle->readBudgets == 0 && open) {

@@ -253,6 +253,8 @@ private:
     std::function<bool()> mProgressCheck;
     std::function<bool()> mStopBefore;
     int mProgressInstructions = 0;
+    // How often the progress handler runs for a read budget alone (ReadBudget.cpp).
+    static constexpr int kBudgetInstructions = 1000;
     int mInProgressCheck = 0;  // depth of progress checks under way
     std::function<bool(int)> mBusyWait;
     int mLockWaitMilliseconds = LockWaits::kMilliseconds;

@@ -123,10 +123,14 @@ bool SQLiteConnection::IsConnected() const { return mHandle && mHandle->db(); }
 bool SQLiteConnection::fail(int rc) {
     // A refusal of the authorizer says why, where the engine says only "not authorized" (and
     // reports code 1 for a call it refused inside a trigger).
-    if (IsConnected() && !mHandle->authorizer.refusal().isEmpty())
+    if (IsConnected() && !mHandle->authorizer.refusal().isEmpty()) {
         setError(SQLITE_AUTH, mHandle->authorizer.refusal());
-    else
-        setError(rc & 0xff, IsConnected() ? sqliteMessage(mHandle->db()) : QString::fromUtf8(sqlite3_errstr(rc)));
+    } else if (IsConnected()) {
+        const int code = failureCode(mHandle->db(), rc);  // before the message, which tells the budget's stop once
+        setError(code, sqliteMessage(mHandle->db()));
+    } else {
+        setError(rc & 0xff, QString::fromUtf8(sqlite3_errstr(rc)));
+    }
     return false;
 }
 
@@ -595,6 +599,8 @@ int SQLiteConnection::progressCallback(void* context) {
 void SQLiteConnection::installProgressHandler() {
     if (!IsConnected()) return;
     if (mProgressCheck) sqlite3_progress_handler(mHandle->db(), std::max(1, mProgressInstructions), &progressCallback, this);
+    // A read budget's heap bound is checked there too, with no check of the caller's.
+    else if (mHandle->heapBudgets > 0) sqlite3_progress_handler(mHandle->db(), kBudgetInstructions, &progressCallback, this);
     else sqlite3_progress_handler(mHandle->db(), 0, nullptr, nullptr);
 }
 

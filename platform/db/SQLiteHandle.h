@@ -57,8 +57,8 @@ inline const char* structureChangedMessage() {
 // speak of them.
 void readBudgetsClosed(sqlite3* db);
 class SQLiteHandle;
-// From the progress check: whether the statement being stepped is a read past its heap bound
-// that went on growing after it was stopped, and must be interrupted (ReadBudget.cpp).
+// From the progress check: whether the statement being stepped is a read past its heap bound,
+// to be interrupted (ReadBudget.cpp).
 bool readBudgetStops(SQLiteHandle& handle);
 
 class SQLiteHandle {
@@ -84,10 +84,9 @@ public:
     int lengthBeforeBudget = 0;
     int heapBudgets = 0;
     // The heap bound of the outermost of those (bytes of the account), and whether it stopped
-    // the reads, with what the account held then.
+    // the reads.
     long long heapLimit = 0;
     bool readsStopped = false;
-    long long heldAtStop = 0;
     // What the engine holds for this connection's work (EngineMemory.h): its calls into the
     // engine charge it (EngineMemory::Charge charge(handle.memory())).
     EngineMemory::Account* memory() const { return mMemory.get(); }
@@ -149,9 +148,15 @@ private:
 };
 
 // The engine's last message; a key in a URI file name it repeats is masked. Under a read
-// budget of db's connection, a failure the budget caused says so (ReadBudget.cpp).
+// budget of db's connection, a failure the budget caused says so (ReadBudget.cpp), once.
 QString sqliteMessage(sqlite3* db);
+// The code of a failure rc of db's statement, to be taken before its message: a read its
+// budget stopped fails as too big, though the engine stopped it as interrupted, which
+// callers take for the user's own stop (ReadBudget.cpp).
+int failureCode(sqlite3* db, int rc);
 
+// The code of a step that failed with rc (failureCode), taken before its message.
+inline int stepCode(SQLiteHandle& handle, int rc) { return failureCode(handle.db(), rc); }
 // The message of a step that failed with rc: the authorizer's reason where it refused
 // something the step compiled (VACUUM INTO attaches its file so), else the engine's.
 inline QString stepMessage(SQLiteHandle& handle, int rc) {

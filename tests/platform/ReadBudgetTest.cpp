@@ -119,25 +119,28 @@ TEST(ReadBudget, BoundsItsOwnConnectionsWorkAndNoOtherConnections) {
     }
 }
 
-namespace {
-
-// The user's table kept, and n: 400,000 row numbers, to read through.
-const char* const kTables = "CREATE TABLE kept(v); CREATE TABLE n(i INTEGER PRIMARY KEY);"
-                            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 400000)"
-                            " INSERT INTO n SELECT i FROM c;";
-
-long long countOf(SQLiteConnection& db, const char* table) {
-    return TestSupport::firstInteger(db, (QByteArrayLiteral("SELECT count(*) FROM ") + table).constData()).value_or(-1);
-}
-
-}  // namespace
-
 // Regression: a read of a table past the heap bound failed an allocation, which the engine
 // answers by rolling back the whole transaction: the user's BEGIN and the rows inserted since
 // were gone, without a word, and the user's COMMIT said no transaction was active. The read
 // is stopped as a read, and says so; the user's transaction stays, its rows with it; the
 // budget's next read works. A write under the budget is never stopped so: it runs whole.
 TEST(ReadBudget, AReadPastItsBoundIsStoppedAndTheUsersTransactionStays) {
+    // n: 400,000 row numbers to read through; notes: 300,000 notes of 1,000 characters.
+    TestSupport::TempDir dir;
+    const QString file = dir.file("user.db");
+    {
+        SQLite3Database make(file);
+        ASSERT_TRUE(make.CreateDatabaseFile());
+        make.SQLExecute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+                        "CREATE TABLE kept(v); CREATE TABLE written(v); CREATE TABLE n(i INTEGER PRIMARY KEY);"
+                        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 400000)"
+                        " INSERT INTO n SELECT i FROM c;"
+                        "CREATE TABLE notes(note TEXT); INSERT INTO notes SELECT hex(randomblob(500)) FROM n"
+                        " WHERE i <= 300000;");
+        ASSERT_FALSE(make.Error()) << make.ErrorMessage().toStdString();
+    }
+    const char* const threeValues =
+        "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000) FROM kept";
     const struct {
         const char* name;
         const char* tempStore;
@@ -145,23 +148,24 @@ TEST(ReadBudget, AReadPastItsBoundIsStoppedAndTheUsersTransactionStays) {
         bool writes;
     } cases[] = {
         // 1,000 bytes a row: the bound is met after some 250,000 rows.
-        {"rows sorted in memory", "MEMORY", "SELECT randomblob(1000) AS x FROM n ORDER BY x", false},
+        {"rows made and sorted in memory", "MEMORY", "SELECT randomblob(1000) AS x FROM n ORDER BY x", false},
+        {"a table's rows sorted in memory", "MEMORY", "SELECT note FROM notes ORDER BY note", false},
         {"rows of a temporary index kept in memory", "MEMORY", "SELECT DISTINCT randomblob(1000) FROM n", false},
-        {"a row of three values, temporary storage in memory", "MEMORY",
-         "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000) FROM kept", false},
-        {"a row of three values, temporary storage in files", "FILE",
-         "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000) FROM kept", false},
+        {"a row of three values, temporary storage in memory", "MEMORY", threeValues, false},
+        {"a row of three values, temporary storage in files", "FILE", threeValues, false},
         // Some 300 MB in a temporary index in memory, one row written.
         {"a write that reads through a temporary index in memory", "MEMORY",
-         "INSERT INTO kept SELECT count(*) FROM (SELECT DISTINCT randomblob(1000) FROM n WHERE i <= 300000)", true},
+         "INSERT INTO written SELECT count(*) FROM (SELECT DISTINCT randomblob(1000) FROM n WHERE i <= 300000)", true},
     };
+    int mark = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestSupport::TempDir dir;
-        SQLite3Database db(dir.file("user.db"));
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        db.SQLExecute(QStringLiteral("%1 PRAGMA temp_store = %2; BEGIN; INSERT INTO kept VALUES (1), (2);")
-                          .arg(QLatin1String(kTables), QLatin1String(c.tempStore)));
+        ++mark;
+        SQLite3Database db(file);
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute(QStringLiteral("PRAGMA temp_store = %1; BEGIN; INSERT INTO kept VALUES (%2), (%2);")
+                          .arg(QLatin1String(c.tempStore))
+                          .arg(mark));
         ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
         {
             const ReadBudget budget(db);
@@ -174,6 +178,7 @@ TEST(ReadBudget, AReadPastItsBoundIsStoppedAndTheUsersTransactionStays) {
             } else {
                 EXPECT_TRUE(error.contains(QLatin1String("The read was stopped: it needs over the 256 MB given")))
                     << error.toStdString();
+                EXPECT_NE(rs ? rs->ErrorCode() : db.ErrorCode(), SQLITE_INTERRUPT);  // not the user's stop
             }
             rs.reset();
             EXPECT_TRUE(db.InTransaction());
@@ -185,7 +190,9 @@ TEST(ReadBudget, AReadPastItsBoundIsStoppedAndTheUsersTransactionStays) {
         }
         db.SQLExecute(QStringLiteral("COMMIT;"));
         EXPECT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
-        EXPECT_EQ(countOf(db, "kept"), c.writes ? 3 : 2);
+        const QByteArray kept = "SELECT count(*) FROM kept WHERE v = " + QByteArray::number(mark);
+        EXPECT_EQ(TestSupport::firstInteger(db, kept.constData()), 2);
+        EXPECT_EQ(TestSupport::firstInteger(db, "SELECT count(*) FROM written"), c.writes ? 1 : 0);
     }
 }
 
