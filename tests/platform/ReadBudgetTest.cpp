@@ -12,6 +12,17 @@
 
 namespace {
 
+// A file made in dir with script, with neither a journal nor syncs; empty when it fails.
+QString madeFile(const TestSupport::TempDir& dir, const char* name, const char* script) {
+    const QString file = dir.file(QString::fromLatin1(name));
+    SQLite3Database make(file);
+    make.CreateDatabaseFile();
+    make.SQLExecute(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;") +
+                    QString::fromLatin1(script));
+    EXPECT_FALSE(make.Error()) << make.ErrorMessage().toStdString();
+    return make.Error() ? QString() : file;
+}
+
 // A row of three values of 100 MB: within the value limit, past the heap's.
 const char* const kThreeValues = "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000)";
 
@@ -127,18 +138,14 @@ TEST(ReadBudget, BoundsItsOwnConnectionsWorkAndNoOtherConnections) {
 TEST(ReadBudget, AReadPastItsBoundIsStoppedAndTheUsersTransactionStays) {
     // n: 400,000 row numbers to read through; notes: 300,000 notes of 1,000 characters.
     TestSupport::TempDir dir;
-    const QString file = dir.file("user.db");
-    {
-        SQLite3Database make(file);
-        ASSERT_TRUE(make.CreateDatabaseFile());
-        make.SQLExecute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
-                        "CREATE TABLE kept(v); CREATE TABLE written(v); CREATE TABLE n(i INTEGER PRIMARY KEY);"
-                        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 400000)"
-                        " INSERT INTO n SELECT i FROM c;"
-                        "CREATE TABLE notes(note TEXT); INSERT INTO notes SELECT hex(randomblob(500)) FROM n"
-                        " WHERE i <= 300000;");
-        ASSERT_FALSE(make.Error()) << make.ErrorMessage().toStdString();
-    }
+    const QString file =
+        madeFile(dir, "user.db",
+                 "CREATE TABLE kept(v); CREATE TABLE written(v); CREATE TABLE n(i INTEGER PRIMARY KEY);"
+                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 400000)"
+                 " INSERT INTO n SELECT i FROM c;"
+                 "CREATE TABLE notes(note TEXT);"
+                 " INSERT INTO notes SELECT hex(randomblob(500)) FROM n WHERE i <= 300000;");
+    ASSERT_FALSE(file.isEmpty());
     const char* const threeValues =
         "SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000) FROM kept";
     const struct {
@@ -202,15 +209,10 @@ TEST(ReadBudget, AReadPastItsBoundIsStoppedAndTheUsersTransactionStays) {
 // sizes by the cache, were stopped at the bound. What the cache size gives is the user's.
 TEST(ReadBudget, TheCacheSizeTheUserSetsIsNotCountedToTheRead) {
     TestSupport::TempDir dir;
-    const QString file = dir.file("large.db");
-    {
-        SQLite3Database make(file);
-        ASSERT_TRUE(make.CreateDatabaseFile());
-        make.SQLExecute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; CREATE TABLE t(b);"
-                        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 100000)"
-                        " INSERT INTO t SELECT randomblob(3000) FROM c;");
-        ASSERT_FALSE(make.Error()) << make.ErrorMessage().toStdString();
-    }
+    const QString file = madeFile(dir, "large.db",
+                                  "CREATE TABLE t(b); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c"
+                                  " WHERE i < 100000) INSERT INTO t SELECT randomblob(3000) FROM c;");
+    ASSERT_FALSE(file.isEmpty());
     SQLite3Database db(file);
     ASSERT_TRUE(db.Connect());
     db.SQLExecute("PRAGMA cache_size = -1000000;");
