@@ -16,11 +16,16 @@
 // shut down and started again with the other's settings (sqlite3_config), every connection
 // closed first, so no block crosses from one allocator to the other.
 //
-// Goals: the program's side at most 1.05x the baseline's time, the median of kRounds rounds'
-// ratios, with two connections sorting at once on two threads (where the work of the two
-// meets in whatever the counting shares: the engine's own figures took one mutex of the
-// process around every block, and the two threads waited on each other, 1.24x and more) and
-// with one. The processor time's ratio is printed beside each.
+// Goal: with two connections sorting at once on two threads (where the work of the two meets
+// in whatever the counting shares: the engine's own figures took one mutex of the process
+// around every block, and the two threads waited on each other), the program's side at most
+// 1.05x the baseline's processor time (all threads of the process), the median of kRounds
+// rounds' ratios. The mutex showed as 1.47x and 1.56x processor time (1.67x and 1.81x real
+// time) at loads of 6 to 8; without it, 0.99x to 1.00x over three runs at loads of 8 to 10.
+// The real time's ratio is printed beside it: with 25 rounds at loads of 31 to 36 it swung
+// from 0.89x to 1.11x with the other programs' turns on the cores. One connection's ratios
+// are printed too, not judged: the goal is what two at work cost each other; one paid 0.96x
+// to 1.03x processor time (the allocator's own work is some 2% of the samples).
 
 #include "bench/support/Goals.h"
 #include "platform/db/EngineMemory.h"
@@ -39,7 +44,7 @@
 namespace {
 
 constexpr long long kRows = 200'000;
-constexpr int kRounds = 25;
+constexpr int kRounds = 41;
 constexpr char kQuery[] = "SELECT * FROM t ORDER BY note";
 
 QTemporaryDir& folder() {
@@ -149,13 +154,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     return Goals::runBenchmarks(argc, argv, [] {
-        for (const int threads : {2, 1}) {
-            const std::string name = "BM_SortCountedAgainstNot/" + std::to_string(threads);
-            const std::string on = std::to_string(threads) + (threads == 1 ? " connection" : " connections at once");
-            Goals::counterAtMost("sorted view, engine memory counted / not, " + on + " (median of rounds)", name,
-                                 "ratio", 1.05, "x");
-            Goals::figure("sorted view, engine memory counted / not, " + on + ", processor time",
-                          Goals::counter(name, "cpu ratio"), "x", "shown beside the time");
-        }
+        const std::string what = "sorted view, engine memory counted / not, ";
+        const std::string two = "BM_SortCountedAgainstNot/2", one = "BM_SortCountedAgainstNot/1";
+        Goals::counterAtMost(what + "2 connections at once, processor time (median of rounds)", two, "cpu ratio",
+                             1.05, "x");
+        Goals::figure(what + "2 connections at once, real time", Goals::counter(two, "ratio"), "x",
+                      "swings with the machine's load");
+        Goals::figure(what + "1 connection, processor time", Goals::counter(one, "cpu ratio"), "x",
+                      "the goal is two connections at once");
+        Goals::figure(what + "1 connection, real time", Goals::counter(one, "ratio"), "x",
+                      "the goal is two connections at once");
     });
 }
