@@ -598,10 +598,11 @@ int SQLiteConnection::progressCallback(void* context) {
 
 void SQLiteConnection::installProgressHandler() {
     if (!IsConnected()) return;
-    if (mProgressCheck) sqlite3_progress_handler(mHandle->db(), std::max(1, mProgressInstructions), &progressCallback, this);
+    sqlite3* db = mHandle->db();
+    if (mProgressCheck) sqlite3_progress_handler(db, std::max(1, mProgressInstructions), &progressCallback, this);
     // A read budget's heap bound is checked there too, with no check of the caller's.
-    else if (mHandle->heapBudgets > 0) sqlite3_progress_handler(mHandle->db(), kBudgetInstructions, &progressCallback, this);
-    else sqlite3_progress_handler(mHandle->db(), 0, nullptr, nullptr);
+    else if (mHandle->heapBudgets > 0) sqlite3_progress_handler(db, kBudgetInstructions, &progressCallback, this);
+    else sqlite3_progress_handler(db, 0, nullptr, nullptr);
 }
 
 bool SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()> check) {
