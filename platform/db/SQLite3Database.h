@@ -253,6 +253,8 @@ private:
     std::function<bool()> mProgressCheck;
     std::function<bool()> mStopBefore;
     int mProgressInstructions = 0;
+    // How often the progress handler runs for a read budget alone (ReadBudget.cpp).
+    static constexpr int kBudgetInstructions = 1000;
     int mInProgressCheck = 0;  // depth of progress checks under way
     std::function<bool(int)> mBusyWait;
     int mLockWaitMilliseconds = LockWaits::kMilliseconds;
@@ -301,7 +303,9 @@ namespace SQLITE3 {
 QString LibraryVersion();   // "3.42.0"
 QString PluginVersion();    // the SQLCipher version the engine carries
 QString SourceId();
-// sqlite3_status64 for op; answers SQLite's result code (0 success).
+// sqlite3_status64 for op, the figures of the engine's memory (used, blocks, the largest
+// asked for) as its allocator counts them (EngineMemory.h); answers SQLite's result code (0
+// success).
 int Status(int op, long long& current, long long& highwater, bool resetFlag);
 QStringList CompileOptions();
 // sqlite3_complete: the UTF-8 text ends with a complete statement (a ";" that is not inside

@@ -118,10 +118,14 @@ bool SQLiteConnection::IsConnected() const { return mHandle && mHandle->db(); }
 bool SQLiteConnection::fail(int rc) {
     // A refusal of the authorizer says why, where the engine says only "not authorized" (and
     // reports code 1 for a call it refused inside a trigger).
-    if (IsConnected() && !mHandle->authorizer.refusal().isEmpty())
+    if (IsConnected() && !mHandle->authorizer.refusal().isEmpty()) {
         setError(SQLITE_AUTH, mHandle->authorizer.refusal());
-    else
-        setError(rc & 0xff, IsConnected() ? sqliteMessage(mHandle->db()) : QString::fromUtf8(sqlite3_errstr(rc)));
+    } else if (IsConnected()) {
+        const int code = failureCode(mHandle->db(), rc);  // before the message, which tells the budget's stop once
+        setError(code, sqliteMessage(mHandle->db()));
+    } else {
+        setError(rc & 0xff, QString::fromUtf8(sqlite3_errstr(rc)));
+    }
     return false;
 }
 
@@ -536,13 +540,7 @@ void SQLiteConnection::noteTypedKey(sqlite3_stmt* st) {
         authorizer.noteKey();
 }
 
-bool SQLiteConnection::WriteUnderWay() const {
-    if (!IsConnected()) return false;
-    sqlite3* db = mHandle->db();
-    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
-        if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st)) return true;
-    return false;
-}
+bool SQLiteConnection::WriteUnderWay() const { return IsConnected() && sqlitestmt::writeUnderWay(mHandle->db()); }
 
 void SQLiteConnection::Interrupt() {
     if (IsConnected()) sqlite3_interrupt(mHandle->db());
@@ -592,6 +590,8 @@ int SQLiteConnection::progressCallback(void* context) {
         ~Depth() { --n; }
     } depth(self->mInProgressCheck);
     try {
+        // A read past its memory budget stops too (ReadBudget.cpp).
+        if (readBudgetStops(*self->mHandle)) return 1;
         // A copy: the check may replace the connection's while it runs.
         const std::function<bool()> check = self->mProgressCheck;
         return check && check() ? 1 : 0;
@@ -602,8 +602,11 @@ int SQLiteConnection::progressCallback(void* context) {
 
 void SQLiteConnection::installProgressHandler() {
     if (!IsConnected()) return;
-    if (mProgressCheck) sqlite3_progress_handler(mHandle->db(), std::max(1, mProgressInstructions), &progressCallback, this);
-    else sqlite3_progress_handler(mHandle->db(), 0, nullptr, nullptr);
+    sqlite3* db = mHandle->db();
+    if (mProgressCheck) sqlite3_progress_handler(db, std::max(1, mProgressInstructions), &progressCallback, this);
+    // A read budget's heap bound is checked there too, with no check of the caller's.
+    else if (mHandle->heapBudgets > 0) sqlite3_progress_handler(db, kBudgetInstructions, &progressCallback, this);
+    else sqlite3_progress_handler(db, 0, nullptr, nullptr);
 }
 
 bool SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()> check) {
@@ -674,6 +677,19 @@ QString PluginVersion() {
 }
 
 int Status(int op, long long& current, long long& highwater, bool resetFlag) {
+    // What the engine, built without figures of its own for the process, leaves to its
+    // allocator (EngineMemory.h).
+    const auto counted = [&](EngineMemory::Total which) {
+        EngineMemory::Figure figure;
+        if (!EngineMemory::total(which, figure, resetFlag)) return false;
+        current = figure.current;
+        highwater = figure.highest;
+        return true;
+    };
+    if ((op == SQLITE_STATUS_MEMORY_USED && counted(EngineMemory::Total::Bytes)) ||
+        (op == SQLITE_STATUS_MALLOC_COUNT && counted(EngineMemory::Total::Blocks)) ||
+        (op == SQLITE_STATUS_MALLOC_SIZE && counted(EngineMemory::Total::LargestBlock)))
+        return SQLITE_OK;
     sqlite3_int64 cur = 0, hi = 0;
     const int rc = sqlite3_status64(op, &cur, &hi, resetFlag ? 1 : 0);
     if (rc == SQLITE_OK) {

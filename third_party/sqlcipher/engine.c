@@ -992,6 +992,32 @@ static int tabloriaSortStopped(sqlite3* db) {
   return AtomicLoad(&db->u1.isInterrupted)!=0;
 }
 
+/* The heap limits, applied as mallocWithAlarm() does with the engine's own figures: a hard
+ * limit set also sets the soft one, so the soft one alone says whether any is. */
+int tabloria_engine_heap_limited(void) {
+  return AtomicLoad(&mem0.alarmThreshold)>0;
+}
+
+int tabloria_engine_heap_admits(sqlite3_int64 held, int n) {
+  sqlite3_int64 soft = AtomicLoad(&mem0.alarmThreshold);
+  sqlite3_int64 hard = AtomicLoad(&mem0.hardLimit);
+  int nearlyFull = soft>0 && held>=soft-n;
+  if( AtomicLoad(&mem0.nearlyFull)!=nearlyFull ) AtomicStore(&mem0.nearlyFull, nearlyFull);
+  return !(hard>0 && held>=hard-n);
+}
+
+/* As sqlite3VdbeSorterInit() sizes a sorter's run (mxPmaSize). */
+sqlite3_int64 tabloria_engine_sort_run_bytes(sqlite3* db) {
+  sqlite3_int64 mxCache;
+  sqlite3_int64 pgsz;
+  if( sqlite3TempInMemory(db) || !db->aDb[0].pBt ) return 0;
+  pgsz = sqlite3BtreeGetPageSize(db->aDb[0].pBt);
+  mxCache = db->aDb[0].pSchema->cache_size;
+  mxCache = mxCache<0 ? mxCache * -1024 : mxCache * pgsz;
+  mxCache = MIN(mxCache, SQLITE_MAX_PMASZ);
+  return MAX((sqlite3_int64)sqlite3GlobalConfig.szPma * pgsz, mxCache);
+}
+
 /* A stopped sort's records. Held one by one in memory, millions of them lie in an order that
  * no longer follows their addresses: walking and freeing them takes about a second at
  * 3,000,000 rows, as long again as the user already waited. So the stopped sort hands them to
