@@ -92,7 +92,8 @@ bool SameFile(const QString& a, const QString& b) {
 
 namespace {
 // The connections whose progress check is set, each with the thread that set it, newest
-// last: the sealed files' hook asks the newest one of its own thread.
+// last: the sealed files' hook asks the newest one of its own thread, a disk wait the one
+// whose file waits.
 struct Watched {
     SQLiteConnection* connection;
     std::thread::id thread;
@@ -160,7 +161,8 @@ bool SQLiteConnection::open(int flags) {
     // temporary files are sealed before any connection can write one (TempFileSeal.h).
     EngineMemory::install();
     TempFileSeal::install();
-    TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress, &SQLiteConnection::ioWatched);
+    TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress);
+    TempFileSeal::SetDiskWaitHooks(&SQLiteConnection::diskWaitProgress, &SQLiteConnection::diskWaitWatched);
     // The engine's sort of the records it holds in memory reads no file: it asks on its own.
     tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
     sqlite3* db = nullptr;
@@ -544,23 +546,44 @@ void SQLiteConnection::Interrupt() {
     if (IsConnected()) sqlite3_interrupt(mHandle->db());
 }
 
-bool SQLiteConnection::ioWatched() {
-    // Only the main thread has events to let through while the disk is waited for; a
-    // worker's check reads a flag, which a wait it cannot cut short has no use for.
-    if (!LockWaits::OnMainThread()) return false;
+namespace {
+// Whether file is the engine's name (its own pointer, compared, never read) of one of db's
+// database files, journals or WAL files.
+bool namesFileOf(sqlite3* db, const char* file) {
+    for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i) {
+        const char* name = sqlite3_db_filename(db, schema);
+        if (!name || !*name) continue;  // in memory, or a temporary database (its files sealed)
+        if (file == name || file == sqlite3_filename_journal(name) || file == sqlite3_filename_wal(name)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+// The connection of this thread with a progress check whose file is file; null when none.
+// (Another thread's connection may attach or close meanwhile: only this thread's are read.)
+SQLiteConnection* SQLiteConnection::watchedOwnerOf(const char* file) {
+    if (!file) return nullptr;
     const std::lock_guard<std::mutex> lock(watchedMutex());
     const std::thread::id here = std::this_thread::get_id();
-    return std::any_of(watched().begin(), watched().end(), [here](const Watched& w) { return w.thread == here; });
+    for (const Watched& w : watched())
+        if (w.thread == here && w.connection->IsConnected() && namesFileOf(w.connection->mHandle->db(), file))
+            return w.connection;
+    return nullptr;
+}
+
+bool SQLiteConnection::diskWaitWatched(const char* file) {
+    // Only the main thread has events to let through while the disk is waited for; a
+    // worker's check reads a flag, which a wait it cannot cut short has no use for.
+    return LockWaits::OnMainThread() && watchedOwnerOf(file);
+}
+
+void SQLiteConnection::diskWaitProgress(const char* file) {
+    if (ioDue()) askFromInside(watchedOwnerOf(file));
 }
 
 void SQLiteConnection::ioProgress() {
     // Most reads and writes only look at the time.
-    const qint64 now = Clock::instance().milliseconds();
-    // (A clock put in place since the last look may stand earlier: that look is forgotten.)
-    const bool lookedLately = tLastIoProgress != std::numeric_limits<qint64>::min() && now >= tLastIoProgress &&
-                              now - tLastIoProgress < kIoProgressMilliseconds;
-    if (lookedLately) return;
-    tLastIoProgress = now;
+    if (!ioDue()) return;
     SQLiteConnection* self = nullptr;
     {
         const std::lock_guard<std::mutex> lock(watchedMutex());
@@ -568,6 +591,20 @@ void SQLiteConnection::ioProgress() {
         for (auto it = watched().rbegin(); it != watched().rend() && !self; ++it)
             if (it->thread == here) self = it->connection;
     }
+    askFromInside(self);
+}
+
+bool SQLiteConnection::ioDue() {
+    const qint64 now = Clock::instance().milliseconds();
+    // (A clock put in place since the last look may stand earlier: that look is forgotten.)
+    const bool lookedLately = tLastIoProgress != std::numeric_limits<qint64>::min() && now >= tLastIoProgress &&
+                              now - tLastIoProgress < kIoProgressMilliseconds;
+    if (lookedLately) return false;
+    tLastIoProgress = now;
+    return true;
+}
+
+void SQLiteConnection::askFromInside(SQLiteConnection* self) {
     // Not from inside its own check, nor from a file that the events of a check read or write.
     thread_local bool asking = false;
     if (!self || asking || self->mInProgressCheck > 0 || !self->IsConnected()) return;

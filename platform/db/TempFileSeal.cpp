@@ -56,15 +56,20 @@ struct SealedFile {
 };
 
 std::atomic<void (*)()> gIoHook{nullptr};
-std::atomic<bool (*)()> gIoWatched{nullptr};
+std::atomic<void (*)(const char*)> gDiskWaitHook{nullptr};
+std::atomic<bool (*)(const char*)> gDiskWaitWatched{nullptr};
 
 void ioHook() {
     if (void (*hook)() = gIoHook.load(std::memory_order_relaxed)) hook();
 }
-bool ioWatched() {
-    bool (*watched)() = gIoWatched.load(std::memory_order_relaxed);
-    return watched && watched();
+void diskWaitHook(const char* file) {
+    if (void (*hook)(const char*) = gDiskWaitHook.load(std::memory_order_relaxed)) hook(file);
 }
+bool diskWaitWatched(const char* file) {
+    bool (*watched)(const char*) = gDiskWaitWatched.load(std::memory_order_relaxed);
+    return watched && watched(file);
+}
+constexpr DiskWaits::Hooks kDiskWaitHooks{&diskWaitHook, &diskWaitWatched};
 
 SealedFile& sealed(sqlite3_file* f) { return *reinterpret_cast<SealedFile*>(f); }
 sqlite3_file* realOf(sqlite3_file* f) { return sealed(f).real; }
@@ -179,7 +184,7 @@ int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
         return SQLITE_CANTOPEN;
     }
     if ((flags & kSealedKinds) == 0)
-        return DiskWaits::open(real, name, file, flags, outFlags, kHeaderBytes, {&ioHook, &ioWatched});
+        return DiskWaits::open(real, name, file, flags, outFlags, kHeaderBytes, kDiskWaitHooks);
     unsigned char key[kKeyBytes];
     auto* s = new (file) SealedFile;  // lives in SQLite's allocation; sealedClose ends it
     s->base.pMethods = nullptr;
@@ -202,7 +207,7 @@ int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
 }
 
 int sealDelete(sqlite3_vfs* v, const char* name, int syncDir) {
-    return DiskWaits::remove(realVfs(v), name, syncDir, {&ioHook, &ioWatched});
+    return DiskWaits::remove(realVfs(v), name, syncDir, kDiskWaitHooks);
 }
 int sealAccess(sqlite3_vfs* v, const char* name, int flags, int* out) {
     return realVfs(v)->xAccess(realVfs(v), name, flags, out);
@@ -239,9 +244,11 @@ const char* sealNextSystemCall(sqlite3_vfs* v, const char* name) {
 
 namespace TempFileSeal {
 
-void SetIoHook(void (*hook)(), bool (*watched)()) {
-    gIoHook.store(hook, std::memory_order_relaxed);
-    gIoWatched.store(watched, std::memory_order_relaxed);
+void SetIoHook(void (*hook)()) { gIoHook.store(hook, std::memory_order_relaxed); }
+
+void SetDiskWaitHooks(void (*hook)(const char* file), bool (*watched)(const char* file)) {
+    gDiskWaitHook.store(hook, std::memory_order_relaxed);
+    gDiskWaitWatched.store(watched, std::memory_order_relaxed);
 }
 
 namespace {

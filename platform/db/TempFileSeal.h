@@ -49,7 +49,10 @@ bool sealsTemporaryFiles(sqlite3* db);
 // connection's owner can answer there as between steps. Null: none. (A run's
 // sort in memory, before it is written, reads no file: it asks a hook of its own, in
 // engine.c.)
-// watched, when given, says whether the hook would answer on this thread at all: a database
-// file's sync is waited for aside only then (DiskWaits.h).
-void SetIoHook(void (*hook)(), bool (*watched)() = nullptr);
+void SetIoHook(void (*hook)());
+
+// The hooks of a database file's waits for the disk (its syncs, a journal's delete), asked
+// for the file that waits, whose connection alone answers (DiskWaits.h). Null: every wait
+// runs in place.
+void SetDiskWaitHooks(void (*hook)(const char* file), bool (*watched)(const char* file));
 }  // namespace TempFileSeal
