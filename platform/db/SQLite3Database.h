@@ -236,7 +236,7 @@ private:
     void noteTypedKey(sqlite3_stmt* st);
     // Under a guard with a rollbackRefusal: whether st can roll back the whole transaction, on
     // a conflict or by a trigger's RAISE (TransactionGuard.h). Read from the program the
-    // engine compiled for it.
+    // engine compiled for it (st's own, its triggers' included).
     bool refusedAsRollingBack(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
@@ -270,7 +270,6 @@ private:
     int mLockWaitMilliseconds = LockWaits::kMilliseconds;
     qint64 mLockWaitStart = 0;
     long long mRollbacks = 0;
-    bool mReadingProgram = false;  // stepping an EXPLAIN of our own: no trace
     bool mOwnAttach = false;  // ATTACH of AttachDatabase, which sees to its key itself
 };
 

@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopedValueRollback>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -380,48 +379,19 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
 }
 
 // The engine compiles a conflict that is to roll back the whole transaction into a halt of
-// the program with an error code as its P1 and OE_Rollback (1) as its P2 (P5 names the kind
-// of constraint: unique, NOT NULL, CHECK, ...); a trigger's RAISE(ROLLBACK) halts so too,
-// with P5 0, and a virtual table's conflict rolls back when its update carries OE_Rollback
-// as its P5. EXPLAIN lists the programs of the triggers the statement fires (and of those
-// they fire) after its own, so a clause or a RAISE inside a trigger is found as well, whether
-// its condition would hold or not. Reading the program runs nothing of the statement.
+// the program with an error code and OE_Rollback; a trigger's RAISE(ROLLBACK) halts so too,
+// and a virtual table's conflict rolls back when its update carries OE_Rollback. The
+// programs of the triggers the statement fires (and of those they fire, and of its foreign
+// keys' actions) are compiled with it and kept beside its own, so the engine's reach reads
+// them all from the statement as prepared (engine.c): nothing is compiled again, nothing of
+// the statement runs.
 bool SQLiteConnection::refusedAsRollingBack(sqlite3_stmt* st) {
     const TransactionGuard* guard = mHandle->authorizer.guard();
     if (!guard || guard->rollbackRefusal.isEmpty() || !st) return false;
     // Reads, transaction control and EXPLAIN itself write nothing that could conflict, nor
-    // does an ATTACH (whose text may hold a key, which is not copied here).
+    // does an ATTACH.
     if (sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st) || mHandle->authorizer.sawAttach()) return false;
-    const char* text = sqlite3_sql(st);
-    if (!text) return false;
-    QByteArray explain = QByteArrayLiteral("EXPLAIN ") + QByteArray(text);
-    // A pragma's text may hold a key: the copy goes wiped, however this ends.
-    struct Wipe {
-        QByteArray& bytes;
-        ~Wipe() { CipherKeys::wipe(bytes); }
-    } wipe{explain};
-    sqlite3_stmt* program = nullptr;
-    if (sqlite3_prepare_v2(mHandle->db(), explain.constData(), int(explain.size()), &program, nullptr) != SQLITE_OK ||
-        !program) {
-        sqlite3_finalize(program);
-        return false;  // the statement itself compiled: it fails, if at all, on its own
-    }
-    constexpr int kOpcode = 1, kP1 = 2, kP2 = 3, kP5 = 6;
-    constexpr int kRollback = 1;  // OE_Rollback
-    bool rollsBack = false;
-    {
-        const QScopedValueRollback<bool> quiet(mReadingProgram, true);
-        while (!rollsBack && sqlite3_step(program) == SQLITE_ROW) {
-            const char* opcode = reinterpret_cast<const char*>(sqlite3_column_text(program, kOpcode));
-            if (!opcode) continue;
-            if (std::strcmp(opcode, "Halt") == 0 || std::strcmp(opcode, "HaltIfNull") == 0)
-                rollsBack = sqlite3_column_int(program, kP1) != 0 && sqlite3_column_int(program, kP2) == kRollback;
-            else if (std::strcmp(opcode, "VUpdate") == 0)
-                rollsBack = sqlite3_column_int(program, kP5) == kRollback;
-        }
-    }
-    sqlite3_finalize(program);
-    if (!rollsBack) return false;
+    if (!tabloria_engine_can_roll_back(st)) return false;
     setError(SQLITE_AUTH, guard->rollbackRefusal);
     return true;
 }
@@ -429,7 +399,7 @@ bool SQLiteConnection::refusedAsRollingBack(sqlite3_stmt* st) {
 // ---- trace ----------------------------------------------------------------------------------
 
 int SQLiteConnection::traceCallback(unsigned type, void* context, void* p, void* x) {
-    if (type == SQLITE_TRACE_STMT && context && x && !static_cast<SQLiteConnection*>(context)->mReadingProgram) {
+    if (type == SQLITE_TRACE_STMT && context && x) {
         // x is the statement's text as written, parameters as "?": bound values stay out.
         auto* self = static_cast<SQLiteConnection*>(context);
         const bool bringsKey = self->mHandle && self->mHandle->bringsKey(static_cast<sqlite3_stmt*>(p));
