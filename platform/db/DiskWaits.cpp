@@ -250,6 +250,8 @@ int runDelete(void* arg) {
 
 namespace DiskWaits {
 
+int wait(int (*run)(void* arg), void* arg, Hooks hooks, const char* file) { return runAside({run, arg}, hooks, file); }
+
 int remove(sqlite3_vfs* real, const char* name, int syncDir, Hooks hooks) {
     DeleteCall call{real, name, syncDir};
     return runAside({&runDelete, &call}, hooks, name);

@@ -40,6 +40,11 @@ struct Hooks {
     bool (*watched)(const char* file) = nullptr;
 };
 
+// Runs run(arg) aside as a sync is, for file (null: none of a database's own): another wait
+// for the file system, such as a temporary file's creation or release, which wait for its
+// journal as a sync waits for the disk. The result is run's.
+int wait(int (*run)(void* arg), void* arg, Hooks hooks, const char* file);
+
 // Deletes name through the system VFS real (a journal at the end of a commit), waited for
 // aside as a sync is.
 int remove(sqlite3_vfs* real, const char* name, int syncDir, Hooks hooks);

@@ -244,6 +244,9 @@ private:
     // progress check of this thread's newest connection that has one, now and then, from
     // inside the engine's long steps.
     static void ioProgress();
+    // This thread has a connection with a progress check, which ioProgress would ask, and is
+    // the main thread: a sealed file's creation and release are waited for aside then.
+    static bool ioWatched();
     // The disk waits' hooks (TempFileSeal::SetDiskWaitHooks): the progress check of the
     // connection of this thread whose database file, journal or WAL file names (the engine's
     // own pointer), now and then; and whether that connection has one, on the main thread.

@@ -160,7 +160,7 @@ bool SQLiteConnection::open(int flags) {
     // temporary files are sealed before any connection can write one (TempFileSeal.h).
     EngineMemory::install();
     TempFileSeal::install();
-    TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress);
+    TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress, &SQLiteConnection::ioWatched);
     TempFileSeal::SetDiskWaitHooks(&SQLiteConnection::diskWaitProgress, &SQLiteConnection::diskWaitWatched);
     // The engine's sort of the records it holds in memory reads no file: it asks on its own.
     tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
@@ -545,6 +545,13 @@ bool SQLiteConnection::diskWaitWatched(const char* file) {
     // Only the main thread has events to let through while the disk is waited for; a
     // worker's check reads a flag, which a wait it cannot cut short has no use for.
     return LockWaits::OnMainThread() && watchedOwnerOf(file);
+}
+
+bool SQLiteConnection::ioWatched() {
+    if (!LockWaits::OnMainThread()) return false;  // as for a disk wait
+    const std::lock_guard<std::mutex> lock(watchedMutex());
+    const std::thread::id here = std::this_thread::get_id();
+    return std::any_of(watched().begin(), watched().end(), [here](const Watched& w) { return w.thread == here; });
 }
 
 void SQLiteConnection::diskWaitProgress(const char* file) {

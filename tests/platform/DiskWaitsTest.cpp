@@ -4,10 +4,13 @@
 // place (DiskWaits.h). The disk is made slow where the test needs a long wait: the system
 // VFS's unlink, which deletes a commit's journal, is replaced for the test by one that notes
 // the thread it runs on and, run aside, returns only once a check has been asked meanwhile
-// (or after kLongestWait, so that a wait nobody answers fails instead of hanging).
+// (or after kLongestWait, so that a wait nobody answers fails instead of hanging). A sort's
+// temporary files are made and let go the same way (TemporaryFileCalls notes the threads).
 
+#include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/SqliteTool.h"
+#include "tests/support/TemporaryFileCalls.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -183,6 +186,67 @@ TEST(DiskWaits, ACommitInsideAnotherWaitAndOffTheMainThreadWaitInPlace) {
     worker.join();
     EXPECT_FALSE(failed) << "the worker's commit waited in place";
     EXPECT_EQ(workerChecks, 0);
+}
+
+// A large sort's temporary files (spilled by a small cache) are made and let go (which frees
+// their blocks) while the window's check is asked, on the worker: a busy file system holds
+// either for most of a second. Without a check, or off the main thread, in place. The rows
+// come back in their order either way.
+TEST(DiskWaits, ASortsTemporaryFilesAreMadeAndLetGoAside) {
+    const struct {
+        const char* what;
+        bool checks;
+        bool onWorker;
+    } cases[] = {
+        {"with a check", true, false},
+        {"without a check", false, false},
+        {"a worker thread's connection with a check", true, true},
+    };
+    TestSupport::TempDir dir;
+    {
+        SQLite3Database made(dir.file("sort.db"));
+        ASSERT_TRUE(made.CreateDatabaseFile());
+        made.SQLExecute(QStringLiteral(
+            "CREATE TABLE t(k, v); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000) "
+            "INSERT INTO t SELECT hex(randomblob(16)), hex(randomblob(32)) FROM c;"));
+        ASSERT_FALSE(made.Error()) << made.ErrorMessage().toStdString();
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int checks = 0;
+        bool ordered = false;
+        const auto sort = [&] {
+            SQLite3Database db(dir.file("sort.db"));
+            if (!db.Connect()) return;
+            db.SQLExecute(QStringLiteral("PRAGMA cache_size = 20;"));
+            if (c.checks) countChecks(db, checks);
+            const TemporaryFileCalls calls;
+            {
+                const std::unique_ptr<RecordSet> rs =
+                    db.SQLSelect(QStringLiteral("SELECT k FROM t ORDER BY k;"), {}, RecordSet::Retention::ForwardOnly);
+                if (!rs) return;
+                QString last;
+                ordered = true;
+                for (; !rs->AfterLastRow(); rs->MoveNext()) {
+                    const QString k = rs->IdxField(1).StringValue();
+                    ordered = ordered && last <= k;
+                    last = k;
+                }
+            }
+            const TemporaryFileCalls::Counts n = TemporaryFileCalls::counts();
+            EXPECT_GT(n.made, 0) << "the sort spilled";
+            EXPECT_EQ(n.letGo, n.made);
+            const bool aside = c.checks && !c.onWorker;
+            EXPECT_EQ(n.madeAside, aside ? n.made : 0);
+            EXPECT_EQ(n.letGoAside, aside ? n.letGo : 0);
+        };
+        if (c.onWorker) std::thread(sort).join();
+        else sort();
+        EXPECT_TRUE(ordered);
+        if (c.checks && !c.onWorker) {
+            EXPECT_GT(checks, 0);
+        }
+    }
 }
 
 }  // namespace
