@@ -10,10 +10,13 @@
 // batch of 50 commits; the sides run by turns in pairs of batches, each first every other
 // time, 2,000 commits a side a round, three rounds. Goal at each level: the median of the
 // pairs' ratios at most 1.1x. The machine's load moves one side's time from one batch to the
-// next by up to 2x, which a pair's two sides meet alike; the goal's figure moved between
-// 1.03x and 1.12x over eight runs at load averages of 10 to 30 on a virtual machine, where a
-// thread's wake-up costs as much as a sync. A hand-over that looked for the other side's word
-// for 200 us, giving way meanwhile, before it slept cost 1.47x at FULL and 2.46x at NORMAL.
+// next by up to 2x, which a pair's two sides meet alike. On a virtual machine of 8 processors
+// a commit in place took 280 to 470 us of processor time and a hand-over about 7 us (two
+// switches on one processor, four futex calls; 21 us where the worker ran on another
+// processor), four of them a commit at FULL, three at NORMAL: the figure read 1.09x to 1.13x
+// at FULL and 1.09x to 1.11x at NORMAL over three runs at a load average of 3, and 1.0x to
+// 1.3x at loads of 10 to 30. A hand-over that looked for the other side's word for 200 us,
+// giving way meanwhile, before it slept read 3.1x at a load of 3 and 1.5x to 2.8x above.
 
 #include "bench/support/Goals.h"
 #include "platform/db/SQLite3Database.h"
@@ -86,11 +89,11 @@ int main(int argc, char** argv) {
     // The waits go aside only on the main thread of an application, as in the program.
     QCoreApplication app(argc, argv);
     return Goals::runBenchmarks(argc, argv, [] {
-        Goals::counterAtMost("processor time of 2,000 autocommit INSERTs at FULL, waits aside / in place (median of "
-                             "120 pairs of 50)",
+        Goals::counterAtMost("processor time of autocommit INSERTs at FULL, waits aside / in place (median of 120 "
+                             "pairs of 50 commits, 3 rounds of 2,000)",
                              "BM_AutocommitInsertsFull", "ratio", 1.1, "x");
-        Goals::counterAtMost("processor time of 2,000 autocommit INSERTs at NORMAL, waits aside / in place (median "
-                             "of 120 pairs of 50)",
+        Goals::counterAtMost("processor time of autocommit INSERTs at NORMAL, waits aside / in place (median of "
+                             "120 pairs of 50 commits, 3 rounds of 2,000)",
                              "BM_AutocommitInsertsNormal", "ratio", 1.1, "x");
     });
 }
