@@ -102,10 +102,7 @@ TEST(DiskWaits, ACommitAsksOnlyItsOwnConnectionsCheck) {
         ASSERT_TRUE(b.CreateDatabaseFile());
         b.SQLExecute(QStringLiteral("CREATE TABLE t(x);"));
         if (c.attached) {
-            SQLite3Database made(attachedFile);
-            ASSERT_TRUE(made.CreateDatabaseFile());
-            made.SQLExecute(QStringLiteral("CREATE TABLE t(x);"));
-            made.Close();
+            SqliteTool::run(attachedFile, QStringLiteral("CREATE TABLE t(x);"));
             ASSERT_TRUE(b.AttachDatabase(attachedFile, QStringLiteral("other"))) << b.ErrorMessage().toStdString();
         }
         ASSERT_FALSE(b.Error()) << b.ErrorMessage().toStdString();
@@ -203,14 +200,9 @@ TEST(DiskWaits, ASortsTemporaryFilesAreMadeAndLetGoAside) {
         {"a worker thread's connection with a check", true, true},
     };
     TestSupport::TempDir dir;
-    {
-        SQLite3Database made(dir.file("sort.db"));
-        ASSERT_TRUE(made.CreateDatabaseFile());
-        made.SQLExecute(QStringLiteral(
-            "CREATE TABLE t(k, v); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000) "
-            "INSERT INTO t SELECT hex(randomblob(16)), hex(randomblob(32)) FROM c;"));
-        ASSERT_FALSE(made.Error()) << made.ErrorMessage().toStdString();
-    }
+    SqliteTool::run(dir.file("sort.db"),
+                    QStringLiteral("CREATE TABLE t(k, v); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                   "WHERE i < 60000) INSERT INTO t SELECT hex(randomblob(16)), hex(randomblob(32)) FROM c;"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         int checks = 0;

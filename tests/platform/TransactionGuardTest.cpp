@@ -7,6 +7,7 @@
 
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/TransactionGuard.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,14 +71,9 @@ TEST(TransactionGuard, RefusesEveryStatementWhoseProgramCanRollBackTheTransactio
         {"EXPLAIN INSERT OR ROLLBACK INTO u VALUES (2)", false},        // runs nothing
     };
     TestSupport::TempDir dir;
-    {
-        SQLite3Database attached(dir.file("other.db"));
-        ASSERT_TRUE(attached.CreateDatabaseFile());
-        attached.SQLExecute(QStringLiteral(
-            "CREATE TABLE og(a); CREATE TABLE ou(a); CREATE TABLE plain(a);"
-            "CREATE TRIGGER og_raise BEFORE INSERT ON og WHEN new.a > 9 BEGIN SELECT RAISE(ROLLBACK, 'og'); END;"));
-        ASSERT_FALSE(attached.Error()) << attached.ErrorMessage().toStdString();
-    }
+    SqliteTool::run(dir.file("other.db"),
+                    QStringLiteral("CREATE TABLE og(a); CREATE TABLE ou(a); CREATE TABLE plain(a); CREATE TRIGGER og_raise "
+                                   "BEFORE INSERT ON og WHEN new.a > 9 BEGIN SELECT RAISE(ROLLBACK, 'og'); END;"));
     SQLite3Database db(dir.file("guarded.db"));
     ASSERT_TRUE(db.CreateDatabaseFile());
     db.SQLExecute(QString::fromLatin1(kSchema));
