@@ -34,7 +34,7 @@ constexpr int kSliceMilliseconds = 5;
 constexpr std::size_t kOwnBytes = 5 * sizeof(void*);
 
 struct Hooks {
-    // Called while a sync or delete of file waits; file may be null (none of a database's).
+    // Called while a wait for file goes on aside; file may be null (none of a database's).
     void (*hook)(const char* file) = nullptr;
     // Whether hook would answer for file on this thread.
     bool (*watched)(const char* file) = nullptr;

@@ -210,7 +210,7 @@ int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
     const bool keyed = s->cipher && RAND_bytes(key, kKeyBytes) == 1 && RAND_bytes(s->nonce, kNonceBytes) == 1 &&
                        EVP_EncryptInit_ex(s->cipher, EVP_aes_128_ctr(), nullptr, key, nullptr) == 1;
     OPENSSL_cleanse(key, sizeof key);
-    // The file is made and unlinked at once (the journal again): waited for aside too.
+    // The file is made and unlinked at once, which waits for the file system's journal too.
     OpenCall call{real, name, s->real, flags, outFlags};
     int rc = keyed ? DiskWaits::wait(&runOpen, &call, kSealedWaitHooks, nullptr) : SQLITE_IOERR;
     if (rc != SQLITE_OK) {
