@@ -52,6 +52,11 @@ int tabloria_engine_dbstat_not_while_running(sqlite3* db);
  * flags db was opened with (sqlite3.openFlags). A read-only connection stays as it is. */
 void tabloria_engine_attach_creates(sqlite3* db);
 
+/* Whether the statement's program, or that of a trigger or foreign key action it fires,
+ * can make the engine roll back the whole transaction (a halt whose action is OE_Rollback,
+ * or a virtual table's update whose conflict action is), read from the program as compiled. */
+int tabloria_engine_can_roll_back(sqlite3_stmt* stmt);
+
 /* Called, on the thread sorting, every few hundred comparisons of the engine's in-memory sort,
  * which runs inside one step of a statement and reads no file (NULL: none). The connection's
  * owner answers there as between steps (SQLiteConnection::ioProgress). */
