@@ -20,7 +20,9 @@
  *     no pragma table, dbstat or table of a library that is not innocuous;
  *   - the engine's reading of a temp_store pragma's value;
  *   - the flags ATTACH opens its file with, which make a new file while the main file was
- *     opened only if it existed.
+ *     opened only if it existed;
+ *   - whether a statement's program, its triggers' included, can roll back the whole
+ *     transaction, read from the statement as prepared.
  * And changes to the engine's own code, made on the copy the build compiles (CMakeLists.txt):
  * its in-memory sort asks tabloriaSortStopped() at each comparison and ends early once the
  * statement is interrupted; VACUUM's copy of the pages back into the file goes in steps that
@@ -975,6 +977,40 @@ int tabloria_engine_remove_new(sqlite3* db, struct TabloriaRegistrations* before
   return changed ? tabloria_engine_read_schema_again(db) : SQLITE_OK;
 }
 
+/* Whether the statement's program can make the engine roll back the whole transaction: a
+ * halt with an error whose action is OE_Rollback (an OR ROLLBACK clause, ON CONFLICT
+ * ROLLBACK in a constraint, a trigger's RAISE(ROLLBACK)) or a virtual table's update whose
+ * conflict action is OE_Rollback, wherever it stands, whether the condition around it would
+ * hold or not; in the statement's own program or in that of a trigger it fires, of one
+ * those fire, or of a foreign key's action: the engine links every such program to the
+ * statement's (Vdbe.pProgram) as it compiles them. */
+static int tabloriaOpsRollBack(const VdbeOp* op, int n) {
+  int i;
+  for(i=0; i<n; i++, op++){
+    switch( op->opcode ){
+      case OP_Halt:
+      case OP_HaltIfNull:
+        if( op->p1!=SQLITE_OK && op->p2==OE_Rollback ) return 1;
+        break;
+      case OP_VUpdate:
+        if( op->p5==OE_Rollback ) return 1;
+        break;
+    }
+  }
+  return 0;
+}
+
+int tabloria_engine_can_roll_back(sqlite3_stmt* stmt) {
+  const Vdbe* v = (const Vdbe*)stmt;
+  const SubProgram* sub;
+  if( v==0 ) return 0;
+  if( tabloriaOpsRollBack(v->aOp, v->nOp) ) return 1;
+  for(sub=v->pProgram; sub; sub=sub->pNext){
+    if( tabloriaOpsRollBack(sub->aOp, sub->nOp) ) return 1;
+  }
+  return 0;
+}
+
 /* The engine sorts the records it holds in memory inside one step of a statement: a sorter's
  * run before it goes to its file (the run's size follows the cache size) or, with temporary
  * storage in memory, every row of the result at once. That sort reads no file and calls no
@@ -999,6 +1035,32 @@ static int tabloriaSortStopped(sqlite3* db) {
     if( hook ) hook();
   }
   return AtomicLoad(&db->u1.isInterrupted)!=0;
+}
+
+/* The heap limits, applied as mallocWithAlarm() does with the engine's own figures: a hard
+ * limit set also sets the soft one, so the soft one alone says whether any is. */
+int tabloria_engine_heap_limited(void) {
+  return AtomicLoad(&mem0.alarmThreshold)>0;
+}
+
+int tabloria_engine_heap_admits(sqlite3_int64 held, int n) {
+  sqlite3_int64 soft = AtomicLoad(&mem0.alarmThreshold);
+  sqlite3_int64 hard = AtomicLoad(&mem0.hardLimit);
+  int nearlyFull = soft>0 && held>=soft-n;
+  if( AtomicLoad(&mem0.nearlyFull)!=nearlyFull ) AtomicStore(&mem0.nearlyFull, nearlyFull);
+  return !(hard>0 && held>=hard-n);
+}
+
+/* As sqlite3VdbeSorterInit() sizes a sorter's run (mxPmaSize). */
+sqlite3_int64 tabloria_engine_sort_run_bytes(sqlite3* db) {
+  sqlite3_int64 mxCache;
+  sqlite3_int64 pgsz;
+  if( sqlite3TempInMemory(db) || !db->aDb[0].pBt ) return 0;
+  pgsz = sqlite3BtreeGetPageSize(db->aDb[0].pBt);
+  mxCache = db->aDb[0].pSchema->cache_size;
+  mxCache = mxCache<0 ? mxCache * -1024 : mxCache * pgsz;
+  mxCache = MIN(mxCache, SQLITE_MAX_PMASZ);
+  return MAX((sqlite3_int64)sqlite3GlobalConfig.szPma * pgsz, mxCache);
 }
 
 /* VACUUM writes the file anew in its last step: sqlite3BtreeCopyFile() copies every page of

@@ -52,10 +52,29 @@ int tabloria_engine_dbstat_not_while_running(sqlite3* db);
  * flags db was opened with (sqlite3.openFlags). A read-only connection stays as it is. */
 void tabloria_engine_attach_creates(sqlite3* db);
 
+/* Whether the statement's program, or that of a trigger or foreign key action it fires,
+ * can make the engine roll back the whole transaction (a halt whose action is OE_Rollback,
+ * or a virtual table's update whose conflict action is), read from the program as compiled. */
+int tabloria_engine_can_roll_back(sqlite3_stmt* stmt);
+
 /* Called, on the thread sorting, every few hundred comparisons of the engine's in-memory sort,
  * which runs inside one step of a statement and reads no file (NULL: none). The connection's
  * owner answers there as between steps (SQLiteConnection::ioProgress). */
 void tabloria_engine_set_sort_hook(void (*hook)(void));
+
+/* The heap limits the user may set for the whole process (PRAGMA soft_heap_limit and
+ * hard_heap_limit), which the engine, built without figures of its own (SQLITE_DEFAULT_MEMSTATUS
+ * is 0), no longer applies: the program's allocator (platform/db/EngineMemory.cpp) applies
+ * them with what it counts. Whether either is set, read for every block; and whether a block
+ * of n more bytes, with held held by the process, stays within the hard one (the soft one
+ * marks the heap nearly full, as the engine would). */
+int tabloria_engine_heap_limited(void);
+int tabloria_engine_heap_admits(sqlite3_int64 held, int n);
+
+/* What one sort of db's statements holds in memory before it writes a run to a temporary
+ * file, as the engine sizes it from the main database's cache size (the user's setting); 0
+ * when the temporary storage is in memory, where a sort holds every row. */
+sqlite3_int64 tabloria_engine_sort_run_bytes(sqlite3* db);
 
 /* What a loaded extension registers: recorded before the load, compared after it; what is
  * new is kept out of the schema after a load that worked, and removed (what it replaced, the
