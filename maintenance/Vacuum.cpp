@@ -29,6 +29,7 @@ bool DoPanelVacuum(MaintenanceHost& host) {
     const qint64 start = ElapsedText::nowMicroseconds();
     bool stopped = false;
     bool closeAfter = false;
+    QString stoppedBy;
     {
         // VACUUM rewrites the whole file: the window answers meanwhile, a progress window shows
         // after a moment, and Escape stops it (the engine then leaves the file as it was).
@@ -37,6 +38,7 @@ bool DoPanelVacuum(MaintenanceHost& host) {
         db->SQLExecute(QStringLiteral("VACUUM;"));
         stopped = progress.cancelled();
         closeAfter = progress.closeWanted();
+        stoppedBy = progress.stoppedBy();
     }
     const qint64 elapsed = ElapsedText::nowMicroseconds() - start;
     QApplication::restoreOverrideCursor();
@@ -44,7 +46,7 @@ bool DoPanelVacuum(MaintenanceHost& host) {
         if (closeAfter) StatementProgress::closeLater(&window);
     });
     if (db->Error() && stopped && db->ErrorCode() == kInterrupted) {
-        host.setStatusMessage(QString::fromLatin1(kStoppedText), MaintenanceHost::kStatusWarning);
+        host.setStatusMessage(stoppedText(stoppedBy), MaintenanceHost::kStatusWarning);
         return true;
     }
     if (db->Error()) {

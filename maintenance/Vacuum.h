@@ -2,6 +2,8 @@
 // The confirmed VACUUM of a main window's database (Database > Vacuum). It runs on the
 // window's connection with the trace on, so it reaches the log too.
 
+#include <QString>
+
 class MaintenanceHost;
 
 namespace Vacuum {
@@ -17,6 +19,10 @@ namespace Vacuum {
 bool DoPanelVacuum(MaintenanceHost& host);
 
 inline constexpr const char* kStoppedText = "VACUUM was stopped by Escape: the database is as it was.";
+// The same for what stopped it (StatementProgress::stoppedBy), Escape when not known.
+inline QString stoppedText(const QString& by) {
+    return QStringLiteral("VACUUM was stopped by %1: the database is as it was.").arg(by.isEmpty() ? QStringLiteral("Escape") : by);
+}
 inline constexpr const char* kTooLateText = " (Escape came as the file was being committed, which cannot be stopped)";
 
 }  // namespace Vacuum

@@ -2,14 +2,14 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QTimer>
 
 #include "app/dialogs/Dialogs.h"
+#include "app/dialogs/ScriptRunStop.h"
+#include "app/dialogs/StatementProgress.h"
 #include "app/prefs/ScriptFolder.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
-#include "platform/KeyState.h"
 #include "platform/Text.h"
 #include "platform/lua/LuaScript.h"
 #include "app/menus/AppMenuBar.h"
@@ -48,32 +48,30 @@ bool MainWindowScripts::run(qint64 index) {
     }
     LuaScript* engine = mWindow.Lua();
     const QPointer<WDatabase> self(&mWindow);
-    bool* closeRequested = &mCloseRequested;
-    const KeyPressWatch escape;
-    engine->StopRequested = [&escape, self, closeRequested]() -> QString {
-        if (escape.poll()) return QStringLiteral("Stopped: Escape was pressed.");
-        if (self && *closeRequested) return QStringLiteral("Stopped: the window is closing.");
-        return QString();
-    };
+    ScriptRunStop stop;
+    mRun = &stop;
+    engine->StopRequested = [&stop]() { return stop.reason(); };
     bool ok = false;
     try {
         ok = engine->LoadScript(text, name);
     } catch (...) {
         engine->StopRequested = nullptr;
+        mRun = nullptr;
         throw;
     }
     engine->StopRequested = nullptr;
+    mRun = nullptr;
     if (!self) return true;
     // A script stopped because its window is closing needs no box: the window goes.
-    if (!ok && !mCloseRequested)
+    if (!ok && !stop.stoppedByClose())
         Dialogs::ShowError(QStringLiteral("An error occurred while executing script ") + name,
                            engine->GetLastErrorMessage(), &mWindow);
-    if (mCloseRequested) {
-        mCloseRequested = false;
-        WDatabase* window = &mWindow;
-        QTimer::singleShot(0, window, [window] { window->close(); });
-    }
+    if (stop.closeAfter()) StatementProgress::closeLater(&mWindow);
     return true;
+}
+
+void MainWindowScripts::closeAsked() {
+    if (mRun) mRun->closeAsked(&mWindow);
 }
 
 bool MainWindowScripts::edit(qint64 index) {

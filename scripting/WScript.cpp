@@ -12,6 +12,8 @@
 #include "app/core/StartUp.h"
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
+#include "app/dialogs/ScriptRunStop.h"
+#include "app/dialogs/StatementProgress.h"
 #include "app/prefs/ScriptFolder.h"
 #include "editors/LuaScriptField.h"
 #include "editors/SimpleEditField.h"
@@ -109,23 +111,23 @@ void WScript::RunButton_Action() {
 
 void WScript::RunLua(const QString& text) {
     const QPointer<WScript> self(this);
-    const KeyPressWatch escape;
-    Lua->StopRequested = [&escape, self]() -> QString {
-        if (escape.poll()) return QStringLiteral("Stopped: Escape was pressed.");
-        if (!self || self->mCloseRequested) return QStringLiteral("Stopped: the window is closing.");
-        return QString();
-    };
+    ScriptRunStop stop;
+    mRun = &stop;
+    Lua->StopRequested = [&stop]() { return stop.reason(); };
     bool ok = false;
     try {
         ok = Lua->LoadScript(Text::toPlatformLineEndings(text), ChunkName(mName));
     } catch (...) {
         Lua->StopRequested = nullptr;
+        if (self) mRun = nullptr;
         throw;
     }
     Lua->StopRequested = nullptr;
-    if (mCloseRequested) {
-        QTimer::singleShot(0, this, [this] { close(); });
-        return;
+    if (!self) return;
+    mRun = nullptr;
+    if (stop.closeAfter()) {
+        StatementProgress::closeLater(this);
+        if (stop.stoppedByClose()) return;
     }
     if (ok) return;
     const QString message = Lua->GetLastErrorMessage();
@@ -156,7 +158,7 @@ void WScript::CancelButton_Action() { close(); }
 
 void WScript::closeEvent(QCloseEvent* event) {
     if (Lua->isRunning()) {
-        mCloseRequested = true;
+        if (mRun) mRun->closeAsked(this);
         event->ignore();
         return;
     }

@@ -19,9 +19,12 @@
 //
 // A caller with a stop of its own (a script's Escape and window closing) hands it to
 // SetStopCheck: once the progress window shows, it is asked at every poll, and true cancels
-// as Escape does. A caller whose other windows may use the same connection asks for an
-// application-modal progress window (SetApplicationModal), so no input reaches them while
-// the statement runs.
+// as Escape does. A caller whose other windows may use the same connection (a script's
+// statements) has every window's input held (SetHoldsEveryWindow, with SetAnswerBeforeShown):
+// the input of every window the program shows as the work begins is held back as the
+// owner's is, Escape still reaching the key-state tracker whichever window has the focus;
+// the others' closes are held too, and the owner's own close goes to the owner, whose run
+// asks the close question and stops through the stop check (a script's window).
 //
 // A caller whose window must answer from the first moment (SetAnswerBeforeShown: the SQL
 // page's run, Verify, Vacuum) lets events through before the progress window shows too:
@@ -33,8 +36,8 @@
 // A close of the owner asks (closeQuestion, closeAnswers) whether to stop the work and close
 // the window once it has stopped, to close it when the work is done, or to keep it open;
 // closeWanted() then tells the caller to close the owner once its handling of the work is
-// over (its reports shown). Not with SetApplicationModal, whose other windows would take
-// input meanwhile.
+// over (its reports shown). stoppedBy() names what stopped the work: Escape, the close of
+// the window, the close of the progress window, or the work's own stop check.
 //
 // In place (SetInPlace), for large work over rows a window already shows (a full sort, a
 // count, reading the rest of a result): no progress window and no modality. The owner's
@@ -95,7 +98,8 @@ public:
     // every later one under the guard, as a spent budget does (a script's memory cap).
     void SetLimitCheck(std::function<bool()> over) { mOver = std::move(over); }
     bool limitReached() const { return mLimitReached; }
-    void SetApplicationModal(bool on) { mApplicationModal = on; }
+    // Before the work starts: see the file comment.
+    void SetHoldsEveryWindow(bool on) { mEveryWindow = on; }
     // Before the work starts: see the file comment.
     void SetAnswerBeforeShown(bool on) { mAnswerBeforeShown = on; }
     // Before each statement (see the file comment): whether the transaction open now is one
@@ -128,6 +132,12 @@ public:
     bool closeWanted() const { return mCloseWanted; }
     static QString closeQuestion();
     static QStringList closeAnswers();  // stop and close, close when done, keep open
+    // Asks the close question over parent for the work named; answers the index of
+    // closeAnswers() chosen.
+    static int askAboutClose(QWidget* parent, const QString& work);
+    // After a stop: what stopped the work, as "Escape" or "the close of the window".
+    QString stoppedBy() const { return mStoppedBy; }
+    static QString closeText();
     // Closes window once the events queued now have run.
     static void closeLater(QWidget* window);
 
@@ -158,7 +168,8 @@ private:
     std::function<bool()> mStop;
     std::function<bool()> mOver;
     bool mLimitReached = false;
-    bool mApplicationModal = false;
+    bool mEveryWindow = false;
+    QString mStoppedBy;
     bool mAnswerBeforeShown = false;
     bool mInPlace = false;
     bool mCloseAsked = false;  // the owner's window was asked to close while its input was held

@@ -151,6 +151,7 @@ TEST_F(Scripts, EscapeStopsAnEndlessScriptWithAnErrorBox) {
 TEST_F(Scripts, ClosingTheWindowStopsItsScriptAndThenCloses) {
     store("endless", "while true do end");
     QPointer<WDatabase> window = mWindow;
+    mFixture.ui.buttonAnswers.push_back(0);  // Stop and Close
     QTimer::singleShot(0, mWindow, [window] { window->close(); });
     EXPECT_TRUE(run("endless"));
     EXPECT_TRUE(errors().isEmpty()) << "no box for a window that is going";
