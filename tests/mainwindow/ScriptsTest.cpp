@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/dialogs/StatementProgress.h"
 #include "app/dialogs/WEdit.h"
 #include "app/prefs/ScriptFolder.h"
 #include "controls/chrome/FooterCanvas.h"
@@ -148,13 +149,15 @@ TEST_F(Scripts, EscapeStopsAnEndlessScriptWithAnErrorBox) {
     EXPECT_EQ(lastLogged(), "after");
 }
 
-TEST_F(Scripts, ClosingTheWindowStopsItsScriptAndThenCloses) {
+TEST_F(Scripts, ClosingTheWindowAsksThenStopsItsScriptAndCloses) {
     store("endless", "while true do end");
     QPointer<WDatabase> window = mWindow;
     mFixture.ui.buttonAnswers.push_back(0);  // Stop and Close
     QTimer::singleShot(0, mWindow, [window] { window->close(); });
     EXPECT_TRUE(run("endless"));
-    EXPECT_TRUE(errors().isEmpty()) << "no box for a window that is going";
+    const auto boxes = errors();  // the close's question, and no error box for a window that is going
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, StatementProgress::closeQuestion());
     ASSERT_TRUE(window) << "not deleted under the running script";
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
