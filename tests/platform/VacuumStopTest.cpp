@@ -2,8 +2,9 @@
 // its time on a large file, inside one instruction of the statement): the copy asks the
 // connection's check between steps of a few hundred pages, and a stop there fails the VACUUM
 // as interrupted and leaves the file exactly as it was, in a journal's mode or WAL, keyed or
-// not, with auto_vacuum or a page size being changed. A VACUUM left to run gives the file it
-// gave before.
+// not, with auto_vacuum or a page size being changed. Without a journal (journal_mode OFF)
+// nothing could put the file back, so the copy is not stopped. A VACUUM left to run gives the
+// file it gave before.
 //
 // The stop comes from the check, on a clock that moves with every look, a number of asks after
 // the copy began (the main file's journal or WAL got its first bytes): nothing is timed.
@@ -14,6 +15,7 @@
 #include "tests/support/WorkClock.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -29,7 +31,8 @@ struct VacuumCase {
     const char* before;  // before the tables are made (auto_vacuum), and kept by the file
     bool wal;
     bool keyed;
-    const char* asVacuumed;  // run just before the VACUUM (a new page size)
+    const char* asVacuumed;  // run just before the VACUUM (a new page size, no journal)
+    bool stops = true;       // false: nothing could roll the copy back, so it runs to its end
 };
 
 std::unique_ptr<SQLiteConnection> open(const QString& path, bool keyed) {
@@ -126,14 +129,23 @@ TEST_P(VacuumStop, DuringTheCopyBackLeavesTheFileAsItWas) {
         std::unique_ptr<SQLiteConnection> db = open(path, c.keyed);
         ASSERT_TRUE(db->Connect());
         const qint64 walBefore = sizeOf(wal);
+        // Without a journal the copy's first sign is the main file written in place.
+        const QDateTime writtenBefore = QFileInfo(path).lastModified();
         int asked = 0;
         bool copying = false;
         db->SetProgressHandler(1 << 30, [&] {  // far more steps than the statement takes
-            copying = copying || sizeOf(journal) > 0 || sizeOf(wal) > walBefore;
+            copying = copying || sizeOf(journal) > 0 || sizeOf(wal) > walBefore ||
+                      (!c.stops && QFileInfo(path).lastModified() != writtenBefore);
             return copying && ++asked >= stopAt;
         });
         db->SQLExecute(QString::fromLatin1(c.asVacuumed) + QStringLiteral("VACUUM;"));
         EXPECT_TRUE(copying) << "the check was asked while the pages were copied back";
+        if (!c.stops) {
+            EXPECT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+            EXPECT_EQ(rowsOf(*db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            EXPECT_EQ(contentOf(*db), content);
+            break;
+        }
         EXPECT_EQ(db->ErrorCode(), kInterrupted) << db->ErrorMessage().toStdString();
         db->SetProgressHandler(0, nullptr);
         EXPECT_EQ(rowsOf(*db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
@@ -155,7 +167,7 @@ TEST_P(VacuumStop, DuringTheCopyBackLeavesTheFileAsItWas) {
     });
     db->SQLExecute(QString::fromLatin1(c.asVacuumed) + QStringLiteral("VACUUM;"));
     ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
-    EXPECT_GT(asked, 8);
+    EXPECT_TRUE(!c.stops || asked > 8) << asked;
     db->SetProgressHandler(0, nullptr);
     EXPECT_EQ(rowsOf(*db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_EQ(contentOf(*db), content);
@@ -169,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(VacuumCase{"RollbackJournal", "", false, false, ""}, VacuumCase{"Wal", "", true, false, ""},
                     VacuumCase{"Keyed", "", false, true, ""}, VacuumCase{"KeyedWal", "", true, true, ""},
                     VacuumCase{"AutoVacuum", "PRAGMA auto_vacuum = FULL;", false, false, ""},
-                    VacuumCase{"NewPageSize", "", false, false, "PRAGMA page_size = 8192;"}),
+                    VacuumCase{"NewPageSize", "", false, false, "PRAGMA page_size = 8192;"},
+                    VacuumCase{"NoJournal", "", false, false, "PRAGMA journal_mode = OFF;", false}),
     [](const testing::TestParamInfo<VacuumCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -45,7 +45,8 @@ static int tabloriaSortStopped(struct sqlite3* db);
  * steps, the end of the copy, and the rollback of a stopped one (CMakeLists.txt). */
 enum { TABLORIA_COPY_PAGES = 256 };
 struct sqlite3_backup;
-static int tabloriaCopyStopped(struct sqlite3* db);
+struct Btree;
+static int tabloriaCopyStopped(struct Btree* pTo);
 static int tabloriaCopyFinish(struct sqlite3_backup* b, struct sqlite3* db);
 static void tabloriaPlayback(void);
 static int tabloriaSortSetAside(struct SorterRecord* list);
@@ -1067,7 +1068,8 @@ sqlite3_int64 tabloria_engine_sort_run_bytes(sqlite3* db) {
  * the vacuumed copy into the main file's write transaction, most of the VACUUM's time on a
  * large file, inside one instruction of the statement. The engine makes that copy in steps of
  * TABLORIA_COPY_PAGES pages, each asking this, which asks the hook (at every step: a step
- * takes milliseconds) and answers whether the statement was interrupted. Stopped, the copy
+ * takes milliseconds) and answers whether the statement was interrupted, unless the file has
+ * no journal to roll back with (journal_mode OFF: then the copy goes on). Stopped, the copy
  * fails as interrupted and the engine rolls the main file's transaction back, journal or WAL:
  * the file is as it was. With a journal that rollback writes back every page the copy had
  * written, some 40% of the time the copy took so far: tabloriaPlayback() asks the hook at
@@ -1077,9 +1079,11 @@ enum { kPlaybackPages = 16 };
 static _Thread_local sqlite3* copyRollingBack;
 static _Thread_local unsigned playedSinceHook;
 
-static int tabloriaCopyStopped(sqlite3* db) {
+static int tabloriaCopyStopped(Btree* pTo) {
   sortedSinceHook = kSortHookComparisons;  /* the hook now */
-  return tabloriaSortStopped(db);
+  if( !tabloriaSortStopped(pTo->db) ) return 0;
+  /* Without a journal (journal_mode OFF) nothing can put back what the copy wrote. */
+  return sqlite3PagerGetJournalMode(sqlite3BtreePager(pTo))!=PAGER_JOURNALMODE_OFF;
 }
 
 static int tabloriaCopyFinish(sqlite3_backup* b, sqlite3* db) {
@@ -1093,7 +1097,8 @@ static int tabloriaCopyFinish(sqlite3_backup* b, sqlite3* db) {
 static void tabloriaPlayback(void) {
   if( copyRollingBack && ++playedSinceHook>=kPlaybackPages ){
     playedSinceHook = 0;
-    (void)tabloriaCopyStopped(copyRollingBack);
+    sortedSinceHook = kSortHookComparisons;  /* the hook now */
+    (void)tabloriaSortStopped(copyRollingBack);
   }
 }
 
