@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/ScriptRunStop.h"
@@ -48,19 +49,10 @@ bool MainWindowScripts::run(qint64 index) {
     }
     LuaScript* engine = mWindow.Lua();
     const QPointer<WDatabase> self(&mWindow);
-    ScriptRunStop stop;
+    ScriptRunStop stop(*engine);
     mRun = &stop;
-    engine->StopRequested = [&stop]() { return stop.reason(); };
-    bool ok = false;
-    try {
-        ok = engine->LoadScript(text, name);
-    } catch (...) {
-        engine->StopRequested = nullptr;
-        mRun = nullptr;
-        throw;
-    }
-    engine->StopRequested = nullptr;
-    mRun = nullptr;
+    const auto noRun = qScopeGuard([this] { mRun = nullptr; });
+    const bool ok = engine->LoadScript(text, name);
     if (!self) return true;
     // A script stopped because its window is closing needs no box: the window goes.
     if (!ok && !stop.stoppedByClose())

@@ -65,8 +65,8 @@ namespace {
 // While a host function works on the database, its statements run under StatementProgress
 // with the script's stop: the window answers from the start, the input of every window held
 // back (so no other window uses the connection meanwhile), and Escape, whichever window has
-// the focus, or the script's own stop (a close of its window answered Stop and Close)
-// interrupts the statement; the script ends as soon as the function returns.
+// the focus, or a close of the script's window answered Stop and Close, interrupts the
+// statement; the script ends as soon as the function returns.
 //
 // Given the record set the function moves, the rows it reads count against the script's
 // memory cap as they come: past it the statement is interrupted (limitReached).
@@ -84,6 +84,10 @@ public:
         mProgress.SetKeepsTransaction(keepUsers);
         LuaScript* engine = mEngine;
         mProgress.SetStopCheck([engine] { return engine && engine->StopNow(); });
+        // A close of the script's window asked meanwhile: its run hears the answer.
+        mProgress.SetCloseAnswered([engine](int answer) {
+            if (engine && engine->CloseAnswered) engine->CloseAnswered(answer);
+        });
         if (reading && engine)
             mProgress.SetLimitCheck([engine, reading] { return !engine->fits(reading->unsettled()); });
     }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "app/core/StartUp.h"
@@ -111,20 +112,13 @@ void WScript::RunButton_Action() {
 
 void WScript::RunLua(const QString& text) {
     const QPointer<WScript> self(this);
-    ScriptRunStop stop;
+    ScriptRunStop stop(*Lua);
     mRun = &stop;
-    Lua->StopRequested = [&stop]() { return stop.reason(); };
-    bool ok = false;
-    try {
-        ok = Lua->LoadScript(Text::toPlatformLineEndings(text), ChunkName(mName));
-    } catch (...) {
-        Lua->StopRequested = nullptr;
+    const auto noRun = qScopeGuard([this, self] {
         if (self) mRun = nullptr;
-        throw;
-    }
-    Lua->StopRequested = nullptr;
+    });
+    const bool ok = Lua->LoadScript(Text::toPlatformLineEndings(text), ChunkName(mName));
     if (!self) return;
-    mRun = nullptr;
     if (stop.closeAfter()) {
         StatementProgress::closeLater(this);
         if (stop.stoppedByClose()) return;

@@ -4,10 +4,18 @@
 
 #include "app/dialogs/StatementProgress.h"
 #include "platform/KeyState.h"
+#include "platform/lua/LuaScript.h"
 
-ScriptRunStop::ScriptRunStop() : mEscape(std::make_unique<KeyPressWatch>(Qt::Key_Escape)) {}
+ScriptRunStop::ScriptRunStop(LuaScript& engine)
+    : mEngine(engine), mEscape(std::make_unique<KeyPressWatch>(Qt::Key_Escape)) {
+    mEngine.StopRequested = [this] { return reason(); };
+    mEngine.CloseAnswered = [this](int answer) { answered(answer); };
+}
 
-ScriptRunStop::~ScriptRunStop() = default;
+ScriptRunStop::~ScriptRunStop() {
+    mEngine.StopRequested = nullptr;
+    mEngine.CloseAnswered = nullptr;
+}
 
 QString ScriptRunStop::escapeReason() { return QStringLiteral("Stopped: Escape was pressed."); }
 
@@ -21,9 +29,12 @@ QString ScriptRunStop::reason() const {
 
 void ScriptRunStop::closeAsked(QWidget* window) {
     if (mStop || mCloseAfter) return;  // already answered: the window closes after the run
-    const int answer = StatementProgress::askAboutClose(window, QStringLiteral("A script is running."));
+    answered(StatementProgress::askAboutClose(window, QStringLiteral("A script is running.")));
+}
+
+void ScriptRunStop::answered(int answer) {
     // Escape answers the question (Keep Open): it stops nothing.
     mEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
-    mStop = answer == 0;
-    mCloseAfter = answer == 0 || answer == 1;
+    mStop = mStop || answer == 0;
+    mCloseAfter = mCloseAfter || answer == 0 || answer == 1;
 }

@@ -4,19 +4,21 @@
 // the key before any window, its statements' progress window or not), and a close of the
 // run's window, which asks what a close during a long statement asks (StatementProgress):
 // stop the run and close the window once it has stopped, close it once the run ends, or keep
-// it open. While its script runs, the window's closeEvent calls closeAsked() and ignores the
-// close; the run hands reason() to LuaScript::StopRequested and, once it is over, closes the
-// window when closeAfter() says so.
+// it open. While it lives it is the engine's StopRequested and CloseAnswered (a close asked
+// during one of the script's statements, whose progress asks the question). While its script
+// runs, the window's closeEvent calls closeAsked() and ignores the close; once the run is
+// over, the run closes the window when closeAfter() says so.
 
 #include <QString>
 #include <memory>
 
 class KeyPressWatch;
+class LuaScript;
 class QWidget;
 
 class ScriptRunStop {
 public:
-    ScriptRunStop();
+    explicit ScriptRunStop(LuaScript& engine);
     ~ScriptRunStop();
     ScriptRunStop(const ScriptRunStop&) = delete;
     ScriptRunStop& operator=(const ScriptRunStop&) = delete;
@@ -34,6 +36,10 @@ public:
     static QString closeReason();
 
 private:
+    // The answer to the close question (StatementProgress::closeAnswers()).
+    void answered(int answer);
+
+    LuaScript& mEngine;
     std::unique_ptr<KeyPressWatch> mEscape;
     bool mStop = false;
     bool mCloseAfter = false;

@@ -18,13 +18,11 @@
 namespace {
 
 // Holds back the input of one window but for one widget of it while work runs in place;
-// with every window, the input of every window the program shows when the work begins (not
-// the progress window, nor a question asked meanwhile), and only the others' closes: the
-// owner's own close goes to it, whose work decides.
+// with every window, the input and closes of every window the program shows when the work
+// begins too (not the progress window, nor a question asked meanwhile).
 class InputGate : public QObject {
 public:
-    InputGate(QWidget* window, QWidget* usable, bool everyWindow = false)
-        : mWindow(window), mUsable(usable), mEveryWindow(everyWindow) {
+    InputGate(QWidget* window, QWidget* usable, bool everyWindow = false) : mWindow(window), mUsable(usable) {
         if (everyWindow)
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && top != window) mOthers.push_back(top);
@@ -45,7 +43,7 @@ protected:
         if (!w) return false;
         if (w->window() != mWindow) return heldOther(w, event);
         if (event->type() == QEvent::Close) {
-            if (w != mWindow || mEveryWindow) return false;
+            if (w != mWindow) return false;
             closeAsked = true;  // stops the work; the window stays open
             event->ignore();
             return true;
@@ -94,7 +92,6 @@ private:
 
     QPointer<QWidget> mWindow;
     QPointer<QWidget> mUsable;
-    bool mEveryWindow;
     std::vector<QPointer<QWidget>> mOthers;
 };
 
@@ -284,6 +281,7 @@ bool StatementProgress::askAboutClose() {
     // Escape answers the question (Keep Open): it stops nothing.
     mEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
     mCloseWanted = answer == 0 || answer == 1;
+    if (mCloseAnswered) mCloseAnswered(answer);
     return answer == 0;
 }
 

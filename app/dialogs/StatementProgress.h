@@ -23,8 +23,8 @@
 // statements) has every window's input held (SetHoldsEveryWindow, with SetAnswerBeforeShown):
 // the input of every window the program shows as the work begins is held back as the
 // owner's is, Escape still reaching the key-state tracker whichever window has the focus;
-// the others' closes are held too, and the owner's own close goes to the owner, whose run
-// asks the close question and stops through the stop check (a script's window).
+// the others' closes are held too. A close of the owner asks the close question as for the
+// SQL page, and the caller hears the answer (SetCloseAnswered) for its own run (a script).
 //
 // A caller whose window must answer from the first moment (SetAnswerBeforeShown: the SQL
 // page's run, Verify, Vacuum) lets events through before the progress window shows too:
@@ -94,6 +94,8 @@ public:
     bool budgetSpent() const { return mBudgetSpent; }
     // Asked at every poll once the progress window shows; true cancels.
     void SetStopCheck(std::function<bool()> stop) { mStop = std::move(stop); }
+    // Told the answer to the close question (the index of closeAnswers()) as it is given.
+    void SetCloseAnswered(std::function<void(int)> told) { mCloseAnswered = std::move(told); }
     // Asked at every call back from the start: true interrupts the running statement and
     // every later one under the guard, as a spent budget does (a script's memory cap).
     void SetLimitCheck(std::function<bool()> over) { mOver = std::move(over); }
@@ -166,6 +168,7 @@ private:
     qint64 mCalls = 0;
     bool mBudgetSpent = false;
     std::function<bool()> mStop;
+    std::function<void(int)> mCloseAnswered;
     std::function<bool()> mOver;
     bool mLimitReached = false;
     bool mEveryWindow = false;

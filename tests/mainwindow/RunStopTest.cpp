@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/dialogs/StatementProgress.h"
@@ -53,24 +54,57 @@ void closeThroughTheWindowSystem(QWidget* widget) {
     QCoreApplication::sendEvent(widget->windowHandle(), &close);
 }
 
+enum Act { EscapeAfterTextClick, EscapeAfterMenuClick, Close };
+
+// What the user does during a run, and what becomes of it.
+struct StopCase {
+    const char* name;
+    Act act;
+    int answer;  // to the close question: StatementProgress::closeAnswers()
+    bool stopped;
+    bool closed;  // the window after the run's reports
+};
+
+const StopCase kStopCases[] = {
+    {"Escape after a click on the SQL text", EscapeAfterTextClick, -1, true, false},
+    {"Escape after a click on the menu bar", EscapeAfterMenuClick, -1, true, false},
+    {"a close answered Stop and Close", Close, 0, true, true},
+    {"a close answered Close When Done", Close, 1, false, true},
+    {"a close answered Keep Open", Close, 2, false, false},
+};
+
+// Runs start (the run, on this thread) and acts as act says at a turn of the event loop while
+// running() and the progress window shows; answers whether it acted. Time is the work's.
+bool actDuringTheRun(QPointer<WDatabase>& w, Act act, const std::function<bool()>& running,
+                     const std::function<void()>& start) {
+    WorkClock work;
+    ScopedClock use(work);
+    int turns = 0;
+    bool acted = false;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!w || !running() || ++turns < kActAtTurn || acted || !shownProgress(w)) return;
+        acted = true;
+        switch (act) {
+        case EscapeAfterTextClick:
+        case EscapeAfterMenuClick:
+            clickThroughTheWindowSystem(act == EscapeAfterTextClick ? static_cast<QWidget*>(w->SQLField())
+                                                                    : w->menuBar());
+            QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+            break;
+        case Close: closeThroughTheWindowSystem(w); break;
+        }
+    });
+    turn.start(0);
+    start();
+    turn.stop();
+    return acted;
+}
+
 }  // namespace
 
 TEST(RunStop, EscapeAfterAClickOnTheMainWindowAndItsCloseReachTheRun) {
-    enum Act { EscapeAfterTextClick, EscapeAfterMenuClick, Close };
-    const struct {
-        const char* name;
-        Act act;
-        int answer;  // to the close question: StatementProgress::closeAnswers()
-        bool stopped;
-        bool closed;  // the window after the run's reports
-    } cases[] = {
-        {"Escape after a click on the SQL text", EscapeAfterTextClick, -1, true, false},
-        {"Escape after a click on the menu bar", EscapeAfterMenuClick, -1, true, false},
-        {"a close answered Stop and Close", Close, 0, true, true},
-        {"a close answered Close When Done", Close, 1, false, true},
-        {"a close answered Keep Open", Close, 2, false, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kStopCases) {
         SCOPED_TRACE(c.name);
         MainWindowFixture f;
         const QString path = f.file(QStringLiteral("run.db"));
@@ -88,27 +122,8 @@ TEST(RunStop, EscapeAfterAClickOnTheMainWindowAndItsCloseReachTheRun) {
             if (kind == QLatin1String("message") && parent) QTest::keyClick(parent, Qt::Key_Escape);
         };
 
-        WorkClock work;
-        ScopedClock use(work);
-        int turns = 0;
-        bool acted = false;
-        QTimer turn;
-        QObject::connect(&turn, &QTimer::timeout, [&] {
-            if (!w || !w->sqlPage().running() || ++turns < kActAtTurn || acted || !shownProgress(w)) return;
-            acted = true;
-            switch (c.act) {
-            case EscapeAfterTextClick:
-            case EscapeAfterMenuClick:
-                clickThroughTheWindowSystem(c.act == EscapeAfterTextClick ? static_cast<QWidget*>(w->SQLField())
-                                                                          : w->menuBar());
-                QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
-                break;
-            case Close: closeThroughTheWindowSystem(w); break;
-            }
-        });
-        turn.start(0);
-        w->SQLExecuteButton()->click();
-        turn.stop();
+        const bool acted = actDuringTheRun(w, c.act, [&] { return w->sqlPage().running(); },
+                                           [&] { w->SQLExecuteButton()->click(); });
         ASSERT_TRUE(acted) << "the progress window showed during the run";
         ASSERT_TRUE(w) << "the window stays while the run and its reports go on";
         const int rows = SqliteTool::lines(path, "SELECT count(*) FROM t;").value(0).toInt();
@@ -137,21 +152,7 @@ TEST(RunStop, EscapeAfterAClickOnTheMainWindowAndItsCloseReachTheRun) {
 // question, the script stopping or running on as answered.
 TEST(RunStop, EscapeAfterAClickOnTheMainWindowAndItsCloseReachAScriptsStatement) {
     constexpr int kRows = 2000000;
-    enum Act { EscapeAfterTextClick, EscapeAfterMenuClick, Close };
-    const struct {
-        const char* name;
-        Act act;
-        int answer;  // to the close question: StatementProgress::closeAnswers()
-        bool stopped;
-        bool closed;  // the window after the run
-    } cases[] = {
-        {"Escape after a click on the SQL text", EscapeAfterTextClick, -1, true, false},
-        {"Escape after a click on the menu bar", EscapeAfterMenuClick, -1, true, false},
-        {"a close answered Stop and Close", Close, 0, true, true},
-        {"a close answered Close When Done", Close, 1, false, true},
-        {"a close answered Keep Open", Close, 2, false, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kStopCases) {
         SCOPED_TRACE(c.name);
         MainWindowFixture f;
         const QString path = f.file(QStringLiteral("script.db"));
@@ -174,28 +175,13 @@ TEST(RunStop, EscapeAfterAClickOnTheMainWindowAndItsCloseReachAScriptsStatement)
         });
         ASSERT_GE(entry, 0);
         if (c.answer >= 0) f.ui.buttonAnswers.push_back(c.answer);
+        // Escape on the question is the question's (Keep Open): it stops no script.
+        f.ui.whileAsked = [](const QString& kind, QWidget* parent) {
+            if (kind == QLatin1String("message") && parent) QTest::keyClick(parent, Qt::Key_Escape);
+        };
 
-        WorkClock work;
-        ScopedClock use(work);
-        int turns = 0;
-        bool acted = false;
-        QTimer turn;
-        QObject::connect(&turn, &QTimer::timeout, [&] {
-            if (!w || !w->Lua()->isRunning() || ++turns < kActAtTurn || acted || !shownProgress(w)) return;
-            acted = true;
-            switch (c.act) {
-            case EscapeAfterTextClick:
-            case EscapeAfterMenuClick:
-                clickThroughTheWindowSystem(c.act == EscapeAfterTextClick ? static_cast<QWidget*>(w->SQLField())
-                                                                          : w->menuBar());
-                QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
-                break;
-            case Close: closeThroughTheWindowSystem(w); break;
-            }
-        });
-        turn.start(0);
-        w->ScriptItem_Action(entry);
-        turn.stop();
+        const bool acted = actDuringTheRun(w, c.act, [&] { return w->Lua()->isRunning(); },
+                                           [&] { w->ScriptItem_Action(entry); });
         ASSERT_TRUE(acted) << "the progress window showed during the statement";
         ASSERT_TRUE(w) << "the window stays while the script runs";
         const int rows = SqliteTool::lines(path, "SELECT count(*) FROM t;").value(0).toInt();
