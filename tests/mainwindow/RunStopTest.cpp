@@ -73,6 +73,22 @@ const StopCase kStopCases[] = {
     {"a close answered Keep Open", Close, 2, false, false},
 };
 
+// A file of one table t shown on its SQL page, its writes waiting on no disk.
+QPointer<WDatabase> showOnSqlPage(MainWindowFixture& f, const QString& path) {
+    SqliteTool::run(path, QStringLiteral("CREATE TABLE t(a INTEGER);"));
+    QPointer<WDatabase> w = f.showFile(path);
+    w->DoPanelSQL();
+    w->db->SQLExecute("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;");
+    return w;
+}
+
+// The questions are answered with the keyboard too: Escape there is the question's.
+void answerWithEscape(MainWindowFixture& f) {
+    f.ui.whileAsked = [](const QString& kind, QWidget* parent) {
+        if (kind == QLatin1String("message") && parent) QTest::keyClick(parent, Qt::Key_Escape);
+    };
+}
+
 // Runs start (the run, on this thread) and acts as act says at a turn of the event loop while
 // running() and the progress window shows; answers whether it acted. Time is the work's.
 bool actDuringTheRun(QPointer<WDatabase>& w, Act act, const std::function<bool()>& running,
@@ -108,19 +124,14 @@ TEST(RunStop, EscapeAfterAClickOnTheMainWindowAndItsCloseReachTheRun) {
         SCOPED_TRACE(c.name);
         MainWindowFixture f;
         const QString path = f.file(QStringLiteral("run.db"));
-        SqliteTool::run(path, QStringLiteral("CREATE TABLE t(a INTEGER);"));
-        QPointer<WDatabase> w = f.showFile(path);
-        w->DoPanelSQL();
-        w->db->SQLExecute("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;");  // no disk waits
+        QPointer<WDatabase> w = showOnSqlPage(f, path);
         QStringList lines;
         for (int i = 1; i <= kStatements; ++i) lines << QStringLiteral("INSERT INTO t VALUES (%1);").arg(i);
         w->sqlPage().setEditorText(lines.join(u'\n'));
         QApplication::processEvents();
         if (c.answer >= 0) f.ui.buttonAnswers.push_back(c.answer);
         // The question answered with the keyboard: Escape there is the question's (Keep Open).
-        f.ui.whileAsked = [](const QString& kind, QWidget* parent) {
-            if (kind == QLatin1String("message") && parent) QTest::keyClick(parent, Qt::Key_Escape);
-        };
+        answerWithEscape(f);
 
         const bool acted = actDuringTheRun(w, c.act, [&] { return w->sqlPage().running(); },
                                            [&] { w->SQLExecuteButton()->click(); });
@@ -156,10 +167,7 @@ TEST(RunStop, EscapeAfterAClickOnTheMainWindowAndItsCloseReachAScriptsStatement)
         SCOPED_TRACE(c.name);
         MainWindowFixture f;
         const QString path = f.file(QStringLiteral("script.db"));
-        SqliteTool::run(path, QStringLiteral("CREATE TABLE t(a INTEGER);"));
-        QPointer<WDatabase> w = f.showFile(path);
-        w->DoPanelSQL();
-        w->db->SQLExecute("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;");  // no disk waits
+        QPointer<WDatabase> w = showOnSqlPage(f, path);
         QFile script(f.home.scripts() + QStringLiteral("/fill.lua"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(QStringLiteral("Database:SQLExecute('WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
@@ -176,9 +184,7 @@ TEST(RunStop, EscapeAfterAClickOnTheMainWindowAndItsCloseReachAScriptsStatement)
         ASSERT_GE(entry, 0);
         if (c.answer >= 0) f.ui.buttonAnswers.push_back(c.answer);
         // Escape on the question is the question's (Keep Open): it stops no script.
-        f.ui.whileAsked = [](const QString& kind, QWidget* parent) {
-            if (kind == QLatin1String("message") && parent) QTest::keyClick(parent, Qt::Key_Escape);
-        };
+        answerWithEscape(f);
 
         const bool acted = actDuringTheRun(w, c.act, [&] { return w->Lua()->isRunning(); },
                                            [&] { w->ScriptItem_Action(entry); });
