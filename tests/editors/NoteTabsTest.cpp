@@ -9,6 +9,7 @@
 #include "editors/SimpleEditField.h"
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTLine.h"
+#include "formattedtext/FTParagraph.h"
 #include "formattedtext/FTTab.h"
 #include "tests/support/TestSupport.h"
 
@@ -184,6 +185,13 @@ TEST(NoteTabs, APastedRowIsOneRunWhoseTabsStayCharacters) {
     const QString longRow = QStringList(700, QStringLiteral("cell")).join(u'\t');
     paste(*field, QStringLiteral("\n") + longRow);
     EXPECT_EQ(d->getParagraph(2)->getItemCount(), 2 * 700 - 1);
+    // A row of exactly the length that keeps its tabs in its run, and one a character longer.
+    const QString row = QStringLiteral("1\tcustomer1\t12.50\t");
+    const auto rowOf = [&](FTInt length) { return row + QString(length - row.size(), u'x'); };
+    auto bound = note<SimpleEditField>();
+    paste(*bound, rowOf(FTParagraph::kTabsInRunsUpTo) + u'\n' + rowOf(FTParagraph::kTabsInRunsUpTo + 1));
+    EXPECT_EQ(bound->getDoc()->getParagraph(0)->getItemCount(), 1);
+    EXPECT_EQ(bound->getDoc()->getParagraph(1)->getItemCount(), 7);
     // A row that grows past it by a paste without tabs takes its tabs out into items.
     field->setInsertionPoint(0, 3, true);
     paste(*field, QString(3000, u'x'));
@@ -228,6 +236,45 @@ TEST(NoteTabs, RandomRowsShowWhatTabItemsShow) {
         auto items = note<TabItemsNote>();
         for (CodeEditField* f : {kept.get(), items.get()}) paste(*f, text);
         expectShownAlike(*kept, *items, QStringLiteral("seed %1").arg(seed));
+    }
+}
+
+// Rows pasted where a note already holds rows, typed tabs or a selection, up to the length a
+// row keeps its tabs in its run and one past it; then undone and done again.
+TEST(NoteTabs, RowsPastedAmongRowsShowWhatTabItemsShow) {
+    const QString row = QStringLiteral("1\tcustomer1\t12.50\topen");
+    // A row of `length` characters in all, its last cell filled out with x.
+    const auto rowOf = [&](int length) { return row + QString(length - row.size(), u'x'); };
+    struct Case {
+        const char* name;
+        QString first;  // pasted into the empty note
+        FTInt paragraph, offset, selectedTo;  // the caret then (a selection to selectedTo when above offset)
+        QString second;  // pasted there
+    };
+    const Case cases[] = {
+        {"rows into the middle of a row", kRows[0].text, 0, 5, 0, QStringLiteral("a\tb\nc\td")},
+        {"a row over a selection across rows", kRows[0].text, 0, 3, 40, row},
+        {"a row after a typed tab", QStringLiteral("typed"), 0, 5, 0, QStringLiteral("\t") + row},
+        {"up to the length a row keeps its tabs", row, 0, FTInt(row.size()), 0, rowOf(FTParagraph::kTabsInRunsUpTo).mid(row.size())},
+        {"one past it", row, 0, FTInt(row.size()), 0, rowOf(FTParagraph::kTabsInRunsUpTo + 1).mid(row.size())},
+        {"a row of exactly that length", QString(), 0, 0, 0, rowOf(FTParagraph::kTabsInRunsUpTo) + u'\n' + rowOf(FTParagraph::kTabsInRunsUpTo + 1)},
+    };
+    for (const Case& c : cases) {
+        auto kept = note<SimpleEditField>();
+        auto items = note<TabItemsNote>();
+        for (CodeEditField* f : {kept.get(), items.get()}) {
+            if (!c.first.isEmpty()) paste(*f, c.first);
+            if (c.selectedTo > c.offset) f->selectSegment(c.paragraph, c.offset, c.paragraph, c.selectedTo);
+            else f->setInsertionPoint(c.paragraph, c.offset, true);
+            paste(*f, c.second);
+        }
+        expectShownAlike(*kept, *items, QLatin1String(c.name));
+        EXPECT_EQ(caretOf(*kept), caretOf(*items)) << c.name;
+        for (CodeEditField* f : {kept.get(), items.get()}) f->editUndoAction();
+        EXPECT_EQ(kept->text(), items->text()) << c.name;
+        EXPECT_EQ(shownLayout(*kept), shownLayout(*items)) << c.name;
+        for (CodeEditField* f : {kept.get(), items.get()}) f->editRedoAction();
+        expectShownAlike(*kept, *items, QLatin1String(c.name) + QStringLiteral(", done again"));
     }
 }
 
