@@ -60,17 +60,19 @@ void appendApart(FTItemList& out, FTStyleRun& run, bool asLineCopies, bool newId
     stretch(from, run.getLength());
 }
 
-}  // namespace
-
-// ---- the paragraph ----------------------------------------------------------------------------------
-
-bool FTParagraph::holdsTabsInRuns() const {
-    const FTOwner* c = getControl();
-    if (!c || !c->laysRunTabsAtStops()) return false;
+// Whether the owner lays tabs held in runs at the stops and a run of the items holds one.
+bool laysRunTabsOf(const FTOwner* owner, const FTItemList& items) {
+    if (!owner || !owner->laysRunTabsAtStops()) return false;
     for (const auto& item : items)
         if (holdsTab(*item)) return true;
     return false;
 }
+
+}  // namespace
+
+// ---- the paragraph ----------------------------------------------------------------------------------
+
+bool FTParagraph::holdsTabsInRuns() const { return laysRunTabsOf(getControl(), items); }
 
 FTItemList FTParagraph::withTabsApart(const FTItemList& from, bool forLine) {
     FTItemList out;
@@ -162,13 +164,7 @@ void FTParagraph::takeTabsOutOfRuns() {
 
 // ---- a line ---------------------------------------------------------------------------------------
 
-bool FTLine::showsRunTabsApart() const {
-    const FTOwner* c = getControl();
-    if (!c || !c->laysRunTabsAtStops()) return false;
-    for (const auto& item : items)
-        if (holdsTab(*item)) return true;
-    return false;
-}
+bool FTLine::showsRunTabsApart() const { return laysRunTabsOf(getControl(), items); }
 
 const FTItemList& FTLine::shownItems(std::unique_ptr<FTLine>& made) const {
     if (!showsRunTabsApart()) return items;
