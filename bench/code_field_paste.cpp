@@ -31,6 +31,7 @@
 // undo 0.01 s, redo 0.06 s.
 
 #include "bench/support/BenchGoals.h"
+#include "bench/support/KeyPress.h"
 #include "bench/support/WidgetBenchGoals.h"
 #include "editors/FieldLook.h"
 #include "editors/SQLiteEditField.h"
@@ -39,7 +40,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -116,22 +116,10 @@ void offerLines() {
     QApplication::clipboard()->setMimeData(data);
 }
 
-// A key as the user presses it on the focused widget, then every event it posted (the
-// paint included) run.
-void press(QWidget& w, int key, Qt::KeyboardModifiers modifiers) {
-    w.setFocus();
-    QKeyEvent down(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(&w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
-    QApplication::sendEvent(&w, &up);
-    QApplication::processEvents();
-    w.repaint();
-}
-
 // Not inlined, so that a profiler can single out each step (valgrind --toggle-collect).
-[[gnu::noinline]] void paste(QWidget& w) { press(w, Qt::Key_V, Qt::ControlModifier); }
-[[gnu::noinline]] void undo(QWidget& w) { press(w, Qt::Key_Z, Qt::ControlModifier); }
-[[gnu::noinline]] void redo(QWidget& w) { press(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+[[gnu::noinline]] void paste(QWidget& w) { pressKey(w, Qt::Key_V, Qt::ControlModifier); }
+[[gnu::noinline]] void undo(QWidget& w) { pressKey(w, Qt::Key_Z, Qt::ControlModifier); }
+[[gnu::noinline]] void redo(QWidget& w) { pressKey(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
 
 // The widget emptied, its history with it; outside the timing.
 void empty(benchmark::State& state, QWidget& w) {
@@ -181,7 +169,7 @@ void step(benchmark::State& state, QWidget& w, Step which) {
 double pasteInto(SQLiteEditField& field, bool atTop) {
     field.setText(gFixture->longLines());
     QApplication::processEvents();
-    press(field, atTop ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+    pressKey(field, atTop ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
     const double before = Goals::processorSeconds();
     paste(field);
     return Goals::processorSeconds() - before;

@@ -12,9 +12,13 @@
 // - 1,000 RTF paragraphs (mixed fonts, sizes and colours): the styled-text element read,
 //   wrapped, drawn into shapes and rendered, against the editor's own reading, composition
 //   and drawing of the same RTF through FTHeadlessOwner::draw at the same width.
+// - the 10,000 cells drawn as text shapes through the shape renderer against QPainter::drawText
+//   of the same strings, and again with a combining mark after every word (such lines are laid
+//   out and their marks placed before they are drawn).
 //     build/bench/bench_report_text
 // Goals: the first two and the long value's cut within 3 x their bare loop, the styled text
-// within 1.5 x the editor.
+// within 1.5 x the editor, the renderer's cells within 1.5 x drawText (processor time) and
+// the cells with marks within 4 x those without.
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -29,6 +33,7 @@
 #include "formattedtext/FTHeadlessOwner.h"
 #include "report/elements/PrintGlobals.h"
 #include "report/elements/ShapeRenderer.h"
+#include "report/elements/Shapes2D.h"
 #include "report/elements/StyledTextElement.h"
 #include "report/elements/TextElement.h"
 #include "report/elements/TextElementAdvance.h"
@@ -199,6 +204,44 @@ void BM_BreakLongWord(benchmark::State& state) {
     state.counters["us_per_line"] = double(clock.nsecsElapsed()) / 1e3 / double(lines * state.iterations());
 }
 
+// The 10,000 cells drawn as the report's lines are, one text shape each at 288 dpi, into a
+// picture of a page: bare (QPainter::drawText), through the shape renderer (which asks of
+// each text whether it holds marks, characters no face has or pictures), and through the
+// renderer again with a combining acute after every word (each such line laid out, its
+// marks placed from the face's own shaping and drawn run by run).
+void drawCells(benchmark::State& state, bool bare, bool marks) {
+    PrintGlobals::instance().reset();
+    const QFont font = benchFont(36);
+    QStringList texts = gTextBench->cells;
+    if (marks)
+        for (QString& text : texts) text.replace(QLatin1Char(' '), QString::fromUtf8("\u0301 "));
+    StringShape shape;
+    shape.TextFont = font.family();
+    shape.TextSize = 36;
+    shape.HorizontalAlignment = StringShape::Anchor::Left;
+    shape.X = 20;
+    QImage picture(2400, 1200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setFont(font);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const double y = 40 + double(i % 25) * 44;
+            if (bare) {
+                painter.drawText(QPointF(20, y), texts.at(i));
+                continue;
+            }
+            shape.Text = texts.at(i);
+            shape.Y = y;
+            ShapeRenderer::draw(painter, shape);
+        }
+    }
+}
+
+void BM_BareDrawnCells(benchmark::State& state) { drawCells(state, true, false); }
+void BM_RenderedCells(benchmark::State& state) { drawCells(state, false, false); }
+void BM_RenderedMarkedCells(benchmark::State& state) { drawCells(state, false, true); }
+
 // Both at 72 units per inch into a picture of one page: a text width of 6.5 inches.
 constexpr int kBenchPageWidth = 612;
 constexpr int kBenchPageHeight = 792;
@@ -244,6 +287,9 @@ BENCHMARK(BM_BareCutLongValue)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_CutLongValue)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_BreakLongWord)->ArgNames({"chars"})->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_BreakLongWord)->ArgNames({"chars"})->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareDrawnCells)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RenderedCells)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RenderedMarkedCells)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EditorRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ElementRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -259,6 +305,10 @@ void goals(const TextBenchFixture&) {
                  longWord / shortWord, Goals::Bound::AtMost, 2, "x",
                  Goals::failedOf("BM_BreakLongWord/chars:1000000", "BM_BreakLongWord/chars:10000"));
     Goals::ratioAtMost("styled-text element / the editor", "BM_ElementRtf", "BM_EditorRtf", 1.5);
+    Goals::ratioAtMost("cells drawn by the renderer / drawn bare", "BM_RenderedCells", "BM_BareDrawnCells", 1.5,
+                       Goals::Time::Cpu);
+    Goals::ratioAtMost("cells with marks drawn by the renderer / without", "BM_RenderedMarkedCells",
+                       "BM_RenderedCells", 4, Goals::Time::Cpu);
 }
 
 int main(int argc, char** argv) {

@@ -6,8 +6,11 @@
 // - StartupNote/<lines>: a file whose extras table holds a start-up note of 99,000 lines of
 //   157 characters (15.6 MB), or of 3 lines, opened in a main window as the program opens a
 //   file, up to the note window's first paint. Counter peak_MB: the peak resident size above
-//   the resident size before. Goal: the large note at most 3 times its size above the small
-//   one (which is what the window costs anyway).
+//   the resident size before. Goal: the large note at most 2.5 times its size above the
+//   small one (which is what the window costs anyway). Read in parts, the note is held once,
+//   as the window's text in UTF-16 (2 bytes a character; 1.86x measured); read whole, the
+//   engine's UTF-8 copy of the value and its pages are held beside it (3.35x measured with
+//   the value read whole, twice): the goal tells the two apart, where 3 times did not.
 // - ExportCsv/Ours: a view of one row of five texts of 100 MB, written by File > Export as
 //   CSV with the window's preset (a file beside the target, renamed over it, under a
 //   progress window); peak_MB as above. ExportCsv/Sqlite3: Debian's sqlite3 tool writing the
@@ -205,7 +208,7 @@ void goals(const Fixture&) {
     const double large = Goals::counter("BM_StartupNote/" + std::to_string(kNoteLines), "peak_MB");
     std::printf("start-up note of %.1f MB: %.0f MB above the 3-line note's %.0f MB\n", kNoteMB, large - small, small);
     Goals::check("start-up note of 99,000 lines at open, above a 3-line note's / its size", (large - small) / kNoteMB,
-                 Goals::Bound::AtMost, 3, "x", Goals::failedOf("BM_StartupNote/3", "BM_StartupNote/99000"));
+                 Goals::Bound::AtMost, 2.5, "x", Goals::failedOf("BM_StartupNote/3", "BM_StartupNote/99000"));
     const double ours = Goals::counter("BM_ExportCsv_Ours", "peak_MB");
     const double tool = Goals::counter("BM_ExportCsv_Sqlite3", "peak_MB");
     std::printf("CSV export of five 100 MB values: ours %.0f MB, the tool %.0f MB\n", ours, tool);

@@ -29,6 +29,19 @@
 //                 0.20 s);
 //   end wait      of those, the last: from the loop's last turn during the run to the status
 //                 line, the work after the last statement (a figure).
+//
+// Then a script of the largest size the field takes, 100,000 lines in a dump's shape:
+//     [PRAGMA foreign_keys=ON;]  BEGIN;  INSERT INTO t VALUES (i, 'name i');  ...  COMMIT;
+// without and with the PRAGMA line (whose word sends the run's text through the masking of
+// keys, in the log and the history), at synchronous = OFF, two rounds each. Figures:
+//   longest wait  from the key press to the run's status line, the longest gap of the event
+//                 loop, as above. Goal at most 0.2 s for each (4.0 to 7.2 s with the PRAGMA
+//                 line, 0.56 to 0.72 s without it, at the start and at the end of the run,
+//                 before the masking and the run's set-up were mended; since, 0.09 to 0.25 s
+//                 over ten runs at load averages of 8 to 35, always at the end, the first run
+//                 of the process the longest: the history's copy of the text takes fresh
+//                 memory; 0.56 s once at a load average of 51);
+//   end wait      of those, the last (a figure).
 
 #include "bench/support/EventLoopWatch.h"
 #include "bench/support/Goals.h"
@@ -55,11 +68,23 @@
 namespace {
 
 constexpr int kStatements = 10000;
+constexpr int kLargeLines = 100000;
 constexpr double kLongestWaitSeconds = 600;  // a run that never ends stops the benchmark
 
 QString script() {
     QString text;
     for (int i = 1; i <= kStatements; ++i) text += QStringLiteral("INSERT INTO t VALUES (%1, 'name %1');\n").arg(i);
+    return text;
+}
+
+// The large script: kLargeLines lines, the PRAGMA line first when asked for.
+QString largeScript(bool pragma) {
+    QString text;
+    if (pragma) text += QStringLiteral("PRAGMA foreign_keys=ON;\n");
+    text += QStringLiteral("BEGIN;\n");
+    const int inserts = kLargeLines - (pragma ? 3 : 2);
+    for (int i = 1; i <= inserts; ++i) text += QStringLiteral("INSERT INTO t VALUES (%1, 'name %1');\n").arg(i);
+    text += QStringLiteral("COMMIT;\n");
     return text;
 }
 
@@ -74,6 +99,7 @@ struct Fixture : MainWindowBench {
     double longestGap = -1;
     qint64 fewestCounted = -1;  // the rows the status line counted, the fewest of the runs
     double fullLongest = -1, fullEnd = -1;  // at the default synchronous
+    double largeLongest[2] = {-1, -1}, largeEnd[2] = {-1, -1};  // the large script without, with the PRAGMA line
     Goals::ByTurns turns;  // the tool, the page
 
     Fixture() : MainWindowBench(QStringLiteral("script.db"), makeTable) {
@@ -121,7 +147,7 @@ struct Fixture : MainWindowBench {
 
     // Ctrl+Return in the SQL field, the event loop running until the run's status line shows;
     // the seconds, the loop's longest gap meanwhile and the rows the status line counts.
-    double page(double* gap, qint64* counted, double* endGap = nullptr) const {
+    double page(double* gap, qint64* counted, double* endGap = nullptr, bool countsRows = true) const {
         window->SetStatusMessage(QString(), WDatabase::kStatusMessage);
         QWidget* field = window->SQLField();
         field->setFocus();
@@ -140,6 +166,7 @@ struct Fixture : MainWindowBench {
         *gap = watch.longest();
         if (endGap) *endGap = watch.last();
         const QString status = window->FooterField()->mMessage;
+        if (!countsRows) return s;  // a script that ends with COMMIT says so
         if (!status.contains(QStringLiteral(" affected row(s)"))) qFatal("the run ended with \"%s\"", qPrintable(status));
         *counted = status.section(u' ', 0, 0).toLongLong();
         return s;
@@ -198,6 +225,32 @@ void BM_ScriptAtDefaultSynchronous(benchmark::State& state) {
 
 BENCHMARK(BM_ScriptAtDefaultSynchronous)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The large script, without (0) and with (1) its PRAGMA line.
+void BM_LargeScript(benchmark::State& state) {
+    Fixture& f = *global;
+    const int pragma = state.range(0) == 1 ? 1 : 0;
+    const qint64 inserts = kLargeLines - (pragma ? 3 : 2);
+    f.window->sqlPage().setEditorText(largeScript(pragma));
+    QApplication::processEvents();
+    for (auto _ : state) {
+        f.emptyTable();
+        double gap = 0, end = 0;
+        qint64 counted = 0;
+        const double page = f.page(&gap, &counted, &end, false);
+        if (f.rows() != inserts) qFatal("the page wrote %lld rows", f.rows());
+        f.largeLongest[pragma] = std::max(f.largeLongest[pragma], gap);
+        f.largeEnd[pragma] = std::max(f.largeEnd[pragma], end);
+        std::printf("script of %d lines%s: the page %.3f s, longest wait %.3f s, at the end %.3f s\n", kLargeLines,
+                    pragma ? " after a PRAGMA line" : "", page, gap, end);
+        std::fflush(stdout);
+        state.SetIterationTime(page);
+    }
+    f.window->sqlPage().setEditorText(f.text);
+    QApplication::processEvents();
+}
+
+BENCHMARK(BM_LargeScript)->Arg(0)->Arg(1)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
 void goals(const Fixture& f) {
     std::printf("\nthe page %.3f s, the tool %.3f s (best of each); longest event-loop gap %.3f s\n",
                 f.best.count("page") ? f.best.at("page") : -1.0, f.best.count("tool") ? f.best.at("tool") : -1.0,
@@ -214,6 +267,15 @@ void goals(const Fixture& f) {
     if (f.fullEnd > 0)
         Goals::figure("of that, the wait from the last turn during the run to the status line", f.fullEnd, "s",
                       "a part of the wait above");
+    for (const int pragma : {0, 1}) {
+        const std::string what = std::string("longest event-loop wait of a 100,000-line script") +
+                                 (pragma ? " after a PRAGMA line" : "") + ", from the key press to the status line";
+        Goals::atMost(what.c_str(), f.largeLongest[pragma] > 0 ? f.largeLongest[pragma] : Goals::kNotMeasured, 0.2,
+                      "s");
+        if (f.largeEnd[pragma] > 0)
+            Goals::figure("of that, the wait from the last turn during the run to the status line", f.largeEnd[pragma],
+                          "s", "a part of the wait above");
+    }
 }
 
 }  // namespace

@@ -16,6 +16,14 @@
 //   with a large cache   the same from the key press, with the window's connection's cache set
 //                 to 64 MB (as Settings may set it): the engine sorts runs of its sorter as
 //                 large as the cache in memory, each inside one step. Goal at most 0.2 s;
+//   far jumps     the longest gap of the jumps to row 5,000,000 and back alone, four of each:
+//                 at most 0.2 s in every one (a release of the sort's temporary files on the
+//                 window's thread held it 0.4 to 0.85 s now and then, when the file system's
+//                 journal was busy);
+//   slow files    the same jump and back while the file system takes 0.3 s to make or free
+//                 each temporary file of the sort (the system's open and close of those files
+//                 made to wait so, as a busy disk's journal holds them): at most 0.2 s, so
+//                 the window never waits for one;
 //   middle        the jump to row 5,000,000 up to the paint of its cells, against a bare
 //                 engine loop that steps the same query to the same row on a connection of
 //                 its own, by turns in the same minutes: at most 1.5 x;
@@ -38,6 +46,7 @@
 #include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
+#include "tests/support/TemporaryFileCalls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,6 +113,8 @@ struct Fixture : MainWindowBench {
     double longestGap = 0;  // after the first rows, over every run
     double idleGap = 0;     // the idle loop's, in the same minutes
     double largeCacheGap = 0;  // with a 64 MB cache
+    double jumpGap = 0;        // of the far jumps alone
+    double slowFilesGap = -1;  // of a far jump while temporary files are slow to make and free
     QString middleNote;     // the note at kMiddle, as the bare loop read it
     QTimer screen;          // paints the grid as a screen would
 
@@ -238,6 +249,20 @@ void BM_SortedSelectLargeCache(benchmark::State& state) {
     f.window->db->SQLExecute(QStringLiteral("PRAGMA cache_size = -2000;"));
 }
 
+// The page's jump to the middle and back to the top; the longest gap of the loop meanwhile,
+// the seconds to the middle and back in *middle and *top.
+double jumpAndBack(Fixture& f, double* middle, double* top) {
+    LoopGaps gaps;
+    f.screen.start();
+    gaps.start();
+    *middle = f.moveTo(kMiddle);
+    if (f.note(kMiddle) != f.middleNote) qFatal("the middle shows \"%s\"", qPrintable(f.note(kMiddle)));
+    *top = f.moveTo(0);
+    const double gap = gaps.stop();
+    f.screen.stop();
+    return gap;
+}
+
 // The bare loop to the middle and the page's jump there and back to the top, by turns.
 void BM_FarJump(benchmark::State& state) {
     Fixture& f = *global;
@@ -251,14 +276,9 @@ void BM_FarJump(benchmark::State& state) {
         idle.start();
         Fixture::runUntil([&] { return second.elapsed() > 1000; });
         f.idleGap = std::max(f.idleGap, idle.stop());
-        LoopGaps gaps;
-        f.screen.start();
-        gaps.start();
-        const double middle = f.moveTo(kMiddle);
-        if (f.note(kMiddle) != f.middleNote) qFatal("the middle shows \"%s\"", qPrintable(f.note(kMiddle)));
-        const double top = f.moveTo(0);
-        const double gap = gaps.stop();
-        f.screen.stop();
+        double middle = 0, top = 0;
+        const double gap = jumpAndBack(f, &middle, &top);
+        f.jumpGap = std::max(f.jumpGap, gap);
         f.longestGap = std::max(f.longestGap, gap);
         f.keep("bare middle", bare);
         f.keep("bare sort", sort);
@@ -267,6 +287,27 @@ void BM_FarJump(benchmark::State& state) {
         std::printf("far jump: bare loop to the middle %.3f s (its sort %.3f s), the page to the middle %.3f s, "
                     "back to the top %.3f s, longest gap %.3f s\n",
                     bare, sort, middle, top, gap);
+        state.SetIterationTime(middle);
+    }
+}
+
+// The jump and back while each temporary file of the sort takes kSlowFileMilliseconds to make
+// and to free.
+constexpr int kSlowFileMilliseconds = 300;
+void BM_FarJumpSlowFiles(benchmark::State& state) {
+    Fixture& f = *global;
+    if (!f.page().mSQLQuery || f.page().filling()) qFatal("the sorted select runs first");
+    if (f.middleNote.isEmpty()) qFatal("the far jump runs first");
+    for (auto _ : state) {
+        const TemporaryFileCalls slow{std::chrono::milliseconds(kSlowFileMilliseconds)};
+        double middle = 0, top = 0;
+        const double gap = jumpAndBack(f, &middle, &top);
+        const TemporaryFileCalls::Counts n = TemporaryFileCalls::counts();
+        if (n.made == 0) qFatal("the sort made no temporary file");
+        f.slowFilesGap = std::max(f.slowFilesGap, gap);
+        std::printf("far jump with temporary files slow to make and free (%d made, %d let go, each %d ms): the page "
+                    "to the middle %.3f s, back to the top %.3f s, longest gap %.3f s\n",
+                    n.made, n.letGo, kSlowFileMilliseconds, middle, top, gap);
         state.SetIterationTime(middle);
     }
 }
@@ -307,7 +348,8 @@ void BM_DragToEnd(benchmark::State& state) {
 
 BENCHMARK(BM_SortedSelect)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortedSelectLargeCache)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FarJump)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarJump)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarJumpSlowFiles)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragToEnd)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void goals(const Fixture& f) {
@@ -319,11 +361,17 @@ void goals(const Fixture& f) {
                 "%.3f s, bare loop's sort %.3f s\n",
                 f.longestGap, f.idleGap, f.largeCacheGap, seconds("middle"), seconds("bare middle"), seconds("top"),
                 seconds("bare sort"));
+    std::printf("far jumps' longest gap %.3f s; with temporary files slow to make and free %.3f s\n", f.jumpGap,
+                f.slowFilesGap);
     std::printf("drag to the end: %.3f s of processor time\n", seconds("drag to end"));
     Goals::atMost("longest event-loop gap of a sorted select from the key press",
                   f.longestGap > 0 ? f.longestGap : Goals::kNotMeasured, 0.2, "s");
     Goals::atMost("longest event-loop gap of a sorted select from the key press, 64 MB cache",
                   f.largeCacheGap > 0 ? f.largeCacheGap : Goals::kNotMeasured, 0.2, "s");
+    Goals::atMost("longest event-loop gap of four jumps to row 5,000,000 of a sorted result and back",
+                  f.jumpGap > 0 ? f.jumpGap : Goals::kNotMeasured, 0.2, "s");
+    Goals::atMost("longest event-loop gap of that jump and back, each temporary file 0.3 s to make and to free",
+                  f.slowFilesGap >= 0 ? f.slowFilesGap : Goals::kNotMeasured, 0.2, "s");
     Goals::atMost("the middle of a sorted result / a bare loop stepping the query there",
                   seconds("middle") / seconds("bare middle"), 1.5, "x");
     Goals::atMost("processor time after a drag to the held end of a sorted result / the bare loop's sort",

@@ -14,8 +14,10 @@
 //
 // Goals (processor time; each iteration builds the paragraph anew, the emptying before it
 // untimed). Over three runs at load averages of 7 to 9 the figures were: set 3.3x to 4.3x
-// of QPlainTextEdit, paste 4.6x to 8.8x (the undo record is most of it), the RTF row 0.5x to
-// 0.8x, 50,000 pairs 3.0x to 3.4x of 10,000 and 200,000 cells 4.2x to 5.2x of 40,000. When a
+// of QPlainTextEdit, paste 4.6x to 8.8x, the RTF row 0.5x to 0.8x, 50,000 pairs 3.0x to
+// 3.4x of 10,000 and 200,000 cells 4.2x to 5.2x of 40,000; the paste 4.0x (load average 10)
+// since pasted tabs go straight into the colouring's runs and a long run's rest is measured
+// once a line. When a
 // paragraph's layout cost the square of its tabs, set took 122x and the row 45x.
 // - the SQL field's 50,000 pairs set within 6x of QPlainTextEdit's, pasted within 12x;
 // - the RTF row of 200,000 cells within 3x of QPlainTextEdit holding 200,000 pairs: the RTF

@@ -70,7 +70,12 @@ void CodeEditField::callTextChangedEvent() {
 QString CodeEditField::text() const {
     ++textsMade;
     const auto d = getDoc();
-    return d ? Text::toPlatformLineEndings(d->getText()) : QString();
+    if (!d) return QString();
+    // Paragraphs join with CR and hold no line end of their own: each CR becomes a line end
+    // in place, without a second copy of a long text.
+    QString text = d->getText();
+    if (text.contains(u'\n')) return Text::toPlatformLineEndings(text);
+    return text.replace(u'\r', u'\n');
 }
 
 void CodeEditField::setText(const QString& text) {

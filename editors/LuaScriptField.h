@@ -87,6 +87,8 @@ public:
     // Undo and redo leave the lines they put back uncoloured, often selected: coloured here.
     void historyStepApplied() override;
     using CodeEditField::update;
+    // The colouring's runs take the tabs of a line as characters: so does pasted text.
+    bool takesTabsIntoRuns() const override { return true; }
 
     // ---- text in -----------------------------------------------------------------------------
     // The text as given, its lines indented by their blocks.

@@ -58,6 +58,8 @@ public:
     // Undo and redo leave the lines they put back uncoloured, often selected: coloured here.
     void historyStepApplied() override;
     using CodeEditField::update;
+    // The colouring's runs take the tabs of a line as characters: so does pasted text.
+    bool takesTabsIntoRuns() const override { return !DisableSyntaxHighlight; }
 
 protected:
     // A field opened where the start-up did not load the keywords (a tool, a test of a

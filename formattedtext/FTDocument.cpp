@@ -184,6 +184,8 @@ std::shared_ptr<FTParagraph> FTDocument::addNewParagraph(const std::shared_ptr<F
     } else {
         const FTInt a = previous->getAbsoluteIndex();
         if (a < 0 || a >= getParagraphCount()) throwOutOfBounds(a, getParagraphCount());
+        // The marks move first: a new paragraph lists itself under its index as it is made.
+        dirtyIndexes.insertedAt(a + 1, 1);
         p = FTParagraph::create(getControl(), a + 1, *previous, !itemsFollow);
         paragraphs.insert(paragraphs.begin() + (a + 1), p);
         updateParagraphIndexes(a + 1);
@@ -194,6 +196,7 @@ std::shared_ptr<FTParagraph> FTDocument::addNewParagraph(const std::shared_ptr<F
 
 std::shared_ptr<FTParagraph> FTDocument::insertNewParagraph() {
     const FTInt styleId = defaultParagraphStyle ? defaultParagraphStyle->getId() : 0;
+    dirtyIndexes.insertedAt(0, 1);
     auto p = FTParagraph::create(getControl(), 0, styleId);
     paragraphs.insert(paragraphs.begin(), p);
     updateParagraphIndexes(0);
@@ -228,6 +231,7 @@ std::shared_ptr<FTParagraph> FTDocument::insertParagraph(const std::shared_ptr<F
     auto copy = paragraph->clone();
     copy->mParentControl = mParentControl;
     paragraphs.insert(paragraphs.begin() + index, copy);
+    dirtyIndexes.insertedAt(index, 1);
     raiseRevision();
     return copy;
 }
@@ -236,6 +240,7 @@ void FTDocument::removeParagraph(FTInt index) {
     if (index < 0 || index >= getParagraphCount()) throwOutOfBounds(index, getParagraphCount());
     paragraphs[size_t(index)]->clear();
     paragraphs.erase(paragraphs.begin() + index);
+    dirtyIndexes.removedAt(index, 1);
     raiseRevision();
 }
 
@@ -273,6 +278,7 @@ void FTDocument::dropParagraphs(FTInt first, FTInt last) {
         for (FTInt i = first; i <= last; ++i) paragraphs[size_t(i)]->clear();
     }
     paragraphs.erase(paragraphs.begin() + first, paragraphs.begin() + last + 1);
+    dirtyIndexes.removedAt(first, last - first + 1);
     raiseRevision();
 }
 
@@ -292,17 +298,16 @@ void FTDocument::restoreParagraphs(FTInt index, std::vector<std::shared_ptr<FTPa
     const FTInt end = index + FTInt(kept.size());
     kept.clear();
     updateParagraphIndexes(index);
+    // Those listed after index move on by the count.
+    dirtyIndexes.insertedAt(index, end - index);
     const bool linesStand = keptUnder.marginWidth >= 0 && keptUnder == lineLayout();
-    // Their items are as they were: at most the lines are made again.
+    // Their items are as they were: at most the lines are made again. Each is listed: to be
+    // laid out, or placed again as a paragraph whose lines changed without its content.
     for (FTInt i = index; i < end; ++i) {
         const auto& p = paragraphs[size_t(i)];
         if (!linesStand || p->getLineCount() == 0) p->makeLinesDirty();
+        dirtyIndexes.insert(i);
     }
-    // Dirty paragraphs after index moved on by the count.
-    scanForDirtyParagraphs();
-    // The others are placed again, as paragraphs whose lines changed without their content.
-    for (FTInt i = index; i < end; ++i)
-        if (!paragraphs[size_t(i)]->isDirty()) dirtyIndexes.insert(i);
     raiseRevision();
     markAllPagesDirty();
 }
@@ -329,6 +334,9 @@ FTDocument::FollowingParagraphs::FollowingParagraphs(FTDocument& document, FTInt
     if (first < 0 || first >= FTInt(list.size())) return;
     mTaken.assign(std::make_move_iterator(list.begin() + first), std::make_move_iterator(list.end()));
     list.erase(list.begin() + first, list.end());
+    // Those of them listed for layout are listed again where they come back.
+    mFirst = first;
+    mListed = mDoc.dirtyIndexes.takeFrom(first);
 }
 
 void FTDocument::FollowingParagraphs::restore() {
@@ -338,6 +346,8 @@ void FTDocument::FollowingParagraphs::restore() {
     list.insert(list.end(), std::make_move_iterator(mTaken.begin()), std::make_move_iterator(mTaken.end()));
     mTaken.clear();
     mDoc.updateParagraphIndexes(first);
+    for (const FTInt index : mListed) mDoc.dirtyIndexes.insert(index - mFirst + first);
+    mListed.clear();
 }
 
 FTInt FTDocument::findParagraphIndex(FTInt id) const {

@@ -27,7 +27,9 @@
 // Dirty bookkeeping: edits mark paragraphs (dirtyIndexes) instead of laying them out;
 // composition lays out the marked ones. Only deleteSelected and deleteAll compose at
 // once; deleteSelected then lists the line it left again, so that an owner that reads the
-// marks (a code field's colouring) sees it. The editing operations record no undo steps:
+// marks (a code field's colouring) sees it. A mark follows its paragraph wherever the list
+// renumbers it (paragraphs put in or taken out before it, FollowingParagraphs), so an owner
+// reading the marks never finds one on another paragraph. The editing operations record no undo steps:
 // the control records them around its calls.
 //
 // Revision: a counter raised by every change of content, formatting, styles or page
@@ -48,6 +50,7 @@
 
 #include "formattedtext/FTBase.h"
 #include "formattedtext/FTIndexSet.h"
+#include "formattedtext/FTLazyList.h"
 #include "formattedtext/FTPrinterSetup.h"
 #include "formattedtext/FTUtilities.h"
 #include "platform/Color.h"
@@ -175,6 +178,8 @@ public:
     // paragraph an insertion adds goes at the list's end: put in before them, each would
     // move and renumber all of them (a long text put in near the top of a long document:
     // quadratic). Nothing that reads paragraphs by index may look past the insertion then.
+    // Those of them listed for layout (dirtyIndexes) are listed again under their new
+    // numbers.
     class FollowingParagraphs {
     public:
         FollowingParagraphs(FTDocument& document, FTInt first);
@@ -186,6 +191,8 @@ public:
     private:
         FTDocument& mDoc;
         std::vector<std::shared_ptr<FTParagraph>> mTaken;
+        FTInt mFirst = 0;
+        std::vector<FTInt> mListed;
     };
     FTInt findParagraphIndex(FTInt id) const;
     // The document offset at which the paragraph with that id starts; -1 when none has it.
@@ -215,9 +222,11 @@ public:
     // ---- insertion and deletion (FTDocumentEditing.cpp) -------------------------------------------
     // Typed or pasted text at the caret, replacing the selection; CR splits paragraphs and
     // TAB inserts tab items. A style, when given, is placed at the caret for the text.
+    // The tabs of text of more than a tab go into the runs as characters where the owner
+    // takes them so (FTOwner::takesTabsIntoRuns): its colouring would put them there.
     void insertString(const QString& text, const std::shared_ptr<FTCharacterStyle>& style = nullptr);
-    // The text cut into chunks: "\r", "\t" and runs holding neither.
-    static QStringList segmentString(const QString& text);
+    // The text cut into chunks: "\r", "\t" (unless tabsApart is false) and runs holding neither.
+    static QStringList segmentString(const QString& text, bool tabsApart = true);
     // The text cut at the delimiter, each delimiter a chunk of its own, no empty chunks.
     static QStringList splitString(const QString& text, const QString& delimiter);
     void insertTabCharacter(const std::shared_ptr<FTInsertionOffset>& position);
@@ -765,7 +774,7 @@ public:
     static constexpr double kMinTabSpacing = 0.05;
     void addDefaultTabStops(FTInt tabType, double spacing);
     void addDefaultTabStop(FTInt tabType, double position);
-    const std::vector<std::shared_ptr<FTTabStop>>& getDefaultTabStops() const { return defaultTabStops; }
+    const std::vector<std::shared_ptr<FTTabStop>>& getDefaultTabStops() const { return defaultTabStops.get(); }
     // Shrinks the pictures larger than the page's text area.
     void checkPictureSizes();
 
@@ -820,7 +829,8 @@ public:
     double normalViewPageHeight = 0.0;
     FTUtilities::PrintMarginOffset printOffset;
     std::optional<FTPrinterSetup> printer;
-    std::vector<std::shared_ptr<FTTabStop>> defaultTabStops;
+    // Shared by the paragraphs that took them up without stops of their own (FTLazyList).
+    FTLazyList<std::shared_ptr<FTTabStop>> defaultTabStops;
     std::shared_ptr<FTParagraphStyle> defaultParagraphStyle;
     std::map<QString, std::shared_ptr<FTParagraphStyle>, Text::LessIgnoreCase> paragraphStyles;
     std::map<FTInt, std::shared_ptr<FTCharacterStyle>> characterStyles;

@@ -107,18 +107,35 @@ QStringList FTDocument::splitString(const QString& text, const QString& delimite
     return out;
 }
 
-QStringList FTDocument::segmentString(const QString& text) {
-    // One pass: every CR and every tab a chunk of its own, the text between them one chunk.
-    QStringList chunks;
+namespace {
+
+// One pass: every CR and (with tabsApart) every tab a chunk of its own, the text between
+// them one chunk, each handed to `each` as it is cut (no list of them all: a pasted
+// spreadsheet is two chunks a cell); `each` answers false to stop. Text without either
+// is one chunk, the empty text one empty chunk.
+template <typename Each>
+void forEachChunk(const QString& text, bool tabsApart, Each&& each) {
     qsizetype from = 0;
+    bool any = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\t') continue;
-        if (i > from) chunks << text.mid(from, i - from);
-        chunks << (c == u'\r' ? kCR : kTab);
+        if (c != u'\r' && (c != u'\t' || !tabsApart)) continue;
+        if (i > from && !each(text.mid(from, i - from))) return;
+        if (!each(c == u'\r' ? kCR : kTab)) return;
+        any = true;
         from = i + 1;
     }
-    if (from < text.size() || chunks.isEmpty()) chunks << text.mid(from);
+    if (from < text.size() || !any) each(text.mid(from));
+}
+
+}  // namespace
+
+QStringList FTDocument::segmentString(const QString& text, bool tabsApart) {
+    QStringList chunks;
+    forEachChunk(text, tabsApart, [&](const QString& chunk) {
+        chunks << chunk;
+        return true;
+    });
     return chunks;
 }
 
@@ -142,32 +159,64 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
         deleteSelectionIfAny();
         if (const auto p = insertionPoint->getCurrentParagraph()) following.emplace(*this, p->getAbsoluteIndex() + 1);
     }
-    for (const QString& chunk : segmentString(prepared)) {
-        if (chunk.isEmpty()) continue;
+    // Within a line the caret only moves on, by what each chunk put in: it is set once the
+    // line's chunks are in (before a paragraph end, and at the end), not after each chunk
+    // (a row of cells is two chunks a cell).
+    std::shared_ptr<FTParagraph> line;
+    FTInt at = 0, moved = 0;
+    const auto settleCaret = [&] {
+        advanceCaretBy(moved, true);
+        moved = 0;
+        line.reset();
+    };
+    const FTOwner* owner = getControl();
+    const bool tabsApart = !(owner && owner->takesTabsIntoRuns());
+    qsizetype cut = 0;  // where in the text the chunk at hand ends
+    forEachChunk(prepared, tabsApart, [&](const QString& chunk) {
+        const qsizetype from = cut;
+        cut += chunk.size();
+        if (chunk.isEmpty()) return true;
         deleteSelectionIfAny();
         if (chunk == kCR) {
+            settleCaret();
             if (auto second = insertNewParagraph(getInsertionOffset())) {
                 second->setPageBreak(false);
                 insertStyleAtInsertion(second, 0, style);
             }
-        } else if (chunk == kTab) {
-            insertTabCharacter(getInsertionOffset());
+            return true;
+        }
+        if (!line) {
+            line = insertionPoint->getCurrentParagraph();
+            if (!line) return false;
+            at = insertionPoint->io->offset;
+            // Room for the line's tabs and the runs after them at once.
+            if (tabsApart) {
+                const qsizetype end = prepared.indexOf(kCR, from);
+                const qsizetype tabs = QStringView(prepared).mid(from, end < 0 ? -1 : end - from).count(u'\t');
+                line->items.reserve(line->items.size() + size_t(2 * tabs));
+            }
+        }
+        if (chunk == kTab) {
+            line->insertTabCharacter(at);
+            ++at;
+            ++moved;
         } else {
-            const auto p = insertionPoint->getCurrentParagraph();
-            if (!p) break;
-            const FTInt offset = insertionPoint->io->offset;
             // A clean paragraph takes the typing style's empty run and the text as one
             // change at the offset: composition keeps the lines around it.
-            const bool clean = !p->isDirty() && p->getLineCount() > 0;
-            const FTInt tail = clean ? p->coveredLength() - offset : -1;
-            insertStyleAtInsertion(p, offset, style);
-            p->insertString(offset, chunk);
-            if (clean) p->restartComposeLinesHint(offset, tail);
-            else p->setComposeLinesHint(offset);
-            advanceCaretBy(CodePoints::length(chunk), true);
-            p->updatePositions(false);
+            const bool clean = !line->isDirty() && line->getLineCount() > 0;
+            const FTInt tail = clean ? line->coveredLength() - at : -1;
+            insertStyleAtInsertion(line, at, style);
+            line->insertString(at, chunk);
+            if (clean) line->restartComposeLinesHint(at, tail);
+            else line->setComposeLinesHint(at);
+            const FTInt length = CodePoints::length(chunk);
+            at += length;
+            moved += length;
         }
-    }
+        line->updatePositions(false);
+        return true;
+    });
+    settleCaret();
     if (following) following->restore();
     markDirtyParagraphsForSpellCheck();
 }

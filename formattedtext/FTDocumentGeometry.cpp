@@ -186,5 +186,5 @@ void FTDocument::addDefaultTabStops(FTInt tabType, double spacing) {
 }
 
 void FTDocument::addDefaultTabStop(FTInt tabType, double position) {
-    FTTabStop::insertInOrder(defaultTabStops, std::make_shared<FTTabStop>(getControl(), tabType, position, true));
+    FTTabStop::insertInOrder(defaultTabStops.edit(), std::make_shared<FTTabStop>(getControl(), tabType, position, true));
 }

@@ -10,11 +10,21 @@
 
 #include "formattedtext/FTParagraph.h"
 
+// One text, made to its size once, each paragraph's runs read straight into it: a paragraph's
+// own text (and its cache) is not made for this, so a script of a hundred thousand lines is
+// read out without a hundred thousand copies.
 QString FTDocument::getText() const {
-    QStringList parts;
-    parts.reserve(qsizetype(paragraphs.size()));
-    for (const auto& p : paragraphs) parts << p->getText(false);
-    return parts.join(QLatin1Char('\r'));
+    qsizetype size = 0;
+    for (const auto& p : paragraphs) size += p->getLength() + 1;
+    QString out;
+    out.reserve(size);
+    bool first = true;
+    for (const auto& p : paragraphs) {
+        if (!first) out += QLatin1Char('\r');
+        first = false;
+        p->appendPlainText(out);
+    }
+    return out;
 }
 
 void FTDocument::setText(const QString& text) {

@@ -1,8 +1,12 @@
 #pragma once
-// A vector made when the first element arrives: a paragraph's own tab stops and the indexes
-// of its tabs are empty unless it holds some, and a long text holds millions of
-// paragraphs, so an empty list costs a pointer instead of three. Reads like a std::vector;
-// edit() answers the vector itself, made on demand.
+// A vector made when the first element arrives and shared by copies until one of them
+// changes (copy on write): a paragraph's own tab stops and the indexes of its tabs are empty
+// unless it holds some, and a long text holds millions of paragraphs, so an empty list costs
+// a pointer instead of three; and every laid-out paragraph that holds a tab takes up the
+// document's default stops (two hundred of them), which a copy of the document's list then
+// shares instead of holding a copy of its own.
+// Reads like a std::vector (elements are read only); edit() answers the vector itself,
+// made on demand and no longer shared.
 
 #include <initializer_list>
 #include <memory>
@@ -12,15 +16,14 @@ template <class T>
 class FTLazyList {
 public:
     using value_type = T;
-    using iterator = typename std::vector<T>::iterator;
     using const_iterator = typename std::vector<T>::const_iterator;
 
     FTLazyList() = default;
-    FTLazyList(const FTLazyList& other) : mList(other.empty() ? nullptr : std::make_unique<std::vector<T>>(*other.mList)) {}
+    FTLazyList(const FTLazyList& other) : mList(other.empty() ? nullptr : other.mList) {}
     FTLazyList(FTLazyList&&) noexcept = default;
     FTLazyList(std::initializer_list<T> values) { *this = std::vector<T>(values); }
     FTLazyList& operator=(const FTLazyList& other) {
-        if (this != &other) *this = other.get();
+        if (this != &other) mList = other.empty() ? nullptr : other.mList;
         return *this;
     }
     FTLazyList& operator=(FTLazyList&&) noexcept = default;
@@ -38,39 +41,47 @@ public:
 
     const std::vector<T>& get() const { return mList ? *mList : none(); }
     operator const std::vector<T>&() const { return get(); }
+    // The vector to change: this list's own (a shared one is copied first).
     std::vector<T>& edit() {
-        if (!mList) mList = std::make_unique<std::vector<T>>();
+        if (!mList) mList = std::make_shared<std::vector<T>>();
+        else if (mList.use_count() > 1) mList = std::make_shared<std::vector<T>>(*mList);
         return *mList;
     }
+    // Whether another list holds the same vector.
+    bool shares(const FTLazyList& other) const { return mList && mList == other.mList; }
 
     std::size_t size() const { return mList ? mList->size() : 0; }
     bool empty() const { return !mList || mList->empty(); }
     const_iterator begin() const { return get().begin(); }
     const_iterator end() const { return get().end(); }
-    iterator begin() { return view().begin(); }
-    iterator end() { return view().end(); }
     const T& operator[](std::size_t i) const { return (*mList)[i]; }
-    T& operator[](std::size_t i) { return (*mList)[i]; }
     const T& front() const { return mList->front(); }
     const T& back() const { return mList->back(); }
-    T& front() { return mList->front(); }
-    T& back() { return mList->back(); }
     void push_back(const T& value) { edit().push_back(value); }
     void push_back(T&& value) { edit().push_back(std::move(value)); }
-    iterator erase(const_iterator at) { return mList->erase(at); }
-    iterator erase(const_iterator first, const_iterator last) { return mList->erase(first, last); }
+    // Positions are read in the vector as it stands and taken over into this list's own.
+    void erase(const_iterator at) { erase(at, at + 1); }
+    void erase(const_iterator first, const_iterator last) {
+        const auto from = first - get().begin(), to = last - get().begin();
+        auto& own = edit();
+        own.erase(own.begin() + from, own.begin() + to);
+    }
     template <class... A>
-    iterator insert(const_iterator at, A&&... values) {
-        if (!mList) return edit().insert(edit().end(), std::forward<A>(values)...);
-        return mList->insert(at, std::forward<A>(values)...);
+    void insert(const_iterator at, A&&... values) {
+        const auto index = at - get().begin();
+        auto& own = edit();
+        own.insert(own.begin() + index, std::forward<A>(values)...);
     }
     void resize(std::size_t count) {
         if (count == 0) clear();
         else edit().resize(count);
     }
-    // Keeps the vector once made: references to it (getTabStops) stay valid.
+    // Keeps this list's own vector once made: references to it (getTabStops) stay valid.
+    // A shared one is let go of, unchanged for the lists that share it.
     void clear() {
-        if (mList) mList->clear();
+        if (!mList) return;
+        if (mList.use_count() > 1) mList.reset();
+        else mList->clear();
     }
 
 private:
@@ -78,10 +89,5 @@ private:
         static const std::vector<T> empty;
         return empty;
     }
-    // The vector, or an empty one that nothing ever adds to (for iterating).
-    std::vector<T>& view() {
-        static std::vector<T> empty;
-        return mList ? *mList : empty;
-    }
-    std::unique_ptr<std::vector<T>> mList;
+    std::shared_ptr<std::vector<T>> mList;
 };

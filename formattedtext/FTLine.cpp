@@ -107,7 +107,10 @@ void FTLine::trim() {
     updateLinePositions();
 }
 
-bool FTLine::sharesWhole(const FTObject& item) { return typeid(item) == typeid(FTStyleRun); }
+bool FTLine::sharesWhole(const FTObject& item) {
+    const std::type_info& kind = typeid(item);
+    return kind == typeid(FTStyleRun) || kind == typeid(FTTab);
+}
 
 FTObject& FTLine::ownItem(FTInt index) {
     auto& item = items[size_t(index)];

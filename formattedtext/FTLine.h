@@ -194,7 +194,10 @@ public:
     Placing& editPlacing();
 
     // Whether composition puts the paragraph's own item in a line that takes it whole: a
-    // plain style run (a long text is made of them; nothing of a run depends on its line).
+    // plain style run (a long text is made of them; nothing of a run depends on its line)
+    // and a tab (rows of cells hold one per cell; a tab lies on one line only, and its
+    // stop is the one its line's layout gave it last: populateTabs runs again for the lines
+    // a composition keeps). A line that changes such an item changes a copy (ownItem).
     static bool sharesWhole(const FTObject& item);
 
 private:

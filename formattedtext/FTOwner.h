@@ -159,6 +159,11 @@ public:
     // Whether the content is plain text whose look follows from the text (a code field):
     // the clipboard then gets the text alone and undo steps keep text, not XML.
     virtual bool holdsPlainText() const { return false; }
+    // Whether the owner makes the runs of its lines from their text (a colouring code
+    // field), which takes tabs into the runs as characters: text of more than a tab then
+    // goes in with its tabs so, as the colouring would leave it, and not as tab items for the
+    // colouring to replace (FTDocument::insertString). A tab typed alone is a tab item.
+    virtual bool takesTabsIntoRuns() const { return false; }
 
     // ---- notifications and events --------------------------------------------------------
     // The document changed in a way that wants a new layout and drawing (an object grew,

@@ -499,7 +499,13 @@ public:
     double findTabStop(double position);
     // Gives every tab from item index on its stop, as if the rest followed on one line; with
     // a wrap width, only those the line starting there can reach (later lines place theirs).
-    void populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth = 0.0);
+    // placed, when given, gets each tab placed (item index) with the stop it had before.
+    using PlacedTabs = std::vector<std::pair<std::int32_t, double>>;
+    void populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth = 0.0, PlacedTabs* placed = nullptr);
+    // The tabs placed past item lastItem get the stops they had back: a line is measured
+    // ahead of its end, and a tab on a later line keeps the stop of its own line, which a
+    // line kept from the last layout shares with the paragraph.
+    void restoreTabsAfter(const PlacedTabs& placed, FTInt lastItem);
     // The indexes of the paragraph's tabs, ascending; made on first use after a change.
     const std::vector<std::int32_t>& tabItemIndexes();
     void forgetTabItemIndexes();

@@ -127,9 +127,14 @@ bool FTParagraph::keepLaterLines(std::vector<std::shared_ptr<FTLine>>& earlier, 
         }
         editLines().push_back(*it);
     }
-    // The paragraph's own tabs of the kept lines take their places again (a measure of the
-    // last new line may have reached them).
-    populateTabs(index, offset, std::max(getWrapWidth(), kMinWrapWidth));
+    // The paragraph's own tabs of the first kept line take their places again, those of the
+    // lines after it keep theirs (see restoreTabsAfter).
+    PlacedTabs placed;
+    populateTabs(index, offset, std::max(getWrapWidth(), kMinWrapWidth), &placed);
+    const FTLine& first = **found;
+    FTInt lastIndex = -1, lastOffset = -1;
+    findRunItem(first.getParagraphOffset() + first.getLength() - 1, lastIndex, lastOffset);
+    restoreTabsAfter(placed, lastIndex);
     return true;
 }
 
@@ -343,10 +348,13 @@ std::shared_ptr<FTLine> FTParagraph::parseLine(FTInt& position, double wrapWidth
             getIndexOffsetFromPosition(start, si, so);
         }
     }
-    populateTabs(si, so, wrapWidth);
+    PlacedTabs placed;
+    populateTabs(si, so, wrapWidth, &placed);
     FTInt ei = si, eo = so;
     findEndPosition(si, so, ei, eo, wrapWidth);
     trimEndPosition(si, so, ei, eo);
+    // The line ends with item ei unless it takes none of it (getSubRun).
+    restoreTabsAfter(placed, ei > si && eo < 1 ? ei - 1 : ei);
     auto line = getSubRun(position, si, so, ei, eo);
     position += line->getLength();
     return line;

@@ -188,11 +188,13 @@ void FTParagraph::insertTabCharacter(FTInt offset) {
         insertItemAt(i, newStyledRun());
         ++last;
     } else if (auto* run = dynamic_cast<FTStyleRun*>(g.get())) {
-        // The run split at the caret (splitItem without numbering the whole paragraph).
-        auto tail = run->clone();
-        tail->deleteLeft(offset - run->getStartPosition() + 2);
-        if (tail->getLength() != 0) {
-            run->deleteRight(offset - run->getStartPosition() + 1);
+        // The run split at the caret (splitItem without numbering the whole paragraph); at
+        // its end (a cell's text typed or pasted before its tab) nothing follows to split.
+        const FTInt tailFrom = offset - run->getStartPosition() + 2;
+        if (run->getLength() > 0 && tailFrom <= run->getLength()) {
+            auto tail = run->clone();
+            tail->deleteLeft(tailFrom);
+            run->deleteRight(tailFrom - 1);
             insertItemAt(i + 1, tail);
             ++last;
         }

@@ -17,6 +17,8 @@
 #include "formattedtext/FTTabStop.h"
 #include "formattedtext/FTOwner.h"
 
+#include <algorithm>
+
 // ---- character styles on the runs ------------------------------------------------------------------
 
 void FTParagraph::changeCharacterStyle(FTInt number) {
@@ -67,10 +69,16 @@ void FTParagraph::setParagraphStyle(FTInt styleId, bool applyCharacters) {
 void FTParagraph::copyParagraphStyle(const FTParagraph& source, bool flag) {
     if (flag) setParagraphStyle(source.getParagraphStyle(), false);
     pa = source.pa;
+    // Own stops are cloned; the document's defaults the source took up are the document's
+    // objects, shared as the source shares them (a list of them alone, as it is).
+    if (std::all_of(source.tabStops.begin(), source.tabStops.end(), [](const auto& stop) { return stop->isDefault; })) {
+        tabStops = source.tabStops;
+        return;
+    }
     // Built aside first: the source may be this paragraph.
-    decltype(tabStops) stops;
+    std::vector<std::shared_ptr<FTTabStop>> stops;
     for (const auto& stop : source.tabStops)
-        stops.push_back(stop->clone());
+        stops.push_back(stop->isDefault ? stop : stop->clone());
     tabStops = std::move(stops);
 }
 

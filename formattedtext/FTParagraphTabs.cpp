@@ -2,6 +2,9 @@
 //
 // tabStops holds the paragraph's own stops in ascending order, followed, once merged, by
 // the document's default stops beyond the last own one (the document's objects, shared).
+// A paragraph without stops of its own takes up the document's list itself, shared
+// (FTLazyList), not a copy of its two hundred entries: every laid-out paragraph that holds a
+// tab merges, and rows pasted from a spreadsheet are a paragraph each.
 // addDefaultTabStops says a merge is due: set when the paragraph is made, when its own
 // stops change and when the document rebuilds its default stops; cleared by the merge.
 //
@@ -22,9 +25,13 @@
 
 namespace {
 
+bool isDefaultStop(const std::shared_ptr<FTTabStop>& stop) { return stop->isDefault; }
+
 void removeDefaultStops(FTLazyList<std::shared_ptr<FTTabStop>>& stops) {
-    for (FTInt i = FTInt(stops.size()) - 1; i >= 0; --i)
-        if (stops[size_t(i)]->isDefault) stops.erase(stops.begin() + i);
+    // Nothing but defaults (most often the document's list, shared): let go of it whole.
+    if (std::all_of(stops.begin(), stops.end(), isDefaultStop)) return stops.clear();
+    auto& own = stops.edit();
+    own.erase(std::remove_if(own.begin(), own.end(), isDefaultStop), own.end());
 }
 
 }  // namespace
@@ -33,11 +40,18 @@ const std::vector<std::shared_ptr<FTTabStop>>& FTParagraph::getTabStops() {
     if (!addDefaultTabStops) return tabStops;
     removeDefaultStops(tabStops);
     const double last = tabStops.empty() ? 0.0 : tabStops.back()->getTabStop();
-    if (const auto d = getDocument())
-        for (const auto& stop : d->getDefaultTabStops())
-            if (stop->getTabStop() > last) tabStops.push_back(stop);
+    if (const auto d = getDocument()) {
+        const auto& defaults = d->getDefaultTabStops();
+        const auto beyond = [last](const std::shared_ptr<FTTabStop>& stop) { return stop->getTabStop() > last; };
+        if (tabStops.empty() && std::all_of(defaults.begin(), defaults.end(), beyond)) {
+            tabStops = d->defaultTabStops;
+        } else {
+            for (const auto& stop : defaults)
+                if (beyond(stop)) tabStops.push_back(stop);
+        }
+    }
     addDefaultTabStops = false;
-    return tabStops;
+    return tabStops.get();
 }
 
 void FTParagraph::addTabStop(FTInt tabType, double position) {
@@ -80,17 +94,21 @@ void FTParagraph::forgetTabItemIndexes() {
     if (mLayoutData && !mLayoutData->tabIndexes.empty()) std::vector<std::int32_t>().swap(mLayoutData->tabIndexes.edit());
 }
 
-void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth) {
+void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth, PlacedTabs* placed) {
     const auto first = getItem(itemIndex);
     if (!first) return;
     // Only tabs take anything from this: a line with none ahead measures nothing. The
     // tabs' indexes are kept in order, so the next one is a search away.
     const auto& tabs = tabItemIndexes();
     if (std::lower_bound(tabs.begin(), tabs.end(), std::int32_t(itemIndex)) == tabs.end()) return;
+    const auto place = [placed](FTInt index, FTTab& tab, double stop) {
+        if (placed) placed->emplace_back(std::int32_t(index), tab.tabPosition);
+        tab.setTabPosition(stop);
+    };
     double x = 0.0;
     if (auto* tab = dynamic_cast<FTTab*>(first.get())) {
         const double stop = findTabStop(0.0);
-        tab->setTabPosition(stop);
+        place(itemIndex, *tab, stop);
         x = stop * 72.0;
     } else if (auto* run = asRun(first)) {
         FTInt counted = 0;
@@ -107,10 +125,16 @@ void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapW
         const auto& item = items[size_t(i)];
         if (auto* tab = dynamic_cast<FTTab*>(item.get())) {
             const double stop = findTabStop(x);
-            tab->setTabPosition(stop);
+            place(i, *tab, stop);
             x = stop * 72.0;
         } else {
             x += item->getWidth(1.0, 0.0);
         }
     }
+}
+
+void FTParagraph::restoreTabsAfter(const PlacedTabs& placed, FTInt lastItem) {
+    for (const auto& [index, stop] : placed)
+        if (index > lastItem)
+            if (auto* tab = dynamic_cast<FTTab*>(getItem(index).get())) tab->setTabPosition(stop);
 }

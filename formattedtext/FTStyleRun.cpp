@@ -178,6 +178,7 @@ void FTStyleRun::reset() {
         s->spanStarts.clear();
         s->spanAdvances.clear();
         s->stretchesMeasured = 0;
+        s->restFrom = 0;
     }
 }
 
@@ -291,6 +292,13 @@ void FTStyleRun::appendText(const QString& addition) {
 void FTStyleRun::insertText(FTInt position, const QString& addition) {
     const FTInt k = std::clamp<FTInt>(position - startPosition + 1, 0, length);
     const int cut = utf16Index(k + 1);
+    if (cut >= text.size() && !scratch()) {
+        // At the end of a run that keeps no typing cache there is no tail to keep, now or
+        // for the next keystroke: the cache is not made (a paste fills a run per cell so).
+        text = text + addition;
+        length += cpLength(addition);
+        return;
+    }
     const QString prefix = text.left(cut);
     QString suffix;
     Scratch& typing = scratchData();

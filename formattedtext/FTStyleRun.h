@@ -332,6 +332,11 @@ private:
         std::vector<double> spanAdvances;
         // Rests answered by a stretch since the table went (getWidthToEndAtLeast).
         FTInt stretchesMeasured = 0;
+        // The last rest measured with the table (getWidthToEnd from restFrom; 0: none): a
+        // line's fitting asks for it twice, and measuring a block holding tabs costs Qt a
+        // shaping per tab.
+        FTInt restFrom = 0;
+        double restWidth = 0.0;
         // The code-point index: QChar index of run index 1 + k * kIndexStep.
         std::vector<int> codePointIndex;
     };

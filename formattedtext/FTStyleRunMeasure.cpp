@@ -179,8 +179,10 @@ double FTStyleRun::getWidthToEnd(FTInt first) {
     first = std::max<FTInt>(first, 1);
     if (length - first + 1 <= kExactSpan) return getWidth(first, length, 1.0, 0.0);
     if (scratchData().spanStarts.empty()) buildSpanTable();
-    const std::vector<FTInt>& spanStarts = scratch()->spanStarts;
-    const std::vector<double>& spanAdvances = scratch()->spanAdvances;
+    Scratch& s = *scratch();
+    if (s.restFrom == first) return s.restWidth;
+    const std::vector<FTInt>& spanStarts = s.spanStarts;
+    const std::vector<double>& spanAdvances = s.spanAdvances;
     const double total = spanAdvances.back();
     // The block holding first: its rest measured directly, then the blocks after it.
     const size_t k = size_t(std::upper_bound(spanStarts.begin(), spanStarts.end(), first) - spanStarts.begin()) - 1;
@@ -191,7 +193,9 @@ double FTStyleRun::getWidthToEnd(FTInt first) {
         const FTInt next = spanStarts[k + 1];
         advance = advanceOf(first, next - 1) + total - spanAdvances[k + 1];
     }
-    return std::floor(advance);
+    s.restFrom = first;
+    s.restWidth = std::floor(advance);
+    return s.restWidth;
 }
 
 double FTStyleRun::getWidthToEndAtLeast(FTInt first, double bound, FTInt& counted) {

@@ -199,14 +199,18 @@ public:
     const QString& pastedText() const { return mPastedText; }
     // What one paste, drop or file puts into the control at most (FormattedTextLimits.cpp):
     // kMaxInsertCharacters characters of text, kMaxInsertBytes bytes of RTF or of the
-    // control's XML, kMaxInsertParagraphs paragraphs. Past any of them a message through
+    // control's XML, kMaxInsertParagraphs paragraphs, kMaxInsertTabs tabs and table cells
+    // (a spreadsheet's 50,000 rows of ten cells go in). Past any of them a message through
     // UiService under title, and false: nothing goes in. The form measured is the one
     // insertMimeData would take (a plain-text control takes the text alone); files and
-    // pictures are bounded where they are read.
+    // pictures are bounded where they are read. HTML is held to them by the text it makes.
     static constexpr qsizetype kMaxInsertCharacters = 16 * 1024 * 1024;
     static constexpr qsizetype kMaxInsertBytes = 32 * 1024 * 1024;
     static constexpr qsizetype kMaxInsertParagraphs = 100000;
-    // HTML whose elements nest deeper than this is refused before Qt's reader builds it.
+    static constexpr qsizetype kMaxInsertTabs = 500000;
+    // HTML with more tags than this, or whose elements nest deeper than kMaxHtmlDepth, is
+    // refused before Qt's reader builds it (some 200 MB and 1.5 s at the tag limit).
+    static constexpr qsizetype kMaxHtmlTags = 500000;
     static constexpr int kMaxHtmlDepth = 256;
     // The same limits without a control, for what a file or a database puts into a document
     // (a note, a saved query, a value, a form's styled text) and for controls that hold no

@@ -1,15 +1,19 @@
 // How much one paste, drop or file may put into the control. A document holds every
 // paragraph and run as objects many times the size of their text, so what arrives from
-// outside is measured before it is read: its size and the paragraphs it would make. Past
-// a limit the user is told and nothing goes in. The limits leave room for real work: a
-// dump's one line of half a megabyte and scripts of ten thousand lines go in whole.
+// outside is measured before it is read: its size, the paragraphs it would make and its
+// tabs and table cells (each cell ends in a tab, and a tab is an item and a run of its own
+// in the document, some 450 bytes where a letter costs two). Past a limit the user is told
+// and nothing goes in. The limits leave room for real work: a dump's one line of half a
+// megabyte, scripts of ten thousand lines and a spreadsheet's 50,000 rows of ten cells go
+// in whole; at the limits a paste holds a few hundred MB beyond its text.
 //
 // What is judged is what will go in, whatever forms the clipboard or the drag offers: the
-// control's XML and RTF by their size and the paragraphs they make; text as it is; the
-// text a control that holds plain text takes from RTF as it is read (the reading stops at
-// a limit); HTML first as text, by its tags (Qt's reader of HTML takes tens of
-// microseconds and hundreds of bytes a tag or line) and by how deep its elements nest (the
-// reader's cost grows with the square of the depth), then by its text.
+// control's XML and RTF by their size, the paragraphs and the tabs they make; text as it
+// is; the text a control that holds plain text takes from RTF as it is read (the reading
+// stops at a limit); HTML by the text it makes, the same limits as the same text in any
+// other form, once Qt's reader has read it: before, only what the reading itself costs is
+// bounded, its size, its tags (the reader takes microseconds and some 400 bytes a tag) and
+// how deep its elements nest (the reader's cost grows with the square of the depth).
 //
 // Text and RTF that a file or a database puts into a document (a note, a saved query, a
 // value, a form's styled text) are held to the same limits: the judges below need no
@@ -51,27 +55,62 @@ qsizetype lineCount(QStringView text) {
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+struct RtfCounts {
+    qsizetype paragraphs = 0;
+    qsizetype tabs = 0;
+};
+
 // Paragraph ends of RTF, every one the reader makes: the control words \par, \line and
 // \row (not \pard, \linex, \rowd...) and a backslash before a line end, which readers take
-// as \par.
-qsizetype rtfParagraphs(const QByteArray& rtf) {
-    qsizetype count = 0;
+// as \par. Tabs, every form a tab can take, counted wherever it stands (a tab byte in
+// pictures' data too: never fewer than the reader makes): \tab, the cell ends \cell and
+// \nestcell, a tab byte, \'09 and \u of a value that is 9 as a 16-bit character.
+RtfCounts rtfCounts(const QByteArray& rtf) {
+    RtfCounts count;
     const char* p = rtf.constData();
     const qsizetype n = rtf.size();
+    if (n > 0 && p[n - 1] == '\t') ++count.tabs;  // the loop reads up to the byte before
     for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (p[i] == '\t') ++count.tabs;
         if (p[i] != '\\') continue;
         const char next = p[i + 1];
         if (next == '\\') {
             ++i;  // an escaped backslash
         } else if (next == '\n' || next == '\r') {
-            ++count;
+            ++count.paragraphs;
+        } else if (next == '\'') {
+            if (i + 3 < n && p[i + 2] == '0' && p[i + 3] == '9') ++count.tabs;
         } else if (isLetter(next)) {
             qsizetype end = i + 1;
             while (end < n && isLetter(p[end])) ++end;
             const QByteArrayView word(p + i + 1, end - i - 1);
-            if (word == "par" || word == "line" || word == "row") ++count;
+            if (word == "par" || word == "line" || word == "row") ++count.paragraphs;
+            else if (word == "tab" || word == "cell" || word == "nestcell") ++count.tabs;
+            else if (word == "u") {
+                // The character as the reader takes it: 9, or -65527 written as a negative
+                // 16-bit number (further digits only make it larger).
+                qsizetype k = end;
+                const bool negative = k < n && p[k] == '-';
+                if (negative) ++k;
+                qint64 value = 0;
+                for (; k < n && p[k] >= '0' && p[k] <= '9'; ++k) value = std::min<qint64>(value * 10 + (p[k] - '0'), 1 << 20);
+                if (value == (negative ? 65527 : 9)) ++count.tabs;
+            }
             i = end - 1;
         }
+    }
+    return count;
+}
+
+// Elements of the control's XML named name (letter case ignored, as the reader takes
+// them): "<" and the name, then no further letter of a name.
+qsizetype xmlElements(const QByteArray& xml, QByteArrayView name) {
+    qsizetype count = 0;
+    const qsizetype n = xml.size(), m = name.size();
+    for (qsizetype at = xml.indexOf('<'); at >= 0 && at + m < n; at = xml.indexOf('<', at + 1)) {
+        if (QByteArrayView(xml.constData() + at + 1, m).compare(name, Qt::CaseInsensitive) != 0) continue;
+        const char after = at + 1 + m < n ? xml[at + 1 + m] : ' ';
+        if (!isLetter(after) && after != '_' && after != '-' && after != ':' && !(after >= '0' && after <= '9')) ++count;
     }
     return count;
 }
@@ -181,6 +220,10 @@ QString moreThanParagraphs() {
 QString largerThanBytes() {
     return QStringLiteral("It is larger than %1 MiB.").arg(FormattedText::kMaxInsertBytes / (1024 * 1024));
 }
+QString moreThanTabs() { return QStringLiteral("It holds more than %1 tabs.").arg(number(FormattedText::kMaxInsertTabs)); }
+QString moreThanTabsAndCells() {
+    return QStringLiteral("It holds more than %1 tabs and table cells.").arg(number(FormattedText::kMaxInsertTabs));
+}
 
 }  // namespace
 
@@ -190,6 +233,7 @@ QString FormattedText::whyTextExceedsLimits(QStringView text) {
     if (text.size() > kMaxInsertCharacters) return moreThanCharacters();
     if (lineCount(text) > kMaxInsertParagraphs)
         return QStringLiteral("It holds more than %1 lines.").arg(number(kMaxInsertParagraphs));
+    if (text.count(u'\t') > kMaxInsertTabs) return moreThanTabs();
     return QString();
 }
 
@@ -199,7 +243,9 @@ QString FormattedText::whyBytesExceedLimits(qint64 bytes) {
 
 QString FormattedText::whyRtfExceedsLimits(const QByteArray& rtf) {
     if (rtf.size() > kMaxInsertBytes) return largerThanBytes();
-    if (rtfParagraphs(rtf) >= kMaxInsertParagraphs) return moreThanParagraphs();
+    const RtfCounts count = rtfCounts(rtf);
+    if (count.paragraphs >= kMaxInsertParagraphs) return moreThanParagraphs();
+    if (count.tabs > kMaxInsertTabs) return moreThanTabsAndCells();
     return QString();
 }
 
@@ -216,12 +262,12 @@ QString FormattedText::textOfRtfWithinLimits(const QByteArray& rtf, QString& tex
 
 QString FormattedText::textOfHtmlWithinLimits(const QString& html, QString& text) {
     text.clear();
-    // The text is never longer than its HTML, nor has more lines than the HTML has line ends
-    // and tags: an HTML past the limits as text, or with as many tags, is refused unread;
-    // so is one nested deeper than kMaxHtmlDepth, before Qt's reader builds its tree.
-    if (QString why = whyTextExceedsLimits(html); !why.isEmpty()) return why;
-    if (htmlTags(html) > kMaxInsertParagraphs)
-        return QStringLiteral("It holds more than %1 HTML tags.").arg(number(kMaxInsertParagraphs));
+    // The text is never longer than its HTML: an HTML of more characters than a text may
+    // hold is refused unread, and so is one of more tags than kMaxHtmlTags or nested deeper
+    // than kMaxHtmlDepth, before Qt's reader builds its tree. Its lines and tabs are those
+    // of the text it makes (line ends and tabs of the HTML itself are blanks).
+    if (html.size() > kMaxInsertCharacters) return moreThanCharacters();
+    if (htmlTags(html) > kMaxHtmlTags) return QStringLiteral("It holds more than %1 HTML tags.").arg(number(kMaxHtmlTags));
     if (htmlNestsDeeperThan(html, kMaxHtmlDepth))
         return QStringLiteral("It nests more than %1 HTML elements in one another.").arg(number(kMaxHtmlDepth));
     QString taken = textOfHtml(html);
@@ -287,7 +333,8 @@ bool FormattedText::acceptsInsertion(const QMimeData& data, const QString& title
     if (data.hasFormat(kXmlMime)) {
         const QByteArray xml = data.data(kXmlMime);
         if (xml.size() > kMaxInsertBytes) return acceptsUnless(largerThanBytes(), title);
-        if (xml.count("<FTParagraph") > kMaxInsertParagraphs) return acceptsUnless(moreThanParagraphs(), title);
+        if (xmlElements(xml, "FTParagraph") > kMaxInsertParagraphs) return acceptsUnless(moreThanParagraphs(), title);
+        if (xmlElements(xml, "FTTab") > kMaxInsertTabs) return acceptsUnless(moreThanTabs(), title);
         return true;
     }
     for (const QString& type : {kRtfMime, QStringLiteral("application/rtf")}) {

@@ -1,13 +1,19 @@
 #include "maintenance/Vacuum.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include "app/dialogs/Dialogs.h"
+#include "app/dialogs/StatementProgress.h"
 #include "app/util/ElapsedText.h"
 #include "maintenance/MaintenanceHost.h"
 #include "platform/db/Database.h"
 
 namespace Vacuum {
+
+namespace {
+constexpr int kInterrupted = 9;  // the engine's code of an interrupted statement
+}  // namespace
 
 bool DoPanelVacuum(MaintenanceHost& host) {
     DatabaseWindow& window = host.window();
@@ -21,15 +27,33 @@ bool DoPanelVacuum(MaintenanceHost& host) {
     if (!db) return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const qint64 start = ElapsedText::nowMicroseconds();
-    db->SQLExecute(QStringLiteral("VACUUM;"));
+    bool stopped = false;
+    bool closeAfter = false;
+    {
+        // VACUUM rewrites the whole file: the window answers meanwhile, a progress window shows
+        // after a moment, and Escape stops it (the engine then leaves the file as it was).
+        StatementProgress progress(&window, db, QStringLiteral("Vacuuming the database..."));
+        progress.SetAnswerBeforeShown(true);
+        db->SQLExecute(QStringLiteral("VACUUM;"));
+        stopped = progress.cancelled();
+        closeAfter = progress.closeWanted();
+    }
     const qint64 elapsed = ElapsedText::nowMicroseconds() - start;
     QApplication::restoreOverrideCursor();
+    const auto closeWhenReported = qScopeGuard([&] {
+        if (closeAfter) StatementProgress::closeLater(&window);
+    });
+    if (db->Error() && stopped && db->ErrorCode() == kInterrupted) {
+        host.setStatusMessage(QString::fromLatin1(kStoppedText), MaintenanceHost::kStatusWarning);
+        return true;
+    }
     if (db->Error()) {
         Dialogs::ShowError(db->ErrorMessage(), QStringLiteral("VACUUM"), &window);
         return true;
     }
-    host.setStatusMessage(QStringLiteral("VACUUM successfully performed in %1 seconds")
-                              .arg(ElapsedText::seconds(elapsed)),
+    // A stop that came while the engine wrote the file back (which it does not stop) is said.
+    host.setStatusMessage(QStringLiteral("VACUUM successfully performed in %1 seconds").arg(ElapsedText::seconds(elapsed)) +
+                              (stopped ? QString::fromLatin1(kTooLateText) : QString()),
                           MaintenanceHost::kStatusMessage);
     return true;
 }

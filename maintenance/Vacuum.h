@@ -7,7 +7,15 @@ class MaintenanceHost;
 namespace Vacuum {
 
 // Asks whether to VACUUM the window's database; on Yes runs it and reports its time in the
-// status line, or the engine's error in an error box. Answers true (the command is handled).
+// status line, or the engine's error in an error box. It runs as the SQL page's statements
+// do (StatementProgress): the window answers, a progress window shows after a moment, and
+// Escape stops it, which the status line says (kStoppedText). Once the engine copies the
+// pages back into the file it cannot be stopped: a VACUUM that Escape reached then ends, and
+// its status line says so (kTooLateText after the time). Answers true (the command is
+// handled).
 bool DoPanelVacuum(MaintenanceHost& host);
+
+inline constexpr const char* kStoppedText = "VACUUM was stopped by Escape: the database is as it was.";
+inline constexpr const char* kTooLateText = " (Escape came while the file was written back, which cannot be stopped)";
 
 }  // namespace Vacuum

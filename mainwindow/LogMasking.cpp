@@ -12,13 +12,14 @@ namespace {
 
 using CreateTableParser::Token;
 
-const QString kMask = QStringLiteral("*****");
+constexpr QLatin1String kMask("*****");
+constexpr QLatin1String kQuotedMask("'*****'");
 
-// A stretch of the text and what stands in its place.
+// A stretch of the text and what stands in its place: the mask, in quotes when quoted.
 struct Masked {
     int start;
     int end;
-    QString with;
+    bool quoted = false;
 };
 
 // The engine reads a pragma's name from a word, a quoted name or a string literal alike
@@ -38,21 +39,27 @@ std::size_t statementEnd(const std::vector<Token>& t, std::size_t from) {
 
 // The tokens first..last-1 as one quoted mask, or nothing when empty.
 void maskTokens(const std::vector<Token>& t, std::size_t first, std::size_t last, std::vector<Masked>& out) {
-    if (first < last) out.push_back({t[first].start, t[last - 1].end, QLatin1Char('\'') + kMask + QLatin1Char('\'')});
+    if (first < last) out.push_back({t[first].start, t[last - 1].end, true});
 }
 
 bool isQuoted(const Token& t) { return t.kind == Token::String || t.kind == Token::Name; }
-// Where a quoted token's characters lie in the text, between its quotes.
-int contentStart(const Token& t) { return t.start + 1; }
-int contentEnd(const Token& t) { return t.unclosed ? t.end : t.end - 1; }
+// Where a quoted token's characters lie in the text, between its quotes (a token or a span).
+template <typename T>
+int contentStart(const T& t) {
+    return t.start + 1;
+}
+template <typename T>
+int contentEnd(const T& t) {
+    return t.unclosed ? t.end : t.end - 1;
+}
 
 // Every token of first..last-1 that could carry a key, whole: literals, names and words
 // (a function's name too: char(...) spells what it is given), punctuation kept.
 void maskAll(const std::vector<Token>& t, std::size_t first, std::size_t last, std::vector<Masked>& out) {
     for (std::size_t k = first; k < last; ++k) {
         if (t[k].kind == Token::Punct) continue;
-        if (isQuoted(t[k])) out.push_back({contentStart(t[k]), contentEnd(t[k]), kMask});
-        else out.push_back({t[k].start, t[k].end, kMask});
+        if (isQuoted(t[k])) out.push_back({contentStart(t[k]), contentEnd(t[k])});
+        else out.push_back({t[k].start, t[k].end});
     }
 }
 
@@ -70,7 +77,7 @@ void maskFileName(const QString& text, const std::vector<Token>& t, std::size_t 
         const Token& name = t[first];
         const int from = contentStart(name);
         const auto values = CipherKeys::uriKeyValues(QStringView(text).mid(from, contentEnd(name) - from));
-        if (!values.empty()) out.push_back({from + int(values.front().first), contentEnd(name), kMask});
+        if (!values.empty()) out.push_back({from + int(values.front().first), contentEnd(name)});
         return;
     }
     std::size_t k = first;
@@ -78,7 +85,7 @@ void maskFileName(const QString& text, const std::vector<Token>& t, std::size_t 
     if (k == last) return;
     if (t[k].kind == Token::String) {
         const int query = int(text.indexOf(QLatin1Char('?'), contentStart(t[k]))) + 1;
-        out.push_back({query, contentEnd(t[k]), kMask});
+        out.push_back({query, contentEnd(t[k])});
         ++k;
     }
     maskAll(t, k, last, out);
@@ -142,44 +149,89 @@ bool maskStatement(const QString& text, const std::vector<Token>& t, std::size_t
     return out.size() > before;
 }
 
-// The literals of tokens first..last-1 whole: strings, numbers and blobs.
-void maskLiterals(const std::vector<Token>& t, std::size_t first, std::size_t last, std::vector<Masked>& out) {
-    for (std::size_t k = first; k < last; ++k) {
-        if (t[k].kind == Token::String) out.push_back({contentStart(t[k]), contentEnd(t[k]), kMask});
-        else if (t[k].kind == Token::Number) out.push_back({t[k].start, t[k].end, kMask});
-        else if (t[k].isWord("X") && k + 1 < last && t[k + 1].kind == Token::String && t[k + 1].start == t[k].end)
-            out.push_back({contentStart(t[k + 1]), contentEnd(t[k + 1]), kMask}), ++k;
-    }
+// A statement of the text: where it lies (from its first token to its last, its ";" left
+// out), whether a token of it is a word that can bring a key (PRAGMA, ATTACH, VACUUM), and
+// its literals (strings, numbers and blobs: a blob's quotes hold its digits) as the
+// stretches first..last-1 of the text's literals, when they are kept.
+struct Statement {
+    int start = -1, end = -1;
+    bool named = false;
+    bool found = false;  // its text shows a key
+    std::size_t first = 0, last = 0;
+};
+
+bool namesKeyWord(const QString& text, const CreateTableParser::Span& s) {
+    if (s.kind != Token::Word || s.end - s.start != 6) return false;
+    const QStringView word = QStringView(text).mid(s.start, 6);
+    for (const char* w : {"PRAGMA", "ATTACH", "VACUUM"})
+        if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 }  // namespace
 
 QString maskKeys(const QString& text, int keyedStatements) {
     // Only a PRAGMA, an ATTACH or a VACUUM shows a key, and only the engine's count masks
-    // other statements: a text without those words (a script of many thousand inserts) is
-    // kept as it stands without reading it statement by statement.
-    const auto holds = [&text](const char* word) { return text.contains(QLatin1String(word), Qt::CaseInsensitive); };
-    if (keyedStatements <= 0 && !holds("PRAGMA") && !holds("ATTACH") && !holds("VACUUM")) return text;
-    const std::vector<Token> t = CreateTableParser::tokenize(text);
+    // other statements. One pass over the tokens finds the statements, without a copy of any
+    // token's text; only a statement that names one of those words is read token by token (a
+    // dump of a hundred thousand inserts after one PRAGMA line costs one pass, and one
+    // without the words is kept as it stands). The other statements and their literals are
+    // kept only for the engine's count, which may mask any statement's literals.
+    const bool keepLiterals = keyedStatements > 0;
+    std::vector<Masked> literals;
+    std::vector<Statement> statements;
+    Statement current;
+    CreateTableParser::scan(text, [&](const CreateTableParser::Span& s) {
+        if (s.kind == Token::Punct && text[s.start] == u';') {
+            current.last = literals.size();
+            if (current.start >= 0 && (keepLiterals || current.named)) statements.push_back(current);
+            current = Statement();
+            current.first = literals.size();
+            return;
+        }
+        if (current.start < 0) current.start = s.start;
+        current.end = s.end;
+        current.named = current.named || namesKeyWord(text, s);
+        if (!keepLiterals) return;
+        if (s.kind == Token::String) literals.push_back({contentStart(s), contentEnd(s)});
+        else if (s.kind == Token::Number) literals.push_back({s.start, s.end});
+    });
+    current.last = literals.size();
+    if (current.start >= 0 && (keepLiterals || current.named)) statements.push_back(current);
+
     std::vector<Masked> masked;
+    for (Statement& st : statements) {
+        if (st.named) {
+            // Read on its own: offsets into the statement, moved back into the text.
+            const QString one = text.mid(st.start, st.end - st.start);
+            const std::vector<Token> t = CreateTableParser::tokenize(one);
+            std::vector<Masked> inOne;
+            std::size_t i = 0;
+            st.found = maskStatement(one, t, i, inOne);
+            for (const Masked& m : inOne) masked.push_back({m.start + st.start, m.end + st.start, m.quoted});
+        }
+        if (st.found) --keyedStatements;
+    }
     // The statements in which the text shows no key: the engine's count says how many of
     // them brought one all the same, and which cannot be told.
-    std::vector<std::pair<std::size_t, std::size_t>> unfound;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const std::size_t first = i;
-        const bool found = maskStatement(text, t, i, masked);
-        if (found) --keyedStatements;
-        else if (i > first) unfound.emplace_back(first, i);
-    }
     if (keyedStatements > 0)
-        for (const auto& [first, last] : unfound) maskLiterals(t, first, last, masked);
-    // Stretches in the order of the text, an inner one dropped: replaced from the end.
+        for (const Statement& st : statements)
+            if (!st.found)
+                masked.insert(masked.end(), literals.begin() + std::ptrdiff_t(st.first),
+                              literals.begin() + std::ptrdiff_t(st.last));
+    if (masked.empty()) return text;
+    // Stretches in the order of the text, an inner one dropped, the text put together once.
     std::sort(masked.begin(), masked.end(), [](const Masked& a, const Masked& b) { return a.start < b.start; });
-    std::vector<Masked> kept;
-    for (const Masked& m : masked)
-        if (kept.empty() || m.start >= kept.back().end) kept.push_back(m);
-    QString out = text;
-    for (auto m = kept.rbegin(); m != kept.rend(); ++m) out.replace(m->start, m->end - m->start, m->with);
+    QString out;
+    out.reserve(text.size());
+    int done = 0;
+    for (const Masked& m : masked) {
+        if (m.start < done) continue;
+        out += QStringView(text).mid(done, m.start - done);
+        out += m.quoted ? kQuotedMask : kMask;
+        done = m.end;
+    }
+    out += QStringView(text).mid(done);
     return out;
 }
 

@@ -36,21 +36,22 @@ std::size_t HashIgnoreCase::operator()(const QString& s) const {
     return qHash(s.toCaseFolded());
 }
 
+// The runs between line ends go over whole (a text of a hundred thousand lines is
+// converted when the SQL page runs it).
 QString convertLineEndings(QStringView text, QStringView eol) {
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();
+    qsizetype run = 0;  // where the characters after the last line end start
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
-        if (c == u'\r') {
-            out += eol;
-            if (i + 1 < n && text[i + 1] == u'\n') ++i;
-        } else if (c == u'\n') {
-            out += eol;
-        } else {
-            out += c;
-        }
+        if (c != u'\r' && c != u'\n') continue;
+        out += text.mid(run, i - run);
+        out += eol;
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        run = i + 1;
     }
+    out += text.mid(run);
     return out;
 }
 

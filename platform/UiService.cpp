@@ -4,18 +4,26 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 
 #include "platform/VisibleText.h"
+#include "platform/db/OpenDatabases.h"
 
 namespace {
 UiService* gService = nullptr;
@@ -45,6 +53,79 @@ public:
         if (info.isDir()) return QStringLiteral("Folder");
         const QString suffix = info.suffix();
         return suffix.isEmpty() ? QStringLiteral("File") : suffix + QStringLiteral(" File");
+    }
+};
+
+// The program's file chooser. Choosing a file to write, a database the program holds (or a
+// name of its journal, WAL or shared memory) is refused as it is chosen, with the reason,
+// before anyone is asked whether to replace it: it could not be written however the question
+// were answered. An ordinary file that exists is asked about as Qt's own chooser asks.
+class FileDialog final : public QFileDialog {
+public:
+    enum Kind { Open, Save, Folder, SaveAskedLater };  // SaveAskedLater: no question about replacing
+
+    // The chosen file or folder; empty when the chooser was cancelled. Icons and types come
+    // from names alone (QtUiService::fileIconProvider).
+    static QString choose(QWidget* parent, const QString& title, const QString& start, const QString& filters,
+                          Kind kind) {
+        // Made without its start: a start that names a file is looked up in the chooser's
+        // list as it is made, with Qt's own icons, which read the file.
+        FileDialog dialog(parent, title, QString(), filters);
+        dialog.mAskReplace = kind == Save;
+        // The program's own dialog: a native one may read the listed files to guess types.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The question about replacing a file is the dialog's own, after its refusal.
+        const bool save = kind == Save || kind == SaveAskedLater;
+        if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setIconProvider(const_cast<QAbstractFileIconProvider*>(&QtUiService::fileIconProvider()));
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (kind == Folder) {
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+        } else {
+            dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        }
+        if (const QFileInfo info(start); info.isDir()) {
+            dialog.setDirectory(start);
+        } else if (!start.isEmpty()) {
+            if (info.absoluteDir().exists()) dialog.setDirectory(info.absolutePath());
+            dialog.selectFile(info.fileName());
+        }
+        if (dialog.exec() != QDialog::Accepted) return QString();
+        return dialog.selectedFiles().value(0);
+    }
+
+    void accept() override {
+        const QString file = selectedFiles().value(0);
+        const QFileInfo info(file);
+        // A folder is entered, as the chooser does itself.
+        if (acceptMode() == AcceptSave && !file.isEmpty() && !info.isDir()) {
+            if (const QString refusal = OpenDatabases::WriteRefusal(file); !refusal.isEmpty()) {
+                ask(refusal, MessageBoxRequest::Warning, {});
+                return;
+            }
+            if (mAskReplace && info.exists() &&
+                ask(QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                    MessageBoxRequest::Warning, {QStringLiteral("Yes"), QStringLiteral("No")}) != 0)
+                return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    using QFileDialog::QFileDialog;
+
+    bool mAskReplace = true;
+    // The index of the button pressed (the last one when the box is closed).
+    int ask(const QString& text, MessageBoxRequest::Icon icon, const QStringList& buttons) {
+        MessageBoxRequest request;
+        request.title = windowTitle();
+        request.text = text;
+        request.icon = icon;
+        request.buttons = buttons;
+        request.defaultButton = int(buttons.size()) - 1;  // "No" first, as Qt's question has it
+        request.cancelButton = request.defaultButton;
+        return UiService::instance().messageBox(this, request);
     }
 };
 
@@ -138,19 +219,8 @@ const QAbstractFileIconProvider& QtUiService::fileIconProvider() {
 
 QString QtUiService::runFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filters,
                                    bool save, bool folders) {
-    QFileDialog dialog(parent, title, start, filters);
-    // The program's own dialog: a native one may read the listed files to guess types.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(const_cast<QAbstractFileIconProvider*>(&fileIconProvider()));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (folders) {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-    } else {
-        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    }
-    if (dialog.exec() != QDialog::Accepted) return QString();
-    return dialog.selectedFiles().value(0);
+    return FileDialog::choose(parent, title, start, filters,
+                              folders ? FileDialog::Folder : save ? FileDialog::Save : FileDialog::Open);
 }
 
 QString QtUiService::chooseOpenFile(QWidget* parent, const QString& title, const QString& folder,
@@ -203,8 +273,52 @@ std::optional<PopupItem> QtUiService::popupMenu(QWidget* parent, const QPoint& g
     return *it->second;
 }
 
+namespace {
+
+// Qt's print dialog, printing into a file, reads the files it lists to guess their types
+// (the completion of the file's name, and Qt's own chooser behind "..."), and checks the
+// file as it is accepted: it opens it for writing and closes it again, and asks whether to
+// replace it. Closing any descriptor of a database open here would drop every lock the
+// process holds on it. So the completion takes the program's icons from names alone, "..."
+// opens the program's chooser, and a database the program holds, or a name of its journal,
+// WAL or shared memory, is refused before Qt's check, with the reason; Qt's check follows
+// for any other file. (Its children are found by the names Qt gives them; should they be
+// missing, the printing's own check of the file still refuses it, after Qt's.)
+void keepHeldDatabases(QPrintDialog& dialog) {
+    for (auto* model : dialog.findChildren<QFileSystemModel*>())
+        model->setIconProvider(const_cast<QAbstractFileIconProvider*>(&QtUiService::fileIconProvider()));
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (auto* browse = dialog.findChild<QToolButton*>(QStringLiteral("fileBrowser")); browse && file) {
+        QObject::disconnect(browse, &QToolButton::clicked, nullptr, nullptr);
+        QObject::connect(browse, &QToolButton::clicked, &dialog, [&dialog, file] {
+            // Replacing an existing file is asked as the dialog is accepted, as Qt asks it.
+            const QString chosen = FileDialog::choose(&dialog, QStringLiteral("Print To File"), file->text(),
+                                                      QString(), FileDialog::SaveAskedLater);
+            if (!chosen.isEmpty()) file->setText(QDir::toNativeSeparators(chosen));
+        });
+    }
+    QDialogButtonBox* buttons = nullptr;
+    for (auto* box : dialog.findChildren<QDialogButtonBox*>())
+        if (box->window() == &dialog) buttons = box;
+    const int checkFields = dialog.metaObject()->indexOfMethod("_q_checkFields()");
+    if (!buttons || !file || checkFields < 0) return;
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file, checkFields] {
+        if (file->isEnabled())
+            if (const QString refusal = OpenDatabases::WriteRefusal(file->text()); !refusal.isEmpty()) {
+                UiService::instance().showMessage(&dialog, dialog.windowTitle(), refusal, QString(),
+                                                  MessageBoxRequest::Warning);
+                return;
+            }
+        dialog.metaObject()->method(checkFields).invoke(&dialog);
+    });
+}
+
+}  // namespace
+
 bool QtUiService::printDialog(QWidget* parent, QPrinter* printer) {
     QPrintDialog dialog(printer, parent);
+    keepHeldDatabases(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -19,8 +19,19 @@ bool boundValue(Database& db, const RecordModel::Field& f, SqlValue& out, QStrin
         out = text.value;
         return text.ok;
     };
+    if (f.kind == RecordModel::Blob) {
+        out = SqlValue::blob(f.bytes);
+        return true;
+    }
+    if (f.keepsClass) {
+        // No affinity turns text into a number here: only a number written exactly so is one
+        // ("007" stays the text typed), and a text it held stays text.
+        QString typed = f.text;
+        if (f.kind == RecordModel::Real) typed.replace(u',', u'.');
+        if (!f.heldText && CellWriteBack::ParseExactNumber(typed, out)) return true;
+        return asText();
+    }
     switch (f.kind) {
-    case RecordModel::Blob: out = SqlValue::blob(f.bytes); return true;
     case RecordModel::Integer: {
         bool ok = false;
         const qlonglong v = f.text.toLongLong(&ok);
@@ -37,9 +48,7 @@ bool boundValue(Database& db, const RecordModel::Field& f, SqlValue& out, QStrin
         out = SqlValue(v);
         return true;
     }
-    default:
-        if (f.keepsClass && !f.heldText && CellWriteBack::ParseNumberC(f.text, out)) return true;
-        return asText();
+    default: return asText();
     }
 }
 // A loaded value's kind: its storage class, where the declared kind would show or write it

@@ -19,7 +19,9 @@
 // Saving writes only the changed fields, one UPDATE or one INSERT (DEFAULT VALUES when a
 // new row has none), with every value bound: text as text; integer and real fields as
 // numbers when the text parses whole (a real's "," read as "."), else as text; BLOBs as
-// BLOBs; NULL as NULL. After an INSERT the row takes its new row id and counts as stored.
+// BLOBs; NULL as NULL. In a column that keeps what it is given, a typed number is one only
+// when written exactly so (CellWriteBack::ParseExactNumber): "007" stays text. After an
+// INSERT the row takes its new row id and counts as stored.
 //
 // Text is read in the encoding the model is given and written back in it, as the cell
 // editor does (CellWriteBack::EncodedText): a loaded text keeps its form (byte order and
@@ -46,7 +48,7 @@ public:
         int kind = Text;          // how the value is shown, edited and written: its own class
         bool notNull = false;
         // The column keeps the class it is given (no declared type, or ANY in a STRICT table):
-        // a number typed where it held no text is written as a number, as SQL would.
+        // a number typed where it held no text is written as a number when written exactly so.
         bool keepsClass = false;
         bool heldText = false;  // the loaded value was text, which an edit keeps text
         // The value: the text of a text, integer or real field, the bytes of a BLOB.

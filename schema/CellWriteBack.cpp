@@ -11,6 +11,9 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 
 namespace CellWriteBack {
 
@@ -314,6 +317,81 @@ bool ParseNumberC(const QString& text, SqlValue& out) {
     return true;
 }
 
+namespace {
+// A decimal's digits from its first non-zero one (any trailing zeros of the writing kept) and
+// the power of ten of that first digit: "0.0125" and "1.25e-2" are "125" at -2. Takes the
+// forms the patterns of ParseExactNumber and std::to_chars write; no digits for a zero.
+struct Digits {
+    std::string digits;
+    int place = 0;
+    bool operator==(const Digits&) const = default;
+};
+
+Digits digitsOf(std::string_view s) {
+    std::string all;
+    int whole = 0;  // digits before the point
+    bool point = false;
+    std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+        if (s[i] == '.') {
+            point = true;
+            continue;
+        }
+        all += s[i];
+        if (!point) ++whole;
+    }
+    int exponent = 0;
+    if (i + 1 < s.size()) {
+        const std::size_t from = s[i + 1] == '+' ? i + 2 : i + 1;
+        std::from_chars(s.data() + from, s.data() + s.size(), exponent);
+    }
+    Digits d;
+    const std::size_t first = all.find_first_not_of('0');
+    if (first == std::string::npos) return d;
+    d.digits = all.substr(first);
+    d.place = whole - 1 - int(first) + exponent;
+    return d;
+}
+}  // namespace
+
+bool ParseExactNumber(const QString& text, SqlValue& out) {
+    static const QRegularExpression integer(QStringLiteral("^-?(0|[1-9][0-9]*)$"));
+    // No leading zero, a fraction that ends in a digit other than 0, an exponent of 1 to 3 digits.
+    static const QRegularExpression real(
+        QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?([eE][+-]?[0-9]{1,3})?$"));
+    if (integer.match(text).hasMatch()) {
+        if (text == QLatin1String("-0")) return false;  // zero has no sign
+        bool ok = false;
+        const long long v = text.toLongLong(&ok);  // false beyond 64 bits
+        if (!ok) return false;
+        out = SqlValue(v);
+        return true;
+    }
+    // A whole real as the engine writes one ("1.0", "0.0"): its one zero is the engine's own,
+    // so it is that real written exactly so. Only while the double holds every digit.
+    static const QRegularExpression whole(QStringLiteral("^-?(0|[1-9][0-9]{0,14})\\.0$"));
+    if (whole.match(text).hasMatch()) {
+        if (text == QLatin1String("-0.0")) return false;  // the engine shows 0.0
+        out = SqlValue(text.toDouble());
+        return true;
+    }
+    if (!real.match(text).hasMatch()) return false;
+    const QByteArray latin = text.toLatin1();
+    double v = 0;
+    const auto read = std::from_chars(latin.constData(), latin.constData() + latin.size(), v);
+    if (read.ec != std::errc() || read.ptr != latin.constData() + latin.size() || !std::isfinite(v) || v == 0)
+        return false;  // past a double's range, or a zero (which the engine shows without its sign)
+    // The digits typed are the fewest that read back as the same double: none were lost, and
+    // none were added ("2.50", "3.14159265358979323846" stay text).
+    char shortest[32];
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, v);
+    Digits kept = digitsOf(std::string_view(shortest, std::size_t(written.ptr - shortest)));
+    while (!kept.digits.empty() && kept.digits.back() == '0') kept.digits.pop_back();
+    if (digitsOf(std::string_view(latin.constData(), std::size_t(latin.size()))) != kept) return false;
+    out = SqlValue(v);
+    return true;
+}
+
 bool KeepsBoundClass(const QString& declaredType, bool strict) {
     const QString type = declaredType.trimmed();
     return type.isEmpty() || (strict && Text::equalsIgnoreCase(type, u"ANY"));
@@ -333,12 +411,18 @@ FormedValue FormValue(Database& db, const CellEdit& edit) {
     if (!edit.noQuote) {
         // Typed text is never SQL here: "2024-12" stays that text, not 2012. A NULL takes
         // the class its column gives: typed into a column that keeps what it is given, a
-        // number is a number, as any other column's affinity would make it.
+        // number is a number, as any other column's affinity would make it; but there
+        // only a number written exactly so is one ("007" and a 20-digit integer stay the
+        // text typed), since no affinity would turn the text into it.
         // The flags first: most writes are text, and the column's look is a query.
-        if ((edit.numeric || edit.heldNull) && ParseNumberC(edit.text, out.value) &&
-            (edit.numeric || keepsBoundClass(db, edit))) {
-            out.ok = true;
-            return out;
+        if ((edit.numeric || edit.heldNull) && ParseNumberC(edit.text, out.value)) {
+            SqlValue exact;
+            const bool written = ParseExactNumber(edit.text, exact);
+            if ((written && edit.numeric) || (keepsBoundClass(db, edit) ? written : edit.numeric)) {
+                if (written) out.value = exact;
+                out.ok = true;
+                return out;
+            }
         }
         return EncodedText(db, edit.text, edit.textForm);
     }

@@ -32,7 +32,9 @@
 //                      NULL in a column without a declared type or of type ANY in a STRICT
 //                      table) a number in the C locale, read whole, is bound as an integer
 //                      or a real, in no text encoding; any other text ("2024-12", "abc") as
-//                      text
+//                      text. In a column without a declared type or of type ANY in a STRICT
+//                      table, which keeps what it is given, only a number written exactly
+//                      so (ParseExactNumber) is bound as a number: "007" stays text
 //   otherwise          the text, bound as text
 // The column's affinity then applies as it does to any UPDATE ('3' for a TEXT column).
 //
@@ -158,6 +160,19 @@ FormedValue FormValue(Database& db, const CellEdit& edit);
 // A number in the C locale: optional sign, digits, optional fraction and exponent
 // (blanks around allowed); an integer that fits 64 bits as an integer, else a real.
 bool ParseNumberC(const QString& text, SqlValue& out);
+
+// A number only when text is that number written exactly so, as a column that keeps what it
+// is given takes typed digits; any other text stays the text typed:
+//   an integer   its plain digits, "-" for a negative, within 64 bits: "42", "0",
+//                "-9223372036854775808"; not "007", "-007", "+5", "-0", " 42",
+//                "9223372036854775808"
+//   a real       digits before the point without a leading zero, a fraction that ends in a
+//                digit other than 0, an exponent of up to 3 digits, whose digits are the
+//                fewest that read back as the same double: "-2.5", "0.1", "1e5", "1E5",
+//                "3.141592653589793"; not "1.0", "2.50", ".5", "5.", "0.0", "-0.0",
+//                "3.14159265358979323846", "1e999", "1e-999", "1e0005"
+//   nothing else "inf", "nan", "0x10", "1,5"
+bool ParseExactNumber(const QString& text, SqlValue& out);
 
 // Whether a column keeps every value in the class it is bound with: no declared type, or
 // ANY in a STRICT table (strict: the table's pragma_table_list.strict), so no affinity makes

@@ -18,26 +18,75 @@ bool isWordChar(QChar c) {
            u == '$';
 }
 
-// Reads a quoted run starting at i (the opening quote) up to the closing quote; a doubled
-// closing quote stands for one. Returns the index after the run; unclosed tells whether
-// the text ended first.
-int readQuoted(const QString& s, int i, QChar close, QString& out, bool& unclosed) {
+// The index after the quoted run that starts at i (the opening quote) and ends at the
+// closing quote; a doubled closing quote (but a "]") stands for one and does not close.
+// unclosed tells whether the text ended first.
+int skipQuoted(const QString& s, int i, QChar close, bool& unclosed) {
     const int n = int(s.size());
     ++i;
     while (i < n) {
         if (s[i] == close) {
             if (close != QLatin1Char(']') && i + 1 < n && s[i + 1] == close) {
-                out += close;
                 i += 2;
                 continue;
             }
             return i + 1;
         }
-        out += s[i++];
+        ++i;
     }
     unclosed = true;
     return n;
 }
+
+QChar closingQuote(QChar open) { return open == QLatin1Char('[') ? QLatin1Char(']') : open; }
+
+// A quoted token's text: between its quotes, a doubled closing quote as one.
+QString unquoted(const QString& s, const Span& span) {
+    const QChar close = closingQuote(s[span.start]);
+    QString text = s.mid(span.start + 1, (span.unclosed ? span.end : span.end - 1) - span.start - 1);
+    if (close != QLatin1Char(']')) text.replace(QString(2, close), QString(close));
+    return text;
+}
+
+}  // namespace
+
+void scan(const QString& s, const std::function<void(const Span&)>& each) {
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.unicode() < 0x80 && c.isSpace()) { ++i; continue; }
+        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n')) ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const int e = int(s.indexOf(QLatin1String("*/"), i + 2));
+            i = e < 0 ? n : e + 2;
+            continue;
+        }
+        Span t;
+        t.start = i;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            t.kind = c == QLatin1Char('\'') ? Token::String : Token::Name;
+            i = skipQuoted(s, i, closingQuote(c), t.unclosed);
+        } else if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                   (c == QLatin1Char('.') && i + 1 < n && s[i + 1] >= QLatin1Char('0') && s[i + 1] <= QLatin1Char('9'))) {
+            t.kind = Token::Number;
+            while (i < n && (isWordChar(s[i]) || s[i] == QLatin1Char('.'))) ++i;
+        } else if (isWordChar(c)) {
+            t.kind = Token::Word;
+            while (i < n && isWordChar(s[i])) ++i;
+        } else {
+            t.kind = Token::Punct;
+            ++i;
+        }
+        t.end = i;
+        each(t);
+    }
+}
+
+namespace {
 
 int objectKind(const Token& t) {
     if (t.isWord("TABLE")) return 1;
@@ -56,48 +105,16 @@ bool isName(const Token& t) {
 
 std::vector<Token> tokenize(const QString& s) {
     std::vector<Token> out;
-    const int n = int(s.size());
-    int i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        if (c.unicode() < 0x80 && c.isSpace()) { ++i; continue; }
-        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-            while (i < n && s[i] != QLatin1Char('\n')) ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-            const int e = int(s.indexOf(QLatin1String("*/"), i + 2));
-            i = e < 0 ? n : e + 2;
-            continue;
-        }
+    scan(s, [&](const Span& span) {
         Token t;
-        t.start = i;
-        if (c == QLatin1Char('\'')) {
-            t.kind = Token::String;
-            i = readQuoted(s, i, c, t.text, t.unclosed);
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            t.kind = Token::Name;
-            i = readQuoted(s, i, c, t.text, t.unclosed);
-        } else if (c == QLatin1Char('[')) {
-            t.kind = Token::Name;
-            i = readQuoted(s, i, QLatin1Char(']'), t.text, t.unclosed);
-        } else if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                   (c == QLatin1Char('.') && i + 1 < n && s[i + 1] >= QLatin1Char('0') && s[i + 1] <= QLatin1Char('9'))) {
-            t.kind = Token::Number;
-            while (i < n && (isWordChar(s[i]) || s[i] == QLatin1Char('.'))) ++i;
-            t.text = s.mid(t.start, i - t.start);
-        } else if (isWordChar(c)) {
-            t.kind = Token::Word;
-            while (i < n && isWordChar(s[i])) ++i;
-            t.text = s.mid(t.start, i - t.start);
-        } else {
-            t.kind = Token::Punct;
-            t.text = QString(c);
-            ++i;
-        }
-        t.end = i;
+        t.kind = span.kind;
+        t.start = span.start;
+        t.end = span.end;
+        t.unclosed = span.unclosed;
+        t.text = span.kind == Token::String || span.kind == Token::Name ? unquoted(s, span)
+                                                                         : s.mid(span.start, span.end - span.start);
         out.push_back(std::move(t));
-    }
+    });
     return out;
 }
 

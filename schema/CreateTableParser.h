@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace CreateTableParser {
@@ -34,6 +35,18 @@ struct Token {
 };
 
 std::vector<Token> tokenize(const QString& sql);
+
+// A token's kind and place, without its text (sql.mid(start, end - start) is the token as
+// written, quotes included).
+struct Span {
+    Token::Kind kind = Token::Word;
+    int start = 0;
+    int end = 0;
+    bool unclosed = false;
+};
+// Calls each with every token of sql in order, as tokenize reads them, copying no text: for
+// a reader of a long text (a script of many thousand statements) that looks at few tokens.
+void scan(const QString& sql, const std::function<void(const Span&)>& each);
 
 // The head of a statement that makes or removes a schema object:
 //     CREATE [TEMP|TEMPORARY] [UNIQUE] [VIRTUAL] TABLE|VIEW|INDEX|TRIGGER [IF NOT EXISTS] [schema.]name

@@ -5,14 +5,24 @@
 // Write answers its error flag (false when written). An operation on a closed stream sets
 // its error code and answers as a failure. Only reads that would pass the script's memory
 // cap, or a line past kLineLimit, raise a script error.
+//
+// A database the program has open (a window's file, an attached one) and the names of its
+// journal, WAL and shared memory are neither deleted, written nor read here: written or
+// deleted, the database would be destroyed under its connection; read, closing the
+// descriptor would drop every lock the program holds on it. A script error (which pcall
+// catches) says so. A file that becomes such a database while a stream is open on it (the
+// script attaches it) is written no more, and its descriptor is kept until the database
+// lets go of it (OpenDatabases::CloseDescriptor).
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <fcntl.h>
 #include <limits>
 
 #include "platform/UiService.h"
+#include "platform/db/OpenDatabases.h"
 #include "scripting/LuaEngineInternal.h"
 #include "scripting/LuaHostObjects.h"
 
@@ -99,9 +109,22 @@ int FolderItemChild(LuaScriptContext& c) {
     return 1;
 }
 
+// True, with the script's error set, when path is a database the program holds (see above);
+// harm is what the call would do to it.
+bool refusedAsHeld(LuaScriptContext& c, const QString& path, const char* method, const char* harm) {
+    if (!OpenDatabases::Holds(path)) return false;
+    c.SetError(QStringLiteral("FolderItem:%1: the file %2 is (or leads to) a database this program has open, or bears "
+                              "the name of its journal, WAL or shared-memory file: %3. Nothing was done.")
+                   .arg(QLatin1String(method), path, QLatin1String(harm)));
+    return true;
+}
+
+constexpr const char* kWriteHarm = "writing there would destroy the database";
+constexpr const char* kReadHarm = "reading it here would release the program's locks on it";
+
 int FolderItemDelete(LuaScriptContext& c) {
     auto i = item(c, "Delete", 0);
-    if (!i) return 0;
+    if (!i || refusedAsHeld(c, i->path, "Delete", "deleting it would destroy the database")) return 0;
     const QFileInfo info(i->path);
     if (info.isDir() && !info.isSymLink())
         QDir().rmdir(i->path);
@@ -138,42 +161,49 @@ int FolderItemURLPath(LuaScriptContext& c) {
     return 1;
 }
 
+// The stream on path, opened with flags as open(2) takes them on a descriptor of its own
+// (StreamObject); null when the file cannot be opened so.
 template <class Stream>
-std::shared_ptr<Stream> openStream(const QString& path, QIODevice::OpenMode mode) {
+std::shared_ptr<Stream> openStream(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
     auto stream = std::make_shared<Stream>();
+    stream->descriptor = fd;
     stream->file.setFileName(path);
-    if (!stream->file.open(mode)) return nullptr;
+    const int access = flags & O_ACCMODE;
+    QIODevice::OpenMode mode = access == O_RDONLY ? QIODevice::ReadOnly
+                               : access == O_WRONLY ? QIODevice::WriteOnly
+                                                    : QIODevice::ReadWrite;
+    if (flags & O_APPEND) mode |= QIODevice::Append;
+    if (!stream->file.open(fd, mode, QFileDevice::DontCloseHandle)) return nullptr;
     return stream;
 }
 
 int FolderItemTextOutputStreamCreate(LuaScriptContext& c) {
     auto i = item(c, "TextOutputStreamCreate", 1);
-    if (!i) return 0;
+    if (!i || refusedAsHeld(c, i->path, "TextOutputStreamCreate", kWriteHarm)) return 0;
     const bool append = c.GetBoolean(2);
     if (!append) QFile::remove(i->path);
-    auto stream = openStream<TextOutputStreamObject>(
-        i->path, append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate);
+    auto stream = openStream<TextOutputStreamObject>(i->path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
     PushObject(c, stream, QStringLiteral("LuaTextOutputStream"));
     return 1;
 }
 
 int FolderItemTextInputStreamOpen(LuaScriptContext& c) {
     auto i = item(c, "TextInputStreamOpen", 0);
-    if (!i) return 0;
-    PushObject(c, openStream<TextInputStreamObject>(i->path, QIODevice::ReadOnly),
-               QStringLiteral("LuaTextInputStream"));
+    if (!i || refusedAsHeld(c, i->path, "TextInputStreamOpen", kReadHarm)) return 0;
+    PushObject(c, openStream<TextInputStreamObject>(i->path, O_RDONLY), QStringLiteral("LuaTextInputStream"));
     return 1;
 }
 
 int FolderItemBinaryStreamCreate(LuaScriptContext& c) {
     auto i = item(c, "BinaryStreamCreate", 2);
-    if (!i) return 0;
+    if (!i || refusedAsHeld(c, i->path, "BinaryStreamCreate", kWriteHarm)) return 0;
     const bool replace = c.GetBoolean(2);
     const bool little = c.GetBoolean(3);
     std::shared_ptr<BinaryStreamObject> stream;
     if (replace || !QFileInfo::exists(i->path))
-        stream = openStream<BinaryStreamObject>(
-            i->path, replace ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadWrite | QIODevice::NewOnly);
+        stream = openStream<BinaryStreamObject>(i->path, O_RDWR | O_CREAT | (replace ? O_TRUNC : O_EXCL));
     if (stream) stream->littleEndian = little;
     PushObject(c, stream, QStringLiteral("LuaBinaryStream"));
     return 1;
@@ -184,9 +214,9 @@ int FolderItemBinaryStreamOpen(LuaScriptContext& c) {
     if (!i) return 0;
     const bool readWrite = c.GetBoolean(2);
     const bool little = c.GetBoolean(3);
+    if (refusedAsHeld(c, i->path, "BinaryStreamOpen", readWrite ? kWriteHarm : kReadHarm)) return 0;
     std::shared_ptr<BinaryStreamObject> stream;
-    if (QFileInfo(i->path).isFile())
-        stream = openStream<BinaryStreamObject>(i->path, readWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+    if (QFileInfo(i->path).isFile()) stream = openStream<BinaryStreamObject>(i->path, readWrite ? O_RDWR : O_RDONLY);
     if (stream) stream->littleEndian = little;
     PushObject(c, stream, QStringLiteral("LuaBinaryStream"));
     return 1;
@@ -242,16 +272,28 @@ int pushRead(LuaScriptContext& c, StreamObject& s, long long count, const char* 
     return 1;
 }
 
-void pushWrite(LuaScriptContext& c, StreamObject& s, const QByteArray& bytes) {
+// Answers the host function's count of values: none after a script error.
+int pushWrite(LuaScriptContext& c, StreamObject& s, const QByteArray& bytes, const char* method) {
     if (!s.file.isOpen() || !s.file.isWritable()) {
         s.lastError = int(QFileDevice::WriteError);
         c.Push(true);
-        return;
+        return 1;
+    }
+    if (const quint64 changes = OpenDatabases::Changes(); changes != s.heldAsked) {
+        s.held = OpenDatabases::HoldsDescriptor(s.descriptor);
+        s.heldAsked = changes;
+    }
+    if (s.held) {
+        c.SetError(QStringLiteral("%1: the file %2 has become a database this program has open: writing there would "
+                                  "destroy the database. Nothing was written.")
+                       .arg(QLatin1String(method), s.file.fileName()));
+        return 0;
     }
     const bool written = s.file.write(bytes) == bytes.size() && s.file.flush();
     s.note();
     if (!written && s.lastError == 0) s.lastError = int(QFileDevice::WriteError);
     c.Push(s.lastError != 0);
+    return 1;
 }
 
 int BinaryStreamRead(LuaScriptContext& c) {
@@ -261,13 +303,11 @@ int BinaryStreamRead(LuaScriptContext& c) {
 
 int BinaryStreamWrite(LuaScriptContext& c) {
     auto s = stream<BinaryStreamObject>(c, "BinaryStream", "Write", 1);
-    if (!s) return 0;
-    pushWrite(c, *s, c.GetBytes(2));
-    return 1;
+    return s ? pushWrite(c, *s, c.GetBytes(2), "BinaryStream:Write") : 0;
 }
 
 int BinaryStreamClose(LuaScriptContext& c) {
-    if (auto s = stream<BinaryStreamObject>(c, "BinaryStream", "Close", 0)) s->file.close();
+    if (auto s = stream<BinaryStreamObject>(c, "BinaryStream", "Close", 0)) s->close();
     return 0;
 }
 
@@ -360,7 +400,7 @@ int TextInputStreamReadLine(LuaScriptContext& c) {
 }
 
 int TextInputStreamClose(LuaScriptContext& c) {
-    if (auto s = stream<TextInputStreamObject>(c, "TextInputStream", "Close", 0)) s->file.close();
+    if (auto s = stream<TextInputStreamObject>(c, "TextInputStream", "Close", 0)) s->close();
     return 0;
 }
 
@@ -373,13 +413,11 @@ int TextInputStreamEOF(LuaScriptContext& c) {
 
 int TextOutputStreamWrite(LuaScriptContext& c) {
     auto s = stream<TextOutputStreamObject>(c, "TextOutputStream", "Write", 1);
-    if (!s) return 0;
-    pushWrite(c, *s, c.GetBytes(2));
-    return 1;
+    return s ? pushWrite(c, *s, c.GetBytes(2), "TextOutputStream:Write") : 0;
 }
 
 int TextOutputStreamClose(LuaScriptContext& c) {
-    if (auto s = stream<TextOutputStreamObject>(c, "TextOutputStream", "Close", 0)) s->file.close();
+    if (auto s = stream<TextOutputStreamObject>(c, "TextOutputStream", "Close", 0)) s->close();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/lua/LuaScript.h"
@@ -79,9 +80,24 @@ struct FolderItemObject : LuaHostObject {
 };
 
 // A stream over an open file. lastError is the QFile error of the last operation (0 none).
+// The file reads and writes through a descriptor of the stream's own, which the stream
+// closes through OpenDatabases: should the file have become a database of the program
+// meanwhile (attached by the script, opened in a window), closing it would drop the
+// program's locks on it.
 struct StreamObject : LuaHostObject {
+    ~StreamObject() override { close(); }
+    void close() {
+        file.close();
+        OpenDatabases::CloseDescriptor(descriptor);
+        descriptor = -1;
+    }
     QFile file;
+    int descriptor = -1;
     int lastError = 0;
+    // Whether the file was a database of the program when last asked, at that count of
+    // OpenDatabases::Changes (0: never asked).
+    bool held = false;
+    quint64 heldAsked = 0;
     void note() { lastError = int(file.error()); }
 };
 struct BinaryStreamObject : StreamObject {

@@ -20,7 +20,9 @@ TransferResult write(const QString& path, const std::function<TransferResult(QIO
         file.cancelWriting();
         return result;
     }
-    if (!file.commit()) return TransferResult::failed(unableToCreateMessage() + u' ' + file.errorString());
+    // Asked again as the file is replaced: a long export may let other work run meanwhile.
+    if (QString refusal; !OpenDatabases::CommitUnlessHeld(file, &refusal))
+        return TransferResult::failed(!refusal.isEmpty() ? refusal : unableToCreateMessage() + u' ' + file.errorString());
     return result;
 }
 

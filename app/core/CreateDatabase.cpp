@@ -6,8 +6,9 @@
 // removes the temporary file and leaves whatever the target held untouched; a success
 // replaces an existing file of that name, as the save dialog asked the user.
 //
-// Replacing: a file open in one of this program's windows is never replaced (its window
-// would go on writing into the new file). The old file's -wal, -shm and -journal are
+// Replacing: a file this program holds open (a window's, an attached one, the preferences),
+// or a name of one's journal, is never replaced (its connection would go on with the deleted
+// file); this is asked again just before the rename. The old file's -wal, -shm and -journal are
 // moved aside before the rename and removed after it: left beside the new file, SQLite
 // would replay the old log into it and the old tables would come back. When the rename
 // fails they are put back, with the old file whole.
@@ -22,12 +23,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/core/DatabaseWindow.h"
 #include "app/dialogs/WChoosePasswordDialog.h"
-#include "app/prefs/Pref.h"
 #include "app/util/TemporaryFiles.h"
 #include "platform/UiService.h"
 #include "platform/db/CipherKeys.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLite3Database.h"
 
 namespace {
@@ -68,21 +68,13 @@ bool renameOver(const QString& from, const QString& to) {
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// The same file, by the paths' resolved forms (links and "..").
-bool sameFile(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
-// Whether a window of this program holds file open, or the preferences are kept in it.
-bool openInProgram(const QString& file) {
-    if (Pref::IsOpen() && sameFile(file, Pref::GetPreferenceFile())) return true;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        const auto* window = dynamic_cast<DatabaseWindow*>(w);
-        const Database* db = window ? window->db.get() : nullptr;
-        if (db && db->IsLocal() && db->IsConnected() && sameFile(file, db->DatabaseFile())) return true;
-    }
-    return false;
+// Whether file is one this program holds (a window's, one attached in a window, the
+// preferences) or bears the name of one's journal, WAL or shared memory: replaced, the
+// database would be gone under its connection, which would go on with the deleted file.
+bool refusedAsHeld(const QString& file, QString& errorText) {
+    const QString refusal = OpenDatabases::WriteRefusal(file);
+    if (!refusal.isEmpty()) errorText = refusal;
+    return !refusal.isEmpty();
 }
 
 // The old file's side files, moved beside the new one while it takes the old one's place.
@@ -124,15 +116,17 @@ bool App::CreateDatabase(const QString& file, const QString& key, const QString&
                          QString& errorText) {
     const bool sqlcipher = cipher == kSqlCipher;
     const DatabaseKey dbKey{key, hexKey, sqlcipher ? QString() : cipher};
-    if (openInProgram(file)) {
-        errorText = QStringLiteral("The file is open in this program. Close its window first, or choose another name.");
-        return false;
-    }
+    if (refusedAsHeld(file, errorText)) return false;
     std::unique_ptr<SQLiteConnection> db = newConnection(cipher);
 
     const QString temporary = Utils::TemporaryBeside(file);
     if (!buildFile(*db, temporary, dbKey, errorText)) {
         db->Close();
+        removeDatabaseFiles(temporary);
+        return false;
+    }
+    // Asked again at the moment the file is replaced, which is what counts.
+    if (refusedAsHeld(file, errorText)) {
         removeDatabaseFiles(temporary);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/dialogs/Dialogs.h"
@@ -137,7 +138,17 @@ bool StatementProgress::check() {
         return true;
     }
     // Interrupted once (the clean-up must run), or waiting for a writing statement's end.
-    if (mCancelled) return mHeld && !mStoppedNow && stopNow();
+    if (mCancelled) {
+        if (mHeld && !mStoppedNow) return stopNow();
+        // What runs on after the stop (the work's clean-up, or what the engine cannot stop: a
+        // VACUUM copying the pages back into the file) runs unhindered, the window answering.
+        const qint64 now = Clock::instance().milliseconds();
+        if (now - mLastPoll >= kPollMilliseconds) {
+            mLastPoll = now;
+            QCoreApplication::processEvents();
+        }
+        return false;
+    }
     const qint64 now = Clock::instance().milliseconds();
     const bool inPlace = mInPlace;
     if (!mShown && inPlace && now - mStart >= mDelay) {
@@ -149,13 +160,17 @@ bool StatementProgress::check() {
     if (waiting && !mGate) mGate = std::make_unique<InputGate>(mOwner ? mOwner->window() : nullptr, nullptr);
     if (!mShown && !inPlace && !waiting) {
         // In place, events go through from the start (a paint waiting for the work among
-        // them); a progress window waits for its delay, and from then on it holds the
-        // owner's input back.
+        // them); a progress window waits for its delay. Work that answered before it showed
+        // goes on holding the owner's input back with its gate, and the window blocks no
+        // window: the window system's keys and closes for a window Qt blocks never reach the
+        // program (Escape pressed after a click on the owner, a close of the owner). Other
+        // work's progress window holds the owner's input back itself.
         mShown = true;
-        mCloseAsked = mCloseAsked || (mGate && static_cast<const InputGate*>(mGate.get())->closeAsked);
-        mGate.reset();
         mWindow = new WProgress(mMessage, false);
-        if (mApplicationModal) {
+        if (answersBeforeShown()) {
+            if (!mGate) mGate = std::make_unique<InputGate>(mOwner->window(), nullptr);
+            mWindow->ShowOver(mOwner);
+        } else if (mApplicationModal) {
             if (mOwner) mWindow->setParent(mOwner, mWindow->windowFlags());
             mWindow->setWindowModality(Qt::ApplicationModal);
             mWindow->show();
@@ -171,10 +186,15 @@ bool StatementProgress::check() {
     mLastPoll = now;
     showStep();
     const bool escape = mEscape->poll();  // lets pending events through
-    const auto* gate = static_cast<const InputGate*>(mGate.get());
+    auto* gate = static_cast<InputGate*>(mGate.get());
+    bool closeStops = false;
+    if (gate && gate->closeAsked && answersBeforeShown()) {
+        gate->closeAsked = false;
+        closeStops = !mCloseWanted && askAboutClose();
+    }
     mCloseAsked = mCloseAsked || (gate && gate->closeAsked);
     const bool windowGone = inPlace || waiting ? mCloseAsked : mCloseAsked || !mWindow || !mWindow->isVisible();
-    if (escape || windowGone || (mStop && mStop())) {
+    if (escape || windowGone || closeStops || (mStop && mStop())) {
         mCancelled = true;
         if (holdStop()) return false;
     }
@@ -223,6 +243,36 @@ bool StatementProgress::stopNow() {
 }
 
 WProgress* StatementProgress::window() const { return mWindow; }
+
+QString StatementProgress::closeQuestion() { return QStringLiteral("Stop the running work and close the window?"); }
+
+QStringList StatementProgress::closeAnswers() {
+    return {QStringLiteral("Stop and Close"), QStringLiteral("Close When Done"), QStringLiteral("Keep Open")};
+}
+
+void StatementProgress::closeLater(QWidget* window) {
+    if (window) QTimer::singleShot(0, window, [window] { window->close(); });
+}
+
+bool StatementProgress::askAboutClose() {
+    MessageBoxRequest question;
+    question.title = Dialogs::boxTitle();
+    question.icon = MessageBoxRequest::Question;
+    question.text = closeQuestion();
+    question.explanation = QStringLiteral("%1\nStop and Close stops it now, as Escape does, and closes the window once "
+                                          "it has stopped. Close When Done lets it run to its end and closes the "
+                                          "window then. Keep Open closes nothing.")
+                               .arg(mMessage);
+    question.buttons = closeAnswers();
+    question.defaultButton = 1;  // nothing is lost
+    question.cancelButton = 2;
+    QWidget* parent = mWindow ? static_cast<QWidget*>(mWindow.data()) : mOwner.data();
+    const int answer = UiService::instance().messageBox(parent, question);
+    // Escape answers the question (Keep Open): it stops nothing.
+    mEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
+    mCloseWanted = answer == 0 || answer == 1;
+    return answer == 0;
+}
 
 QString StatementProgress::stepText(qint64 done, qint64 total) {
     return QStringLiteral("Running statement %1 of %2...").arg(done).arg(total);

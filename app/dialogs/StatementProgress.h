@@ -8,7 +8,9 @@
 // windows repaint and Escape reaches the key-state tracker. Escape, or closing the progress
 // window, asks to cancel: the running statement is interrupted once (it fails with code 9
 // and the engine rolls it back); later statements of the same work run unhindered, so the
-// caller's clean-up is never cut short.
+// caller's clean-up is never cut short, and the call backs go on letting events through.
+// Work the engine does not stop goes on so too: a VACUUM that has begun copying the pages
+// back into the file ends as if no stop had come.
 //
 // Work the program starts on its own (the reads that follow opening a file) also gets a
 // step budget (SetStepBudget): once the engine has run about that many steps under the
@@ -22,11 +24,16 @@
 // the statement runs.
 //
 // A caller whose window must answer from the first moment (SetAnswerBeforeShown: the SQL
-// page's run) lets events through before the progress window shows too: from the first
-// call back on, the owner's window repaints and its timers run, while its input is held
-// back as in place (Escape still reaches the key-state tracker and cancels; closing the
-// window cancels instead of closing it). Once the progress window shows, it holds the
-// owner's input back itself. Not with SetApplicationModal, whose other windows would take
+// page's run, Verify, Vacuum) lets events through before the progress window shows too:
+// from the first call back on, the owner's window repaints and its timers run, while its
+// input is held back as in place (Escape still reaches the key-state tracker and cancels).
+// The input stays held so after the progress window shows, which then blocks no window: Qt
+// drops the window system's keys and closes for a window a modal one blocks, so Escape
+// pressed after a click on the owner would never reach the work, nor a close of the owner.
+// A close of the owner asks (closeQuestion, closeAnswers) whether to stop the work and close
+// the window once it has stopped, to close it when the work is done, or to keep it open;
+// closeWanted() then tells the caller to close the owner once its handling of the work is
+// over (its reports shown). Not with SetApplicationModal, whose other windows would take
 // input meanwhile.
 //
 // In place (SetInPlace), for large work over rows a window already shows (a full sort, a
@@ -54,6 +61,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -115,6 +123,13 @@ public:
     static QString stepText(qint64 done, qint64 total);
     // The progress window, once it has appeared.
     WProgress* window() const;
+    // The user asked to close the owner while the work ran and chose to close it (see the
+    // file comment): the caller closes it once the work's reports are shown.
+    bool closeWanted() const { return mCloseWanted; }
+    static QString closeQuestion();
+    static QStringList closeAnswers();  // stop and close, close when done, keep open
+    // Closes window once the events queued now have run.
+    static void closeLater(QWidget* window);
 
 private:
     // The connection's call back: true interrupts the running statement.
@@ -126,6 +141,8 @@ private:
     bool holdStop();
     // While a stop waits: true when Escape came again and the user chose to stop now.
     bool stopNow();
+    // The owner was asked to close: asks what to do; true when the work is to stop now.
+    bool askAboutClose();
 
     QPointer<QWidget> mOwner;
     Database* mConnection = nullptr;
@@ -145,6 +162,7 @@ private:
     bool mAnswerBeforeShown = false;
     bool mInPlace = false;
     bool mCloseAsked = false;  // the owner's window was asked to close while its input was held
+    bool mCloseWanted = false;  // ... and the user chose to close it after the work
     std::function<void(const QString&)> mStatus;  // in place: the owner's status line
     std::unique_ptr<QObject> mGate;                // in place: holds back the owner's other input
     QPointer<WProgress> mWindow;  // the owner deletes it with itself

@@ -9,6 +9,7 @@
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/util/GeneralHelpers.h"
+#include "platform/db/CipherKeys.h"
 
 WOpenPath::WOpenPath(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Specify database path to open"));
@@ -29,6 +30,10 @@ WOpenPath::WOpenPath(QWidget* parent) : QDialog(parent) {
     setTabOrder(PathField, OKButton);
     setTabOrder(OKButton, CancelButton);
 
+    // A path that holds a key parameter is shown masked, as a key prompt shows a key.
+    connect(PathField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        PathField->setEchoMode(CipherKeys::fileNameHoldsKey(text) ? QLineEdit::Password : QLineEdit::Normal);
+    });
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Action(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
     PathField->setFocus();
@@ -42,14 +47,16 @@ QString WOpenPath::fileForPath(const QString& typed) {
 
 std::optional<WOpenPath::Problem> WOpenPath::problemWith(const QString& typed) {
     const QString file = fileForPath(typed);
+    // A key typed in the path is never shown back.
     if (file.isEmpty())
         return Problem{QStringLiteral("The path must be a full path."),
                        QStringLiteral("\"%1\" does not start at the top of the file system. Type the whole path, "
-                                      "starting with / (or with ~/ for your home folder).").arg(typed)};
+                                      "starting with / (or with ~/ for your home folder).")
+                           .arg(CipherKeys::maskFileNameKeys(typed))};
     const QFileInfo info(file);
     if (info.isDir())
-        return Problem{QStringLiteral("The path names a folder, not a database file."), file};
-    if (!info.exists()) return Problem{QStringLiteral("There is no file at this path."), file};
+        return Problem{QStringLiteral("The path names a folder, not a database file."), CipherKeys::maskFileNameKeys(file)};
+    if (!info.exists()) return Problem{QStringLiteral("There is no file at this path."), CipherKeys::maskFileNameKeys(file)};
     return std::nullopt;
 }
 

@@ -8,6 +8,10 @@
 // folder is not taken: OK says why (an error box over the window) and the window stays
 // open for the path to be corrected. Whether the file is a database is for the opener to
 // find out and report.
+//
+// A key typed in the path ("file:/a/k.db?key=secret", "/a/k.db?hexkey=...", any case) is
+// never shown: the field shows bullets while its text holds a key parameter, and every
+// message shows the path with the key's value as ***** (CipherKeys::maskFileNameKeys).
 
 #include <QDialog>
 #include <QString>

@@ -90,6 +90,12 @@ void WProgress::ShowWithin(QWidget* parent) {
     show();
 }
 
+void WProgress::ShowOver(QWidget* parent) {
+    if (parent && parent != parentWidget()) setParent(parent, windowFlags());
+    setWindowModality(Qt::NonModal);
+    show();
+}
+
 void WProgress::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);

@@ -41,6 +41,8 @@ public:
     // Shows the window over parent (or over the whole application without one), without
     // blocking: the caller goes on with its work.
     void ShowWithin(QWidget* parent);
+    // Shows the window over parent blocking no window: the caller holds parent's input back.
+    void ShowOver(QWidget* parent);
 
     qint64 ProgressValue = 0;
 

@@ -1,12 +1,15 @@
 #pragma once
 // A number in a grid cell too narrow for it. A number is never shown as another number: it
 // is drawn on one line, whole when it fits; otherwise shortened with a mark, "…", where
-// digits were left out. A real is rounded to the most significant digits that fit (its
-// exponent, if any, kept after the mark), never truncated, and keeps its decimal point
-// ("1000.…" of 999.9999) or its exponent, so that it never reads as a longer integer; an
-// integer keeps its leading digits. Headings are shortened with the same mark. A cell too narrow for a real's one
-// rounded digit, or an integer's one digit, and the mark shows the mark alone, or nothing
-// when not even that fits.
+// digits were left out. A real shows its own leading digits, cut, never rounded (rounded,
+// "-1234568.…" of -1234567.89 would read as another number): its whole part, its point and
+// as many digits of its fraction as fit ("-1234567.8…"); narrower, the exponent form of its
+// digits ("-1.2…e+06"). An exponent the value has always stays, after the mark
+// ("1.797…e+308"), so that a real never reads as a number of another size; when only zeros
+// were left out there is no mark ("1250" of 1250.0). An integer keeps its leading digits.
+// Headings are shortened with the same mark. A cell too narrow for a real's one digit, or
+// an integer's one digit, and the mark shows the mark alone, or nothing when not even that
+// fits.
 //
 // Only the display changes: the value, and the text the cell editor shows, stay whole.
 

@@ -3,7 +3,8 @@
 // edit. The owner makes a fresh record for every click on an editable cell, fills the
 // cell's identity, value and grid geometry and the behaviour it wants, and shows the
 // editor with it; the editor writes the outcome into the same record and hands it back
-// through the update or external-editor callback (a cancel hands back only listBoxTag).
+// through the update or external-editor callback (a cancel hands back only listBoxTag). An
+// owner that cannot write a committed value sets refused, and the editor stays with it.
 //
 // Owner and editor share the record (std::shared_ptr); it lives until both let it go.
 // db and w observe objects the owner keeps alive for as long as the editor is shown.
@@ -69,6 +70,10 @@ struct CellData {
     bool forceNoQuote = false;       // write the new value without quoting
     bool foreignKeyPopOver = false;  // show the foreign-key chooser
     bool gotoNextCell = false;       // at commit: the owner goes on to the next cell
+    // Set by the owner's update callback when it could not write the value (the engine
+    // refused it: a lock, a constraint): the editor shows again as the user left it, the
+    // typed value in it, for another try or a cancel.
+    bool refused = false;
     bool hasActionMenu = false;      // the action button also for tags other than 90, 91, 92
     bool hideCancelButton = false;
     bool isFunction = false;         // read like forceNoQuote; nothing in the editor sets it

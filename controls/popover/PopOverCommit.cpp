@@ -64,13 +64,33 @@ void PopOverControl::DoUpdate() {
         // A NULL chosen from the menu stays NULL while the field still shows it unedited.
         if (!empty && d->changed && !mNullChosen) d->isNULL = false;
     }
-    if (d) d->gotoNextCell = mGoToNextRecord;
+    if (d) {
+        d->gotoNextCell = mGoToNextRecord;
+        d->refused = false;
+    }
     hide();
-    mFKEnableCheckBox->setChecked(false);
+    const QPointer<PopOverControl> self(this);  // the callback may close the window
     if (d && mUpdateFunction) {
         const auto callback = mUpdateFunction;  // the owner may show the panel again from it
         callback(d);
     }
+    // Shown again by the owner (the next cell), or cancelled: that showing or the cancel has
+    // set the panel up.
+    if (!self || (d && (mCell != d || !isHidden()))) return;
+    // A value the owner could not write is never thrown away: the panel comes back as the
+    // user left it, for another try or a cancel.
+    if (d && d->refused) {
+        show();
+        raise();
+        QWidget* field = mMode == Mode::Hex ? static_cast<QWidget*>(mHexField)
+                         : mMode == Mode::Text && mDataField->isVisibleTo(this) ? static_cast<QWidget*>(mDataField)
+                                                                                 : this;
+        field->setFocus(Qt::OtherFocusReason);
+        mActionCanvas->SetLabel(QStringLiteral("Update again or Cancel"));
+        mActionCanvas->update();
+        return;
+    }
+    mFKEnableCheckBox->setChecked(false);
 }
 
 void PopOverControl::DoCancel() {

@@ -7,7 +7,9 @@
 // open-BLOB button hands the record to the external-editor callback. The editor never
 // touches the database; the owner writes the value (CellWriteBack).
 //
-// States: Hidden (created; after a commit, a cancel or the external editor) and Shown.
+// States: Hidden (created; after a commit, a cancel or the external editor) and Shown. A
+// commit the owner could not write (it sets CellData::refused in the update callback)
+// leaves the panel Shown as the user left it, the typed value in it, saying so in its bar.
 // Each showing rebuilds the content from the record; only the next-record mode, the
 // open-BLOB button and the last BLOB's bytes carry over to the next showing. After a commit
 // or the external editor the panel keeps the record; after a cancel it holds none.

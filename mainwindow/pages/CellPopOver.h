@@ -37,6 +37,7 @@ void Show(WDatabase& window, InfiniteListBox& grid, const CellDataPtr& d, const 
 bool PressWhileShown(WDatabase& window, InfiniteListBox& grid, qint64 listBoxTag, qint64 row, qint64 column);
 
 // The editor's new value written back as one change (ChangeScope): committed, or joined to
-// a transaction the user opened, which stays open; the outcome's message on failure.
+// a transaction the user opened, which stays open; the outcome's message on failure, when
+// the owner keeps the editor open with the value (CellData::refused).
 CellWriteBack::WriteOutcome Write(Database& db, const CellWriteBack::CellEdit& edit);
 }  // namespace CellPopOver

@@ -198,6 +198,19 @@ QString maskUriKeys(const QString& text) {
     return masked;
 }
 
+// The URIs' keys first, then every key parameter after the first "?", "#" read as a
+// character like any other (so a URI's fragment may go with its key).
+QString maskFileNameKeys(const QString& name) {
+    QString masked = maskUriKeys(name);
+    std::vector<std::pair<qsizetype, qsizetype>> values;
+    forEachParameter(masked, 0, false, [&values](const QString& decoded, qsizetype start, qsizetype end) {
+        if (isKeyParameter(decoded, Qt::CaseInsensitive)) values.emplace_back(start, end);
+    });
+    for (auto v = values.rbegin(); v != values.rend(); ++v)
+        masked.replace(v->first, v->second - v->first, QStringLiteral("*****"));
+    return masked;
+}
+
 // explicit_bzero: a plain fill of memory about to be freed may be left out by the compiler.
 void wipe(QByteArray& bytes) {
     if (bytes.isDetached() && !bytes.isEmpty()) explicit_bzero(bytes.data(), size_t(bytes.size()));

@@ -80,6 +80,9 @@ bool keyParameterUnread(const QString& parameter);
 // text with the key values of every URI in it (from a "file:" on) as "*****": an engine
 // message names the file it could not open as it was given.
 QString maskUriKeys(const QString& text);
+// A typed file name with the value of every key parameter as "*****", whether it is a URI or
+// a path with a query (where the engine would not take the key, but the user typed one).
+QString maskFileNameKeys(const QString& name);
 // Overwrites the bytes or characters when this is their only holder, then empties them.
 void wipe(QByteArray& bytes);
 void wipe(QString& text);

@@ -218,8 +218,10 @@ private:
 //   - a value longer than kValueBytes, computed or read, fails the statement (the engine's
 //     length limit, lowered on this connection only; its own limit is 1,000,000,000);
 //   - what the engine holds for this connection's own statements may grow by at most
-//     kHeapBytes over what it held when the first budget began, so a row of many large
-//     values fails as well, and so does a sort kept in memory of many of them. A
+//     kHeapBytes over what it held when the first budget began (a file's cached pages, whose
+//     number the user sets, not counted), so a row of many large values is stopped as well,
+//     and so is a sort kept in memory of many of them: stopped as a read, so that nothing of
+//     the user's transaction is undone; a statement that writes is never stopped so. A
 //     connection that keeps its sorts in memory (one whose temporary files the seal does not
 //     cover: SortStorage in SQLiteHandle.h) may hold a few times
 //     what its databases hold on top, which its sort of an ordinary table of its own
@@ -247,8 +249,9 @@ public:
 
     // The engine's message for a statement that failed with code under a budget of heapBytes
     // (0: values only): the message with why, when the budget is what stopped it (a value
-    // too big, out of memory).
-    static QString BudgetMessage(int code, const QString& engineMessage, long long heapBytes = kHeapBytes);
+    // too big; heapReached: the read reached the heap bound and was stopped there).
+    static QString BudgetMessage(int code, const QString& engineMessage, long long heapBytes = kHeapBytes,
+                                 bool heapReached = false);
 
 private:
     std::shared_ptr<void> mHold;

@@ -7,12 +7,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <thread>
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -20,6 +22,7 @@ struct WaitingFile {
     sqlite3_file base;  // first: SQLite sees this
     sqlite3_file* real = nullptr;
     DiskWaits::Hooks hooks;
+    const char* name = nullptr;  // the engine's name of a database's own file, else null
 };
 
 static_assert(sizeof(WaitingFile) <= DiskWaits::kOwnBytes);
@@ -28,28 +31,34 @@ WaitingFile& waiting(sqlite3_file* f) { return *reinterpret_cast<WaitingFile*>(f
 sqlite3_file* realOf(sqlite3_file* f) { return waiting(f).real; }
 const sqlite3_io_methods& methodsOf(sqlite3_file* f) { return *realOf(f)->pMethods; }
 
+// The files whose name the engine keeps with the database for as long as they are open (the
+// pointer a connection's schema names): the database, its journal and its WAL.
+constexpr int kNamedKinds = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL;
+
 // A wait for the disk: a call of the system VFS, run where the worker says.
 struct Job {
     int (*run)(void* arg) = nullptr;
     void* arg = nullptr;
 };
 
-// Whether the hook answers on this thread. No exception may cross the engine's C frames: a
-// failing hook is passed over.
-bool watched(const DiskWaits::Hooks& hooks) {
+// Whether the hook answers for file on this thread. No exception may cross the engine's C
+// frames: a failing hook is passed over.
+bool watched(const DiskWaits::Hooks& hooks, const char* file) {
     try {
-        return hooks.watched && hooks.watched();
+        return hooks.watched && hooks.watched(file);
     } catch (...) {
         return false;
     }
 }
 
 // The worker of one thread that waits for the disk: started at the thread's first such
-// wait, ended with the thread. One job at a time; the asking thread calls the hook while it
-// waits. A commit syncs two or three times in a row and a fast disk answers within
-// microseconds, so each side looks for the other's word for a moment (kSpin) before it
-// sleeps: the hand-over then costs about what the call costs, not two wake-ups of a
-// sleeping thread.
+// wait, ended with the thread. One job at a time: the asking thread hands it over and
+// sleeps on mFinished, waking every slice to call the hook; the worker sleeps on mWake
+// between jobs. The worker runs on the processor the asking thread last ran on, which that
+// thread leaves free as it sleeps: each wake-up of the hand-over is then a switch on one
+// processor, not a call to another one, which costs as much as the sync's own wait on a
+// virtual machine (measured there: a hand-over cost 1.5x the processor time of an
+// fdatasync in place, 1.2x so).
 class Aside {
 public:
     Aside() = default;
@@ -64,47 +73,43 @@ public:
         if (mThread.joinable()) mThread.join();
     }
 
-    int run(Job job, const DiskWaits::Hooks& hooks) {
+    int run(Job job, const DiskWaits::Hooks& hooks, const char* file) {
         if (mBusy || !started()) return job.run(job.arg);
+        followProcessor();
         mBusy = true;
-        mDone = false;
-        mJob = job;
         {
             const std::lock_guard<std::mutex> lock(mMutex);
+            mJob = job;
+            mDone = false;
             mAsked = true;
         }
-        mWake.notify_one();
-        if (!spinUntil([this] { return mDone.load(); })) {
-            std::unique_lock<std::mutex> lock(mMutex);
-            const auto slice = std::chrono::milliseconds(DiskWaits::kSliceMilliseconds);
-            while (!mFinished.wait_for(lock, slice, [this] { return mDone.load(); })) {
-                lock.unlock();
-                callHook(hooks.hook);
-                lock.lock();
-            }
+        mWake.notify_one();  // outside the lock, which the worker then takes at once
+        std::unique_lock<std::mutex> lock(mMutex);
+        const auto slice = std::chrono::milliseconds(DiskWaits::kSliceMilliseconds);
+        while (!mFinished.wait_for(lock, slice, [this] { return mDone; })) {
+            lock.unlock();
+            callHook(hooks.hook, file);
+            lock.lock();
         }
         mBusy = false;
         return mRc;
     }
 
 private:
-    static constexpr std::chrono::microseconds kSpin{200};
-
-    // Looks for done() for a moment, giving way to other threads; whether it came.
-    template <typename Done>
-    static bool spinUntil(Done done) {
-        const auto until = std::chrono::steady_clock::now() + kSpin;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= until) return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
-    static void callHook(void (*hook)()) {
+    static void callHook(void (*hook)(const char*), const char* file) {
         try {
-            if (hook) hook();
+            if (hook) hook(file);
         } catch (...) {
         }
+    }
+    // Keeps the worker on this thread's processor (nothing happens where that cannot be).
+    void followProcessor() {
+        const int here = sched_getcpu();
+        if (here < 0 || here == mProcessor || here >= CPU_SETSIZE) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(here, &one);
+        if (pthread_setaffinity_np(mThread.native_handle(), sizeof one, &one) == 0) mProcessor = here;
     }
     bool started() {
         if (mThread.joinable()) return true;
@@ -115,19 +120,20 @@ private:
         }
         return true;
     }
-    // Waits for the next job; false when the thread ends.
-    bool nextJob() {
-        spinUntil([this] { return mAsked.load() || mQuit.load(); });
-        std::unique_lock<std::mutex> lock(mMutex);
-        mWake.wait(lock, [this] { return mQuit || mAsked; });
-        mAsked = false;
-        return !mQuit;
-    }
     void work() {
-        while (nextJob()) {
-            mRc = mJob.run(mJob.arg);
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mMutex);
+                mWake.wait(lock, [this] { return mQuit || mAsked; });
+                if (mQuit) return;
+                mAsked = false;
+                job = mJob;
+            }
+            const int rc = job.run(job.arg);
             {
                 const std::lock_guard<std::mutex> lock(mMutex);
+                mRc = rc;
                 mDone = true;
             }
             mFinished.notify_one();
@@ -135,23 +141,24 @@ private:
     }
 
     std::thread mThread;
-    std::mutex mMutex;
+    std::mutex mMutex;  // guards what follows but mBusy
     std::condition_variable mWake, mFinished;
-    std::atomic<bool> mAsked{false};  // a job waits for the worker
-    std::atomic<bool> mDone{false};
-    std::atomic<bool> mQuit{false};
-    Job mJob;             // written before mAsked, read after it
-    int mRc = SQLITE_OK;  // written before mDone, read after it
-    bool mBusy = false;   // the owning thread waits for a job (read by that thread only)
+    bool mAsked = false;  // a job waits for the worker
+    bool mDone = false;   // the job has run: mRc is its result
+    bool mQuit = false;
+    Job mJob;
+    int mRc = SQLITE_OK;
+    int mProcessor = -1;  // the worker's one processor, once set
+    bool mBusy = false;  // the owning thread waits for a job (read by that thread only)
 };
 
-// Runs job aside when the hook answers on this thread, else in place. The thread's worker is
-// reached only then: a connection a static object closes during exit, after the thread's
-// own objects ended, is not watched.
-int runAside(Job job, const DiskWaits::Hooks& hooks) {
-    if (!watched(hooks)) return job.run(job.arg);
+// Runs job aside when the hook answers for file on this thread, else in place. The thread's
+// worker is reached only then: a connection a static object closes during exit, after the
+// thread's own objects ended, is not watched.
+int runAside(Job job, const DiskWaits::Hooks& hooks, const char* file) {
+    if (!watched(hooks, file)) return job.run(job.arg);
     thread_local Aside worker;
-    return worker.run(job, hooks);
+    return worker.run(job, hooks, file);
 }
 
 // ---- the methods: the system's, the sync aside -----------------------------------------------
@@ -179,7 +186,7 @@ int runSync(void* arg) {
 }
 int waitingSync(sqlite3_file* f, int flags) {
     SyncCall call{realOf(f), flags};
-    return runAside({&runSync, &call}, waiting(f).hooks);
+    return runAside({&runSync, &call}, waiting(f).hooks, waiting(f).name);
 }
 int waitingFileSize(sqlite3_file* f, sqlite3_int64* size) { return methodsOf(f).xFileSize(realOf(f), size); }
 int waitingLock(sqlite3_file* f, int level) { return methodsOf(f).xLock(realOf(f), level); }
@@ -243,9 +250,11 @@ int runDelete(void* arg) {
 
 namespace DiskWaits {
 
+int wait(int (*run)(void* arg), void* arg, Hooks hooks, const char* file) { return runAside({run, arg}, hooks, file); }
+
 int remove(sqlite3_vfs* real, const char* name, int syncDir, Hooks hooks) {
     DeleteCall call{real, name, syncDir};
-    return runAside({&runDelete, &call}, hooks);
+    return runAside({&runDelete, &call}, hooks, name);
 }
 
 int open(sqlite3_vfs* real, const char* name, sqlite3_file* file, int flags, int* outFlags, std::size_t headerBytes,
@@ -255,6 +264,7 @@ int open(sqlite3_vfs* real, const char* name, sqlite3_file* file, int flags, int
     w->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + headerBytes);
     w->real->pMethods = nullptr;
     w->hooks = hooks;
+    w->name = (flags & kNamedKinds) ? name : nullptr;
     const int rc = real->xOpen(real, name, w->real, flags, outFlags);
     if (rc != SQLITE_OK || !w->real->pMethods) {
         if (w->real->pMethods) w->real->pMethods->xClose(w->real);

@@ -7,14 +7,20 @@
 // sealing VFS calls both, TempFileSeal.h): the methods are the system VFS's, forwarded
 // unchanged, but a sync or a delete runs on a worker thread of the asking thread while that
 // thread calls the hook about every kSliceMilliseconds (the progress check of the
-// connection's owner, which lets the window's events through and may ask the statement to
-// stop, as from a sort's files). The result is the system's.
+// connection whose file waits, which lets the window's events through and may ask the
+// statement to stop). The result is the system's.
 //
-// The call runs in place where nobody would answer meanwhile (Hooks::watched says no: no
-// progress check on this thread, so the hand-over would only cost), when the thread already
-// waits for one (from inside the hook: another connection's commit), and when its worker
-// cannot start. The hook must not use the connection whose file waits (the progress
-// check's own rule).
+// Both sides block while they wait (a condition each): neither spins, so a wait costs two
+// wake-ups of a sleeping thread over the call itself, whatever the disk takes.
+//
+// The hook and its question are given the file's name as the engine named it to the VFS (a
+// database's own file, journal or WAL: the pointer the connection's schema holds), so they
+// answer for that file's connection alone; a file that is none of those (a super-journal)
+// has no name here. The call runs in place where nobody would answer meanwhile (Hooks::watched
+// says no: that connection has no progress check on this thread, so the hand-over would only
+// cost), when the thread already waits for one (from inside the hook: another connection's
+// commit), and when its worker cannot start. The hook must not use the connection whose file
+// waits (the progress check's own rule).
 
 #include <cstddef>
 
@@ -25,12 +31,19 @@ namespace DiskWaits {
 
 constexpr int kSliceMilliseconds = 5;
 // The bytes of the engine's file object this layer keeps before the system's.
-constexpr std::size_t kOwnBytes = 4 * sizeof(void*);
+constexpr std::size_t kOwnBytes = 5 * sizeof(void*);
 
 struct Hooks {
-    void (*hook)() = nullptr;     // called while a sync waits
-    bool (*watched)() = nullptr;  // whether hook would answer on this thread
+    // Called while a wait for file goes on aside; file may be null (none of a database's).
+    void (*hook)(const char* file) = nullptr;
+    // Whether hook would answer for file on this thread.
+    bool (*watched)(const char* file) = nullptr;
 };
+
+// Runs run(arg) aside as a sync is, for file (null: none of a database's own): another wait
+// for the file system, such as a temporary file's creation or release, which wait for its
+// journal as a sync waits for the disk. The result is run's.
+int wait(int (*run)(void* arg), void* arg, Hooks hooks, const char* file);
 
 // Deletes name through the system VFS real (a journal at the end of a commit), waited for
 // aside as a sync is.

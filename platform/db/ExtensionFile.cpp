@@ -6,6 +6,8 @@
 
 #include "platform/db/OpenDatabases.h"
 
+#include <dlfcn.h>
+
 namespace ExtensionFile {
 
 namespace {
@@ -38,6 +40,15 @@ QString Refusal(const QString& file) {
                                             "failed.")
                                  .arg(QFileInfo(second).fileName());
     return QString();
+}
+
+bool Pin(const QByteArray& file) {
+    // The flags of the engine's loader (the system VFS's xDlOpen), and never unloaded. The
+    // handle itself is let go: the mapping stays.
+    void* handle = ::dlopen(file.constData(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    if (!handle) return false;
+    ::dlclose(handle);
+    return true;
 }
 
 QString FailureMessage(const QString& file, const QString& loaderMessage) {

@@ -168,7 +168,9 @@ public:
     // (a large sort's runs sorted, written and merged) asks it too, about every
     // kIoProgressMilliseconds while it reads or writes its temporary files or sorts the
     // records it holds in memory on this thread; true then interrupts the statement, which
-    // ends at its next step, or where it is in a sort of records held in memory.
+    // ends at its next step, or where it is in a sort of records held in memory. A wait of
+    // one of its database files for the disk (a commit's syncs, its journal's delete) asks
+    // this connection's check alone, from the main thread; without a check it waits in place.
     static constexpr int kIoProgressMilliseconds = 5;
     bool SetProgressHandler(int instructions, std::function<bool()> check) override;
     // While stop is set, it is asked before each statement of a text (SQLExecute, SQLSelect):
@@ -234,7 +236,7 @@ private:
     void noteTypedKey(sqlite3_stmt* st);
     // Under a guard with a rollbackRefusal: whether st can roll back the whole transaction, on
     // a conflict or by a trigger's RAISE (TransactionGuard.h). Read from the program the
-    // engine compiled for it.
+    // engine compiled for it (st's own, its triggers' included).
     bool refusedAsRollingBack(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
@@ -242,8 +244,21 @@ private:
     // progress check of this thread's newest connection that has one, now and then, from
     // inside the engine's long steps.
     static void ioProgress();
-    // This thread has a connection with a progress check, which ioProgress would ask.
+    // This thread has a connection with a progress check, which ioProgress would ask, and is
+    // the main thread: a sealed file's creation and release are waited for aside then.
     static bool ioWatched();
+    // The disk waits' hooks (TempFileSeal::SetDiskWaitHooks): the progress check of the
+    // connection of this thread whose database file, journal or WAL file names (the engine's
+    // own pointer), now and then; and whether that connection has one, on the main thread.
+    static void diskWaitProgress(const char* file);
+    static bool diskWaitWatched(const char* file);
+    static SQLiteConnection* watchedOwnerOf(const char* file);
+    // Whether kIoProgressMilliseconds have passed since this thread last asked a check from
+    // inside the engine's work (then the time is noted).
+    static bool ioDue();
+    // Asks self's progress check from inside the engine's work; a stop interrupts self's
+    // statement.
+    static void askFromInside(SQLiteConnection* self);
     static int busyCallback(void* context, int count);
     static void rollbackCallback(void* context);
 
@@ -253,12 +268,13 @@ private:
     std::function<bool()> mProgressCheck;
     std::function<bool()> mStopBefore;
     int mProgressInstructions = 0;
+    // How often the progress handler runs for a read budget alone (ReadBudget.cpp).
+    static constexpr int kBudgetInstructions = 1000;
     int mInProgressCheck = 0;  // depth of progress checks under way
     std::function<bool(int)> mBusyWait;
     int mLockWaitMilliseconds = LockWaits::kMilliseconds;
     qint64 mLockWaitStart = 0;
     long long mRollbacks = 0;
-    bool mReadingProgram = false;  // stepping an EXPLAIN of our own: no trace
     bool mOwnAttach = false;  // ATTACH of AttachDatabase, which sees to its key itself
 };
 
@@ -301,7 +317,9 @@ namespace SQLITE3 {
 QString LibraryVersion();   // "3.42.0"
 QString PluginVersion();    // the SQLCipher version the engine carries
 QString SourceId();
-// sqlite3_status64 for op; answers SQLite's result code (0 success).
+// sqlite3_status64 for op, the figures of the engine's memory (used, blocks, the largest
+// asked for) as its allocator counts them (EngineMemory.h); answers SQLite's result code (0
+// success).
 int Status(int op, long long& current, long long& highwater, bool resetFlag);
 QStringList CompileOptions();
 // sqlite3_complete: the UTF-8 text ends with a complete statement (a ";" that is not inside

@@ -47,7 +47,7 @@ bool SQLite3VM::ready() {
 
 bool SQLite3VM::result(int rc) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return true;
-    mErrorCode = rc & 0xff;
+    mErrorCode = failureCode(mHandle->db(), rc);
     mErrorMessage = sqliteMessage(mHandle->db());
     if (mErrorMessage.isEmpty()) mErrorMessage = QString::fromUtf8(sqlite3_errstr(rc));
     return false;

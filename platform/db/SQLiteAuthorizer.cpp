@@ -2,9 +2,15 @@
 
 #include "platform/CoreDumps.h"
 #include "platform/db/CipherKeys.h"
+#include "platform/db/OpenDatabases.h"
 #include "platform/db/TransactionGuard.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include <sqlite3.h>
+
+#include "engine_reach.h"
 
 namespace {
 
@@ -21,6 +27,19 @@ bool isKeyPragma(const QString& pragma) {
 }
 
 QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+// tabloria_engine_temp_store()'s answer for temporary storage in files.
+constexpr int kTemporaryFiles = 1;
+
+// An ATTACH (or VACUUM INTO) of a file that does not exist makes it: at the name of a held
+// database's journal, WAL or shared memory, the database would take it for its own
+// (OpenDatabases). The refusal, or empty.
+QString madeOverHeld(const QString& name) {
+    if (name.isEmpty()) return QString();
+    const QString file = name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(name).toLocalFile() : name;
+    if (file.isEmpty() || QFileInfo::exists(file)) return QString();
+    return OpenDatabases::WriteRefusal(file);
+}
 
 }  // namespace
 
@@ -50,9 +69,17 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
         return decideFunction(b, viewOrTrigger);
     case SQLITE_PRAGMA:
         if (isKeyPragma(a) && !b.isNull()) noteKey();
+        if (!mTemporaryFilesSealed && !b.isNull() && a.compare(QLatin1String("temp_store"), Qt::CaseInsensitive) == 0 &&
+            tabloria_engine_temp_store(b.toUtf8().constData()) == kTemporaryFiles)
+            return refuse(QStringLiteral(
+                "PRAGMA temp_store = FILE is refused on this connection: its temporary files do not go through "
+                "the program's sealing (its file was opened through a VFS other than the program's), so the rows "
+                "of a keyed database it sorts or keeps aside would reach the disk in clear. Its sorts and "
+                "temporary tables stay in memory."));
         return SQLITE_OK;
     case SQLITE_ATTACH:
         mAttach = true;
+        OpenDatabases::NoteChange();  // a file may be held once the statement ran
         noteAttach(a);
         // A key the engine would not read ("FILE:a.db?KEY=x") it would write into a plain
         // file's name; one given as textkey= it cannot use: it creates the file and fails
@@ -60,6 +87,7 @@ int SQLiteAuthorizer::decide(int action, const QString& a, const QString& b, con
         if (!a.isNull() && CipherKeys::uriKeyUnread(a)) return refuse(CipherKeys::unreadKeyRefusal());
         if (!a.isNull() && CipherKeys::uriKeyIsText(a))
             return refuse(CipherKeys::textKeyRefusal());
+        if (const QString refusal = madeOverHeld(a); !refusal.isEmpty()) return refuse(refusal);
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
         return guardsControl() ? refuse(mGuard->refusal) : SQLITE_OK;

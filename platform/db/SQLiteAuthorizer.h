@@ -31,6 +31,11 @@
 //    trace (SQLiteConnection::KeyedStatements).
 // 3. While a TransactionGuard is set, what it refuses (TransactionGuard.h); the guard's
 //    list of savepoints follows the statements that ran, not those compiled.
+// 4. On a connection whose temporary files are not sealed (TempFileSeal.h: its file name
+//    chose another VFS, or a library made its own the default), temporary storage in files
+//    is refused: a key may come to it at any time (a pragma, an ATTACH ... KEY, a script),
+//    and the engine would then write the keyed rows it sorts or keeps aside in clear. The
+//    value is read as the engine reads it.
 //
 // A refusal fails the compile; its message is kept for the connection, which shows it
 // with code 23 instead of the engine's "not authorized".
@@ -44,6 +49,9 @@ struct TransactionGuard;
 class SQLiteAuthorizer {
 public:
     void install(sqlite3* db);
+
+    // Whether the connection's temporary files go through the seal; until said, they do not.
+    void setTemporaryFilesSealed(bool sealed) { mTemporaryFilesSealed = sealed; }
 
     void setGuard(TransactionGuard* guard) { mGuard = guard; }
     const TransactionGuard* guard() const { return mGuard; }
@@ -106,4 +114,5 @@ private:
     bool mOwnSideEffectCall = false;
     bool mKeySeen = false;
     bool mStatementKey = false;
+    bool mTemporaryFilesSealed = false;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/ExtensionFile.h"
+#include "platform/db/FileIdentity.h"
 #include "platform/db/LockWaits.h"
 #include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLiteHandle.h"
@@ -16,14 +17,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopedValueRollback>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
-#include <sys/stat.h>
 
 namespace {
 
@@ -41,58 +40,54 @@ std::set<std::shared_ptr<SQLiteHandle>>& openHandles() {
     return *handles;
 }
 
-bool sameFile(const struct stat& a, const QByteArray& path) {
-    struct stat b {};
-    return ::stat(path.constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// Whether a file of an open database satisfies reaches: each connection's main and attached
+// files, by the names the engine opened them with; of another thread's connection, which may
+// attach, detach or close meanwhile, its main file alone.
+template <typename Reaches>
+bool anyHeld(const Reaches& reaches) {
+    const std::thread::id here = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(openMutex());
+    for (const std::shared_ptr<SQLiteHandle>& handle : openHandles()) {
+        if (handle->owner != here) {
+            if (reaches(handle->mainFile)) return true;
+            continue;
+        }
+        sqlite3* db = handle->db();
+        if (!db) continue;
+        for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
+            if (reaches(QByteArray(sqlite3_db_filename(db, schema)))) return true;
+    }
+    return false;
+}
+
+bool heldAs(const FileIdentity& wanted) {
+    return wanted.known() && anyHeld([&wanted](const QByteArray& file) { return wanted.reaches(file); });
 }
 
 }  // namespace
 
 namespace OpenDatabases {
 
-bool Holds(const QString& path) {
-    struct stat wanted {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &wanted) != 0) return false;
-    const auto holds = [&wanted](const QByteArray& base) {
-        if (base.isEmpty()) return false;  // in memory, or a temporary database
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            if (sameFile(wanted, base + suffix)) return true;
-        return false;
-    };
-    const std::thread::id here = std::this_thread::get_id();
-    std::lock_guard<std::mutex> lock(openMutex());
-    for (const std::shared_ptr<SQLiteHandle>& handle : openHandles()) {
-        // Another thread's connection may attach, detach or close meanwhile: its main file alone.
-        if (handle->owner != here) {
-            if (holds(handle->mainFile)) return true;
-            continue;
-        }
-        sqlite3* db = handle->db();
-        if (!db) continue;
-        for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
-            if (holds(QByteArray(sqlite3_db_filename(db, schema)))) return true;
-    }
-    return false;
-}
+bool Holds(const QString& path) { return !path.isEmpty() && heldAs(FileIdentity::ofPath(QFile::encodeName(path))); }
+
+bool HoldsDescriptor(int fd) { return heldAs(FileIdentity::ofDescriptor(fd)); }
 
 QString WriteRefusal(const QString& path) {
     if (!Holds(path)) return QString();
-    return QStringLiteral("The file %1 is (or leads to) a database this program has open, or a journal kept beside "
-                          "one: writing there would destroy the database. Nothing was written; choose another file.")
+    return QStringLiteral("The file %1 is (or leads to) a database this program has open, or bears the name of "
+                          "its journal, WAL or shared-memory file: writing there would destroy the database. "
+                          "Nothing was written; choose another file.")
         .arg(QDir::toNativeSeparators(path));
 }
 
-bool SameFile(const QString& a, const QString& b) {
-    struct stat sa {};
-    return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           sameFile(sa, QFile::encodeName(b));
-}
+bool SameFile(const QString& a, const QString& b) { return FileIdentity::same(QFile::encodeName(a), QFile::encodeName(b)); }
 
 }  // namespace OpenDatabases
 
 namespace {
 // The connections whose progress check is set, each with the thread that set it, newest
-// last: the sealed files' hook asks the newest one of its own thread.
+// last: the sealed files' hook asks the newest one of its own thread, a disk wait the one
+// whose file waits.
 struct Watched {
     SQLiteConnection* connection;
     std::thread::id thread;
@@ -123,10 +118,14 @@ bool SQLiteConnection::IsConnected() const { return mHandle && mHandle->db(); }
 bool SQLiteConnection::fail(int rc) {
     // A refusal of the authorizer says why, where the engine says only "not authorized" (and
     // reports code 1 for a call it refused inside a trigger).
-    if (IsConnected() && !mHandle->authorizer.refusal().isEmpty())
+    if (IsConnected() && !mHandle->authorizer.refusal().isEmpty()) {
         setError(SQLITE_AUTH, mHandle->authorizer.refusal());
-    else
-        setError(rc & 0xff, IsConnected() ? sqliteMessage(mHandle->db()) : QString::fromUtf8(sqlite3_errstr(rc)));
+    } else if (IsConnected()) {
+        const int code = failureCode(mHandle->db(), rc);  // before the message, which tells the budget's stop once
+        setError(code, sqliteMessage(mHandle->db()));
+    } else {
+        setError(rc & 0xff, QString::fromUtf8(sqlite3_errstr(rc)));
+    }
     return false;
 }
 
@@ -161,6 +160,7 @@ bool SQLiteConnection::open(int flags) {
     EngineMemory::install();
     TempFileSeal::install();
     TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress, &SQLiteConnection::ioWatched);
+    TempFileSeal::SetDiskWaitHooks(&SQLiteConnection::diskWaitProgress, &SQLiteConnection::diskWaitWatched);
     // The engine's sort of the records it holds in memory reads no file: it asks on its own.
     tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
     sqlite3* db = nullptr;
@@ -171,6 +171,9 @@ bool SQLiteConnection::open(int flags) {
         sqlite3_close_v2(db);
         return false;
     }
+    // The main file was opened only if it existed (File > Open makes no file); a typed ATTACH
+    // of a new file makes it, as the engine's shell does.
+    tabloria_engine_attach_creates(db);
     mHandle = std::make_shared<SQLiteHandle>(db);
     const auto closeFailed = [this] {
         const int code = ErrorCode();
@@ -184,6 +187,7 @@ bool SQLiteConnection::open(int flags) {
         std::lock_guard<std::mutex> lock(openMutex());
         openHandles().insert(mHandle);
     }
+    OpenDatabases::NoteChange();
     // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     // A view or trigger of a file someone sent must call no function with side effects.
@@ -203,7 +207,9 @@ bool SQLiteConnection::open(int flags) {
         return closeFailed();
     }
     // Before the trace, which would show it.
-    SortStorage::spillWhereSealed(*mHandle, TempFileSeal::sealsTemporaryFiles(db));
+    const bool sealed = TempFileSeal::sealsTemporaryFiles(db);
+    mHandle->authorizer.setTemporaryFilesSealed(sealed);
+    SortStorage::spillWhereSealed(*mHandle, sealed);
     installTrace();
     installProgressHandler();
     installBusyHandler();
@@ -378,48 +384,19 @@ std::unique_ptr<SQLite3VM> SQLiteConnection::CompileNext(const QByteArray& utf8,
 }
 
 // The engine compiles a conflict that is to roll back the whole transaction into a halt of
-// the program with an error code as its P1 and OE_Rollback (1) as its P2 (P5 names the kind
-// of constraint: unique, NOT NULL, CHECK, ...); a trigger's RAISE(ROLLBACK) halts so too,
-// with P5 0, and a virtual table's conflict rolls back when its update carries OE_Rollback
-// as its P5. EXPLAIN lists the programs of the triggers the statement fires (and of those
-// they fire) after its own, so a clause or a RAISE inside a trigger is found as well, whether
-// its condition would hold or not. Reading the program runs nothing of the statement.
+// the program with an error code and OE_Rollback; a trigger's RAISE(ROLLBACK) halts so too,
+// and a virtual table's conflict rolls back when its update carries OE_Rollback. The
+// programs of the triggers the statement fires (and of those they fire, and of its foreign
+// keys' actions) are compiled with it and kept beside its own, so the engine's reach reads
+// them all from the statement as prepared (engine.c): nothing is compiled again, nothing of
+// the statement runs.
 bool SQLiteConnection::refusedAsRollingBack(sqlite3_stmt* st) {
     const TransactionGuard* guard = mHandle->authorizer.guard();
     if (!guard || guard->rollbackRefusal.isEmpty() || !st) return false;
     // Reads, transaction control and EXPLAIN itself write nothing that could conflict, nor
-    // does an ATTACH (whose text may hold a key, which is not copied here).
+    // does an ATTACH.
     if (sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st) || mHandle->authorizer.sawAttach()) return false;
-    const char* text = sqlite3_sql(st);
-    if (!text) return false;
-    QByteArray explain = QByteArrayLiteral("EXPLAIN ") + QByteArray(text);
-    // A pragma's text may hold a key: the copy goes wiped, however this ends.
-    struct Wipe {
-        QByteArray& bytes;
-        ~Wipe() { CipherKeys::wipe(bytes); }
-    } wipe{explain};
-    sqlite3_stmt* program = nullptr;
-    if (sqlite3_prepare_v2(mHandle->db(), explain.constData(), int(explain.size()), &program, nullptr) != SQLITE_OK ||
-        !program) {
-        sqlite3_finalize(program);
-        return false;  // the statement itself compiled: it fails, if at all, on its own
-    }
-    constexpr int kOpcode = 1, kP1 = 2, kP2 = 3, kP5 = 6;
-    constexpr int kRollback = 1;  // OE_Rollback
-    bool rollsBack = false;
-    {
-        const QScopedValueRollback<bool> quiet(mReadingProgram, true);
-        while (!rollsBack && sqlite3_step(program) == SQLITE_ROW) {
-            const char* opcode = reinterpret_cast<const char*>(sqlite3_column_text(program, kOpcode));
-            if (!opcode) continue;
-            if (std::strcmp(opcode, "Halt") == 0 || std::strcmp(opcode, "HaltIfNull") == 0)
-                rollsBack = sqlite3_column_int(program, kP1) != 0 && sqlite3_column_int(program, kP2) == kRollback;
-            else if (std::strcmp(opcode, "VUpdate") == 0)
-                rollsBack = sqlite3_column_int(program, kP5) == kRollback;
-        }
-    }
-    sqlite3_finalize(program);
-    if (!rollsBack) return false;
+    if (!tabloria_engine_can_roll_back(st)) return false;
     setError(SQLITE_AUTH, guard->rollbackRefusal);
     return true;
 }
@@ -427,7 +404,7 @@ bool SQLiteConnection::refusedAsRollingBack(sqlite3_stmt* st) {
 // ---- trace ----------------------------------------------------------------------------------
 
 int SQLiteConnection::traceCallback(unsigned type, void* context, void* p, void* x) {
-    if (type == SQLITE_TRACE_STMT && context && x && !static_cast<SQLiteConnection*>(context)->mReadingProgram) {
+    if (type == SQLITE_TRACE_STMT && context && x) {
         // x is the statement's text as written, parameters as "?": bound values stay out.
         auto* self = static_cast<SQLiteConnection*>(context);
         const bool bringsKey = self->mHandle && self->mHandle->bringsKey(static_cast<sqlite3_stmt*>(p));
@@ -484,13 +461,16 @@ bool SQLiteConnection::LoadExtension(const QString& libraryFile, const QString& 
         setError(SQLITE_NOMEM, ExtensionFile::FailureMessage(libraryFile, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
         return false;
     }
+    // Whatever the library's entry point sets up may outlive the load (ExtensionFile.h).
+    ExtensionFile::Pin(file);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
     char* message = nullptr;
     const int rc = sqlite3_load_extension(db, file.constData(), entryPoint.isEmpty() ? nullptr : entry.constData(),
                                           &message);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    // A library may register things before it fails, and the engine then unloads it: all of
-    // that goes. Should either not be done, no part of the schema is trusted from then on.
+    // A library may register things and set hooks before it fails, and the engine then
+    // unloads it: all of that goes, the hooks and the process's VFSes as they were. Should
+    // either not be done, no part of the schema is trusted from then on.
     const int kept = rc == SQLITE_OK ? SideEffectCalls::keepNewFromSchema(*mHandle, before)
                                      : SideEffectCalls::removeNew(*mHandle, before);
     if (kept != SQLITE_OK) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -532,35 +512,57 @@ void SQLiteConnection::noteTypedKey(sqlite3_stmt* st) {
         authorizer.noteKey();
 }
 
-bool SQLiteConnection::WriteUnderWay() const {
-    if (!IsConnected()) return false;
-    sqlite3* db = mHandle->db();
-    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
-        if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st)) return true;
-    return false;
-}
+bool SQLiteConnection::WriteUnderWay() const { return IsConnected() && sqlitestmt::writeUnderWay(mHandle->db()); }
 
 void SQLiteConnection::Interrupt() {
     if (IsConnected()) sqlite3_interrupt(mHandle->db());
 }
 
-bool SQLiteConnection::ioWatched() {
+namespace {
+// Whether file is the engine's name (its own pointer, compared, never read) of one of db's
+// database files, journals or WAL files.
+bool namesFileOf(sqlite3* db, const char* file) {
+    for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i) {
+        const char* name = sqlite3_db_filename(db, schema);
+        if (!name || !*name) continue;  // in memory, or a temporary database (its files sealed)
+        if (file == name || file == sqlite3_filename_journal(name) || file == sqlite3_filename_wal(name)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+// The connection of this thread with a progress check whose file is file; null when none.
+// (Another thread's connection may attach or close meanwhile: only this thread's are read.)
+SQLiteConnection* SQLiteConnection::watchedOwnerOf(const char* file) {
+    if (!file) return nullptr;
+    const std::lock_guard<std::mutex> lock(watchedMutex());
+    const std::thread::id here = std::this_thread::get_id();
+    for (const Watched& w : watched())
+        if (w.thread == here && w.connection->IsConnected() && namesFileOf(w.connection->mHandle->db(), file))
+            return w.connection;
+    return nullptr;
+}
+
+bool SQLiteConnection::diskWaitWatched(const char* file) {
     // Only the main thread has events to let through while the disk is waited for; a
     // worker's check reads a flag, which a wait it cannot cut short has no use for.
-    if (!LockWaits::OnMainThread()) return false;
+    return LockWaits::OnMainThread() && watchedOwnerOf(file);
+}
+
+bool SQLiteConnection::ioWatched() {
+    if (!LockWaits::OnMainThread()) return false;  // as for a disk wait
     const std::lock_guard<std::mutex> lock(watchedMutex());
     const std::thread::id here = std::this_thread::get_id();
     return std::any_of(watched().begin(), watched().end(), [here](const Watched& w) { return w.thread == here; });
 }
 
+void SQLiteConnection::diskWaitProgress(const char* file) {
+    if (ioDue()) askFromInside(watchedOwnerOf(file));
+}
+
 void SQLiteConnection::ioProgress() {
     // Most reads and writes only look at the time.
-    const qint64 now = Clock::instance().milliseconds();
-    // (A clock put in place since the last look may stand earlier: that look is forgotten.)
-    const bool lookedLately = tLastIoProgress != std::numeric_limits<qint64>::min() && now >= tLastIoProgress &&
-                              now - tLastIoProgress < kIoProgressMilliseconds;
-    if (lookedLately) return;
-    tLastIoProgress = now;
+    if (!ioDue()) return;
     SQLiteConnection* self = nullptr;
     {
         const std::lock_guard<std::mutex> lock(watchedMutex());
@@ -568,6 +570,20 @@ void SQLiteConnection::ioProgress() {
         for (auto it = watched().rbegin(); it != watched().rend() && !self; ++it)
             if (it->thread == here) self = it->connection;
     }
+    askFromInside(self);
+}
+
+bool SQLiteConnection::ioDue() {
+    const qint64 now = Clock::instance().milliseconds();
+    // (A clock put in place since the last look may stand earlier: that look is forgotten.)
+    const bool lookedLately = tLastIoProgress != std::numeric_limits<qint64>::min() && now >= tLastIoProgress &&
+                              now - tLastIoProgress < kIoProgressMilliseconds;
+    if (lookedLately) return false;
+    tLastIoProgress = now;
+    return true;
+}
+
+void SQLiteConnection::askFromInside(SQLiteConnection* self) {
     // Not from inside its own check, nor from a file that the events of a check read or write.
     thread_local bool asking = false;
     if (!self || asking || self->mInProgressCheck > 0 || !self->IsConnected()) return;
@@ -588,6 +604,8 @@ int SQLiteConnection::progressCallback(void* context) {
         ~Depth() { --n; }
     } depth(self->mInProgressCheck);
     try {
+        // A read past its memory budget stops too (ReadBudget.cpp).
+        if (readBudgetStops(*self->mHandle)) return 1;
         // A copy: the check may replace the connection's while it runs.
         const std::function<bool()> check = self->mProgressCheck;
         return check && check() ? 1 : 0;
@@ -598,8 +616,11 @@ int SQLiteConnection::progressCallback(void* context) {
 
 void SQLiteConnection::installProgressHandler() {
     if (!IsConnected()) return;
-    if (mProgressCheck) sqlite3_progress_handler(mHandle->db(), std::max(1, mProgressInstructions), &progressCallback, this);
-    else sqlite3_progress_handler(mHandle->db(), 0, nullptr, nullptr);
+    sqlite3* db = mHandle->db();
+    if (mProgressCheck) sqlite3_progress_handler(db, std::max(1, mProgressInstructions), &progressCallback, this);
+    // A read budget's heap bound is checked there too, with no check of the caller's.
+    else if (mHandle->heapBudgets > 0) sqlite3_progress_handler(db, kBudgetInstructions, &progressCallback, this);
+    else sqlite3_progress_handler(db, 0, nullptr, nullptr);
 }
 
 bool SQLiteConnection::SetProgressHandler(int instructions, std::function<bool()> check) {
@@ -670,6 +691,19 @@ QString PluginVersion() {
 }
 
 int Status(int op, long long& current, long long& highwater, bool resetFlag) {
+    // What the engine, built without figures of its own for the process, leaves to its
+    // allocator (EngineMemory.h).
+    const auto counted = [&](EngineMemory::Total which) {
+        EngineMemory::Figure figure;
+        if (!EngineMemory::total(which, figure, resetFlag)) return false;
+        current = figure.current;
+        highwater = figure.highest;
+        return true;
+    };
+    if ((op == SQLITE_STATUS_MEMORY_USED && counted(EngineMemory::Total::Bytes)) ||
+        (op == SQLITE_STATUS_MALLOC_COUNT && counted(EngineMemory::Total::Blocks)) ||
+        (op == SQLITE_STATUS_MALLOC_SIZE && counted(EngineMemory::Total::LargestBlock)))
+        return SQLITE_OK;
     sqlite3_int64 cur = 0, hi = 0;
     const int rc = sqlite3_status64(op, &cur, &hi, resetFlag ? 1 : 0);
     if (rc == SQLITE_OK) {

@@ -56,6 +56,10 @@ inline const char* structureChangedMessage() {
 // A connection closes while read budgets live on it (ReadBudget.cpp): its messages no longer
 // speak of them.
 void readBudgetsClosed(sqlite3* db);
+class SQLiteHandle;
+// From the progress check: whether the statement being stepped is a read past its heap bound,
+// to be interrupted (ReadBudget.cpp).
+bool readBudgetStops(SQLiteHandle& handle);
 
 class SQLiteHandle {
 public:
@@ -79,6 +83,10 @@ public:
     int readBudgets = 0;
     int lengthBeforeBudget = 0;
     int heapBudgets = 0;
+    // The heap bound of the outermost of those (bytes of the account), and whether it stopped
+    // the reads.
+    long long heapLimit = 0;
+    bool readsStopped = false;
     // What the engine holds for this connection's work (EngineMemory.h): its calls into the
     // engine charge it (EngineMemory::Charge charge(handle.memory())).
     EngineMemory::Account* memory() const { return mMemory.get(); }
@@ -140,9 +148,15 @@ private:
 };
 
 // The engine's last message; a key in a URI file name it repeats is masked. Under a read
-// budget of db's connection, a failure the budget caused says so (ReadBudget.cpp).
+// budget of db's connection, a failure the budget caused says so (ReadBudget.cpp), once.
 QString sqliteMessage(sqlite3* db);
+// The code of a failure rc of db's statement, to be taken before its message: a read its
+// budget stopped fails as too big, though the engine stopped it as interrupted, which
+// callers take for the user's own stop (ReadBudget.cpp).
+int failureCode(sqlite3* db, int rc);
 
+// The code of a step that failed with rc (failureCode), taken before its message.
+inline int stepCode(SQLiteHandle& handle, int rc) { return failureCode(handle.db(), rc); }
 // The message of a step that failed with rc: the authorizer's reason where it refused
 // something the step compiled (VACUUM INTO attaches its file so), else the engine's.
 inline QString stepMessage(SQLiteHandle& handle, int rc) {
@@ -213,6 +227,13 @@ inline SqlValue value(sqlite3_stmt* st, int c) {
 }
 
 inline QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+// Whether a statement of db that writes is being stepped.
+inline bool writeUnderWay(sqlite3* db) {
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st) && !sqlite3_stmt_readonly(st)) return true;
+    return false;
+}
 
 // Whether running st changes the structure of a database of its connection (or which
 // databases it has): its first word is CREATE, DROP, ALTER, VACUUM or DETACH. EXPLAIN of

@@ -49,7 +49,7 @@ RowSource::Step SQLiteRowSource::step(RowStore& out) {
         if (mReading && mKeys && !mKeys->watching) mKeys->ended = !mKeys->columns.empty();
         return Step::Done;
     }
-    mErrorCode = rc & 0xff;
+    mErrorCode = stepCode(*mHandle, rc);
     mErrorMessage = stepMessage(*mHandle, rc);
     return Step::Failed;
 }
@@ -220,7 +220,7 @@ long long SQLiteRowSource::skip(long long n) {
     int rc = SQLITE_ROW;
     while (mStmt && i < n && (rc = sqlite3_step(mStmt)) == SQLITE_ROW) ++i;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        mErrorCode = rc & 0xff;
+        mErrorCode = stepCode(*mHandle, rc);
         mErrorMessage = stepMessage(*mHandle, rc);
     }
     return i;

@@ -48,8 +48,11 @@
 // files. The schema stays trusted for the engine's own, while what a library adds is kept
 // out of the schema as the engine keeps everything when the schema is untrusted, its calls
 // from a CHECK constraint included: record the registrations before the load and keep
-// what is new from the schema after it. A load that failed has been unloaded, and what it
-// registered before it failed would call into nothing: removeNew takes it all away.
+// what is new from the schema after it (what it registers later, through the routines the
+// engine gives it, is kept so as it registers it: engine.c). Such a call is refused by the
+// statement that runs it, naming the object (engine_schema.c). A load that failed has been
+// unloaded, and what it registered or set before it failed would call into nothing:
+// removeNew takes it all away, the connection's hooks and the process's VFSes as they were.
 // Automatic extensions a library adds, which would reach every connection opened later,
 // are cancelled after either. A CHECK constraint or generated column is checked for the
 // functions it calls only as the schema is read, so after a load that added anything the

@@ -26,14 +26,12 @@ constexpr int kSealedKinds =
     SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_SUBJOURNAL;
 constexpr int kKeyBytes = 16;
 constexpr int kNonceBytes = 8;
-constexpr sqlite3_int64 kReleaseStep = sqlite3_int64(32) << 20;
 
 struct SealedFile {
     sqlite3_file base;  // first: SQLite sees this
     sqlite3_file* real = nullptr;
     EVP_CIPHER_CTX* cipher = nullptr;
     unsigned char nonce[kNonceBytes] = {};
-    bool goesAtClose = false;  // deleted on closing: its bytes may be let go before
     std::vector<unsigned char> scratch;  // a write's sealed bytes
 
     ~SealedFile() { EVP_CIPHER_CTX_free(cipher); }
@@ -57,14 +55,28 @@ struct SealedFile {
 
 std::atomic<void (*)()> gIoHook{nullptr};
 std::atomic<bool (*)()> gIoWatched{nullptr};
+std::atomic<void (*)(const char*)> gDiskWaitHook{nullptr};
+std::atomic<bool (*)(const char*)> gDiskWaitWatched{nullptr};
 
 void ioHook() {
     if (void (*hook)() = gIoHook.load(std::memory_order_relaxed)) hook();
 }
-bool ioWatched() {
+void diskWaitHook(const char* file) {
+    if (void (*hook)(const char*) = gDiskWaitHook.load(std::memory_order_relaxed)) hook(file);
+}
+bool diskWaitWatched(const char* file) {
+    bool (*watched)(const char*) = gDiskWaitWatched.load(std::memory_order_relaxed);
+    return watched && watched(file);
+}
+constexpr DiskWaits::Hooks kDiskWaitHooks{&diskWaitHook, &diskWaitWatched};
+// A sealed file's creation and release are waited for as its reads and writes ask: the hook
+// of the thread, for no database's file.
+void sealedWaitHook(const char*) { ioHook(); }
+bool sealedWaitWatched(const char*) {
     bool (*watched)() = gIoWatched.load(std::memory_order_relaxed);
     return watched && watched();
 }
+constexpr DiskWaits::Hooks kSealedWaitHooks{&sealedWaitHook, &sealedWaitWatched};
 
 SealedFile& sealed(sqlite3_file* f) { return *reinterpret_cast<SealedFile*>(f); }
 sqlite3_file* realOf(sqlite3_file* f) { return sealed(f).real; }
@@ -76,18 +88,15 @@ sqlite3_vfs* realVfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->p
 
 // ---- a sealed file's methods ----------------------------------------------------------------
 
+// A large sort's file (hundreds of MB) frees its blocks as it closes, and a busy file system
+// can hold that for most of a second (its journal committing): the release is waited for
+// aside, as a sync is.
+int runClose(void* arg) {
+    auto* real = static_cast<sqlite3_file*>(arg);
+    return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+}
 int sealedClose(sqlite3_file* f) {
-    sqlite3_file* real = realOf(f);
-    // A large sort's file (hundreds of MB) frees its blocks in steps, the hook between them,
-    // rather than all at once in the close.
-    sqlite3_int64 size = 0;
-    if (sealed(f).goesAtClose && real->pMethods && real->pMethods->xFileSize(real, &size) == SQLITE_OK) {
-        for (size -= kReleaseStep; size > 0; size -= kReleaseStep) {
-            if (real->pMethods->xTruncate(real, size) != SQLITE_OK) break;
-            ioHook();
-        }
-    }
-    const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    const int rc = DiskWaits::wait(&runClose, realOf(f), kSealedWaitHooks, nullptr);
     sealed(f).~SealedFile();
     f->pMethods = nullptr;
     return rc;
@@ -172,6 +181,18 @@ bool keyUnread(const char* name) {
     return false;
 }
 
+struct OpenCall {
+    sqlite3_vfs* vfs;
+    const char* name;
+    sqlite3_file* file;
+    int flags;
+    int* outFlags;
+};
+int runOpen(void* arg) {
+    auto* call = static_cast<OpenCall*>(arg);
+    return call->vfs->xOpen(call->vfs, call->name, call->file, call->flags, call->outFlags);
+}
+
 int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* real = realVfs(vfs);
     if ((flags & SQLITE_OPEN_MAIN_DB) && name && (keyGivenAsTextOnly(name) || keyUnread(name))) {
@@ -179,7 +200,7 @@ int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
         return SQLITE_CANTOPEN;
     }
     if ((flags & kSealedKinds) == 0)
-        return DiskWaits::open(real, name, file, flags, outFlags, kHeaderBytes, {&ioHook, &ioWatched});
+        return DiskWaits::open(real, name, file, flags, outFlags, kHeaderBytes, kDiskWaitHooks);
     unsigned char key[kKeyBytes];
     auto* s = new (file) SealedFile;  // lives in SQLite's allocation; sealedClose ends it
     s->base.pMethods = nullptr;
@@ -189,20 +210,21 @@ int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
     const bool keyed = s->cipher && RAND_bytes(key, kKeyBytes) == 1 && RAND_bytes(s->nonce, kNonceBytes) == 1 &&
                        EVP_EncryptInit_ex(s->cipher, EVP_aes_128_ctr(), nullptr, key, nullptr) == 1;
     OPENSSL_cleanse(key, sizeof key);
-    int rc = keyed ? real->xOpen(real, name, s->real, flags, outFlags) : SQLITE_IOERR;
+    // The file is made and unlinked at once, which waits for the file system's journal too.
+    OpenCall call{real, name, s->real, flags, outFlags};
+    int rc = keyed ? DiskWaits::wait(&runOpen, &call, kSealedWaitHooks, nullptr) : SQLITE_IOERR;
     if (rc != SQLITE_OK) {
         if (s->real->pMethods) s->real->pMethods->xClose(s->real);
         s->~SealedFile();
         file->pMethods = nullptr;
         return rc == SQLITE_OK ? SQLITE_IOERR : rc;
     }
-    s->goesAtClose = (flags & SQLITE_OPEN_DELETEONCLOSE) != 0;
     s->base.pMethods = &kSealedMethods;
     return SQLITE_OK;
 }
 
 int sealDelete(sqlite3_vfs* v, const char* name, int syncDir) {
-    return DiskWaits::remove(realVfs(v), name, syncDir, {&ioHook, &ioWatched});
+    return DiskWaits::remove(realVfs(v), name, syncDir, kDiskWaitHooks);
 }
 int sealAccess(sqlite3_vfs* v, const char* name, int flags, int* out) {
     return realVfs(v)->xAccess(realVfs(v), name, flags, out);
@@ -242,6 +264,11 @@ namespace TempFileSeal {
 void SetIoHook(void (*hook)(), bool (*watched)()) {
     gIoHook.store(hook, std::memory_order_relaxed);
     gIoWatched.store(watched, std::memory_order_relaxed);
+}
+
+void SetDiskWaitHooks(void (*hook)(const char* file), bool (*watched)(const char* file)) {
+    gDiskWaitHook.store(hook, std::memory_order_relaxed);
+    gDiskWaitWatched.store(watched, std::memory_order_relaxed);
 }
 
 namespace {

@@ -21,8 +21,8 @@
 // (DiskWaits.h).
 //
 // Files the engine deletes on closing are unlinked at once; their key goes with the file. Such
-// a file lets its blocks go from the end in steps of 32 MB as it closes, the hook (below)
-// between them, so a large sort's file does not hold the thread while it is freed.
+// a file is made and let go aside (below), so a large sort's file does not hold the thread
+// while the file system makes or frees it.
 //
 // Every database file opens through this VFS, so it also refuses one whose name gives its
 // key only as textkey=, which the engine cannot use (it would make the file, then fail "out
@@ -48,8 +48,13 @@ bool sealsTemporaryFiles(sqlite3* db);
 // set here, on the thread doing it, as a database file's sync does while it waits, so the
 // connection's owner can answer there as between steps. Null: none. (A run's
 // sort in memory, before it is written, reads no file: it asks a hook of its own, in
-// engine.c.)
-// watched, when given, says whether the hook would answer on this thread at all: a database
-// file's sync is waited for aside only then (DiskWaits.h).
+// engine.c.) A sealed file's creation and its release as it closes (which frees its blocks)
+// wait for the file system, as a sync waits for the disk: they run aside while the thread
+// calls the hook (DiskWaits.h) when watched, given, says the hook would answer on this thread.
 void SetIoHook(void (*hook)(), bool (*watched)() = nullptr);
+
+// The hooks of a database file's waits for the disk (its syncs, a journal's delete), asked
+// for the file that waits, whose connection alone answers (DiskWaits.h). Null: every wait
+// runs in place.
+void SetDiskWaitHooks(void (*hook)(const char* file), bool (*watched)(const char* file));
 }  // namespace TempFileSeal

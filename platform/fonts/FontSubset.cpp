@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QMutex>
 #include <QRawFont>
@@ -157,9 +158,25 @@ bool isLastResort(const QRawFont& font) {
 }
 
 bool isPictureOnly(const QRawFont& font) {
-    if (!font.isValid() || font.fontTable("head").isEmpty()) return false;
-    if (subsetHasTable(font, "glyf") || subsetHasTable(font, "CFF ") || subsetHasTable(font, "CFF2")) return false;
-    return subsetHasTable(font, "CBDT") || subsetHasTable(font, "sbix") || subsetHasTable(font, "EBDT");
+    if (!font.isValid()) return false;
+    const QByteArray head = font.fontTable("head");
+    if (head.isEmpty()) return false;
+    // Asked once per face: the answer copies whole tables of outlines or pictures.
+    static QMutex lock;
+    static QHash<QByteArray, bool> known;
+    const QByteArray key = subsetKeyOf(font, head);
+    {
+        QMutexLocker locked(&lock);
+        const auto found = known.constFind(key);
+        if (found != known.constEnd()) return *found;
+    }
+    const bool pictures =
+        !(subsetHasTable(font, "glyf") || subsetHasTable(font, "CFF ") || subsetHasTable(font, "CFF2")) &&
+        (subsetHasTable(font, "CBDT") || subsetHasTable(font, "sbix") || subsetHasTable(font, "EBDT"));
+    QMutexLocker locked(&lock);
+    if (known.size() >= 64) known.clear();
+    known.insert(key, pictures);
+    return pictures;
 }
 
 std::shared_ptr<const Face> faceOf(const QRawFont& font) {
@@ -256,6 +273,10 @@ int advanceOf(const Face& face, quint32 glyph) { return int(hb_font_get_glyph_h_
 bool drawsGlyph(const Face& face, quint32 glyph) {
     hb_glyph_extents_t extents{};
     return hb_font_get_glyph_extents(face.font(), glyph, &extents) && extents.width != 0 && extents.height != 0;
+}
+
+bool isMark(const Face& face, quint32 glyph) {
+    return hb_ot_layout_get_glyph_class(face.face(), glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
 }
 
 quint32 glyphOf(const Face& face, char32_t character) {

@@ -111,5 +111,7 @@ int advanceOf(const Face& face, quint32 glyph);
 quint32 glyphOf(const Face& face, char32_t character);
 // Whether the glyph has an outline (or picture) with an extent: false for an empty .notdef.
 bool drawsGlyph(const Face& face, quint32 glyph);
+// Whether the face's glyph classes make the glyph a mark (set on the glyph before it).
+bool isMark(const Face& face, quint32 glyph);
 
 }  // namespace FontSubset

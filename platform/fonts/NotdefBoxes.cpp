@@ -13,7 +13,6 @@
 #include <map>
 
 #include "platform/fonts/FontSubset.h"
-#include "platform/fonts/PaintedLine.h"
 
 namespace {
 
@@ -26,13 +25,14 @@ constexpr qsizetype kNotdefCharactersKept = 65536;
 // the PDF writer narrows to the same place).
 constexpr double kBoxTop = 0.705, kBoxBottom = 0.177, kBoxSide = 1.0 / 12.0, kBoxLine = 0.056;
 
-// What is known of one font: whether its own .notdef shows nothing, and for each character
-// met whether Qt shows it as such a .notdef.
+// What Qt draws for a character in a font, beside a glyph it draws alike everywhere.
+enum NotdefKind : signed char { kNotdefUnasked = -1, kNotdefDrawn, kNotdefEmpty, kNotdefLastResort, kNotdefPicture };
+
+// What is known of one font: the kind of each character met.
 struct NotdefFont {
-    bool emptyNotdef = false;
-    std::array<signed char, 128> ascii;   // -1 not asked yet
-    QHash<char32_t, bool> others;
-    NotdefFont() { ascii.fill(-1); }
+    std::array<signed char, 128> ascii;
+    QHash<char32_t, signed char> others;
+    NotdefFont() { ascii.fill(kNotdefUnasked); }
 };
 
 QMutex gNotdefLock;
@@ -50,91 +50,94 @@ QString notdefKeyOf(const QFont& font) {
     return sized.key();
 }
 
-// Whether Qt shows the character in the font as the empty .notdef of a face.
-bool notdefAsked(char32_t c, const QFont& font, const QRawFont& primary) {
+// What Qt draws for the character in the font, from the face it picks for it. The lock is held.
+NotdefKind notdefAsked(char32_t c, const QFont& font, const QRawFont& primary) {
     const QChar::Category category = QChar::category(c);
     if (c < 0x20 || category == QChar::Separator_Space || category == QChar::Other_Format ||
         category == QChar::Other_Control)
-        return false;
-    if (primary.isValid() && primary.supportsCharacter(c)) return false;
+        return kNotdefDrawn;
+    if (primary.isValid() && primary.supportsCharacter(c)) return kNotdefDrawn;
     QTextLayout layout(QString::fromUcs4(&c, 1), font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    if (!line.isValid()) return false;
+    if (!line.isValid()) return kNotdefDrawn;
     const QList<QGlyphRun> runs = line.glyphRuns();
-    if (runs.isEmpty()) return false;
+    if (runs.isEmpty()) return kNotdefDrawn;
+    const QRawFont face = runs.first().rawFont();
+    if (FontSubset::isLastResort(face)) return kNotdefLastResort;
     const QList<quint32> glyphs = runs.first().glyphIndexes();
-    return !glyphs.isEmpty() && glyphs.first() == 0 && notdefShowsNothing(runs.first().rawFont());
-}
-
-// Whether any character of the text shows as an empty .notdef in the font.
-bool notdefAnyIn(const QString& text, const QFont& font) {
-    QMutexLocker lock(&gNotdefLock);
-    const QString key = notdefKeyOf(font);
-    auto it = gNotdefFonts.find(key);
-    QRawFont primary;
-    if (it == gNotdefFonts.end()) {
-        if (gNotdefFonts.size() >= kNotdefFontsKept) gNotdefFonts.clear();
-        it = gNotdefFonts.emplace(key, NotdefFont()).first;
-        primary = QRawFont::fromFont(font);
-        // Qt falls back to the text's own face for a character no face has.
-        it->second.emptyNotdef = primary.isValid() && notdefShowsNothing(primary);
-    }
-    NotdefFont& known = it->second;
-    if (!known.emptyNotdef) return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        if (c < 128 && known.ascii[c] >= 0) {
-            if (known.ascii[c] == 1) return true;
-            continue;
-        }
-        if (c >= 128) {
-            const auto found = known.others.constFind(c);
-            if (found != known.others.constEnd()) {
-                if (*found) return true;
-                continue;
-            }
-        }
-        if (!primary.isValid()) primary = QRawFont::fromFont(font);
-        const bool empty = notdefAsked(c, font, primary);
-        if (c < 128) {
-            known.ascii[c] = empty ? 1 : 0;
-        } else {
-            if (known.others.size() >= kNotdefCharactersKept) known.others.clear();
-            known.others.insert(c, empty);
-        }
-        if (empty) return true;
-    }
-    return false;
+    if (glyphs.isEmpty()) return kNotdefDrawn;
+    if (glyphs.first() == 0) return notdefShowsNothing(face) ? kNotdefEmpty : kNotdefDrawn;
+    return FontSubset::isPictureOnly(face) ? kNotdefPicture : kNotdefDrawn;
 }
 
 }  // namespace
 
 namespace NotdefBoxes {
 
-QList<QRectF> of(const QString& text, const QFont& font) {
+Holds holdsOf(const QString& text, const QFont& font) {
+    Holds holds;
+    if (text.isEmpty()) return holds;
+    QMutexLocker lock(&gNotdefLock);
+    const QString key = notdefKeyOf(font);
+    auto it = gNotdefFonts.find(key);
+    if (it == gNotdefFonts.end()) {
+        if (gNotdefFonts.size() >= kNotdefFontsKept) gNotdefFonts.clear();
+        it = gNotdefFonts.emplace(key, NotdefFont()).first;
+    }
+    NotdefFont& known = it->second;
+    QRawFont primary;
+    bool primaryAsked = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        signed char kind = kNotdefUnasked;
+        if (c < 128) {
+            kind = known.ascii[c];
+        } else {
+            const auto found = known.others.constFind(c);
+            if (found != known.others.constEnd()) kind = *found;
+        }
+        if (kind == kNotdefUnasked) {
+            if (!primaryAsked) primary = QRawFont::fromFont(font);
+            primaryAsked = true;
+            kind = notdefAsked(c, font, primary);
+            if (c < 128) {
+                known.ascii[c] = kind;
+            } else {
+                if (known.others.size() >= kNotdefCharactersKept) known.others.clear();
+                known.others.insert(c, kind);
+            }
+        }
+        holds.emptyBoxes = holds.emptyBoxes || kind == kNotdefEmpty;
+        holds.lastResort = holds.lastResort || kind == kNotdefLastResort;
+        holds.pictures = holds.pictures || kind == kNotdefPicture;
+    }
+    return holds;
+}
+
+QList<QRectF> of(const QList<QGlyphRun>& runs, double ascent, const QFont& font) {
     QList<QRectF> boxes;
-    if (text.isEmpty() || !notdefAnyIn(text, font)) return boxes;
-    QTextLayout layout(text, font);
-    const QTextLine line = PaintedLine::layOut(layout);
-    if (!line.isValid()) return boxes;
-    const double ascent = line.ascent();
-    for (const QGlyphRun& run : line.glyphRuns()) {
+    const double fontSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+    for (const QGlyphRun& run : runs) {
         const QRawFont face = run.rawFont();
-        if (!notdefShowsNothing(face)) continue;
+        // The last resort's every glyph is a box of its own size; another face's only its
+        // empty .notdef.
+        const bool lastResort = FontSubset::isLastResort(face);
+        if (!lastResort && !notdefShowsNothing(face)) continue;
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        const double em = face.pixelSize();
-        const QList<QPointF> advances = face.advancesForGlyphIndexes(QList<quint32>{0});
-        const double place = advances.isEmpty() ? 0.0 : advances.first().x();
-        if (place <= 0) continue;
+        const QList<QPointF> advances = face.advancesForGlyphIndexes(lastResort ? glyphs : QList<quint32>{0});
+        const double em = face.pixelSize() > 0 ? face.pixelSize() : fontSize;
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-            if (glyphs[i] != 0) continue;
+            if (!lastResort && glyphs[i] != 0) continue;
+            const qsizetype a = lastResort ? i : 0;
+            const double place = a < advances.size() && advances[a].x() > 0 ? advances[a].x() : lastResort ? em : 0.0;
+            if (place <= 0) continue;
             const double x = positions[i].x(), baseline = positions[i].y() - ascent;
             boxes << QRectF(QPointF(x + place * kBoxSide, baseline - em * kBoxTop),
                             QPointF(x + place * (1 - kBoxSide), baseline + em * kBoxBottom));
@@ -143,8 +146,7 @@ QList<QRectF> of(const QString& text, const QFont& font) {
     return boxes;
 }
 
-void draw(QPainter& p, const QString& text, const QFont& font, const QPointF& origin, const QColor& colour) {
-    const QList<QRectF> boxes = of(text, font);
+void draw(QPainter& p, const QList<QRectF>& boxes, const QFont& font, const QPointF& origin, const QColor& colour) {
     if (boxes.isEmpty()) return;
     // Lines as thick as the common box's, but never thinner than a pixel of the device, so
     // a box shows at every zoom.

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/lua/LuaFileNames.h"
+#include "platform/lua/LuaIo.h"
 #include "platform/lua/LuaStrings.h"
 #include "platform/lua/LuaTables.h"
 
@@ -166,6 +168,9 @@ struct LuaScript::Glue {
         lua_pop(L, 1);
         LuaStrings::Register(L);
         LuaTables::Register(L);
+        // LuaIo first: the name guards then wrap its io.open, io.lines, io.input and io.output.
+        LuaIo::Register(L);
+        LuaFileNames::Register(L);
         return 0;
     }
 };

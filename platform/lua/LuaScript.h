@@ -24,8 +24,9 @@
 // events, the pattern matcher and string.rep every few thousand steps (the engine's own
 // versions of string.find, match, gmatch, gsub and rep, which check the stop; they keep Lua
 // 5.1's behaviour otherwise, and bound the matcher's recursion as later Lua versions do).
-// A stop asked for during such a call ends the script as soon as the call returns. Scripts
-// cannot take the stop away: debug.sethook is withheld.
+// Lua's io readers are the engine's own too (LuaIo.h): they wait for input themselves,
+// asking the stop, and bound a line. A stop asked for during such a call ends the script as
+// soon as the call returns. Scripts cannot take the stop away: debug.sethook is withheld.
 //
 // Limits: the engine's memory is capped at kMemoryLimit bytes; past it an allocation fails
 // and the script gets Lua's "not enough memory" error. What the program holds for the

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/fonts/NotdefBoxes.h"
+#include "platform/fonts/PaintedLine.h"
 #include "report/elements/Shapes2D.h"
 
 namespace {
@@ -56,9 +56,9 @@ void rendererText(QPainter& p, const StringShape& s) {
     else if (s.HorizontalAlignment == StringShape::Anchor::Right) x -= width;
     const QColor colour = rendererColor(s.FillColor, s.Fill);
     p.setPen(colour);
-    p.drawText(QPointF(x, s.Y), s.Text);
-    // Characters no font has show as boxes also in a face whose own box is empty, as in the PDF.
-    NotdefBoxes::draw(p, s.Text, font, QPointF(x, s.Y), colour);
+    // Marks on their bases, and characters no font has as the same boxes (also in a face
+    // whose own box is empty, as in the PDF), on the screen and on paper alike.
+    PaintedLine::draw(p, s.Text, font, QPointF(x, s.Y), colour);
 }
 
 // The box a shape's outline is stroked on: inset by half the pen, so an outlined box of

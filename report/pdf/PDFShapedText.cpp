@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/fonts/FontSubset.h"
+#include "platform/fonts/MarkPlacement.h"
 #include "platform/fonts/PaintedLine.h"
 #include "report/pdf/PDFObjects.h"
 
@@ -398,7 +399,9 @@ void PdfLineLayout::layOutWithQt(const QString& line, const QFont& font, PdfReso
     const double ascent = textLine.ascent();
     const size_t first = out.size();
     bool withoutFont = false;
-    for (const QGlyphRun& glyphRun : textLine.glyphRuns()) {
+    QList<QGlyphRun> runs = textLine.glyphRuns();
+    if (MarkPlacement::holdsMarks(line)) MarkPlacement::place(runs, line);
+    for (const QGlyphRun& glyphRun : std::as_const(runs)) {
         QList<quint32> glyphs = glyphRun.glyphIndexes();
         QList<QPointF> positions = glyphRun.positions();
         if (glyphs.isEmpty()) continue;

@@ -627,7 +627,8 @@ bool PdfFile::saveSpool(const FolderItem& target, bool launch) {
         throw;
     }
     PDF_Compress = wasCompressing;
-    if (!out->commit()) return false;
+    // Asked again as the file is replaced: the pages took their time.
+    if (!OpenDatabases::CommitUnlessHeld(*out)) return false;
     mSavePath = QDir::toNativeSeparators(target.path());
     if (launch) SystemLauncher::openFile(mSavePath);
     return true;
@@ -687,7 +688,7 @@ bool PdfFile::Save(const FolderItem& given, bool compress, bool launch, bool ask
         if (!openTarget(target, out)) return false;
         PDF_Compress = compress;
         data(out);
-        if (!out.commit()) return false;
+        if (!OpenDatabases::CommitUnlessHeld(out)) return false;
         mSavePath = QDir::toNativeSeparators(target.path());
         if (launch) SystemLauncher::openFile(mSavePath);
         return true;

@@ -317,11 +317,13 @@ void PdfExportFilter::writeMetaFile(const FolderItem& folder, const QString& pdf
     if (file.isNone()) return;
     QString text = metadata;
     text.replace(QStringLiteral("%0D%0A"), QStringLiteral("\r\n"));
-    // A file that cannot be written is passed over; the export goes on.
+    // A file that cannot be written is passed over; the export goes on. A database the
+    // program holds is never replaced, and that is said (asked as the file is replaced).
     QSaveFile out(file.path());
     if (!out.open(QIODevice::WriteOnly)) return;
     out.write(text.toUtf8());
-    out.commit();
+    if (QString refusal; !OpenDatabases::CommitUnlessHeld(out, &refusal) && !refusal.isEmpty())
+        noteFailure(QStringLiteral("The PDF %1 was saved, but not its metadata file: %2").arg(pdfName, refusal));
 }
 
 void PdfExportFilter::onEndDoc() {

@@ -31,7 +31,8 @@ bool ReportBinaryStream::Write(const char* data, qint64 size) {
 
 bool ReportBinaryStream::Close() {
     if (!isOpen()) return false;
-    return mFile->commit();
+    // Asked again as the file is replaced.
+    return OpenDatabases::CommitUnlessHeld(*mFile);
 }
 
 bool ReportBinaryStream::isOpen() const { return mFile && mFile->isOpen(); }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include "app/dialogs/WChoosePasswordDialog.h"
+#include "platform/db/OpenDatabases.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -182,28 +183,58 @@ TEST_F(CreateDatabase, NewOverAWalDatabaseGivesAnEmptyDatabase) {
             << name.toStdString();
 }
 
-TEST_F(CreateDatabase, AFileOpenInAWindowIsNotReplaced) {
-    const QString path = mFixture.file("in use.db");
-    ASSERT_TRUE(TestFiles::plain(path));
+// A file the program holds is never replaced: a window's file, one attached in a window (as
+// Database > Attachments does, or by a typed ATTACH), under another spelling or a link, and
+// the names of their journal, WAL and shared memory, present or not. File > New says why and
+// leaves every file as it was.
+TEST_F(CreateDatabase, AFileTheProgramHoldsIsNotReplaced) {
+    const QString path = mFixture.file("in use.db"), attached = mFixture.file("attached.db"),
+                  typed = mFixture.file("typed.db");
+    ASSERT_TRUE(TestFiles::plain(path) && TestFiles::plain(attached) && TestFiles::plain(typed));
+    ASSERT_TRUE(QFile::link(attached, mFixture.file("link.db")));
     QString error;
     ASSERT_EQ(mFixture.app.OpenDatabase(path, error), OpenResult::Opened);
-    // Through another spelling of the same path, too.
-    for (const QString& name : {path, mFixture.home.root() + "/./in use.db"}) {
+    Database* db = AppFixture::mainWindows().value(0)->db.get();
+    auto* connection = dynamic_cast<SQLiteConnection*>(db);
+    ASSERT_TRUE(connection && connection->AttachDatabase(attached, "a"));
+    db->SQLExecute(QStringLiteral("ATTACH '%1' AS typed;").arg(typed));
+    ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+    const QStringList before = filesInRoot();
+    const QString names[] = {path,
+                             mFixture.home.root() + "/./in use.db",
+                             attached,
+                             typed,
+                             mFixture.file("link.db"),
+                             path + "-journal",
+                             attached + "-wal",
+                             mFixture.file("link.db-shm")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
         error.clear();
         EXPECT_FALSE(mFixture.app.CreateDatabase(name, "", "", false, error));
-        EXPECT_EQ(error, "The file is open in this program. Close its window first, or choose another name.");
+        EXPECT_EQ(error, OpenDatabases::WriteRefusal(name));
+        EXPECT_FALSE(error.isEmpty());
+        // File > New says so too.
+        mFixture.ui.fileAnswers.push_back(name);
+        mFixture.app.menuHandlers().NewSQLite3Database_Action();
+        ASSERT_FALSE(mFixture.ui.askedOf("message").empty());
+        EXPECT_TRUE(mFixture.ui.askedOf("message").back().text.contains(error)) << mFixture.ui.askedOf("message").back().text.toStdString();
+        EXPECT_EQ(AppFixture::mainWindows().size(), 1);
+        EXPECT_EQ(filesInRoot(), before);
     }
-    EXPECT_EQ(AppFixture::mainWindows().size(), 1);
-    auto rs = AppFixture::mainWindows().value(0)->db->SQLSelect("SELECT a FROM t;");
-    ASSERT_TRUE(rs);
-    EXPECT_EQ(rs->IdxField(1).StringValue(), "inside");
-    EXPECT_EQ(filesInRoot(), QStringList({"in use.db"}));
+    for (const char* table : {"main.t", "a.t", "typed.t"}) {
+        auto rs = db->SQLSelect(QStringLiteral("SELECT a FROM %1;").arg(QLatin1String(table)));
+        ASSERT_TRUE(rs) << table;
+        EXPECT_EQ(rs->IdxField(1).StringValue(), "inside") << table;
+    }
+    db->SQLExecute("INSERT INTO a.t VALUES ('written'); INSERT INTO typed.t VALUES ('written');");
+    EXPECT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
 
     // Closed, it can be replaced.
     AppFixture::closeMainWindows();
-    ASSERT_TRUE(mFixture.app.CreateDatabase(path, "", "", false, error)) << error.toStdString();
+    ASSERT_TRUE(mFixture.app.CreateDatabase(attached, "", "", false, error)) << error.toStdString();
     AppFixture::closeMainWindows();
-    EXPECT_EQ(tableCount(path, {}, false), 0);
+    EXPECT_EQ(tableCount(attached, {}, false), 0);
     // The preferences file is the program's too.
     EXPECT_FALSE(mFixture.app.CreateDatabase(mFixture.home.prefFile(), "", "", false, error));
     EXPECT_TRUE(Pref::IsOpen());

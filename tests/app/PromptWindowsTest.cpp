@@ -175,6 +175,49 @@ TEST(PromptWindows, ThePathPromptNamesAFileOrSaysWhyNot) {
     EXPECT_EQ(w.windowTitle(), "Specify database path to open");
 }
 
+// A key typed in the path prompt is never shown: the field shows bullets while it holds one,
+// and the refusal shows the path with the key masked.
+TEST(PromptWindows, ThePathPromptMasksATypedKeyInItsFieldAndItsMessages) {
+    TestUiService ui;
+    TestSupport::TempDir dir;
+    const QString missing = dir.file("k2.db");
+    const struct {
+        QString typed;
+        QString shown;  // the explanation of the refusal
+        bool masked;    // the field shows bullets
+    } cases[] = {
+        {"file:" + missing + "?key=SEKRIT",
+         "\"file:" + missing + "?key=*****\" does not start at the top of the file system. Type the whole path, "
+         "starting with / (or with ~/ for your home folder).",
+         true},
+        {"FILE:k2.db?mode=ro&KEY=SEKRIT&cache=shared",
+         "\"FILE:k2.db?mode=ro&KEY=*****&cache=shared\" does not start at the top of the file system. Type the whole "
+         "path, starting with / (or with ~/ for your home folder).",
+         true},
+        {missing + "?hexkey=5345", missing + "?hexkey=*****", true},
+        {missing + "?mode=ro&textkey=SEKRIT", missing + "?mode=ro&textkey=*****", true},
+        {missing, missing, false},
+        {missing + "?mode=ro", missing + "?mode=ro", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ui.asked.clear();
+        WOpenPath w;
+        w.show();
+        QTest::keyClicks(w.PathField, c.typed);
+        EXPECT_EQ(w.PathField->echoMode() == QLineEdit::Password, c.masked);
+        EXPECT_EQ(w.PathField->text(), c.typed) << "the field keeps what was typed";
+        QTest::keyClick(w.PathField, Qt::Key_Return);
+        const auto shown = ui.askedOf("message");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].detail, c.shown);
+        EXPECT_FALSE(shown[0].text.contains("SEKRIT") || shown[0].detail.contains("SEKRIT"));
+        // The key taken away, the field shows the path again.
+        w.PathField->setText(missing);
+        EXPECT_EQ(w.PathField->echoMode(), QLineEdit::Normal);
+    }
+}
+
 TEST(ProgressWindow, MessagesTitleAndHint) {
     WProgress w("Copying database...", false);
     EXPECT_EQ(w.windowTitle(), "Copying database...");

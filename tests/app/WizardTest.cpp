@@ -326,6 +326,32 @@ TEST_F(WizardTest, NewPlainAndInMemoryDatabases) {
     EXPECT_TRUE(errors().isEmpty());
 }
 
+// "Create a SQLite database" onto a file attached in an open window, or its journal's name,
+// is refused with the reason: the window goes on with the file as it was.
+TEST_F(WizardTest, NewDatabaseRefusesAFileAttachedInAWindow) {
+    const QString window = f.file("window.sqlite"), attached = f.file("attached.sqlite");
+    ASSERT_TRUE(TestFiles::plain(window) && TestFiles::plain(attached));
+    QString error;
+    ASSERT_EQ(f.app.OpenDatabase(window, error), OpenResult::Opened);
+    Database* db = AppFixture::mainWindows().value(0)->db.get();
+    db->SQLExecute(QStringLiteral("ATTACH '%1' AS a;").arg(attached));
+    ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+    for (const QString& name : {attached, attached + "-journal"}) {
+        SCOPED_TRACE(name.toStdString());
+        f.ui.fileAnswers.push_back(name);
+        wizard()->NewSQLiteButton->Action();
+        const QStringList shown = errors();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.back().startsWith("Error creating database ")) << shown.back().toStdString();
+        EXPECT_TRUE(shown.back().contains("is (or leads to) a database this program has open")) << shown.back().toStdString();
+        EXPECT_EQ(AppFixture::mainWindows().size(), 1);
+        EXPECT_FALSE(QFile::exists(attached + "-journal"));
+    }
+    auto rs = db->SQLSelect("SELECT a FROM a.t;");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->IdxField(1).StringValue(), "inside");
+}
+
 TEST_F(WizardTest, ANewEncryptedDatabaseTakesItsKeyFromTheOptionsWindow) {
     WWizard* w = wizard();
     // The options window dismissed: nothing is made, nothing is said.

@@ -454,8 +454,9 @@ TEST(GridDraw, WrappedTextsAsAFreshGridDrawsThem) {
 }  // namespace
 
 // A number wider than its column is drawn on one line, whole or with the mark where digits
-// were left out, a real rounded; before, the digits past the width wrapped out of the row
-// without a mark (1234567890 for 1234567890123456789, 142.714285 for 142.714285714286).
+// were left out, a real cut to its own leading digits, its exponent kept; before, the digits
+// past the width wrapped out of the row without a mark (1234567890 for 1234567890123456789,
+// 142.714285 for 142.714285714286).
 TEST(GridDraw, ANumberNarrowerThanItsColumnShowsThatItWasCut) {
     struct Value {
         const char* text;
@@ -463,7 +464,9 @@ TEST(GridDraw, ANumberNarrowerThanItsColumnShowsThatItWasCut) {
     };
     const Value values[] = {{"1234567890123456789", GridText::NumberKind::Integer},
                             {"142.714285714286", GridText::NumberKind::Real},
-                            {"-0.000123456789012345", GridText::NumberKind::Real}};
+                            {"-0.000123456789012345", GridText::NumberKind::Real},
+                            {"-1234567.89101112", GridText::NumberKind::Real},
+                            {"1.79769313486232e+308", GridText::NumberKind::Real}};
     const QString mark{QChar(GridText::kCutMark)};
     const QFontMetricsF fm(GridText::controlFont(QStringLiteral("SmallSystem"), 0, false));
     for (const Value& v : values) {
@@ -497,15 +500,27 @@ TEST(GridDraw, ANumberNarrowerThanItsColumnShowsThatItWasCut) {
             if (v.kind == GridText::NumberKind::Integer) {
                 EXPECT_TRUE(text.startsWith(digits)) << shown.toStdString();
             } else {
-                // Rounded to the significant digits shown, never truncated; rounded to its
-                // whole part, it keeps its point ("143." of 142.7).
+                // Its own leading digits, cut, never rounded: with its point (kept also when
+                // no digit of the fraction fits: "142." of 142.7), or in exponent form, the
+                // first digits of its value and the value's own power of ten.
                 if (!digits.contains(u'e')) {
                     EXPECT_TRUE(digits.contains(u'.')) << shown.toStdString();
-                    if (digits.endsWith(u'.')) digits.chop(1);
+                    EXPECT_TRUE(text.startsWith(digits)) << shown.toStdString();
+                } else {
+                    const auto significant = [](QString s) {
+                        return s.section(u'e', 0, 0).remove(u'-').remove(u'.').remove(QRegularExpression(QStringLiteral("^0+")));
+                    };
+                    EXPECT_TRUE(significant(text).startsWith(significant(digits))) << shown.toStdString();
+                    // The power of ten of the text's first digit, read from the text itself (a
+                    // double cannot hold the engine's text of the largest values).
+                    const auto power = [](const QString& t) {
+                        const QString m = t.section(u'e', 0, 0).remove(u'-');
+                        const qsizetype point = m.contains(u'.') ? m.indexOf(u'.') : m.size();
+                        const qsizetype first = QString(m).remove(u'.').indexOf(QRegularExpression(QStringLiteral("[1-9]")));
+                        return t.section(u'e', 1).toInt() + int(point - 1 - first);
+                    };
+                    EXPECT_EQ(power(digits), power(text)) << shown.toStdString();
                 }
-                const int significant = int(QString(digits).section(u'e', 0, 0).remove(u'-').remove(u'.').remove(
-                    QRegularExpression(QStringLiteral("^0+"))).size());
-                EXPECT_EQ(digits, QString::number(text.toDouble(), 'g', significant)) << shown.toStdString();
             }
         }
     }

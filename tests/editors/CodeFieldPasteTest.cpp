@@ -145,8 +145,15 @@ TEST_F(CodeFieldPaste, RtfOrHtmlAlonePastTheLimitsIsRefusedAsTextIs) {
          "It holds more than 16,777,216 characters."},
         {"HTML lines", [&] { return dataOf("text/html", "<pre>" + repeated("x\n", lines + 1) + "</pre>"); },
          "It holds more than 100,000 lines."},
-        {"HTML tags", [&] { return dataOf("text/html", repeated("<i>x</i>", lines / 2 + 1)); },
-         "It holds more than 100,000 HTML tags."},
+        {"HTML tags", [&] { return dataOf("text/html", repeated("<i>x</i>", FormattedText::kMaxHtmlTags / 2 + 1)); },
+         "It holds more than 500,000 HTML tags."},
+        // Regression: 2,000,000 tabs (10 MB of RTF, 2 MB of text) went in and took gigabytes.
+        {"RTF tabs", [&] { return dataOf("text/rtf", "{\\rtf1 " + repeated("\\tab ", 2000000) + "}"); },
+         "It holds more than 500,000 tabs and table cells."},
+        {"RTF cells", [&] { return dataOf("text/rtf", "{\\rtf1 \\trowd " + repeated("x\\cell ", 1000000) + "\\row}"); },
+         "It holds more than 500,000 tabs and table cells."},
+        {"text of tabs", [&] { return dataOf("text/plain", repeated("\t", FormattedText::kMaxInsertTabs + 1)); },
+         "It holds more than 500,000 tabs."},
         // Fewer tags and fewer line ends than the limit, more lines than it in its text.
         {"HTML text", [&] { return dataOf("text/html", "<pre>" + repeated("x<br>\n", lines * 3 / 5) + "</pre>"); },
          "It holds more than 100,000 lines."},

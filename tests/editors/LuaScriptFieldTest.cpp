@@ -364,3 +364,20 @@ TEST_F(LuaField, PrintedScriptShowsItsLineNumbers) {
     for (int i : {1, 9, 12}) EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+value_%1 = %1").arg(i)))) << text.toStdString();
 }
 }  // namespace
+
+// Regression: a line changed while updates were held stayed listed under its old number
+// when lines were pasted above it before the update: the colouring then coloured the line
+// now at that number and left the changed one in its old colours. The mark follows it.
+TEST_F(LuaField, ALineChangedBelowAPasteIsColouredWhereThePasteMovedIt) {
+    mField.setText(QStringLiteral("x = 1\ny = 2\nz = 3\nw = 4"));
+    const bool held = mField.setInhibitUpdates(true);
+    doc().setInsertionPoint(3, 0, false);
+    doc().insertString(QStringLiteral("local "));
+    doc().setInsertionPoint(0, 5, false);
+    doc().insertString(QStringLiteral("\na = 5\nb = 6"));
+    mField.setInhibitUpdates(held);
+    mField.update(true, true);
+    ASSERT_EQ(mField.text(), QStringLiteral("x = 1\na = 5\nb = 6\ny = 2\nz = 3\nlocal w = 4"));
+    EXPECT_EQ(runsOf(doc(), 5), (std::vector<RunView>{{"local", KW}, {" w = ", SRC}, {"4", INT}}));
+    for (FTInt i = 0; i < 5; ++i) EXPECT_EQ(runsOf(doc(), i).back().second, INT) << i;
+}

@@ -447,7 +447,8 @@ TEST_F(Compose, TrimKeepsMarksOffEdgeSpaces) {
     auto markedTab = tab();
     markedTab->underline = true;
     line = trimmed({markedTab, mono(QStringLiteral("x"))});
-    EXPECT_FALSE(markedTab->underline);
+    EXPECT_FALSE(line->getItem(0)->underline);
+    EXPECT_TRUE(markedTab->underline);  // a tab taken whole is the paragraph's: the line changed a copy
     EXPECT_EQ(line->getLength(), 2);
 }
 
@@ -467,4 +468,44 @@ TEST_F(Compose, LineTextAndEmptiness) {
     EXPECT_EQ(mixed.getText(), QStringLiteral("a\t  b"));
     EXPECT_TRUE(mixed.hasTabs());
     EXPECT_EQ(mixed.dump().left(5), QStringLiteral("a<tab"));
+}
+
+// Regression: every line took a copy of each tab it holds (a pasted row of ten cells, nine
+// copies of 128 bytes). A line takes the paragraph's own tab as it takes a whole run; each
+// tab lies on one line, and after an edit that keeps later lines their tabs still reach the
+// stops a fresh layout gives them.
+TEST_F(Compose, LinesHoldTheParagraphsOwnTabsAtTheStopsOfAFreshLayout) {
+    setTextWidth(20 * kCharWidth);
+    std::vector<std::shared_ptr<FTObject>> cells;
+    for (int i = 0; i < 8; ++i) {
+        cells.push_back(mono(QStringLiteral("aaaa")));
+        cells.push_back(tab());
+    }
+    setParagraphs({cells});
+    const auto p = para(0);
+    ASSERT_GT(p->getLineCount(), 2);
+    FTInt tabs = 0;
+    for (const auto& line : p->lines())
+        for (FTInt k = 0; k < line->getItemCount(); ++k)
+            if (dynamic_cast<FTTab*>(line->items[size_t(k)].get())) {
+                const auto own = std::find(p->items.begin(), p->items.end(), line->items[size_t(k)]);
+                ASSERT_NE(own, p->items.end());
+                EXPECT_TRUE(holdsOwn(*line, k, *p, FTInt(own - p->items.begin())));
+                ++tabs;
+            }
+    EXPECT_EQ(tabs, 8);
+    const auto layout = [&] {
+        QStringList out;
+        for (const auto& line : p->lines()) out << line->getText() + QStringLiteral(" %1").arg(line->getWidth(1.0));
+        return out;
+    };
+    for (const QString& typed : {QStringLiteral("x"), QStringLiteral("xxxxx"), QStringLiteral("yyyyyyyyyyyy")}) {
+        mDoc->setInsertionPoint(0, 2, false);
+        mDoc->insertString(typed);
+        mDoc->compose();
+        const QStringList edited = layout();
+        mDoc->markAllParagraphsDirty();
+        mDoc->compose();
+        EXPECT_EQ(edited, layout()) << typed.toStdString();
+    }
 }

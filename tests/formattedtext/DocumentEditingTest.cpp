@@ -406,3 +406,84 @@ TEST_F(Editing, SelectingSegments) {
     mDoc->selectSegment(0, 0, 0, 2);
     EXPECT_EQ(selection(), (Sel{0, 1, 1, 2}));
 }
+
+// Regression: each cell of pasted rows went into its run as a keystroke does, and every run
+// kept a typing cache for the next key (200 bytes a cell). Text put at a run's end has no
+// tail to keep; a key typed inside a run still keeps one.
+TEST_F(Editing, CellsPutInAtARunsEndKeepNoTypingCache) {
+    mDoc->insertString(QStringLiteral("one\ttwo\tthree\rfour\tfive"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("one\ttwo\tthree"), QStringLiteral("four\tfive")}));
+    for (FTInt i = 0; i < mDoc->getParagraphCount(); ++i)
+        for (const auto& item : mDoc->getParagraph(i)->items)
+            if (const auto* run = dynamic_cast<FTStyleRun*>(item.get())) {
+                EXPECT_EQ(run->textCacheOffset(), -1) << run->text.toStdString();
+            }
+    mDoc->setInsertionPoint(0, 1, false);
+    mDoc->insertString(QStringLiteral("x"));
+    const auto* typed = dynamic_cast<FTStyleRun*>(mDoc->getParagraph(0)->items.front().get());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->text, QStringLiteral("oxne"));
+    EXPECT_EQ(typed->textCacheOffset(), 2);
+    EXPECT_EQ(caretAt(), At(0, 2));
+}
+
+// Regression: paragraphs put in above ones waiting for layout left the marks where they
+// were (a multi-line paste set the following paragraphs aside and renumbered them when
+// they came back, but not their marks): a mark then named another paragraph, and an owner
+// that colours the marked lines (the Lua field) coloured the wrong one and left the changed
+// one as it was. Each way the list renumbers: the marks go with their paragraphs, a
+// changed one ("p4") and one only listed to be coloured or placed ("p5").
+TEST_F(Editing, MarksForLayoutFollowTheirParagraphsWhenTheListRenumbers) {
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 r1\\par r2\\par r3}";
+    const QString xml = [&] {
+        DocFixture::setText(QStringLiteral("x1\rx2\rx3"));
+        return mDoc->getXML();
+    }();
+    const struct {
+        const char* name;
+        std::function<void()> above;
+        bool keepsListedOnly;  // a removal reads the changed paragraphs anew
+    } cases[] = {
+        {"lines pasted", [&] { mDoc->insertString(QStringLiteral("a\rb\rc")); }, true},
+        {"a line end typed", [&] { mDoc->insertString(QStringLiteral("\r")); }, true},
+        {"RTF of paragraphs", [&] { ASSERT_TRUE(mDoc->insertRtfString(rtf)); }, true},
+        {"the editor's XML", [&] { mDoc->insertXml(xml, false, false); }, true},
+        {"two lines joined", [&] {
+             moveCaret(2, 0);
+             std::shared_ptr<FTParagraph> removed;
+             mDoc->deleteCharacter(false, removed);
+         }, true},
+        {"kept paragraphs put back", [&] {
+             std::vector<std::shared_ptr<FTParagraph>> kept{FTParagraph::create(&mControl, -1, 0),
+                                                            FTParagraph::create(&mControl, -1, 0)};
+             mDoc->restoreParagraphs(1, kept, FTDocument::LineLayout{});
+         }, true},
+        {"lines deleted", [&] { mDoc->deleteSegment(mDoc->newInsertionOffset(0, 1), mDoc->newInsertionOffset(2, 1)); },
+         false},
+    };
+    for (const auto& c : cases) {
+        DocFixture::setText(QStringLiteral("p0\rp1\rp2\rp3\rp4\rp5"));
+        ASSERT_FALSE(mDoc->hasDirtyParagraphs()) << c.name;
+        mDoc->getParagraph(4)->insertString(2, QStringLiteral("!"));  // changed, not laid out
+        mDoc->setDirtyParagraph(5);                                   // listed alone
+        moveCaret(1, 2);
+        // The control lays nothing out meanwhile (it would after an RTF insertion).
+        const bool inhibited = mControl.setInhibitUpdates(true);
+        c.above();
+        mControl.setInhibitUpdates(inhibited);
+        const QStringList now = texts();
+        const FTInt changed = now.indexOf(QStringLiteral("p4!")), listed = now.indexOf(QStringLiteral("p5"));
+        ASSERT_GE(changed, 0) << c.name;
+        ASSERT_GE(listed, 0) << c.name;
+        const std::vector<FTInt> marks = mDoc->getDirtyIndexes();
+        const auto marked = [&](FTInt index) { return std::count(marks.begin(), marks.end(), index) == 1; };
+        EXPECT_TRUE(marked(changed)) << c.name;
+        if (c.keepsListedOnly) {
+            EXPECT_TRUE(marked(listed)) << c.name;
+        }
+        for (const FTInt index : marks) EXPECT_LT(index, mDoc->getParagraphCount()) << c.name;
+        // What composition lays out is what the marks say.
+        mDoc->compose();
+        EXPECT_FALSE(mDoc->getParagraph(changed)->isDirty()) << c.name;
+    }
+}

@@ -22,6 +22,25 @@ protected:
         mControl.resizeDisplay(600, 400);
         setText(QStringLiteral("kept"));
     }
+    // A paste and a drop of what make builds, each refused with why, the text kept.
+    void expectRefusedEachWay(const char* what, const std::function<QMimeData*()>& make, const QString& why) {
+        for (const bool drop : {false, true}) {
+            const std::string name = std::string(what) + (drop ? " drop" : " paste");
+            expectInsertionRefused(mControl, mUi, make, drop, why, name);
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
+        }
+    }
+    // Pastes data, the owner taking what the control accepts (PasteAction: nothing is
+    // built); answers whether it was taken. refusals() then holds what was said.
+    bool takenByOwner(QMimeData* data) {
+        mUi.asked.clear();
+        bool taken = false;
+        mControl.PasteAction = [&] { return taken = true; };
+        QApplication::clipboard()->setMimeData(data);
+        mControl.editPasteAction();
+        mControl.PasteAction = nullptr;
+        return taken;
+    }
     // The refusals the control said, as (title, explanation).
     std::vector<std::pair<QString, QString>> refusals() const {
         std::vector<std::pair<QString, QString>> out;
@@ -110,8 +129,8 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
         {"HTML lines",
          [&] { return htmlData(QStringLiteral("<pre>") + lines(maxParagraphs + 1) + QStringLiteral("</pre>")); },
          QStringLiteral("It holds more than 100,000 lines.")},
-        {"HTML tags", [&] { return htmlData(QStringLiteral("<b>x</b>").repeated(maxParagraphs / 2 + 1)); },
-         QStringLiteral("It holds more than 100,000 HTML tags.")},
+        {"HTML tags", [&] { return htmlData(QStringLiteral("<b>x</b>").repeated(FormattedText::kMaxHtmlTags / 2 + 1)); },
+         QStringLiteral("It holds more than 500,000 HTML tags.")},
         {"HTML characters", [&] { return htmlData(QString(maxChars + 1, u'a')); },
          QStringLiteral("It holds more than 16,777,216 characters.")},
         // Regression: tables nested 10,000 deep (330 KB, under the tag limit) held the
@@ -121,13 +140,7 @@ TEST_F(InsertLimits, PasteAndDropPastTheLimitsAreRefusedWithAMessage) {
         {"HTML nesting of unclosed elements", [&] { return htmlData(QStringLiteral("<div>x").repeated(300)); },
          QStringLiteral("It nests more than 256 HTML elements in one another.")},
     };
-    for (const Case& c : cases) {
-        for (const bool drop : {false, true}) {
-            const std::string name = std::string(c.name) + (drop ? " drop" : " paste");
-            expectInsertionRefused(mControl, mUi, c.make, drop, c.why, name);
-            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
-        }
-    }
+    for (const Case& c : cases) expectRefusedEachWay(c.name, c.make, c.why);
 }
 
 // Regression: a paste of exactly 100,000 lines was refused as holding "more than 100,000
@@ -149,17 +162,8 @@ TEST_F(InsertLimits, TheLineLimitRefusesWhatTheMessageSays) {
         {"100,001 lines, the last without its end", lines(max) + QStringLiteral("x"), false},
         {"100,001 lines, each with its LF", lines(max + 1), false},
     };
-    int taken = 0;
-    mControl.PasteAction = [&] {
-        ++taken;
-        return true;
-    };
     for (const auto& c : cases) {
-        mUi.asked.clear();
-        taken = 0;
-        QApplication::clipboard()->setMimeData(textData(c.text));
-        mControl.editPasteAction();
-        EXPECT_EQ(taken, c.accepted ? 1 : 0) << c.name;
+        EXPECT_EQ(takenByOwner(textData(c.text)), c.accepted) << c.name;
         const auto said = refusals();
         if (c.accepted) {
             EXPECT_TRUE(said.empty()) << c.name;
@@ -240,4 +244,87 @@ TEST_F(InsertLimits, TextFilesOfTooManyLinesAreRefused) {
     const auto said = refusals();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0].second, QStringLiteral("It holds more than 100,000 lines."));
+}
+
+// Regression: tabs and table cells were not counted: an RTF paste of one paragraph of
+// 2,000,000 \tab (10 MB, within every limit) ended in a failed allocation at 7.9 GB and
+// lost every unsaved change, 1,000,000 cells took 7.6 GB. Each form a tab can take is
+// counted before anything is read; past the bound the paste is refused and nothing goes in.
+TEST_F(InsertLimits, TabsAndTableCellsPastTheirBoundAreRefusedUnread) {
+    const qsizetype max = FormattedText::kMaxInsertTabs;
+    const QString tabs = QStringLiteral("It holds more than 500,000 tabs.");
+    const QString tabsAndCells = QStringLiteral("It holds more than 500,000 tabs and table cells.");
+    const auto rtfOf = [](const QByteArray& body) { return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + body + "}"; };
+    const auto xmlOf = [](const QByteArray& items) {
+        auto* data = new QMimeData;
+        data->setData(FormattedText::kXmlMime, "<root><Paragraphs><FTParagraph>" + items + "</FTParagraph></Paragraphs></root>");
+        return data;
+    };
+    const struct Case {
+        const char* name;
+        std::function<QMimeData*()> make;
+        QString why;
+    } cases[] = {
+        {"RTF of 2,000,000 \\tab", [&] { return rtfData(rtfOf(QByteArray("\\tab ").repeated(2000000))); }, tabsAndCells},
+        {"RTF of 1,000,000 cells", [&] { return rtfData(rtfOf("\\trowd " + QByteArray(" x\\cell").repeated(1000000) + "\\row")); },
+         tabsAndCells},
+        {"RTF one tab past the bound", [&] { return rtfData(rtfOf(QByteArray("\\tab ").repeated(max + 1))); }, tabsAndCells},
+        {"RTF nested cells", [&] { return rtfData(rtfOf(QByteArray("x\\nestcell ").repeated(max + 1))); }, tabsAndCells},
+        {"RTF tab bytes", [&] { return rtfData(rtfOf(QByteArray(max + 1, '\t'))); }, tabsAndCells},
+        {"RTF hex tabs", [&] { return rtfData(rtfOf(QByteArray("\\'09").repeated(max + 1))); }, tabsAndCells},
+        {"RTF Unicode tabs", [&] { return rtfData(rtfOf(QByteArray("\\u9?\\u-65527?").repeated(max / 2 + 1))); },
+         tabsAndCells},
+        {"text", [&] { return textData(QStringLiteral("x\t").repeated(max + 1)); }, tabs},
+        {"text of rows", [&] { return textData(QStringLiteral("a\tb\tc\td\te\tf\tg\th\ti\tj\n").repeated(max / 9 + 1)); },
+         tabs},
+        {"the control's XML", [&] { return xmlOf(QByteArray("<FTTab/>").repeated(max + 1)); }, tabs},
+        {"the control's XML in small letters", [&] { return xmlOf(QByteArray("<fttab/>").repeated(max + 1)); }, tabs},
+    };
+    for (const Case& c : cases) expectRefusedEachWay(c.name, c.make, c.why);
+}
+
+// Up to the bound every form is taken (the owner takes it here: nothing is built), and
+// what merely looks like a tab is no tab: \tabN-like words, "\\tab" escaped, \u90, \'90.
+TEST_F(InsertLimits, TabsAndCellsUpToTheBoundAreTaken) {
+    const qsizetype max = FormattedText::kMaxInsertTabs;
+    const auto rtfOf = [](const QByteArray& body) { return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + body + "}"; };
+    const struct {
+        const char* name;
+        std::function<QMimeData*()> make;
+    } cases[] = {
+        {"RTF tabs at the bound", [&] { return rtfData(rtfOf(QByteArray("\\tab ").repeated(max))); }},
+        {"RTF cells at the bound", [&] { return rtfData(rtfOf("\\trowd " + QByteArray(" x\\cell").repeated(max) + "\\row")); }},
+        {"RTF words that are no tabs",
+         [&] { return rtfData(rtfOf(QByteArray("\\tabx \\\\tab \\u90 \\'90\\u-9 \\celly ").repeated(max / 2 + 1))); }},
+        {"text of tabs at the bound", [&] { return textData(QString(max, u'\t')); }},
+        {"a spreadsheet's 50,000 rows of 10 cells",
+         [&] { return textData(QStringLiteral("1\tcustomer\t12.50\topen\t2024\t7\tnorth\t1\titem\tpaid\n").repeated(50000)); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(takenByOwner(c.make())) << c.name;
+        EXPECT_TRUE(refusals().empty()) << c.name;
+    }
+}
+
+// Regression: HTML was counted by its tags against the paragraph limit, so 99,000
+// paragraphs were refused as HTML and taken as RTF. Both are judged by the paragraphs they
+// make, whatever the markup around each and however the HTML breaks its lines.
+TEST_F(InsertLimits, HtmlAndRtfOfTheSameParagraphsMeetTheSameLimit) {
+    const auto html = [](qsizetype paragraphs) {
+        return htmlData(QStringLiteral("<p>\nx\n</p>\n").repeated(paragraphs));
+    };
+    const auto rtf = [](qsizetype paragraphs) {
+        return rtfData("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + QByteArray("x\\par ").repeated(paragraphs - 1) + "x}");
+    };
+    const struct {
+        qsizetype paragraphs;
+        bool taken;
+    } cases[] = {{99000, true}, {FormattedText::kMaxInsertParagraphs + 1, false}};
+    for (const auto& c : cases)
+        for (const bool asHtml : {true, false}) {
+            const std::string name = std::to_string(c.paragraphs) + (asHtml ? " paragraphs of HTML" : " paragraphs of RTF");
+            EXPECT_EQ(takenByOwner(asHtml ? html(c.paragraphs) : rtf(c.paragraphs)), c.taken) << name;
+            EXPECT_EQ(refusals().empty(), c.taken) << name;
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")}) << name;
+        }
 }

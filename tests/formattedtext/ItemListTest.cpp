@@ -1,11 +1,13 @@
 // The paragraph's item list (one item held in place, more on the heap) against a
 // std::vector doing the same changes, with every item's holders counted so that nothing is
 // lost or held twice; and the run fields kept apart from the run (drawn place, font
-// numbers, the saved named style).
+// numbers, the saved named style); the lists of marks and of tab stops beside them.
 
 #include "FTTestSupport.h"
 #include "formattedtext/FTCharacterStyle.h"
+#include "formattedtext/FTIndexSet.h"
 #include "formattedtext/FTItemList.h"
+#include "formattedtext/FTLazyList.h"
 #include "formattedtext/FTPicture.h"
 
 #include <array>
@@ -232,4 +234,68 @@ TEST_F(FTFixture, PackedRunFieldsReadBackAndCopyAsSet) {
         EXPECT_EQ(run.misspelled, c.misspelled) << c.name;
         EXPECT_EQ(run.extras() == FTObject::Extras(), c.opacity == 0.0) << c.name << ": extras only when transparent";
     }
+}
+
+// The marks of paragraphs waiting for layout move with the list: put in before, taken out
+// before or among them, set aside and listed again; a move past the highest one changes
+// nothing.
+TEST(IndexSet, IndexesMoveWithTheParagraphsTheyName) {
+    const auto of = [](std::initializer_list<FTInt> indexes) {
+        FTIndexSet set;
+        for (const FTInt i : indexes) set.insert(i);
+        return set;
+    };
+    const struct {
+        const char* name;
+        std::function<void(FTIndexSet&)> change;
+        std::vector<FTInt> expected;
+    } cases[] = {
+        {"two put in at 3", [](FTIndexSet& s) { s.insertedAt(3, 2); }, {0, 2, 5, 9, 11}},
+        {"one put in at the start", [](FTIndexSet& s) { s.insertedAt(0, 1); }, {1, 3, 4, 8, 10}},
+        {"put in past the highest", [](FTIndexSet& s) { s.insertedAt(10, 5); }, {0, 2, 3, 7, 9}},
+        {"one taken out among them", [](FTIndexSet& s) { s.removedAt(3, 1); }, {0, 2, 6, 8}},
+        {"three taken out before two", [](FTIndexSet& s) { s.removedAt(4, 3); }, {0, 2, 3, 4, 6}},
+        {"taken out past the highest", [](FTIndexSet& s) { s.removedAt(10, 2); }, {0, 2, 3, 7, 9}},
+        {"set aside from 3 and listed again 4 on",
+         [](FTIndexSet& s) {
+             const std::vector<FTInt> taken = s.takeFrom(3);
+             EXPECT_EQ(taken, (std::vector<FTInt>{3, 7, 9}));
+             EXPECT_FALSE(s.contains(7));
+             for (const FTInt i : taken) s.insert(i + 4);
+         },
+         {0, 2, 7, 11, 13}},
+    };
+    for (const auto& c : cases) {
+        FTIndexSet set = of({9, 2, 7, 0, 3});
+        c.change(set);
+        EXPECT_EQ(set.ascending(), c.expected) << c.name;
+        for (const FTInt i : c.expected) EXPECT_TRUE(set.contains(i)) << c.name << " " << i;
+        EXPECT_EQ(set.size(), c.expected.size()) << c.name;
+    }
+}
+
+// Copies of a list share its vector until one of them changes: the others keep reading it.
+TEST(LazyList, CopiesShareTheVectorUntilOneChanges) {
+    FTLazyList<int> a{1, 2, 3};
+    FTLazyList<int> b = a;
+    EXPECT_TRUE(b.shares(a));
+    EXPECT_EQ(&b.get(), &a.get());
+    b.push_back(4);
+    EXPECT_FALSE(b.shares(a));
+    EXPECT_EQ(a.get(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(b.get(), (std::vector<int>{1, 2, 3, 4}));
+    FTLazyList<int> c = a;
+    c.clear();  // lets go of the shared vector, which stays whole for a
+    EXPECT_TRUE(c.empty());
+    EXPECT_EQ(a.size(), 3u);
+    FTLazyList<int> d = a;
+    d.erase(d.begin() + 1);
+    EXPECT_EQ(d.get(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(a.get(), (std::vector<int>{1, 2, 3}));
+    d.insert(d.begin() + 1, 5);
+    EXPECT_EQ(d.get(), (std::vector<int>{1, 5, 3}));
+    // Its own vector stays the same object when cleared: references to it hold.
+    const std::vector<int>& own = d.get();
+    d.clear();
+    EXPECT_EQ(&d.get(), &own);
 }

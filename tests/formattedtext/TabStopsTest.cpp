@@ -134,3 +134,32 @@ TEST_F(TabStops, SingleInsertionsKeepOrder) {
     for (const auto& stop : mDoc->getDefaultTabStops()) got.push_back(stop->getTabStop());
     EXPECT_EQ(got, (std::vector<double>{0.5, 1.0, 2.0, 3.0}));
 }
+
+// Regression: every laid-out paragraph holding a tab took a copy of the document's two
+// hundred default stops (4 KB a paragraph, most of what a pasted spreadsheet row cost),
+// and a paragraph split from one copied them again, each stop cloned. Without stops of
+// its own it takes up the document's list itself; with some, the defaults beyond them
+// are the document's stops, not copies; and what it reads and writes is as before.
+TEST_F(TabStops, ALaidOutRowOfCellsSharesTheDocumentsDefaultStops) {
+    setParagraphs({{mono(chars(4)), tab(), mono(chars(4))}, {mono(chars(4)), tab(), mono(chars(4))}});
+    const auto& defaults = mDoc->getDefaultTabStops();
+    for (const FTInt i : {0, 1}) EXPECT_EQ(&para(i)->getTabStops(), &defaults) << i;
+    EXPECT_EQ(tabPositions(), (std::vector<double>{0.5}));
+    // A paragraph split from a laid-out one shares them as well, until it merges.
+    const auto split = FTParagraph::create(&mControl, 2, *para(0), true);
+    ASSERT_EQ(split->tabStops.size(), defaults.size());
+    EXPECT_EQ(split->tabStops[0], defaults[0]);
+    // Own stops: the paragraph's own list, the defaults beyond them shared.
+    para(1)->addTabStop(1, 0.75);
+    const auto& own = para(1)->getTabStops();
+    EXPECT_NE(&own, &defaults);
+    ASSERT_GE(own.size(), 2u);
+    EXPECT_DOUBLE_EQ(own[0]->getTabStop(), 0.75);
+    EXPECT_EQ(own[1], defaults[1]);  // 1.0, the first default beyond 0.75
+    // Rebuilt defaults leave the shared list whole for whoever still holds it.
+    const auto held = para(0)->tabStops;
+    mControl.setDefaultTabStop(0.75);
+    EXPECT_DOUBLE_EQ(held[0]->getTabStop(), 0.5);
+    EXPECT_EQ(held.size(), 200u);
+    EXPECT_EQ(stopsOf(*para(0), 2), (std::vector<double>{0.75, 1.5}));
+}

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include "app/util/ElapsedText.h"
 #include "controls/chrome/FooterCanvas.h"
@@ -15,9 +17,12 @@
 #include "mainwindow/pages/verify/InternalSettings.h"
 #include "mainwindow/pages/verify/Verify.h"
 #include "mainwindow/pages/verify/VerifyPage.h"
+#include "maintenance/Vacuum.h"
 #include "platform/db/ChangeScope.h"
 #include "schema/DatabaseExtensions.h"
+#include "app/dialogs/WProgress.h"
 #include "tests/support/MaintenanceTestSupport.h"
+#include "tests/support/WorkClock.h"
 
 namespace {
 
@@ -134,6 +139,78 @@ TEST_F(VerifyTest, AVacuumInsideTheUsersTransactionIsRefusedBeforeItAsks) {
     EXPECT_EQ(boxes[0].text, ChangeScope::OpenTransactionMessage(QStringLiteral("run VACUUM")));
     EXPECT_TRUE(w->db->InTransaction());  // the user's change is still theirs to end
     w->db->SQLExecute("ROLLBACK;");
+}
+
+// Verify's check and Vacuum run as the SQL page's statements do: the window's event loop
+// turns while they work, a progress window shows, and Escape (here after a click on the main
+// window, delivered to it by the window system) stops them; a stopped check gives no verdict
+// and a stopped VACUUM leaves the file as it was.
+TEST_F(VerifyTest, TheCheckAndVacuumLetTheWindowAnswerAndStopOnEscape) {
+    enum Work { Check, Vacuum };
+    const struct {
+        const char* name;
+        Work work;
+        bool escape;
+    } cases[] = {
+        {"the check run to its end", Check, false},
+        {"the check stopped", Check, true},
+        {"VACUUM run to its end", Vacuum, false},
+        {"VACUUM stopped", Vacuum, true},
+    };
+    const QString made = path(QStringLiteral("long.db"));
+    ASSERT_TRUE(sqlite3(made, "CREATE TABLE t(a, b); CREATE INDEX i ON t(a); CREATE INDEX j ON t(b);"
+                              "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000)"
+                              " INSERT INTO t SELECT x, randomblob(20) FROM n; DELETE FROM t WHERE a % 2 = 0;"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("long-%1-%2.db").arg(int(c.work)).arg(int(c.escape)));
+        ASSERT_TRUE(QFile::copy(made, file));
+        const qint64 before = QFileInfo(file).size();
+        auto* w = showPlain(file);
+        w->DoPanelVerify();
+        w->SetStatusMessage("before", WDatabase::kStatusMessage);
+        QApplication::processEvents();
+        WorkClock work;
+        ScopedClock use(work);
+        int turns = 0;
+        bool progressShown = false;
+        QTimer turn;  // a turn of the event loop while the work goes on
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            ++turns;
+            for (WProgress* progress : w->findChildren<WProgress*>())
+                if (progress->isVisible() && !progressShown) {
+                    progressShown = true;
+                    if (c.escape) {
+                        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+                        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+                    }
+                }
+        });
+        turn.start(0);
+        if (c.work == Check) {
+            w->IntegrityCheckButton()->click();
+        } else {
+            ui.buttonAnswers.push_back(0);  // Yes
+            w->DatabaseVacuum_Action();
+        }
+        turn.stop();
+        EXPECT_GT(turns, c.escape ? 1 : 10) << "the event loop turned during the work";
+        EXPECT_TRUE(progressShown);
+        if (c.work == Check) {
+            EXPECT_EQ(fieldText(w), QLatin1String(c.escape ? Verify::kStopped : Verify::kOK));
+            EXPECT_TRUE(w->IntegrityCheckButton()->isEnabled());
+        } else if (c.escape) {
+            EXPECT_EQ(status(w), QLatin1String(Vacuum::kStoppedText));
+            EXPECT_EQ(QFileInfo(file).size(), before);
+        } else {
+            EXPECT_TRUE(status(w).startsWith("VACUUM successfully performed in")) << status(w).toStdString();
+            EXPECT_LT(QFileInfo(file).size(), before);
+        }
+        EXPECT_TRUE(sqlite3(file, "PRAGMA integrity_check;"));
+        EXPECT_EQ(ui.askedOf("message").size(), c.work == Vacuum ? 1u : 0u) << "no box but the VACUUM question";
+        ui.asked.clear();
+        w->close();
+    }
 }
 
 TEST(InternalSettingsTexts, ConversionsFollowTheirTables) {

@@ -17,6 +17,7 @@
 #include "controls/grid/GridCanvas.h"
 #include "controls/popover/PopOverControl.h"
 #include "controls/popover/PopOverWidgets.h"
+#include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/Clock.h"
 #include "tests/mainwindow/DataTestSupport.h"
 #include "tests/support/LateClock.h"
@@ -101,17 +102,74 @@ TEST(DataEdit, TheRowWhoseRowidIsZeroEditsLikeAnyOther) {
     EXPECT_EQ(d.tool("SELECT a FROM t WHERE id = 0;"), QStringList({"nought"}));
 }
 
-TEST(DataEdit, AFailedUpdateUnlocksTheGridAndChangesNothing) {
+TEST(DataEdit, AFailedUpdateKeepsTheTypedValueChangesNothingAndCancelUnlocksTheGrid) {
     DataFixture d;
     d.open(kSchema);
     ASSERT_TRUE(d.show("t"));
     const QString before = SqliteTool::run(d.path, ".dump");
     rightClick(d, 2, 3);
     typeAndUpdate(d, "500");  // breaks the CHECK
-    EXPECT_FALSE(d.grid()->PopOverControlVisible) << "the grid takes clicks again";
     ASSERT_FALSE(d.f.ui.asked.empty());
     EXPECT_TRUE(d.f.ui.asked.back().text.contains("CHECK constraint failed")) << d.f.ui.asked.back().text.toStdString();
+    PopOverControl* pop = d.w->EditCellPopControl();
+    EXPECT_TRUE(pop->isVisible());
+    EXPECT_EQ(pop->DataField()->toPlainText(), "500");
     EXPECT_EQ(SqliteTool::run(d.path, ".dump"), before);
+    pop->CancelButton()->click();
+    EXPECT_FALSE(d.grid()->PopOverControlVisible) << "the grid takes clicks again";
+    EXPECT_EQ(SqliteTool::run(d.path, ".dump"), before);
+}
+
+// Two connections on one file, the other one writing (a long Execute in another window):
+// an Update the engine refuses as locked keeps the editor open on its cell with the typed
+// value, says why, and writes nothing; once the other one has ended, Update again writes
+// it. Before, the editor closed and the typed value was gone. On the Data page and the SQL
+// page.
+TEST(DataEdit, AnUpdateRefusedForAnotherConnectionsLockKeepsTheTypedValueToTryAgain) {
+    for (const bool sqlPage : {false, true}) {
+        SCOPED_TRACE(sqlPage ? "SQL page" : "Data page");
+        DataFixture d;
+        d.open(kSchema);
+        d.w->db->Local()->SetBusyTimeout(0);
+        InfiniteListBox* grid = d.grid();
+        if (sqlPage) {
+            d.w->DoPanelSQL();
+            d.w->sqlPage().setEditorText("SELECT id, a, n FROM t ORDER BY id");
+            d.w->SQLExecuteButton()->click();
+            grid = d.w->SQLListBox();
+        } else {
+            ASSERT_TRUE(d.show("t"));
+        }
+        const qint64 column = sqlPage ? 1 : 2;  // a; the Data page shows the rowid first
+        grid->CellClick(1, column, grid->columns()[size_t(column)].type, grid->GetRowID(1), grid->GetTableName(), false,
+                        true);
+        PopOverControl* pop = d.w->EditCellPopControl();
+        ASSERT_TRUE(pop->isVisible());
+
+        SQLite3Database other(d.path);
+        ASSERT_TRUE(other.Connect());
+        other.SQLExecute("BEGIN IMMEDIATE; INSERT INTO t VALUES (8, 'eight', 8);");
+        ASSERT_FALSE(other.Error()) << other.ErrorMessage().toStdString();
+        pop->DataField()->setPlainText("typed once");
+        pop->UpdateButton()->click();
+        const auto messages = d.f.ui.askedOf("message");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.contains("locked")) << messages[0].text.toStdString();
+        ASSERT_TRUE(pop->isVisible()) << "the editor stays open";
+        EXPECT_EQ(pop->DataField()->toPlainText(), "typed once");
+        EXPECT_EQ(pop->cellData()->row, 1);
+        EXPECT_EQ(pop->cellData()->column, column);
+        EXPECT_TRUE(pop->holdsChange());
+        EXPECT_TRUE(grid->PopOverControlVisible);
+        other.SQLExecute("ROLLBACK;");
+        EXPECT_EQ(d.tool("SELECT a FROM t WHERE id = 1;"), QStringList{"one"});
+
+        pop->UpdateButton()->click();
+        EXPECT_EQ(d.f.ui.askedOf("message").size(), 1u) << "no second message";
+        EXPECT_EQ(d.tool("SELECT a FROM t WHERE id = 1;"), QStringList{"typed once"});
+        d.w->CheckHidePopOver();
+        EXPECT_FALSE(grid->PopOverControlVisible);
+    }
 }
 
 TEST(DataEdit, ATableWithAColumnNamedRowidEditsAndRemovesTheRightRow) {

@@ -86,6 +86,11 @@ TEST(MainWindowLogEntries, KeysAreMaskedInEveryFormOfTheirStatements) {
         {"PRAGMA [key] = 'SEKRIT'", "PRAGMA [key] = '*****'"},
         {"PRAGMA `rekey`='SEKRIT'", "PRAGMA `rekey`='*****'"},
         {"PRAGMA \"textkey\" = SEKRIT", "PRAGMA \"textkey\" = '*****'"},
+        // A key statement among others, after literals, comments and names that hold ";".
+        {"SELECT 1; /* ; */ INSERT INTO t VALUES ('a;b', \"c;\"); -- x;\nPRAGMA key = 'x'; SELECT 'vacuum'",
+         "SELECT 1; /* ; */ INSERT INTO t VALUES ('a;b', \"c;\"); -- x;\nPRAGMA key = '*****'; SELECT 'vacuum'"},
+        {"SELECT 'pragma'; ATTACH 'f.db' AS k KEY 'pw'; ATTACH 'file:g.db?key=s' AS g",
+         "SELECT 'pragma'; ATTACH 'f.db' AS k KEY '*****'; ATTACH 'file:g.db?key=*****' AS g"},
         // No key.
         {"ATTACH 'file:e.db?mode=ro' AS u", "ATTACH 'file:e.db?mode=ro' AS u"},
         {"ATTACH 'file:e.db#key=s' AS u", "ATTACH 'file:e.db#key=s' AS u"},

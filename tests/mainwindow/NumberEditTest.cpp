@@ -16,6 +16,7 @@
 #include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/TextEncoding.h"
 #include "tests/mainwindow/DataTestSupport.h"
+#include "tests/support/TypedDigits.h"
 
 namespace number_edit {
 
@@ -234,5 +235,40 @@ TEST(NumberEdit, ANumberTypedIntoAnEmptyCellIsWrittenAsItsColumnTakesIt) {
             EXPECT_TRUE(log.contains("UPDATE")) << log.toStdString();
             EXPECT_FALSE(log.contains("pragma_table_xinfo")) << log.toStdString();
         }
+    }
+}
+
+// Digits typed into an empty cell through the cell editor stay the text typed in a column
+// that keeps what it is given (no declared type, ANY in a STRICT table) unless they are the
+// number written exactly so ("007", a 20-digit integer, "1.0" stay text; "42", "-2.5" are
+// numbers); INTEGER and TEXT columns store what their affinity makes of them. On the Data
+// page and the SQL page; the sqlite3 tool reads back typeof() and quote().
+TEST(NumberEdit, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExactlySo) {
+    using namespace empty_cell;
+    const qint64 rows = qint64(std::size(TypedDigits::kCases));
+    const QString ids = QStringLiteral(" SELECT value FROM generate_series(1, %1);").arg(rows);
+    for (number_edit::Page page : {number_edit::Page::Data, number_edit::Page::SQL}) {
+        DataFixture d;
+        MainWindowHooks::instance().RecordEditor = [](WDatabase&, const QString&, const QString&) { return false; };
+        d.open(QStringLiteral("CREATE TABLE k(id INTEGER PRIMARY KEY, u, i INTEGER, x TEXT);"
+                              "CREATE TABLE s(id INTEGER PRIMARY KEY, a ANY) STRICT;"
+                              "INSERT INTO k(id)%1 INSERT INTO s(id)%1")
+                   .arg(ids));
+        for (qint64 row = 0; row < rows; ++row) {
+            const TypedDigits::Case& c = TypedDigits::kCases[row];
+            for (const auto& [table, column, expected] :
+                 {std::tuple{"k", "u", QString::fromLatin1(c.keeps)}, std::tuple{"s", "a", QString::fromLatin1(c.keeps)},
+                  std::tuple{"k", "i", QString::fromLatin1(c.integer)}, std::tuple{"k", "x", TypedDigits::inText(c)}}) {
+                SCOPED_TRACE(std::string(page == number_edit::Page::Data ? "Data page, " : "SQL page, ") + "typed \"" +
+                             c.typed + "\" into " + table + "." + column);
+                typeIntoCell(d, page, QLatin1String(table), row, QLatin1String(column), c.typed);
+                if (HasFatalFailure()) return;
+                EXPECT_EQ(d.tool(QStringLiteral("SELECT typeof(%1) || '|' || quote(%1) FROM %2 WHERE id = %3;")
+                                     .arg(QLatin1String(column), QLatin1String(table))
+                                     .arg(row + 1)),
+                          QStringList{expected});
+            }
+        }
+        EXPECT_TRUE(d.f.ui.askedOf("message").empty());
     }
 }

@@ -17,6 +17,8 @@
 #include "controls/grid/GridCanvas.h"
 #include "controls/grid/InfiniteListBox.h"
 #include "controls/grid/QueryRecords.h"
+#include "controls/popover/PopOverControl.h"
+#include "controls/popover/PopOverWidgets.h"
 #include "mainwindow/pages/sql/SQLPage.h"
 #include "platform/db/RecordSet.h"
 #include "platform/Clock.h"
@@ -88,6 +90,16 @@ public:
     MainWindowFixture f;
     WDatabase* w = nullptr;
     QString path;
+};
+
+// A clock whose every reading is 40 ms on: work that lets events through every so often
+// does so at each check.
+class RacingClock : public Clock {
+public:
+    qint64 milliseconds() const override { return mNow += 40; }
+
+private:
+    mutable qint64 mNow = 1000000;
 };
 
 TEST(SQLFill, AReadOnlyQueryShowsItsFirstRowsThenReadsTheRest) {
@@ -235,13 +247,7 @@ TEST(SQLFill, TheWindowStaysUsableWhileAFarRowIsReached) {
     const qint64 far = kRows / 2;
     EXPECT_EQ(d.text(far, 1), "");
     ASSERT_TRUE(d.page().walking());
-    class RacingClock : public Clock {
-    public:
-        qint64 milliseconds() const override { return mNow += 40; }
-
-    private:
-        mutable qint64 mNow = 1000000;
-    } clock;
+    RacingClock clock;
     ScopedClock use(clock);
     bool ran = false, modal = false, told = false;
     QTimer watch;  // runs whenever events go through
@@ -344,13 +350,7 @@ TEST(SQLFill, AWalkGivesWayWhenTheViewMovesFarAway) {
     d.grid()->SetScrollbarValues(-1, first);
     EXPECT_EQ(d.text(first, 1), "");
     ASSERT_TRUE(d.page().walking());
-    class RacingClock : public Clock {
-    public:
-        qint64 milliseconds() const override { return mNow += 40; }
-
-    private:
-        mutable qint64 mNow = 1000000;
-    } clock;
+    RacingClock clock;
     ScopedClock use(clock);
     bool moved = false;
     QTimer move;  // runs once events go through the pass
@@ -425,6 +425,42 @@ TEST(SQLFill, ATextThatWritesIsReadToItsEndAtOnce) {
     EXPECT_EQ(d.grid()->RowCount(), kRows);
     EXPECT_EQ(SqliteTool::lines(d.path, "SELECT sum(qty) FROM t;").value(0).toLongLong(), kRows / 10 * 45 + kRows);
     EXPECT_TRUE(d.otherCanWrite());
+}
+
+// An Update pressed in the cell editor while the rest of the result is read between events
+// writes nothing then, and keeps the editor open with the typed value, saying why; once the
+// reading has ended, Update again writes it. Before, the typed value was dropped unsaid.
+TEST(SQLFill, AnUpdateWhileTheRestIsReadKeepsTheTypedValueToTryAgain) {
+    FillFixture d;
+    d.execute("SELECT * FROM t");
+    ASSERT_TRUE(d.page().filling());
+    d.grid()->CellClick(0, 1, d.grid()->columns()[1].type, d.page().SQLListBox_GetRowID(0),
+                        d.page().SQLListBox_GetTableName(), false, true);
+    PopOverControl* pop = d.w->EditCellPopControl();
+    ASSERT_TRUE(pop->isVisible());
+    pop->DataField()->setPlainText("typed while reading");
+    RacingClock clock;
+    ScopedClock use(clock);
+    bool pressed = false;
+    QString said;
+    QTimer watch;  // runs whenever events go through
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (pressed || !d.page().running()) return;
+        pressed = true;
+        pop->UpdateButton()->click();
+        said = d.status();
+    });
+    watch.start(0);
+    d.fillAll();
+    watch.stop();
+    ASSERT_TRUE(pressed) << "events went through the reading";
+    EXPECT_TRUE(said.contains("not written")) << said.toStdString();
+    ASSERT_TRUE(pop->isVisible());
+    EXPECT_EQ(pop->DataField()->toPlainText(), "typed while reading");
+    EXPECT_EQ(SqliteTool::lines(d.path, "SELECT name FROM t WHERE id = 1;"), QStringList{"item 1"});
+    pop->UpdateButton()->click();
+    EXPECT_EQ(SqliteTool::lines(d.path, "SELECT name FROM t WHERE id = 1;"), QStringList{"typed while reading"});
+    EXPECT_TRUE(d.f.ui.askedOf("message").empty());
 }
 
 }  // namespace sql_fill_test

@@ -59,3 +59,38 @@ TEST(SentValues, AClickOnAViewOfHugeValuesIsRefusedWithinTheBudget) {
         EXPECT_EQ(rs->IdxField(1).IntegerValue(), 150000000);
     }
 }
+
+// Regression: with the temporary storage in memory, a click on a large sorted view inside the
+// user's BEGIN failed "out of memory", which the engine answered by rolling the transaction
+// back: the rows the user had inserted were gone, and COMMIT said no transaction was active.
+// The read is stopped as a read, the message says why, and the transaction stays.
+TEST(SentValues, AViewPastTheBudgetLeavesTheUsersTransaction) {
+    const struct {
+        const char* tempStore;
+        const char* view;
+    } cases[] = {
+        {"MEMORY", "SELECT randomblob(1000) AS x FROM n ORDER BY x"},
+        {"FILE", "SELECT randomblob(100000000) a, randomblob(100000000) b, randomblob(100000000) c FROM t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tempStore);
+        DataFixture d;
+        d.open(QStringLiteral("CREATE TABLE t(a); CREATE TABLE n(i INTEGER PRIMARY KEY);"
+                              "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300000)"
+                              " INSERT INTO n SELECT i FROM c; CREATE VIEW v AS %1;")
+                   .arg(QLatin1String(c.view)));
+        Database& db = *d.w->db;
+        db.SQLExecute(QStringLiteral("PRAGMA temp_store = %1; BEGIN; INSERT INTO t VALUES (1), (2);")
+                          .arg(QLatin1String(c.tempStore)));
+        ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        EXPECT_FALSE(d.show("v", QueryRows::kView));
+        const auto said = d.f.ui.askedOf("message");
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE((said[0].text + said[0].detail).contains("The read was stopped: it needs over the 256 MB given"))
+            << said[0].text.toStdString() << " / " << said[0].detail.toStdString();
+        EXPECT_TRUE(db.InTransaction());
+        db.SQLExecute("COMMIT;");
+        EXPECT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+        EXPECT_EQ(d.toolNumber("SELECT count(*) FROM t;"), 2);
+    }
+}

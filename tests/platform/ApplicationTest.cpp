@@ -166,6 +166,10 @@ TEST_F(ApplicationTest, HandlerThatThrowsCountsAsDeclinedAndIsContained) {
     QCoreApplication::processEvents();
     EXPECT_EQ(mReport.count, 1);
     EXPECT_TRUE(delivered);
+    // The declined exception asked the loop to end while none ran: the ask would end every
+    // dialog a later test of this program runs at once. A loop run here takes it.
+    QTimer::singleShot(0, mApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(ApplicationTest, HandleCurrentExceptionServesCodeOutsideEvents) {

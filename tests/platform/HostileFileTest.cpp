@@ -2,6 +2,7 @@
 // reach a temporary file in clear, and views and triggers call only functions marked for them.
 
 #include "platform/db/SQLite3Database.h"
+#include "tests/platform/LibraryFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -163,22 +164,75 @@ TEST_P(KeyedRowsBroughtIn, NeverReachATemporaryFileInClear) {
 INSTANTIATE_TEST_SUITE_P(KeyedRows, KeyedRowsBroughtIn, testing::ValuesIn(kKeyedEntries),
                          [](const testing::TestParamInfo<KeyedEntry>& info) { return std::string(info.param.name); });
 
+// A keyed file opened through the system's own VFS (a URI's vfs=), past the seal.
+static void openMarkedKeyedFileThroughAnotherVfs(SQLite3CipherDatabase& db, const TestSupport::TempDir& dir) {
+    const QString keyed = dir.file(QStringLiteral("enc.db"));
+    ASSERT_NO_FATAL_FAILURE(makeMarkedKeyedFile(keyed));
+    db.SetDatabaseFile(QStringLiteral("file:%1?vfs=unix&key=k-secret").arg(keyed));
+    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+}
+
+// The keyed rows db sorts reach no file under folder.
+static void expectSortedRowsReachNoFileUnder(SQLite3CipherDatabase& db, const QString& folder) {
+    std::unique_ptr<RecordSet> rs =
+        db.SQLSelect(QStringLiteral("SELECT v FROM big ORDER BY k;"), {}, RecordSet::Retention::ForwardOnly);
+    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
+    ASSERT_TRUE(rs->IdxField(1).StringValue().startsWith(QLatin1String("MARKER-ZQX-")));
+    for (const QByteArray& f : openFilesUnder(folder)) EXPECT_FALSE(f.contains("MARKER-ZQX")) << "a sorted row in clear";
+}
+
 // A file name may choose the VFS its connection opens with (a URI's vfs=), and the
 // connection's temporary files then go through that one, past the seal: such a connection
 // keeps its sorts in memory, and the keyed rows it sorts reach no file.
 TEST(KeyedRows, NeverReachATemporaryFileInClearThroughAnotherVfs) {
     TestSupport::TempDir dir, temp;
     const EngineTempFolder redirect(temp.path());
-    const QString keyed = dir.file(QStringLiteral("enc.db"));
-    ASSERT_NO_FATAL_FAILURE(makeMarkedKeyedFile(keyed));
     SQLite3CipherDatabase db;
-    db.SetDatabaseFile(QStringLiteral("file:%1?vfs=unix&key=k-secret").arg(keyed));
-    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
-    std::unique_ptr<RecordSet> rs =
-        db.SQLSelect(QStringLiteral("SELECT v FROM big ORDER BY k;"), {}, RecordSet::Retention::ForwardOnly);
-    ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
-    ASSERT_TRUE(rs->IdxField(1).StringValue().startsWith(QLatin1String("MARKER-ZQX-")));
-    for (const QByteArray& f : openFilesUnder(temp.path())) EXPECT_FALSE(f.contains("MARKER-ZQX")) << "a sorted row in clear";
+    ASSERT_NO_FATAL_FAILURE(openMarkedKeyedFileThroughAnotherVfs(db, dir));
+    expectSortedRowsReachNoFileUnder(db, temp.path());
+}
+
+// On such a connection a temporary store in files, asked for in any spelling the engine reads
+// as files, is refused with a message, and the keyed rows it sorts still reach no file; one the
+// engine reads otherwise (memory, the default) is taken. A connection whose temporary files
+// are sealed takes it.
+TEST(KeyedRows, ATemporaryStoreInFilesIsRefusedWhereTemporaryFilesAreNotSealed) {
+    TestSupport::TempDir dir, temp;
+    const EngineTempFolder redirect(temp.path());
+    SQLite3CipherDatabase db;
+    ASSERT_NO_FATAL_FAILURE(openMarkedKeyedFileThroughAnotherVfs(db, dir));
+    const struct {
+        const char* pragma;
+        bool refused;
+    } pragmas[] = {
+        {"PRAGMA temp_store = FILE;", true},     {"PRAGMA temp_store = 1;", true},
+        {"PRAGMA temp_store = 'file';", true},   {"PRAGMA main.temp_store = \"File\";", true},
+        {"PRAGMA temp_store(1);", true},         {"PRAGMA temp_store = 1.5;", true},
+        {"PRAGMA temp_store = 2;", false},       {"PRAGMA temp_store = MEMORY;", false},
+        {"PRAGMA temp_store = 01;", false},      {"PRAGMA temp_store = DEFAULT;", false},
+        {"PRAGMA temp_store = -1;", false},
+    };
+    for (const auto& p : pragmas) {
+        SCOPED_TRACE(p.pragma);
+        db.SQLExecute(QString::fromLatin1(p.pragma));
+        EXPECT_EQ(db.Error(), p.refused) << db.ErrorMessage().toStdString();
+        if (p.refused) {
+            EXPECT_TRUE(db.ErrorMessage().contains(QLatin1String("PRAGMA temp_store = FILE is refused on this connection")))
+                << db.ErrorMessage().toStdString();
+        }
+        EXPECT_NE(LibraryFixtures::firstValue(db, QStringLiteral("PRAGMA temp_store;")), QStringLiteral("1"));
+    }
+    db.SQLExecute(QStringLiteral("BEGIN; PRAGMA temp_store = FILE;"));
+    EXPECT_TRUE(db.Error());
+    db.Rollback();
+    expectSortedRowsReachNoFileUnder(db, temp.path());
+
+    SQLite3CipherDatabase sealed;
+    sealed.SetDatabaseFile(QStringLiteral("file:%1?key=k-secret").arg(dir.file(QStringLiteral("enc.db"))));
+    ASSERT_TRUE(sealed.Connect()) << sealed.ErrorMessage().toStdString();
+    sealed.SQLExecute(QStringLiteral("PRAGMA temp_store = MEMORY; PRAGMA temp_store = FILE;"));
+    EXPECT_FALSE(sealed.Error()) << sealed.ErrorMessage().toStdString();
+    EXPECT_EQ(LibraryFixtures::firstValue(sealed, QStringLiteral("PRAGMA temp_store;")), QStringLiteral("1"));
 }
 
 // A sort on a plain file still spills, and its order and rows come back exactly.
@@ -208,19 +262,9 @@ TEST(KeyedRows, ASealedSpillSortsExactly) {
 
 // ---- trusted schema ------------------------------------------------------------------------
 
-namespace {
-
-// The tests' extension, half(x), registered as an extension's writefile() is: without
-// SQLITE_INNOCUOUS.
-QString halfLibrary() { return QCoreApplication::applicationDirPath() + QStringLiteral("/extensions/libhalf.so"); }
-
-QString firstValue(SQLite3Database& db, const QString& sql) {
-    const std::unique_ptr<RecordSet> rs = db.SQLSelect(sql);
-    if (!rs) return QStringLiteral("<error> ") + db.ErrorMessage();
-    return rs->AfterLastRow() ? QString() : rs->IdxField(1).StringValue();
-}
-
-}  // namespace
+using LibraryFixtures::firstValue;
+using LibraryFixtures::halfLibrary;
+using LibraryFixtures::makeSentFile;
 
 // After a load that failed, and after one that worked, the engine's own full-text and R*Tree
 // tables keep working in the file's views and sync triggers; of what the library added, the
@@ -229,39 +273,27 @@ TEST(UntrustedSchema, ALoadKeepsOnlyWhatTheLibraryAddedOutOfTheSchema) {
     ASSERT_TRUE(QFileInfo::exists(halfLibrary())) << halfLibrary().toStdString();
     TestSupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("sent.db"));
-    {
-        // Written with the bare engine, the library loaded, as the sender's own tool would.
-        sqlite3* maker = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &maker), SQLITE_OK);
-        sqlite3_enable_load_extension(maker, 1);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_load_extension(maker, halfLibrary().toUtf8().constData(), nullptr, &error), SQLITE_OK);
-        const int rc = sqlite3_exec(maker,
-            "CREATE TABLE t(a); CREATE TABLE u(a); CREATE TABLE log(x);"
-            "CREATE VIEW bad AS SELECT half(4) AS x;"
-            "CREATE TRIGGER badtrigger AFTER INSERT ON t BEGIN INSERT INTO log VALUES (half(8)); END;"
-            "CREATE VIEW badtable AS SELECT x FROM halves;"
-            "CREATE VIEW fine AS SELECT third(9) AS x;"
-            "CREATE VIEW finetable AS SELECT round(x, 2) AS x FROM thirds;"
-            "CREATE VIEW good AS SELECT upper('a') || length('abc') || json_extract('{\"a\":1}', '$.a') ||"
-            " printf('%d', 5) || coalesce(NULL, 'x') || abs(-2) || substr('hello', 2, 2) AS x;"
-            "CREATE TRIGGER goodtrigger AFTER INSERT ON u BEGIN"
-            " INSERT INTO log VALUES (upper(new.a) || length(new.a) || replace(new.a, 'o', '0')); END;"
-            // The engine's own full-text and R*Tree tables, as real files use them: an
-            // external-content index kept by a trigger, and views over both.
-            "CREATE TABLE doc(id INTEGER PRIMARY KEY, body TEXT);"
-            "CREATE VIRTUAL TABLE ft USING fts5(body, content='doc', content_rowid='id');"
-            "CREATE TRIGGER doc_ai AFTER INSERT ON doc BEGIN INSERT INTO ft(rowid, body) VALUES (new.id, new.body); END;"
-            "CREATE VIEW found AS SELECT rowid, highlight(ft, 0, '[', ']') FROM ft WHERE ft MATCH 'hello';"
-            "CREATE VIRTUAL TABLE box USING rtree(id, x0, x1);"
-            "INSERT INTO box VALUES (1, 0, 10);"
-            "CREATE VIEW boxes AS SELECT count(*) FROM box;",
-            nullptr, nullptr, &error);
-        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(maker);
-        ASSERT_EQ(rc, SQLITE_OK);
-    }
+    // Written as the sender's own tool would.
+    ASSERT_TRUE(makeSentFile(path, QStringLiteral(
+        "CREATE TABLE t(a); CREATE TABLE u(a); CREATE TABLE log(x);"
+        "CREATE VIEW bad AS SELECT half(4) AS x;"
+        "CREATE TRIGGER badtrigger AFTER INSERT ON t BEGIN INSERT INTO log VALUES (half(8)); END;"
+        "CREATE VIEW badtable AS SELECT x FROM halves;"
+        "CREATE VIEW fine AS SELECT third(9) AS x;"
+        "CREATE VIEW finetable AS SELECT round(x, 2) AS x FROM thirds;"
+        "CREATE VIEW good AS SELECT upper('a') || length('abc') || json_extract('{\"a\":1}', '$.a') ||"
+        " printf('%d', 5) || coalesce(NULL, 'x') || abs(-2) || substr('hello', 2, 2) AS x;"
+        "CREATE TRIGGER goodtrigger AFTER INSERT ON u BEGIN"
+        " INSERT INTO log VALUES (upper(new.a) || length(new.a) || replace(new.a, 'o', '0')); END;"
+        // The engine's own full-text and R*Tree tables, as real files use them: an
+        // external-content index kept by a trigger, and views over both.
+        "CREATE TABLE doc(id INTEGER PRIMARY KEY, body TEXT);"
+        "CREATE VIRTUAL TABLE ft USING fts5(body, content='doc', content_rowid='id');"
+        "CREATE TRIGGER doc_ai AFTER INSERT ON doc BEGIN INSERT INTO ft(rowid, body) VALUES (new.id, new.body); END;"
+        "CREATE VIEW found AS SELECT rowid, highlight(ft, 0, '[', ']') FROM ft WHERE ft MATCH 'hello';"
+        "CREATE VIRTUAL TABLE box USING rtree(id, x0, x1);"
+        "INSERT INTO box VALUES (1, 0, 10);"
+        "CREATE VIEW boxes AS SELECT count(*) FROM box;")));
     const auto engineTablesWork = [](SQLite3Database& db, const char* what) {
         EXPECT_EQ(firstValue(db, QStringLiteral("PRAGMA trusted_schema;")), QStringLiteral("1")) << what;
         db.SQLExecute(QStringLiteral("INSERT INTO doc(body) VALUES ('hello world');"));
@@ -288,8 +320,9 @@ TEST(UntrustedSchema, ALoadKeepsOnlyWhatTheLibraryAddedOutOfTheSchema) {
         // Typed by the user, all of it runs.
         EXPECT_EQ(firstValue(db, QStringLiteral("SELECT half(3) || ' ' || x FROM halves;")), QStringLiteral("1.5 0.5"));
         // The file's views, triggers and CHECK constraints may not call what is not innocuous.
-        EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM bad;")).contains(QLatin1String("unsafe use of half()")));
-        EXPECT_TRUE(refused(db, QStringLiteral("INSERT INTO t VALUES ('x');")).contains(QLatin1String("half()")));
+        EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM bad;")).contains(QLatin1String("The view \"bad\" calls half()")));
+        EXPECT_TRUE(refused(db, QStringLiteral("INSERT INTO t VALUES ('x');"))
+                        .contains(QLatin1String("The trigger \"badtrigger\" calls half()")));
         EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM badtable;"))
                         .contains(QLatin1String("unsafe use of virtual table \"halves\"")));
         EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM log;")), QStringLiteral("0"));
@@ -303,65 +336,30 @@ TEST(UntrustedSchema, ALoadKeepsOnlyWhatTheLibraryAddedOutOfTheSchema) {
     }
     // A second load of the same library keeps its functions out of the schema still.
     ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
-    EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM bad;")).contains(QLatin1String("unsafe use of half()")));
+    EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM bad;")).contains(QLatin1String("The view \"bad\" calls half()")));
     EXPECT_TRUE(refused(db, QStringLiteral("SELECT x FROM badtable;")).contains(QLatin1String("halves")));
     engineTablesWork(db, "loaded twice");
 }
 
-// A CHECK constraint is checked for the functions it calls as the schema is read: one read
-// before the load (when there was no such function) is read again, and the engine refuses
-// the file's schema as it would have, had the library been loaded first.
+// A CHECK constraint read before the load, when there was no such function, calls nothing the
+// library added: a statement that would run it is refused, as it would have been had the
+// library been loaded first.
 TEST(UntrustedSchema, ACheckReadBeforeTheLoadCallsNothingTheLibraryAdded) {
     TestSupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("sent.db"));
-    {
-        sqlite3* maker = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &maker), SQLITE_OK);
-        sqlite3_enable_load_extension(maker, 1);
-        EXPECT_EQ(sqlite3_load_extension(maker, halfLibrary().toUtf8().constData(), nullptr, nullptr), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(maker, "CREATE TABLE checked(a CHECK (half(a) < 0 OR 1));", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(maker);
-    }
+    ASSERT_TRUE(makeSentFile(path, QStringLiteral("CREATE TABLE checked(a CHECK (coalesce(half(a), 1)));")));
     SQLite3Database db(path);
     ASSERT_TRUE(db.Connect());
     EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM checked;")), QStringLiteral("0"));
     ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
     db.SQLExecute(QStringLiteral("INSERT INTO checked VALUES (2);"));
-    EXPECT_TRUE(db.ErrorMessage().contains(QLatin1String("unsafe use of half()"))) << db.ErrorMessage().toStdString();
+    EXPECT_TRUE(db.ErrorMessage().contains(QLatin1String("A CHECK constraint of the table \"checked\" calls half()")))
+        << db.ErrorMessage().toStdString();
     db.Close();
     SQLite3Database plain(path);
     ASSERT_TRUE(plain.Connect());
     EXPECT_EQ(firstValue(plain, QStringLiteral("SELECT count(*) FROM checked;")), QStringLiteral("0"));
 }
-
-namespace {
-
-// Writes a file of the sender's with the bare engine, the tests' library loaded at entry (as
-// the sender's own tool would), then edits its schema's text as a sender can: each pair of
-// replace is applied to sqlite_master's sql (a generated column that is not deterministic
-// no engine would make).
-bool makeWithLibrary(const QString& path, const char* entry, const QString& sql,
-                     const QList<std::pair<QString, QString>>& replace = {}) {
-    sqlite3* maker = nullptr;
-    bool ok = sqlite3_open(path.toUtf8().constData(), &maker) == SQLITE_OK;
-    sqlite3_enable_load_extension(maker, 1);
-    char* error = nullptr;
-    ok = ok && sqlite3_load_extension(maker, halfLibrary().toUtf8().constData(), entry, &error) == SQLITE_OK;
-    ok = ok && sqlite3_exec(maker, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
-    for (const auto& [from, to] : replace) {
-        const QString edit = QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, %1, %2);"
-                                            "PRAGMA writable_schema = OFF;")
-                                 .arg(SqlQuote::literal(from), SqlQuote::literal(to));
-        ok = ok && sqlite3_exec(maker, edit.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
-    }
-    if (error) ADD_FAILURE() << error;
-    sqlite3_free(error);
-    sqlite3_close(maker);
-    return ok;
-}
-
-}  // namespace
 
 // A library's function that is not deterministic, or that it marks "direct only", runs for
 // no view, trigger, DEFAULT, CHECK constraint or generated column of a sent file, as the
@@ -391,9 +389,9 @@ TEST(UntrustedSchema, TheSchemaCallsALibrarysFunctionNowhere) {
             const QString path = dir.file(QStringLiteral("sent.db")), written = dir.file(QStringLiteral("written"));
             const QString call = QStringLiteral("%1(%2, 'ran')").arg(QLatin1String(function), SqlQuote::literal(written));
             const QString schema = QString::fromLatin1(site.schema);
-            const bool made = site.planted ? makeWithLibrary(path, "tabloria_writer_init", schema.arg(QLatin1String(site.planted)),
-                                                             {{QString::fromLatin1(site.planted), call}})
-                                           : makeWithLibrary(path, "tabloria_writer_init", schema.arg(call));
+            const bool made = site.planted ? makeSentFile(path, schema.arg(QLatin1String(site.planted)),
+                                                          {{QString::fromLatin1(site.planted), call}})
+                                           : makeSentFile(path, schema.arg(call));
             ASSERT_TRUE(made);
             SQLite3Database db(path);
             ASSERT_TRUE(db.Connect());
@@ -472,8 +470,7 @@ TEST(UntrustedSchema, ALibrarysAutomaticExtensionReachesNoLaterConnection) {
         TestSupport::TempDir dir;
         const QString sent = dir.file(QStringLiteral("sent.db")), written = dir.file(QStringLiteral("written"));
         const QString call = QStringLiteral("evil_write(%1, 'ran')").arg(SqlQuote::literal(written));
-        ASSERT_TRUE(makeWithLibrary(sent, "tabloria_writer_init",
-                                    QStringLiteral("CREATE TABLE t(a); CREATE VIEW v AS SELECT %1 AS x;"
+        ASSERT_TRUE(makeSentFile(sent, QStringLiteral("CREATE TABLE t(a); CREATE VIEW v AS SELECT %1 AS x;"
                                                    "CREATE TRIGGER w AFTER INSERT ON t BEGIN SELECT %1; END;")
                                         .arg(call)));
         SQLite3Database first(dir.file(QStringLiteral("mine.db")));
@@ -501,8 +498,7 @@ TEST(UntrustedSchema, ALibrarysAutomaticExtensionReachesNoLaterConnection) {
 TEST(UntrustedSchema, AFullTextTableReadsALibrarysTableOnlyWhenItIsInnocuous) {
     TestSupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("sent.db"));
-    ASSERT_TRUE(makeWithLibrary(path, nullptr,
-                                QStringLiteral("CREATE VIRTUAL TABLE fh USING fts5(x, content='halves');"
+    ASSERT_TRUE(makeSentFile(path, QStringLiteral("CREATE VIRTUAL TABLE fh USING fts5(x, content='halves');"
                                                "CREATE VIRTUAL TABLE ft USING fts5(x, content='thirds');")));
     SQLite3Database db(path);
     ASSERT_TRUE(db.Connect());

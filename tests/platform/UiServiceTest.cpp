@@ -1,10 +1,24 @@
 #include "tests/support/TestUiService.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <gtest/gtest.h>
+
+#include "platform/db/SQLite3Database.h"
+#include "tests/support/SqliteTool.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -110,6 +124,133 @@ TEST(UiService, MessageBoxesShowTheirTextsAsTheyStand) {
         EXPECT_EQ(informative->textFormat(), c.format) << c.what;
         EXPECT_FALSE(informative->openExternalLinks()) << c.what;
     }
+}
+
+// Runs work while a timer answers the modal windows it shows, as a user would: each message
+// box's text is noted in boxes and its button captioned answer pressed (the last one when
+// none is); the first other modal window is handed to first, any later one rejected.
+void answeringModals(QStringList& boxes, const QString& answer, const std::function<void(QDialog&)>& first,
+                     const std::function<void()>& work) {
+    bool handed = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            QAbstractButton* press = box->buttons().value(box->buttons().size() - 1);
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(u'&') == answer) press = b;
+            press->click();
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            if (handed) return dialog->reject();
+            handed = true;
+            first(*dialog);
+        }
+    });
+    timer.start();
+    work();
+    timer.stop();
+}
+
+// A file chooser of the real service, driven as a user would: the name typed and accepted,
+// every box that shows answered with answer ("Yes" or "No") and noted; a chooser shown again
+// after a box is cancelled. Answers what the chooser gave.
+struct DrivenChooser {
+    QString typed, answer;
+    QStringList boxes;
+    QString start;
+    QString run() {
+        QString chosen;
+        answeringModals(
+            boxes, answer,
+            [this](QDialog& dialog) {
+                static_cast<QFileDialog&>(dialog).selectFile(typed);
+                // Queued: the boxes it shows are answered by the timer's later rounds.
+                QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
+            },
+            [&] { chosen = QtUiService().chooseSaveFile(nullptr, QStringLiteral("Save"), start, QString()); });
+        return chosen;
+    }
+};
+
+// A file the program holds open as a database, or a name of its journal, is refused as it is
+// chosen, with the reason, before any question about replacing it; an ordinary file that
+// exists is asked about, and taken only after a yes.
+TEST(UiService, TheSaveChooserRefusesADatabaseInUseBeforeAskingToReplaceIt) {
+    TestSupport::TempDir dir;
+    const QString held = dir.file("held.db"), plain = dir.file("plain.txt");
+    SQLite3Database db(held);
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    db.SQLExecute("CREATE TABLE t(a);");
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString refusal = QStringLiteral("is (or leads to) a database this program has open");
+    const struct {
+        QString typed, answer;
+        bool refused, asked;
+        QString chosen;
+    } cases[] = {
+        {held, "Yes", true, false, QString()},
+        {held + "-journal", "Yes", true, false, QString()},
+        {plain, "No", false, true, QString()},
+        {plain, "Yes", false, true, plain},
+        {dir.file("new.txt"), "Yes", false, false, dir.file("new.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.typed + " " + c.answer).toStdString());
+        DrivenChooser chooser{c.typed, c.answer, {}, QString()};
+        EXPECT_EQ(chooser.run(), c.chosen);
+        ASSERT_EQ(chooser.boxes.size(), c.refused || c.asked ? 1 : 0) << chooser.boxes.join(u'\n').toStdString();
+        if (c.refused || c.asked) {
+            EXPECT_TRUE(chooser.boxes[0].contains(c.refused ? refusal : QStringLiteral("already exists")))
+                << chooser.boxes[0].toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(held + "-journal"));
+
+    // Started at the database, the chooser reads nothing of it: the program's locks stay.
+    db.SQLExecute("BEGIN; SELECT count(*) FROM t;");
+    DrivenChooser started{dir.file("other.txt"), "Yes", {}, held};
+    EXPECT_EQ(started.run(), dir.file("other.txt"));
+    EXPECT_TRUE(SqliteTool::tryNow(held, "INSERT INTO t VALUES (2);\n").contains("database is locked"));
+    db.SQLExecute("COMMIT;");
+}
+
+// Printing into a file that is a database the program holds: the print dialog refuses it
+// with the reason before Qt's own check opens it and asks whether to replace it, the
+// program's locks stay (another program may not write while the program reads), and the
+// completion of the file's name reads no file to learn its type.
+TEST(UiService, ThePrintDialogRefusesADatabaseInUseBeforeOpeningIt) {
+    TestSupport::TempDir dir;
+    const QString held = dir.file("held.db");
+    SqliteTool::run(held, "CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+    SQLite3Database db(held);
+    ASSERT_TRUE(db.Connect());
+    db.SQLExecute("BEGIN; SELECT count(*) FROM t;");
+    QPrinter printer;
+    printer.setOutputFileName(held);
+    QStringList boxes;
+    bool namesOnly = false, hasButtons = false;
+    answeringModals(
+        boxes, QStringLiteral("OK"),
+        [&](QDialog& dialog) {
+            const auto models = dialog.findChildren<QFileSystemModel*>();
+            namesOnly = !models.isEmpty();
+            for (auto* model : models) namesOnly = namesOnly && model->iconProvider() == &QtUiService::fileIconProvider();
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            hasButtons = buttons != nullptr;
+            if (buttons) QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Ok), "click", Qt::QueuedConnection);
+        },
+        [&] { EXPECT_FALSE(QtUiService().printDialog(nullptr, &printer)); });
+    ASSERT_TRUE(hasButtons);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes[0].contains("is (or leads to) a database this program has open")) << boxes[0].toStdString();
+    EXPECT_TRUE(namesOnly);
+    EXPECT_TRUE(SqliteTool::tryNow(held, "INSERT INTO t VALUES (2);\n").contains("database is locked"));
+    db.SQLExecute("COMMIT;");
+    EXPECT_EQ(SqliteTool::run(held, "SELECT count(*) FROM t;"), "1\n");
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ TEST_F(TableReportTest, ReportCliQueryFailsOnAFailedStatementWithItsReasonAndWri
 }
 
 // The PDF or the picture named is the database the tool reads: under its own name, as
-// ./name, through a link or a hard link. Each is refused with the reason and a non-zero
-// exit, and the database stays byte for byte.
+// ./name, through a link or a hard link, or the name of its journal, WAL or shared memory,
+// which do not exist while it reads. Each is refused with the reason and a non-zero exit,
+// the database stays byte for byte and no file is left at a side file's name.
 TEST_F(TableReportTest, ReportCliQueryNeverWritesOverTheDatabaseItReads) {
     const QString cli = QCoreApplication::applicationDirPath() + "/tools/reportcli";
     if (!QFile::exists(cli)) GTEST_SKIP() << "reportcli not built";
@@ -75,6 +76,9 @@ TEST_F(TableReportTest, ReportCliQueryNeverWritesOverTheDatabaseItReads) {
         {"a link to it", {link}},
         {"a hard link", {hard}},
         {"the picture", {mDir.file("out.pdf"), db}},
+        {"its journal's name", {"m.db-journal"}},
+        {"its WAL's name through a hard link", {hard + "-wal"}},
+        {"the picture at its shared memory's name", {mDir.file("out.pdf"), db + "-shm"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +87,8 @@ TEST_F(TableReportTest, ReportCliQueryNeverWritesOverTheDatabaseItReads) {
         EXPECT_TRUE(run.err.contains("is (or leads to) a database this program has open")) << run.err.toStdString();
         EXPECT_EQ(bytes(db), before);
         EXPECT_EQ(SqliteTool::run(db, "SELECT name FROM t;"), "ten\ntwenty\n");
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFile::exists(db + side) || QFile::exists(hard + side)) << side;
     }
     QDir::setCurrent(here);
 }

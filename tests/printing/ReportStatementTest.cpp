@@ -187,6 +187,31 @@ TEST_F(ReportStatementFile, TheUsersOpenTransactionStaysWithItsChange) {
     EXPECT_EQ(mFile.tool("SELECT name FROM t WHERE id = 9;").trimmed(), "mine");
 }
 
+// Regression: a report whose read passed the connection's memory budget failed an
+// allocation, which the engine answered by rolling back the user's transaction with the
+// run's savepoint; the user's COMMIT then found none. The read is stopped as a read.
+TEST_F(ReportStatementFile, AReadPastTheBudgetIsStoppedAndTheUsersTransactionStays) {
+    for (const char* tempStore : {"MEMORY", "FILE"}) {
+        SCOPED_TRACE(tempStore);
+        mFile.db.SQLExecute(QStringLiteral("PRAGMA temp_store = %1; BEGIN; INSERT INTO u VALUES ('mine');")
+                                .arg(QLatin1String(tempStore)));
+        ASSERT_FALSE(mFile.db.Error()) << mFile.db.ErrorMessage().toStdString();
+        {
+            ReportReadRun run(mFile.db);
+            QString error;
+            EXPECT_EQ(run.select("SELECT randomblob(100000000), randomblob(100000000), randomblob(100000000) FROM t",
+                                 error),
+                      nullptr);
+            EXPECT_TRUE(error.contains("The read was stopped: it needs over the 256 MB given")) << error.toStdString();
+        }
+        EXPECT_TRUE(mFile.db.InTransaction());
+        mFile.db.SQLExecute("COMMIT;");
+        EXPECT_FALSE(mFile.db.Error()) << mFile.db.ErrorMessage().toStdString();
+        EXPECT_EQ(mFile.tool("SELECT count(*) FROM u WHERE x = 'mine';").trimmed(),
+                  QString::number(std::string(tempStore) == "MEMORY" ? 1 : 2));
+    }
+}
+
 TEST(ReportStatementCipher, KeyChangesAreRefusedAndTheFileOpensWithItsOldKey) {
     TestSupport::TempDir dir;
     const QString path = dir.file("secret.db");

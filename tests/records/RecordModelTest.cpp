@@ -2,6 +2,7 @@
 
 #include "records/RecordModel.h"
 #include "tests/records/RecordFixture.h"
+#include "tests/support/TypedDigits.h"
 
 TEST(RecordModel, FieldKindsOfDeclaredTypes) {
     const std::pair<const char*, int> cases[] = {
@@ -214,4 +215,54 @@ TEST(RecordModel, ANumberTypedWhereTheColumnKeepsItsClassIsWrittenAsANumber) {
     QString error;
     ASSERT_TRUE(m.Save(error)) << error.toStdString();
     EXPECT_EQ(f.rows("SELECT typeof(v) || '|' || quote(v) FROM t;"), QStringList{"integer|42"});
+}
+
+// Typed into empty fields of a stored row and of a new one: a column that keeps what it is
+// given (no declared type, ANY in a STRICT table) stores a number only when the typed text is
+// that number written exactly so; INTEGER and TEXT columns store what their affinity makes of
+// it. The same table as the grid's cell editor.
+TEST(RecordModel, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExactlySo) {
+    RecordFile f("CREATE TABLE k(id INTEGER PRIMARY KEY, u, i INTEGER, x TEXT);"
+                 "CREATE TABLE s(id INTEGER PRIMARY KEY, a ANY) STRICT;");
+    f.run("PRAGMA synchronous = OFF;");
+    RecordModel plain(*f.db, "k"), strict(*f.db, "s");
+    for (const bool stored : {true, false}) {
+        qint64 id = 0;
+        for (const TypedDigits::Case& c : TypedDigits::kCases) {
+            SCOPED_TRACE(std::string(stored ? "a stored row, " : "a new row, ") + "typed \"" + c.typed + "\"");
+            const QString typed = QString::fromLatin1(c.typed);
+            QString error;
+            if (stored) {
+                f.run(QStringLiteral("INSERT INTO k(id) VALUES (%1); INSERT INTO s(id) VALUES (%1);").arg(++id + 1000));
+                ASSERT_TRUE(plain.open(QString::number(id + 1000)) && strict.open(QString::number(id + 1000)));
+            } else {
+                ASSERT_TRUE(plain.open("0") && strict.open("0"));
+            }
+            for (int field : {1, 2, 3}) plain.setText(field, typed);
+            strict.setText(1, typed);
+            ASSERT_TRUE(plain.Save(error)) << error.toStdString();
+            ASSERT_TRUE(strict.Save(error)) << error.toStdString();
+            const QString row = QString::number(plain.rowID());
+            EXPECT_EQ(f.rows("SELECT typeof(u) || '|' || quote(u) FROM k WHERE id = " + row),
+                      QStringList{QString::fromLatin1(c.keeps)});
+            EXPECT_EQ(f.rows("SELECT typeof(i) || '|' || quote(i) FROM k WHERE id = " + row),
+                      QStringList{QString::fromLatin1(c.integer)});
+            EXPECT_EQ(f.rows("SELECT typeof(x) || '|' || quote(x) FROM k WHERE id = " + row),
+                      QStringList{TypedDigits::inText(c)});
+            EXPECT_EQ(f.rows("SELECT typeof(a) || '|' || quote(a) FROM s WHERE id = " + QString::number(strict.rowID())),
+                      QStringList{QString::fromLatin1(c.keeps)});
+        }
+    }
+    // A field that held a number, in a column that keeps what it is given: the same rule.
+    for (const auto& [held, typed, result] :
+         {std::tuple{"5", "007", "text|'007'"}, std::tuple{"5", "43", "integer|43"},
+          std::tuple{"2.5", "1.50", "text|'1.50'"}, std::tuple{"2.5", "1,25", "real|1.25"}}) {
+        SCOPED_TRACE(std::string(held) + " typed over with " + typed);
+        f.run(QStringLiteral("UPDATE k SET u = %1 WHERE id = 1001;").arg(QLatin1String(held)));
+        ASSERT_TRUE(plain.open("1001"));
+        plain.setText(1, QString::fromLatin1(typed));
+        QString error;
+        ASSERT_TRUE(plain.Save(error)) << error.toStdString();
+        EXPECT_EQ(f.rows("SELECT typeof(u) || '|' || quote(u) FROM k WHERE id = 1001"), QStringList{QLatin1String(result)});
+    }
 }

@@ -448,6 +448,38 @@ TEST(WRecordEditor, EscapeIsCancelAndAsksFirstWhenTheRowChanged) {
     }
 }
 
+// An Update the engine refuses because another connection holds the write lock (a long
+// Execute in another window) keeps the window open with the typed value and says why;
+// once the lock is gone, Update again stores it.
+TEST(WRecordEditor, AnUpdateRefusedForAnotherConnectionsLockKeepsTheTypedValueToTryAgain) {
+    RecordFile f("CREATE TABLE t(a TEXT, b INTEGER); INSERT INTO t VALUES ('one', 1);");
+    f.db->SetBusyTimeout(0);
+    TestUiService ui;
+    WRecordEditor w(*f.db, "t", "1", TextEncoding::utf8());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.RowListbox->selectRow(0);
+    QTest::keyClicks(w.DataField, "X");
+    SQLite3Database other(f.dir.file("records.sqlite"));
+    ASSERT_TRUE(other.Connect());
+    other.SQLExecute("BEGIN IMMEDIATE; UPDATE t SET b = 2;");
+    ASSERT_FALSE(other.Error()) << other.ErrorMessage().toStdString();
+    w.SaveButton_Action();
+    ASSERT_EQ(ui.askedOf("message").size(), 1u);
+    EXPECT_TRUE(ui.askedOf("message")[0].text.contains("locked")) << ui.askedOf("message")[0].text.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.model().field(0).text, "Xone");
+    EXPECT_TRUE(w.model().field(0).changed);
+    EXPECT_EQ(w.DataField->text(), "Xone");
+    other.SQLExecute("ROLLBACK;");
+    EXPECT_EQ(f.rows("SELECT a FROM t;"), QStringList{"one"});
+    w.SaveButton_Action();
+    EXPECT_EQ(ui.askedOf("message").size(), 1u);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(f.rows("SELECT a FROM t;"), QStringList{"Xone"});
+}
+
 // A value saved to a file never lands on a database the program has open: named as it is, or
 // through a link, the save is refused with the reason and the file keeps every byte.
 TEST(RecordWindows, AValueIsNeverSavedOverAnOpenDatabase) {

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include "PdfExportSupport.h"
+#include "platform/db/OpenDatabases.h"
+#include "platform/db/SQLite3Database.h"
+#include "tests/support/SqliteTool.h"
 #include "app/core/StartUp.h"
 #include <QRegularExpression>
 #include "report/charts/BarChart.h"
@@ -297,6 +300,28 @@ TEST_F(PdfExportTest, MetadataFileHoldsTheLastPagesTextWithLineEnds) {
             EXPECT_EQ(readBytes(dir.filePath("Bericht.xml")), c.expected);
         }
     }
+}
+
+// The metadata file beside an archived PDF is never written over a database the program
+// holds: the PDF is saved, the database stays and the outcome says why the metadata is not.
+TEST_F(PdfExportTest, AMetadataFileIsNotWrittenOverADatabaseTheProgramHolds) {
+    QTemporaryDir dir;
+    const QString xml = dir.filePath("Bericht.xml");
+    SqliteTool::run(xml, "CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+    SQLite3Database db(xml);
+    ASSERT_TRUE(db.Connect());
+    const QString dump = SqliteTool::dump(xml);
+    PdfExportFilter filter(FolderItem::fromNative(dir.filePath("Bericht.pdf")));
+    filter.PDF_ShowSaveDialog = false;
+    filter.PDF_IsArchive = true;
+    auto page = pdfExportPage(QString());
+    page->PDF_XMLMetadata = "<x/>";
+    ReportExportWalk::exportPages({page}, &filter);
+    EXPECT_TRUE(QFile::exists(dir.filePath("Bericht.pdf")));
+    EXPECT_EQ(SqliteTool::dump(xml), dump);
+    EXPECT_TRUE(filter.Outcome().isFailed());
+    EXPECT_TRUE(filter.Outcome().message.contains("not its metadata file")) << filter.Outcome().message.toStdString();
+    EXPECT_TRUE(filter.Outcome().message.contains(OpenDatabases::WriteRefusal(xml))) << filter.Outcome().message.toStdString();
 }
 
 TEST_F(PdfExportTest, OutcomeAndClosingMessage) {

@@ -21,6 +21,8 @@
 #include "report/controls/ReportControls.h"
 #include "report/pdf/PdfFile.h"
 #include "report/pdf/PdfSyntax.h"
+#include "platform/db/SQLite3Database.h"
+#include "tests/support/SqliteTool.h"
 #include "tests/support/ReportTestSupport.h"
 
 using namespace PdfSyntax;
@@ -466,6 +468,48 @@ TEST(PdfSave, PagesWrittenAsTheyFinishMakeTheSameDocument) {
     PdfFile unwritable(595, 842);
     EXPECT_FALSE(unwritable.spoolTo(FolderItem::fromNative(dir.filePath("missing/x.pdf")), true));
     EXPECT_FALSE(unwritable.spooling());
+}
+
+// The save renames the spooled pages over the target, maybe long after the spool began: a
+// database opened meanwhile at that file, attached there as a new file, or at the database
+// whose journal's name the target bears, is asked about again at that moment and refused;
+// the database stays as it was and no file is left at the target or beside it.
+TEST(PdfSave, ASpooledDocumentIsNotRenamedOverADatabaseOpenedMeanwhile) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("existing.db");
+    SqliteTool::run(existing, "CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+    SqliteTool::run(dir.filePath("m.db"), "CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+    const struct {
+        const char* name;
+        QString target;
+        QString opened;    // the database the connection opens meanwhile
+        QString attached;  // and what it attaches, if anything
+    } cases[] = {
+        {"a database opened there", existing, existing, QString()},
+        {"a new file attached there", dir.filePath("attached.db"), existing, dir.filePath("attached.db")},
+        {"its journal's name", dir.filePath("m.db-journal"), dir.filePath("m.db"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        PdfFile doc(595, 842);
+        ASSERT_TRUE(doc.spoolTo(FolderItem::fromNative(c.target), true));
+        doc.Page_Add();
+        SQLite3Database db(c.opened);
+        ASSERT_TRUE(db.Connect());
+        if (!c.attached.isEmpty()) {
+            ASSERT_TRUE(db.AttachDatabase(c.attached, "a"));
+        }
+        db.SQLExecute("SELECT count(*) FROM t;");
+        EXPECT_FALSE(doc.Save(FolderItem::fromNative(c.target), true, false, false));
+        db.Close();
+        QStringList expected = before;
+        if (!c.attached.isEmpty()) expected << QFileInfo(c.attached).fileName();
+        expected.sort();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                  expected);
+        EXPECT_EQ(SqliteTool::run(c.opened, "SELECT a FROM t;"), "1\n");
+    }
 }
 
 TEST(PdfDocument, OnlyTrueTypeFilesOfTheFontFoldersAreEmbedded) {

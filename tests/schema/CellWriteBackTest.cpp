@@ -6,6 +6,7 @@
 
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TypedDigits.h"
 
 #include <QFile>
 #include <QLocale>
@@ -228,6 +229,72 @@ TEST(CellWriteBackRule, AColumnKeepsTheBoundClassOnlyWithoutATypeOrAsAnyInAStric
     for (const auto& c : cases)
         EXPECT_EQ(KeepsBoundClass(QString::fromLatin1(c.declared), c.strict), c.keeps)
             << "declared \"" << c.declared << "\"" << (c.strict ? " in a STRICT table" : "");
+}
+
+// Typed into an empty cell as the grid's editor hands it back (a NULL held; numeric for an
+// INTEGER column): a column that keeps what it is given stores a number only when the typed
+// text is that number written exactly so, other columns what their affinity makes of it.
+TEST_F(CellWriteBackTest, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExactlySo) {
+    run(R"sql(
+        PRAGMA synchronous = OFF;
+        CREATE TABLE k (id INTEGER PRIMARY KEY, u, i INTEGER, x TEXT);
+        CREATE TABLE s (id INTEGER PRIMARY KEY, a ANY) STRICT;
+    )sql");
+    const struct {
+        const char* table;
+        const char* column;
+        bool numeric;
+    } columns[] = {{"k", "u", false}, {"s", "a", false}, {"k", "i", true}, {"k", "x", false}};
+    long long id = 0;
+    for (const TypedDigits::Case& c : TypedDigits::kCases) {
+        ++id;
+        run(QStringLiteral("INSERT INTO k (id) VALUES (%1); INSERT INTO s (id) VALUES (%1);").arg(id));
+        for (const auto& column : columns) {
+            SCOPED_TRACE(std::string("typed \"") + c.typed + "\" into " + column.table + "." + column.column);
+            CellEdit e = edit(QString::fromLatin1(column.column), QString::fromLatin1(c.typed), id);
+            e.table = QString::fromLatin1(column.table);
+            e.heldNull = true;
+            e.numeric = column.numeric;
+            const WriteOutcome out = WriteCell(*mDb, e);
+            ASSERT_TRUE(out.ok) << out.message.toStdString();
+            auto rs = mDb->SQLSelect(QStringLiteral("SELECT typeof(%1) || '|' || quote(%1) FROM %2 WHERE id = ?1;")
+                                         .arg(QLatin1String(column.column), QLatin1String(column.table)),
+                                     {SqlValue(id)});
+            ASSERT_TRUE(rs && !rs->AfterLastRow());
+            const QString expected = column.numeric                 ? QString::fromLatin1(c.integer)
+                                     : QLatin1String(column.column) == "x" ? TypedDigits::inText(c)
+                                                                            : QString::fromLatin1(c.keeps);
+            EXPECT_EQ(rs->IdxField(1).StringValue().toStdString(), expected.toStdString());
+        }
+    }
+    // A cell that held a number, in a column that keeps what it is given: the same rule.
+    run("UPDATE k SET u = 5 WHERE id = 1;");
+    for (const auto& [typed, stored] : {std::pair{"007", "text|'007'"}, std::pair{"43", "integer|43"},
+                                        std::pair{"1.50", "text|'1.50'"}, std::pair{"-1.25e3", "real|-1250.0"}}) {
+        SCOPED_TRACE(typed);
+        CellEdit e = edit(QStringLiteral("u"), QString::fromLatin1(typed));
+        e.table = QStringLiteral("k");
+        e.numeric = true;
+        ASSERT_TRUE(WriteCell(*mDb, e).ok);
+        auto rs = mDb->SQLSelect(QStringLiteral("SELECT typeof(u) || '|' || quote(u) FROM k WHERE id = 1;"));
+        EXPECT_EQ(rs->IdxField(1).StringValue().toStdString(), stored);
+        run("UPDATE k SET u = 5 WHERE id = 1;");
+    }
+    // The column is looked up in the edit's own schema: an attached table of the same name
+    // whose column is INTEGER takes its affinity, inside the user's open transaction too.
+    run(QStringLiteral("ATTACH DATABASE '%1' AS aux;").arg(mDir.file("aux.sqlite")));
+    run("CREATE TABLE aux.k (id INTEGER PRIMARY KEY, u INTEGER); INSERT INTO aux.k (id) VALUES (1);"
+        "UPDATE main.k SET u = NULL WHERE id = 1; BEGIN;");
+    for (const auto& [schema, stored] : {std::pair{"main", "text|'007'"}, std::pair{"aux", "integer|7"}}) {
+        CellEdit e = edit(QStringLiteral("u"), QStringLiteral("007"));
+        e.schema = QString::fromLatin1(schema);
+        e.table = QStringLiteral("k");
+        e.heldNull = true;
+        ASSERT_TRUE(WriteCell(*mDb, e).ok);
+        auto rs = mDb->SQLSelect(QStringLiteral("SELECT typeof(u) || '|' || quote(u) FROM %1.k WHERE id = 1;").arg(schema));
+        EXPECT_EQ(rs->IdxField(1).StringValue().toStdString(), stored) << schema;
+    }
+    run("COMMIT;");
 }
 
 // ---- row keys ----------------------------------------------------------------------------

@@ -113,6 +113,28 @@ TEST(ClauseParsers, TokenizerKeepsQuotesAndUnclosedTextBounded) {
     EXPECT_EQ(table.parts.size(), 2u);
 }
 
+// The scan without texts finds the tokens tokenize finds, each where it lies.
+TEST(ClauseParsers, TheScanFindsTheTokensOfTheTokenizer) {
+    const char* texts[] = {
+        "a 'it''s' \"x\"\"y\" [b c] `d` -- c\n 1.5e3 'open",
+        "PRAGMA key = 'x'; ATTACH 'file:a.db?key=s' AS b KEY x'0A'; /* c; */ SELECT .5, [a]]b], \"\"",
+        "'unclosed ''quote", "[unclosed", "/* unclosed", "-- only a comment", "", ";;",
+    };
+    for (const char* text : texts) {
+        const QString sql = QString::fromUtf8(text);
+        const auto tokens = CreateTableParser::tokenize(sql);
+        std::vector<CreateTableParser::Span> spans;
+        CreateTableParser::scan(sql, [&spans](const CreateTableParser::Span& s) { spans.push_back(s); });
+        ASSERT_EQ(spans.size(), tokens.size()) << text;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(spans[i].kind, tokens[i].kind) << text << " #" << i;
+            EXPECT_EQ(spans[i].start, tokens[i].start) << text << " #" << i;
+            EXPECT_EQ(spans[i].end, tokens[i].end) << text << " #" << i;
+            EXPECT_EQ(spans[i].unclosed, tokens[i].unclosed) << text << " #" << i;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

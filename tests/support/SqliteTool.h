@@ -73,6 +73,19 @@ inline QString holdLock(const char* seconds) {
         .arg(QLatin1String(seconds));
 }
 
+// What another program (the tool, in a process of its own) says when it runs script on file
+// without waiting for a lock: its errors, empty when all of it ran. A write refused while
+// this process holds the file reads "database is locked".
+inline QString tryNow(const QString& file, const QString& script) {
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file});
+    if (!tool.waitForStarted(10000)) return QStringLiteral("the sqlite3 tool could not be started");
+    tool.write("PRAGMA busy_timeout = 0;\n" + script.toUtf8());
+    tool.closeWriteChannel();
+    tool.waitForFinished(30000);
+    return QString::fromUtf8(tool.readAllStandardError()).trimmed();
+}
+
 // A database file made by the tool from a script, the tool's .dump of it as made, and a
 // connection of ours on it.
 struct File {

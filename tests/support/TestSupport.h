@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
+
+class Database;
 
 namespace TestSupport {
 // A fresh temporary folder for one test, removed with the object.
@@ -23,6 +26,8 @@ private:
 
 // Text of a file in tests/<folder>/data.
 QString dataPath(const char* dataRoot, const QString& name);
+// The first value of sql's first row as an integer; nothing when it fails, with why in error.
+std::optional<long long> firstInteger(Database& db, const char* sql, QString* error = nullptr);
 // A device that gives `part` on its first read and fails every read after it: input cut short
 // by an error. As a pipe it is sequential and never at its end, so a reader must read to learn.
 class FailingDevice : public QIODevice {

@@ -177,6 +177,34 @@ TEST_F(ExportTest, AFailingQueryOrEscapeLeavesNoNewFileAndTheOldOneWhole) {
     EXPECT_EQ(readFile(existing), QByteArray("\"id\"\n\"1\"\n\"2\"\n"));
 }
 
+// An export replaces its target only when it is no database the program holds at that
+// moment: one opened there, or attached there as a new file, while the rows were written.
+TEST_F(ExportTest, AnExportIsNotRenamedOverADatabaseOpenedWhileItWrote) {
+    const QString existing = mDir.file("later.db"), fresh = mDir.file("attached.db");
+    ASSERT_TRUE(SQLite3Database(existing).CreateDatabaseFile());
+    for (const QString& target : {existing, fresh}) {
+        SCOPED_TRACE(target.toStdString());
+        SQLite3Database other(target == existing ? existing : QString());
+        TestProgress progress;
+        const TransferResult result = TransferFile::write(target, [&](QIODevice& out) {
+            const TransferResult written =
+                DelimitedWriter::write(*mDb, "SELECT id FROM f;", {}, DelimitedOptions{}, out, progress);
+            EXPECT_TRUE(other.Connect());
+            if (target == fresh) {
+                EXPECT_TRUE(other.AttachDatabase(fresh, "a"));
+            }
+            return written;
+        });
+        EXPECT_EQ(result.status, TransferResult::Failed);
+        EXPECT_TRUE(result.message.contains("is (or leads to) a database this program has open"))
+            << result.message.toStdString();
+        auto rs = other.SQLSelect(target == existing ? "SELECT count(*) FROM main.sqlite_master;"
+                                                     : "SELECT count(*) FROM a.sqlite_master;");
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->IdxField(1).IntegerValue(), 0);
+    }
+}
+
 // ---- the SQL dump ---------------------------------------------------------------------------
 
 const QByteArray kDumpSchema =

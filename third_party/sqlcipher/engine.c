@@ -11,24 +11,41 @@
  *     table anywhere in the schema ("unsafe use of virtual table"); a pragma that reads gets
  *     one that, read from a view or trigger, runs it on that object's own database only;
  *   - what a loaded extension registers (functions, virtual table modules, collations,
- *     automatic extensions), which the engine then keeps out of views, triggers, CHECK and
- *     DEFAULT unless it says it is innocuous, as it would all such things with the schema
- *     untrusted; and which a failed load leaves nowhere, its library being unloaded;
+ *     automatic extensions), as it loads or whenever later, which the engine then keeps out
+ *     of views, triggers, CHECK and DEFAULT unless it says it is innocuous, as it would all
+ *     such things with the schema untrusted; and which a failed load leaves nowhere, its
+ *     library being unloaded, with the connection's hooks and the process's list of VFSes
+ *     as they were before it;
  *   - the statements a virtual table compiles for itself while a statement runs, which read
- *     no pragma table, dbstat or table of a library that is not innocuous.
- * And two changes to the engine's own code, made on the copy the build compiles
- * (CMakeLists.txt): its in-memory sort asks tabloriaSortStopped() at each comparison and
- * ends early once the statement is interrupted, and its resolver calls tabloriaSchemaCall()
- * for each call of a function that is not deterministic. */
+ *     no pragma table, dbstat or table of a library that is not innocuous;
+ *   - the engine's reading of a temp_store pragma's value;
+ *   - the flags ATTACH opens its file with, which make a new file while the main file was
+ *     opened only if it existed;
+ *   - whether a statement's program, its triggers' included, can roll back the whole
+ *     transaction, read from the statement as prepared.
+ * And changes to the engine's own code, made on the copy the build compiles (CMakeLists.txt):
+ * its in-memory sort asks tabloriaSortStopped() at each comparison and ends early once the
+ * statement is interrupted; a library's entry point and automatic extensions are given the
+ * routines of tabloriaLibraryApis(); and the schema's calls of a library's functions are
+ * refused where a statement uses them, with a message that names the object
+ * (engine_schema.c: tabloriaSchemaCall(), tabloriaResolvedCall(), tabloriaCodedCall(),
+ * tabloriaFixedCall()). */
 struct sqlite3;
 struct NameContext;
 struct Expr;
 struct FuncDef;
+struct Parse;
+struct DbFixer;
 struct SorterRecord;
+struct sqlite3_api_routines;
 static int tabloriaSortStopped(struct sqlite3* db);
 static int tabloriaSortSetAside(struct SorterRecord* list);
 static void tabloriaSortLetGo(int own, struct SorterRecord* rest, struct SorterRecord** slots, int nSlots);
-static void tabloriaSchemaCall(const struct NameContext* pNC, struct Expr* pExpr, const struct FuncDef* pDef);
+static void tabloriaSchemaCall(const struct NameContext* pNC, struct Expr* pExpr);
+static void tabloriaResolvedCall(struct NameContext* pNC, struct Expr* pExpr, const struct FuncDef* pDef);
+static void tabloriaCodedCall(struct Parse* pParse, struct Expr* pExpr, const struct FuncDef* pDef);
+static int tabloriaFixedCall(const struct DbFixer* pFix, struct Expr* pExpr);
+static const struct sqlite3_api_routines* tabloriaLibraryApis(void);
 #include "sqlite3.c"
 /* After the engine: its declarations of what follows, checked against the definitions. */
 #include "engine_reach.h"
@@ -56,6 +73,10 @@ void tabloria_engine_export(sqlite3_context* context, int argc, sqlite3_value** 
   db->mDbFlags = (db->mDbFlags & ~DBFLAG_VacuumInto) | before;
 }
 
+void tabloria_engine_attach_creates(sqlite3* db) {
+  if( db && (db->openFlags & SQLITE_OPEN_READWRITE) ) db->openFlags |= SQLITE_OPEN_CREATE;
+}
+
 /* The statement being stepped whose program made the call. A trigger's program runs inside
  * its statement's, so a call from a trigger names the statement that fired it. */
 sqlite3_stmt* tabloria_engine_calling_statement(sqlite3_context* context) {
@@ -76,6 +97,12 @@ const char* tabloria_engine_pragma_function(int i, int* takesValue) {
     }
   }
   return 0;
+}
+
+/* The temporary storage a temp_store pragma's value asks for, as the engine reads it: 0 the
+ * build's default, 1 files, 2 memory. */
+int tabloria_engine_temp_store(const char* value) {
+  return value ? getTempStore(value) : 0;
 }
 
 /* ---- statements compiled while a statement runs --------------------------------------------
@@ -300,20 +327,29 @@ int tabloria_engine_dbstat_not_while_running(sqlite3* db) {
  * real files' views and sync triggers use, are not marked innocuous). What an extension's
  * code registers is held as the engine holds everything with the schema untrusted: a
  * function not marked innocuous gets the "direct only" mark, and a virtual table of its
- * modules that does not call itself innocuous while it connects is "direct only" too. The
- * engine marks a call as the schema's only for deterministic functions (a CHECK constraint
- * may call any other); a function a library added carries a mark of ours, and its calls
- * from the schema are marked too (tabloriaSchemaCall). The registrations are recorded before
- * the load and compared after it, so whatever the library added or replaced is found,
- * however it registered it (registered again, a function is changed in place and loses the
- * marks: its flags count as a change).
+ * modules that does not call itself innocuous while it connects is "direct only" too; a
+ * function a library added also carries a mark of ours, by which the schema's calls of it
+ * are refused with a message that names the object (engine_schema.c). A library calls the
+ * engine through the routines its entry point is given, for as long as it lives: so its
+ * functions and modules are marked as it registers them, as it loads or at any time later
+ * (a function of its own that registers another when called), and so are those its
+ * automatic extensions register (tabloriaLibraryApis()). The registrations are also
+ * recorded before the load and compared after it, so whatever the library added or
+ * replaced is found, however it registered it (registered again, a function is changed in
+ * place and loses the marks: its flags count as a change).
  *
  * A load that fails leaves nothing: the engine unloads the library, and whatever points
  * into it would crash the next call, and the close. Its functions, modules and collations
- * are removed, and what it replaced in place is as it was; its destructors are not called
- * (they are gone with it). A module it replaced the engine has already let go of: the name
- * is left without one. Automatic extensions a library adds would run for every connection
- * opened later, unguarded: they are cancelled after every load. */
+ * are removed, and what it replaced in place is as it was; its destructors are not called.
+ * A module it replaced the engine has already let go of: the name is left without one. The
+ * connection's hooks are as they were (commit, rollback, update, trace, profile, progress,
+ * busy, authorizer, WAL, collation needed, autovacuum pages: kHooks), and so is the
+ * process's list of VFSes, the default first (a VFS of the library's would serve every file
+ * opened later, in any window). The platform also keeps every library whose entry point ran
+ * mapped for the life of the process (ExtensionFile.h), so that nothing else a library set
+ * up (a thread, a buffer handed to the engine, a VFS of one that loaded) points into
+ * nothing. Automatic extensions a library adds would run for every connection opened
+ * later: they are cancelled after every load. */
 
 /* A bit of FuncDef.funcFlags the engine leaves free: a function a loaded library added. The
  * compile checks the flags named here; the configure (CMakeLists.txt), which reads this line,
@@ -328,13 +364,25 @@ int tabloria_engine_dbstat_not_while_running(sqlite3* db) {
 #error "the engine uses the bit of FuncDef.funcFlags that marks a function a library added"
 #endif
 
-/* The resolver, for a call of a function that is not deterministic (it marks those that are
- * itself): a call from the schema of a function a library added is the schema's. */
-static void tabloriaSchemaCall(const NameContext* pNC, Expr* pExpr, const FuncDef* pDef) {
-  if( (pNC->ncFlags & NC_FromDDL)!=0 && (pDef->funcFlags & TABLORIA_FUNC_LOADED)!=0 ){
-    ExprSetProperty(pExpr, EP_FromDDL);
-  }
+#include "engine_schema.c"
+
+/* A function a library registered: kept from the schema unless it is innocuous. */
+static void markLibraryFunction(FuncDef* f) {
+  f->funcFlags |= TABLORIA_FUNC_LOADED;
+  if( (f->funcFlags & SQLITE_FUNC_UNSAFE)!=0 ) f->funcFlags |= SQLITE_FUNC_DIRECT;
 }
+
+/* The connection's hooks a library may set: each field of sqlite3 that holds one. */
+#define TABLORIA_HOOKS(X) \
+  X(mTrace) X(trace) X(pTraceArg) X(xProfile) X(pProfileArg) X(pCommitArg) X(xCommitCallback) \
+  X(pRollbackArg) X(xRollbackCallback) X(pUpdateArg) X(xUpdateCallback) X(pAutovacPagesArg) \
+  X(xAutovacDestr) X(xAutovacPages) X(xWalCallback) X(pWalArg) X(xCollNeeded) X(xCollNeeded16) \
+  X(pCollNeededArg) X(xAuth) X(pAuthArg) X(xProgress) X(pProgressArg) X(nProgressOps) \
+  X(busyHandler) X(busyTimeout)
+#define TABLORIA_HOOK_FIELD(name) __typeof__(((sqlite3*)0)->name) name;
+typedef struct RecordedHooks {
+  TABLORIA_HOOKS(TABLORIA_HOOK_FIELD)
+} RecordedHooks;
 
 typedef struct RecordedFunc {
   const FuncDef* p;
@@ -357,11 +405,13 @@ typedef struct RecordedCollation {
   CollSeq a[3];
 } RecordedCollation;
 struct TabloriaRegistrations {
-  int nFunc, nModule, nColl, nAuto;
+  int nFunc, nModule, nColl, nAuto, nVfs;
   RecordedFunc* aFunc;
   RecordedModule* aModule;
   RecordedCollation* aColl;
   void (**aAuto)(void);
+  sqlite3_vfs** aVfs;            /* the process's VFSes, the default first */
+  RecordedHooks hooks;
 };
 
 static int countFuncs(sqlite3* db) {
@@ -396,6 +446,50 @@ static int recordAutoExtensions(struct TabloriaRegistrations* r) {
   else rc = SQLITE_NOMEM;
   sqlite3_mutex_leave(mutex);
   return rc;
+}
+
+/* The VFSes registered now, in order; the list is the process's. */
+static int recordVfsList(struct TabloriaRegistrations* r) {
+  sqlite3_mutex* mutex = sqlite3MutexAlloc(SQLITE_MUTEX_STATIC_MAIN);
+  sqlite3_vfs* p;
+  int rc = SQLITE_OK;
+  sqlite3_mutex_enter(mutex);
+  for(p=vfsList, r->nVfs=0; p; p=p->pNext) r->nVfs++;
+  r->aVfs = (sqlite3_vfs**)sqlite3_malloc64(sizeof(r->aVfs[0]) * (r->nVfs+1));
+  if( r->aVfs ){
+    int i = 0;
+    for(p=vfsList; p; p=p->pNext) r->aVfs[i++] = p;
+  }else{
+    rc = SQLITE_NOMEM;
+  }
+  sqlite3_mutex_leave(mutex);
+  return rc;
+}
+
+/* The process's VFSes as r recorded them: one a library registered is gone, one it removed
+ * is back, the recorded default is the default. */
+static void restoreVfsList(const struct TabloriaRegistrations* r) {
+  sqlite3_mutex* mutex = sqlite3MutexAlloc(SQLITE_MUTEX_STATIC_MAIN);
+  sqlite3_vfs* p;
+  int i;
+  sqlite3_mutex_enter(mutex);
+  for(p=vfsList, i=0; p && i<r->nVfs && p==r->aVfs[i]; p=p->pNext, i++){}
+  if( p!=0 || i<r->nVfs ){
+    for(i=0; i<r->nVfs; i++) r->aVfs[i]->pNext = i+1<r->nVfs ? r->aVfs[i+1] : 0;
+    vfsList = r->nVfs>0 ? r->aVfs[0] : 0;
+  }
+  sqlite3_mutex_leave(mutex);
+}
+
+#define TABLORIA_RECORD_HOOK(name) r->hooks.name = db->name;
+#define TABLORIA_RESTORE_HOOK(name) db->name = r->hooks.name;
+
+/* The connection's hooks as r recorded them; statements compiled under another authorizer
+ * are compiled anew, as sqlite3_set_authorizer() has them. */
+static void restoreHooks(sqlite3* db, const struct TabloriaRegistrations* r) {
+  const int authorizerChanged = db->xAuth!=r->hooks.xAuth || db->pAuthArg!=r->hooks.pAuthArg;
+  TABLORIA_HOOKS(TABLORIA_RESTORE_HOOK)
+  if( authorizerChanged ) sqlite3ExpirePreparedStatements(db, 1);
 }
 
 static void freeRegistrations(sqlite3* db, struct TabloriaRegistrations* r);
@@ -435,7 +529,8 @@ struct TabloriaRegistrations* tabloria_engine_registrations(sqlite3* db) {
       memcpy(r->aColl[i].a, c, sizeof(r->aColl[i].a));
     }
     r->nColl = nColl;
-    if( recordAutoExtensions(r)!=SQLITE_OK ){
+    TABLORIA_HOOKS(TABLORIA_RECORD_HOOK)
+    if( recordAutoExtensions(r)!=SQLITE_OK || recordVfsList(r)!=SQLITE_OK ){
       freeRegistrations(db, r);
       r = 0;
     }
@@ -494,6 +589,7 @@ static void freeRegistrations(sqlite3* db, struct TabloriaRegistrations* r) {
     sqlite3_mutex_leave(mutex);
     sqlite3_free(r->aAuto);
   }
+  sqlite3_free(r->aVfs);
   sqlite3_free(r);
 }
 
@@ -566,7 +662,7 @@ static size_t moduleSize(const sqlite3_module* m) {
 
 static int keepModule(Module* m) {
   KeptModule* k;
-  if( m->pModule==0 ) return SQLITE_OK;
+  if( m->pModule==0 || m->pModule->xBestIndex==keptBestIndex ) return SQLITE_OK;
   k = (KeptModule*)sqlite3_malloc64(sizeof(*k));
   if( k==0 ) return SQLITE_NOMEM;
   memset(k, 0, sizeof(*k));
@@ -584,6 +680,115 @@ static int keepModule(Module* m) {
   m->pAux = k;
   m->xDestroy = keptDestroy;
   return SQLITE_OK;
+}
+
+/* ---- the routines a library calls the engine through ----------------------------------------
+ * The engine's own (sqlite3Apis), but for the registrations of functions and modules: what a
+ * library registers through them, whenever it does, is marked as its own (above). Given to a
+ * library's entry point and to the automatic extensions (CMakeLists.txt), which keep them for
+ * their lives. */
+static sqlite3_api_routines libraryApis;
+static pthread_once_t libraryApisMade = PTHREAD_ONCE_INIT;
+
+/* After a library registered the function zName of nArg arguments on db: what the call made
+ * or changed (its code and data as given, in each text encoding) bears the library's mark. */
+static void markRegistered(sqlite3* db, const char* zName, int nArg, void* pApp,
+                           void (*xSFunc)(sqlite3_context*, int, sqlite3_value**)) {
+  FuncDef* f;
+  if( zName==0 || xSFunc==0 ) return;
+  sqlite3_mutex_enter(db->mutex);
+  for(f=(FuncDef*)sqlite3HashFind(&db->aFunc, zName); f; f=f->pNext){
+    if( f->nArg==nArg && f->xSFunc==xSFunc && f->pUserData==pApp ) markLibraryFunction(f);
+  }
+  sqlite3_mutex_leave(db->mutex);
+}
+
+static int libraryCreateFunction(sqlite3* db, const char* zName, int nArg, int eTextRep, void* pApp,
+                                 void (*xFunc)(sqlite3_context*, int, sqlite3_value**),
+                                 void (*xStep)(sqlite3_context*, int, sqlite3_value**),
+                                 void (*xFinal)(sqlite3_context*)) {
+  int rc = sqlite3_create_function(db, zName, nArg, eTextRep, pApp, xFunc, xStep, xFinal);
+  if( rc==SQLITE_OK ) markRegistered(db, zName, nArg, pApp, xFunc ? xFunc : xStep);
+  return rc;
+}
+
+static int libraryCreateFunctionV2(sqlite3* db, const char* zName, int nArg, int eTextRep, void* pApp,
+                                   void (*xFunc)(sqlite3_context*, int, sqlite3_value**),
+                                   void (*xStep)(sqlite3_context*, int, sqlite3_value**),
+                                   void (*xFinal)(sqlite3_context*), void (*xDestroy)(void*)) {
+  int rc = sqlite3_create_function_v2(db, zName, nArg, eTextRep, pApp, xFunc, xStep, xFinal, xDestroy);
+  if( rc==SQLITE_OK ) markRegistered(db, zName, nArg, pApp, xFunc ? xFunc : xStep);
+  return rc;
+}
+
+static int libraryCreateFunction16(sqlite3* db, const void* zName, int nArg, int eTextRep, void* pApp,
+                                   void (*xFunc)(sqlite3_context*, int, sqlite3_value**),
+                                   void (*xStep)(sqlite3_context*, int, sqlite3_value**),
+                                   void (*xFinal)(sqlite3_context*)) {
+  int rc = sqlite3_create_function16(db, zName, nArg, eTextRep, pApp, xFunc, xStep, xFinal);
+  if( rc==SQLITE_OK ){
+    char* zName8;
+    sqlite3_mutex_enter(db->mutex);
+    zName8 = sqlite3Utf16to8(db, zName, -1, SQLITE_UTF16NATIVE);
+    sqlite3_mutex_leave(db->mutex);
+    /* Without memory to find it, the function registered is taken out again. */
+    if( zName8==0 ){
+      sqlite3_create_function16(db, zName, nArg, eTextRep, pApp, 0, 0, 0);
+      return SQLITE_NOMEM;
+    }
+    markRegistered(db, zName8, nArg, pApp, xFunc ? xFunc : xStep);
+    sqlite3DbFree(db, zName8);
+  }
+  return rc;
+}
+
+static int libraryCreateWindowFunction(sqlite3* db, const char* zName, int nArg, int eTextRep, void* pApp,
+                                       void (*xStep)(sqlite3_context*, int, sqlite3_value**),
+                                       void (*xFinal)(sqlite3_context*), void (*xValue)(sqlite3_context*),
+                                       void (*xInverse)(sqlite3_context*, int, sqlite3_value**),
+                                       void (*xDestroy)(void*)) {
+  int rc = sqlite3_create_window_function(db, zName, nArg, eTextRep, pApp, xStep, xFinal, xValue, xInverse, xDestroy);
+  if( rc==SQLITE_OK ) markRegistered(db, zName, nArg, pApp, xStep);
+  return rc;
+}
+
+/* After a library registered the module zName on db: wrapped as one it registers as it loads
+ * (keepModule); without memory for that, taken out again. */
+static int keepRegisteredModule(sqlite3* db, const char* zName) {
+  Module* m;
+  int rc = SQLITE_OK;
+  sqlite3_mutex_enter(db->mutex);
+  m = (Module*)sqlite3HashFind(&db->aModule, zName);
+  if( m ) rc = keepModule(m);
+  sqlite3_mutex_leave(db->mutex);
+  if( rc!=SQLITE_OK ) sqlite3_create_module(db, zName, 0, 0);
+  return rc;
+}
+
+static int libraryCreateModule(sqlite3* db, const char* zName, const sqlite3_module* p, void* pAux) {
+  int rc = sqlite3_create_module(db, zName, p, pAux);
+  return rc==SQLITE_OK && p ? keepRegisteredModule(db, zName) : rc;
+}
+
+static int libraryCreateModuleV2(sqlite3* db, const char* zName, const sqlite3_module* p, void* pAux,
+                                 void (*xDestroy)(void*)) {
+  int rc = sqlite3_create_module_v2(db, zName, p, pAux, xDestroy);
+  return rc==SQLITE_OK && p ? keepRegisteredModule(db, zName) : rc;
+}
+
+static void makeLibraryApis(void) {
+  libraryApis = sqlite3Apis;
+  libraryApis.create_function = libraryCreateFunction;
+  libraryApis.create_function16 = libraryCreateFunction16;
+  libraryApis.create_function_v2 = libraryCreateFunctionV2;
+  libraryApis.create_window_function = libraryCreateWindowFunction;
+  libraryApis.create_module = libraryCreateModule;
+  libraryApis.create_module_v2 = libraryCreateModuleV2;
+}
+
+static const sqlite3_api_routines* tabloriaLibraryApis(void) {
+  pthread_once(&libraryApisMade, makeLibraryApis);
+  return &libraryApis;
 }
 
 /* The schema read again at the next statement: a CHECK constraint or generated column is
@@ -613,8 +818,7 @@ int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistratio
     for(f=(FuncDef*)sqliteHashData(e); f; f=f->pNext)
       if( !funcAsRecorded(recordedFunc(before, f), f) ){
         added = 1;
-        f->funcFlags |= TABLORIA_FUNC_LOADED;
-        if( (f->funcFlags & SQLITE_FUNC_UNSAFE)!=0 ) f->funcFlags |= SQLITE_FUNC_DIRECT;
+        markLibraryFunction(f);
       }
   for(e=sqliteHashFirst(&db->aModule); e; e=sqliteHashNext(e)){
     Module* m = (Module*)sqliteHashData(e);
@@ -728,8 +932,9 @@ static void forgetInstances(sqlite3* db, Module* m) {
 }
 
 /* After a load that failed, whose library the engine has unloaded: what db registered since
- * before was recorded is gone, what it changed as it was, and the record freed; when
- * anything was, prepared statements are compiled anew and the schema is read again.
+ * before was recorded is gone, what it changed as it was, db's hooks and the process's VFSes
+ * as they were, and the record freed; when anything was, prepared statements are compiled
+ * anew and the schema is read again.
  * SQLITE_OK, or SQLITE_BUSY when the schema could not be read again. */
 int tabloria_engine_remove_new(sqlite3* db, struct TabloriaRegistrations* before) {
   HashElem *e, *next;
@@ -755,10 +960,46 @@ int tabloria_engine_remove_new(sqlite3* db, struct TabloriaRegistrations* before
   for(e=sqliteHashFirst(&db->aCollSeq); e; e=sqliteHashNext(e)){
     changed |= restoreCollation(before, (CollSeq*)sqliteHashData(e));
   }
+  restoreHooks(db, before);
+  restoreVfsList(before);
   freeRegistrations(db, before);
   if( changed ) sqlite3ExpirePreparedStatements(db, 0);
   sqlite3_mutex_leave(db->mutex);
   return changed ? tabloria_engine_read_schema_again(db) : SQLITE_OK;
+}
+
+/* Whether the statement's program can make the engine roll back the whole transaction: a
+ * halt with an error whose action is OE_Rollback (an OR ROLLBACK clause, ON CONFLICT
+ * ROLLBACK in a constraint, a trigger's RAISE(ROLLBACK)) or a virtual table's update whose
+ * conflict action is OE_Rollback, wherever it stands, whether the condition around it would
+ * hold or not; in the statement's own program or in that of a trigger it fires, of one
+ * those fire, or of a foreign key's action: the engine links every such program to the
+ * statement's (Vdbe.pProgram) as it compiles them. */
+static int tabloriaOpsRollBack(const VdbeOp* op, int n) {
+  int i;
+  for(i=0; i<n; i++, op++){
+    switch( op->opcode ){
+      case OP_Halt:
+      case OP_HaltIfNull:
+        if( op->p1!=SQLITE_OK && op->p2==OE_Rollback ) return 1;
+        break;
+      case OP_VUpdate:
+        if( op->p5==OE_Rollback ) return 1;
+        break;
+    }
+  }
+  return 0;
+}
+
+int tabloria_engine_can_roll_back(sqlite3_stmt* stmt) {
+  const Vdbe* v = (const Vdbe*)stmt;
+  const SubProgram* sub;
+  if( v==0 ) return 0;
+  if( tabloriaOpsRollBack(v->aOp, v->nOp) ) return 1;
+  for(sub=v->pProgram; sub; sub=sub->pNext){
+    if( tabloriaOpsRollBack(sub->aOp, sub->nOp) ) return 1;
+  }
+  return 0;
 }
 
 /* The engine sorts the records it holds in memory inside one step of a statement: a sorter's
@@ -785,6 +1026,32 @@ static int tabloriaSortStopped(sqlite3* db) {
     if( hook ) hook();
   }
   return AtomicLoad(&db->u1.isInterrupted)!=0;
+}
+
+/* The heap limits, applied as mallocWithAlarm() does with the engine's own figures: a hard
+ * limit set also sets the soft one, so the soft one alone says whether any is. */
+int tabloria_engine_heap_limited(void) {
+  return AtomicLoad(&mem0.alarmThreshold)>0;
+}
+
+int tabloria_engine_heap_admits(sqlite3_int64 held, int n) {
+  sqlite3_int64 soft = AtomicLoad(&mem0.alarmThreshold);
+  sqlite3_int64 hard = AtomicLoad(&mem0.hardLimit);
+  int nearlyFull = soft>0 && held>=soft-n;
+  if( AtomicLoad(&mem0.nearlyFull)!=nearlyFull ) AtomicStore(&mem0.nearlyFull, nearlyFull);
+  return !(hard>0 && held>=hard-n);
+}
+
+/* As sqlite3VdbeSorterInit() sizes a sorter's run (mxPmaSize). */
+sqlite3_int64 tabloria_engine_sort_run_bytes(sqlite3* db) {
+  sqlite3_int64 mxCache;
+  sqlite3_int64 pgsz;
+  if( sqlite3TempInMemory(db) || !db->aDb[0].pBt ) return 0;
+  pgsz = sqlite3BtreeGetPageSize(db->aDb[0].pBt);
+  mxCache = db->aDb[0].pSchema->cache_size;
+  mxCache = mxCache<0 ? mxCache * -1024 : mxCache * pgsz;
+  mxCache = MIN(mxCache, SQLITE_MAX_PMASZ);
+  return MAX((sqlite3_int64)sqlite3GlobalConfig.szPma * pgsz, mxCache);
 }
 
 /* A stopped sort's records. Held one by one in memory, millions of them lie in an order that

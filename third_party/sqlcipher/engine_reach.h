@@ -2,8 +2,8 @@
  * engine.c defines next to the engine's own code (they read its private structures), and
  * one of SQLCipher's own that the engine does not export. engine.c includes this header
  * after the engine, so a definition that drifts from it fails engine.c's compile; the
- * callers, platform/db/SideEffectCalls.cpp and SQLiteConnection.cpp, include it too, so a
- * call that no longer fits fails there. What each reaches into, and what an engine upgrade must check again, is in
+ * callers, platform/db/SideEffectCalls.cpp, SQLiteConnection.cpp and SQLiteAuthorizer.cpp,
+ * include it too, so a call that no longer fits fails there. What each reaches into, and what an engine upgrade must check again, is in
  * docs/design.md ("Inside the engine"). */
 #ifndef TABLORIA_ENGINE_REACH_H
 #define TABLORIA_ENGINE_REACH_H
@@ -40,18 +40,47 @@ const char* tabloria_engine_pragma_function(int i, int* takesValue);
 int tabloria_engine_pragma_function_direct_only(sqlite3* db, const char* pragma);
 int tabloria_engine_pragma_function_own_schema(sqlite3* db, const char* pragma);
 
+/* The temporary storage a temp_store pragma's value asks for, as the engine reads it: 0 the
+ * build's default, 1 files, 2 memory. */
+int tabloria_engine_temp_store(const char* value);
+
 /* Registers dbstat on db again, refused in a statement compiled while another one runs. */
 int tabloria_engine_dbstat_not_while_running(sqlite3* db);
+
+/* Lets an ATTACH of db make the file it names when that does not exist, as the engine's shell
+ * does, where db's main file was opened only if it existed: ATTACH opens its file with the
+ * flags db was opened with (sqlite3.openFlags). A read-only connection stays as it is. */
+void tabloria_engine_attach_creates(sqlite3* db);
+
+/* Whether the statement's program, or that of a trigger or foreign key action it fires,
+ * can make the engine roll back the whole transaction (a halt whose action is OE_Rollback,
+ * or a virtual table's update whose conflict action is), read from the program as compiled. */
+int tabloria_engine_can_roll_back(sqlite3_stmt* stmt);
 
 /* Called, on the thread sorting, every few hundred comparisons of the engine's in-memory sort,
  * which runs inside one step of a statement and reads no file (NULL: none). The connection's
  * owner answers there as between steps (SQLiteConnection::ioProgress). */
 void tabloria_engine_set_sort_hook(void (*hook)(void));
 
+/* The heap limits the user may set for the whole process (PRAGMA soft_heap_limit and
+ * hard_heap_limit), which the engine, built without figures of its own (SQLITE_DEFAULT_MEMSTATUS
+ * is 0), no longer applies: the program's allocator (platform/db/EngineMemory.cpp) applies
+ * them with what it counts. Whether either is set, read for every block; and whether a block
+ * of n more bytes, with held held by the process, stays within the hard one (the soft one
+ * marks the heap nearly full, as the engine would). */
+int tabloria_engine_heap_limited(void);
+int tabloria_engine_heap_admits(sqlite3_int64 held, int n);
+
+/* What one sort of db's statements holds in memory before it writes a run to a temporary
+ * file, as the engine sizes it from the main database's cache size (the user's setting); 0
+ * when the temporary storage is in memory, where a sort holds every row. */
+sqlite3_int64 tabloria_engine_sort_run_bytes(sqlite3* db);
+
 /* What a loaded extension registers: recorded before the load, compared after it; what is
- * new is kept out of the schema after a load that worked, and removed (what it replaced
- * restored) after one that failed; then the schema is read again. Either frees the record
- * and cancels the automatic extensions added since. */
+ * new is kept out of the schema after a load that worked, and removed (what it replaced, the
+ * connection's hooks and the process's VFSes restored) after one that failed; then the
+ * schema is read again. Either frees the record and cancels the automatic extensions added
+ * since. */
 struct TabloriaRegistrations;
 struct TabloriaRegistrations* tabloria_engine_registrations(sqlite3* db);
 int tabloria_engine_keep_new_from_schema(sqlite3* db, struct TabloriaRegistrations* before);

@@ -251,7 +251,8 @@ void DataPage::ListBoxCellUpdateCallback(const CellDataPtr& d) {
     }
     const CellWriteBack::WriteOutcome outcome = CellPopOver::Write(*db, d->toEdit());
     if (!outcome.ok) {
-        clearEditorFlag(grid);
+        // Nothing was written: the editor stays open with the typed value, to try again.
+        d->refused = true;
         Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
         return;
     }

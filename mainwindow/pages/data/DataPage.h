@@ -18,7 +18,8 @@
 //
 // The cell editor (the window's EditCellPopControl) is open over the grid while the grid's
 // PopOverControlVisible is set; every way out of the editor's callbacks clears it, except
-// going on to the next cell, whose click sets it again.
+// going on to the next cell, whose click sets it again, and a write that failed, which
+// keeps the editor open with the typed value (CellData::refused).
 //
 // A display reads a few screenfuls of row ids and shows them at once; the rest is read in
 // slices between events (DataFill.cpp), the grid's row count and the status line ("Reading

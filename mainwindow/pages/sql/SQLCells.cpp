@@ -190,13 +190,22 @@ void SQLPage::ListBoxCellUpdateCallback(const CellDataPtr& d) {
         return;
     }
     Database* db = mWindow.db.get();
-    if (!db || mRunning) {
+    if (!db) {
         clearEditorFlag();
+        return;
+    }
+    // Nothing written (a statement of the page still runs, or the engine refused the value):
+    // the editor stays open with the typed value, to try again.
+    if (mRunning) {
+        d->refused = true;
+        mWindow.SetStatusMessage(QStringLiteral("The value was not written while a statement runs: Update again when "
+                                                "it has ended, or Cancel."),
+                                 WDatabase::kStatusWarning);
         return;
     }
     const CellWriteBack::WriteOutcome outcome = CellPopOver::Write(*db, d->toEdit());
     if (!outcome.ok) {
-        clearEditorFlag();
+        d->refused = true;
         Dialogs::ShowError(outcome.message, outcome.statement, &mWindow);
         return;
     }

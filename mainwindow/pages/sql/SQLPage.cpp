@@ -131,7 +131,8 @@ void SQLPage::SQLExecuteButton_Action() {
     // statement whose text shows no key counts as having brought one.
     const int keyed = mWindow.db.get() == db && sqlite ? LogMasking::keyedSince(keyedBefore, sqlite->KeyedStatements())
                                                        : LogMasking::kEveryStatement;
-    mWindow.AddLog(LogMasking::maskKeys(sql, keyed));
+    // The log masks what its text shows itself (LogPage); the engine's count is the run's.
+    mWindow.AddLog(keyed > 0 ? LogMasking::maskKeys(sql, keyed) : sql);
 }
 
 void SQLPage::SQLQueryPlanButton_Action() {

@@ -6,8 +6,10 @@
 #include "mainwindow/pages/sql/SQLPage.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "app/core/KeyedAttach.h"
@@ -31,7 +33,26 @@
 namespace {
 constexpr qsizetype kPlanPrefixLength = 19;  // "EXPLAIN QUERY PLAN "
 
-bool has(const QString& text, const char* word) { return text.contains(QLatin1String(word), Qt::CaseInsensitive); }
+// text holds word (ASCII), letter case ignored, exactly as QString::contains with
+// Qt::CaseInsensitive answers (the only other characters that fold to ASCII letters are the
+// long s and the Kelvin sign), without its Unicode case tables: the report asks it twice of
+// each statement of a script.
+bool has(const QString& text, const char* word) {
+    const auto fold = [](char16_t c) -> char16_t {
+        if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
+        if (c == u'\u017F') return u's';
+        if (c == u'\u212A') return u'k';
+        return c;
+    };
+    const qsizetype n = qsizetype(std::strlen(word));
+    const QChar* s = text.constData();
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        qsizetype k = 0;
+        while (k < n && fold(s[i + k].unicode()) == fold(char16_t(word[k]))) ++k;
+        if (k == n) return true;
+    }
+    return false;
+}
 
 // "statement 3" or "statements 1 to 4" (numbers from 1).
 QString statements(qsizetype from, qsizetype to) {
@@ -189,6 +210,11 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
     // What the run changed, and what it had changed when the transaction open at a stop began.
     const qint64 changesBefore = changesOfConnection(*db, mWindow);
     qint64 changesAtTransaction = changesBefore;
+    // A close of the window asked for during the run goes ahead once the run's reports are shown.
+    bool closeAfter = false;
+    const auto closeWhenReported = qScopeGuard([&] {
+        if (closeAfter) StatementProgress::closeLater(&mWindow);
+    });
     mRunning = true;
     {
         QPointer<WProgress> serverWindow;
@@ -275,6 +301,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             }
         }
         keep(false);
+        closeAfter = progress.closeWanted();
         micros = clock.elapsedMicroseconds();
         if (count > 1 && message.isEmpty()) progress.Poll();  // once more before the history and the report
         if (serverWindow) {
@@ -457,36 +484,41 @@ void SQLPage::schemaChangedBy(const QStringList& statements) {
 }
 
 // Each statement's report replaces the one before on the status line, so only the last
-// one is set; a statement that made or dropped an object also has the window's lists made
-// again (they may set the line themselves). changes: rows changed by the whole run.
+// one is set, made once at the end (a script of a hundred thousand inserts costs one line);
+// a statement that made or dropped an object also has the window's lists made again (they
+// may set the line themselves). changes: rows changed by the whole run.
 void SQLPage::reportStatements(const QStringList& parts, qint64 changes, const QString& time) {
     Database* db = mWindow.db.get();
     if (db->IsServer()) db->Commit();
     std::set<int> rebuilt;
-    QString last;  // the report of the statements after the last object made or dropped
-    for (QString part : parts) {
-        // Reported as the text between two ";": without its own.
-        if (part.endsWith(u';')) part = part.chopped(1).trimmed();
-        const QString first = SqlStatements::FirstWord(part);
+    // Reported as the text between two ";": without its own.
+    const auto reported = [](QString part) { return part.endsWith(u';') ? part.chopped(1).trimmed() : part; };
+    const QString* last = nullptr;  // the last statement after the last object made or dropped
+    for (const QString& part : parts) {
         const bool create = has(part, "CREATE");
         const bool drop = has(part, "DROP");
-        if (!create && !drop && (has(first, "BEGIN") || has(first, "COMMIT") || has(first, "ROLLBACK"))) {
-            last = has(first, "BEGIN") ? QStringLiteral("Transaction started") : first + QStringLiteral(" done");
+        if (!create && !drop) {
+            last = &part;
             continue;
         }
-        if (create || drop) {
-            const int objectKind = Utils::TypeFromCreateDropSQL(part);
-            if (objectKind == 0) continue;
-            last.clear();
-            mWindow.SetStatusMessage(Utils::NameFromCreateDropSQL(part) +
-                                         (drop ? QStringLiteral(" successfully dropped in ")
-                                               : QStringLiteral(" successfully created in ")) +
-                                         time,
-                                     WDatabase::kStatusMessage);
-            if (rebuilt.insert(objectKind).second) mWindow.StructModifiedCallback(objectKind);
-            continue;
-        }
-        last = QString::number(changes) + QStringLiteral(" affected row(s) (Time: ") + time + QStringLiteral(" )");
+        const QString statement = reported(part);
+        const int objectKind = Utils::TypeFromCreateDropSQL(statement);
+        if (objectKind == 0) continue;
+        last = nullptr;
+        mWindow.SetStatusMessage(Utils::NameFromCreateDropSQL(statement) +
+                                     (drop ? QStringLiteral(" successfully dropped in ")
+                                           : QStringLiteral(" successfully created in ")) +
+                                     time,
+                                 WDatabase::kStatusMessage);
+        if (rebuilt.insert(objectKind).second) mWindow.StructModifiedCallback(objectKind);
     }
-    if (!last.isEmpty()) mWindow.SetStatusMessage(last, WDatabase::kStatusMessage);
+    if (!last) return;
+    const QString first = SqlStatements::FirstWord(reported(*last));
+    if (has(first, "BEGIN") || has(first, "COMMIT") || has(first, "ROLLBACK"))
+        mWindow.SetStatusMessage(has(first, "BEGIN") ? QStringLiteral("Transaction started") : first + QStringLiteral(" done"),
+                                 WDatabase::kStatusMessage);
+    else
+        mWindow.SetStatusMessage(QString::number(changes) + QStringLiteral(" affected row(s) (Time: ") + time +
+                                     QStringLiteral(" )"),
+                                 WDatabase::kStatusMessage);
 }

@@ -14,6 +14,8 @@ class Database;
 namespace Verify {
 
 inline constexpr const char* kOK = "Database appears to be OK.";
+// What the field shows of a check stopped before its end (Escape): no verdict.
+inline constexpr const char* kStopped = "The check was stopped before its end: no verdict.";
 // The three progress texts, each holding the ones before it.
 QString progressText(int step);
 // Runs "PRAGMA integrity_check" on db and answers the verdict to show.

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QTime>
 
+#include "app/dialogs/StatementProgress.h"
 #include "editors/CodeEditField.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/WDatabase.h"
@@ -39,13 +40,23 @@ void VerifyPage::IntegrityCheckButton_Action() {
     field->setText(QString());
     field->setText(Verify::progressText(1));
     field->setText(Verify::progressText(2));
-    const QString verdict =
-        mWindow.db ? Verify::IntegrityVerdict(*mWindow.db) : QStringLiteral("N/A");
+    QString verdict = QStringLiteral("N/A");
+    bool closeAfter = false;
+    if (mWindow.db) {
+        // The check reads the whole file: the window answers meanwhile, a progress window
+        // shows after a moment, and Escape stops the check.
+        StatementProgress progress(&mWindow, mWindow.db.get(), QStringLiteral("Checking the integrity of the database..."));
+        progress.SetAnswerBeforeShown(true);
+        verdict = Verify::IntegrityVerdict(*mWindow.db);
+        if (progress.cancelled()) verdict = QString::fromLatin1(Verify::kStopped);
+        closeAfter = progress.closeWanted();
+    }
     field->setText(Verify::progressText(3));
     field->setText(verdict);
     bar->setMaximum(100);
     bar->setValue(0);
     button->setEnabled(true);
+    if (closeAfter) StatementProgress::closeLater(&mWindow);
 }
 
 void VerifyPage::SetUpInternalSettingsListBox() {

@@ -6,7 +6,9 @@
 // those statements stay out of the log; the check itself is logged.
 //
 // The Start button is disabled exactly while a check runs; the field keeps the last verdict
-// until the next check.
+// until the next check. The check runs as the SQL page's statements do (StatementProgress):
+// the window answers, a progress window shows after a moment, and Escape stops the check,
+// which then gives no verdict (Verify::kStopped).
 
 #include "mainwindow/pages/DBPage.h"
 

@@ -314,3 +314,56 @@ TEST_F(PopOverWriteBack, ALoadedBlobShowsItsPictureOrDumpAndSize) {
 }
 
 }  // namespace
+
+// A value the owner could not write (another connection holds the write lock) is not
+// thrown away: the owner says so through the record, and the editor shows again on its
+// cell with the typed value; Update again writes it once the lock is gone, Cancel leaves
+// the cell as it was.
+TEST_F(PopOverWriteBack, ARefusedWriteKeepsTheEditorOpenWithTheTypedValue) {
+    mDb->SetBusyTimeout(0);
+    SQLite3Database other(mDir.file("edit.sqlite"));
+    ASSERT_TRUE(other.Connect());
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "Update again" : "Cancel");
+        TestUiService ui;
+        PopOverHost h;
+        auto d = cellOfRowOne(QStringLiteral("txt"), CellData::kTagOther);
+        ASSERT_TRUE(d);
+        std::vector<CellWriteBack::WriteOutcome> outcomes;
+        int cancels = 0;
+        h.pop->ShowPopOverAtMouseClick(
+            d, 400, 300,
+            [&](const CellDataPtr& committed) {
+                outcomes.push_back(CellWriteBack::WriteCell(*mDb, committed->toEdit()));
+                committed->refused = !outcomes.back().ok;
+            },
+            [&](qint64) { ++cancels; }, nullptr);
+        other.SQLExecute("BEGIN IMMEDIATE; UPDATE t SET num = 9 WHERE id = 2;");
+        ASSERT_FALSE(other.Error()) << other.ErrorMessage().toStdString();
+        type(h, "typed");
+        h.pop->UpdateButton()->click();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_FALSE(outcomes[0].ok);
+        EXPECT_TRUE(outcomes[0].message.contains(QStringLiteral("locked"))) << outcomes[0].message.toStdString();
+        ASSERT_TRUE(h.pop->isVisible()) << "the editor stays";
+        EXPECT_EQ(h.pop->cellData(), d);
+        EXPECT_EQ(h.pop->DataField()->toPlainText(), "typed");
+        EXPECT_TRUE(h.pop->holdsChange());
+        other.SQLExecute("ROLLBACK;");
+        EXPECT_EQ(readBack(QStringLiteral("txt")), "'one' text");
+        if (retry) {
+            h.pop->UpdateButton()->click();
+            ASSERT_EQ(outcomes.size(), 2u);
+            EXPECT_TRUE(outcomes[1].ok) << outcomes[1].message.toStdString();
+            EXPECT_FALSE(h.pop->isVisible());
+            EXPECT_EQ(readBack(QStringLiteral("txt")), "'typed' text");
+            mDb->SQLExecute("UPDATE t SET txt = 'one' WHERE id = 1;");
+        } else {
+            h.pop->CancelButton()->click();
+            EXPECT_EQ(cancels, 1);
+            EXPECT_FALSE(h.pop->isVisible());
+            EXPECT_EQ(outcomes.size(), 1u);
+            EXPECT_EQ(readBack(QStringLiteral("txt")), "'one' text");
+        }
+    }
+}

@@ -1,0 +1,282 @@
+/* The schema's calls of a library's functions. Part of engine.c's compile (included there,
+ * after the engine and TABLORIA_FUNC_LOADED); what it relies on of the engine is in
+ * docs/design.md, "Inside the engine".
+ *
+ * A view, trigger, CHECK constraint, DEFAULT value, generated column or index of a file
+ * someone sent calls no function a library added unless the library marks it innocuous. The
+ * engine holds that rule itself for a call it marks as the schema's (EP_FromDDL) of a
+ * function marked "direct only" (sqlite3ExprFunctionUsable), and engine.c gives every
+ * library's function that is not innocuous that mark. Three changes to the engine's code
+ * (CMakeLists.txt) make the rule reach every such call, and only the statements that reach
+ * the object:
+ *   - the resolver marks a call of the schema only when the function is deterministic (a
+ *     CHECK constraint may call any other), and leaves one it does not know unmarked (a
+ *     library may register the function later): tabloriaSchemaCall() marks every call of
+ *     the schema;
+ *   - CHECK constraints, generated columns and indexes are resolved as the schema is read,
+ *     where the engine's refusal failed the whole schema ("malformed database schema") and
+ *     every statement of the connection with it: tabloriaResolvedCall() asks nothing while
+ *     the schema is read, and the call is judged where a statement that runs it is compiled
+ *     (the engine looks the function up again there and asks the same question,
+ *     tabloriaCodedCall()); a read of a table whose CHECK calls it runs no CHECK and reads
+ *     on. The engine judges; a refusal of a library's function is told in the program's
+ *     words: the object and the function, the rule and what to do;
+ *   - a view or trigger is resolved only when a statement uses it, so one the user creates
+ *     would be "created" and then fail each read: tabloriaFixedCall() asks the engine the
+ *     same question of each call as the object is created, and a refusal refuses it.
+ * A temporary view or trigger is the user's own, as the engine holds it (no mark). */
+
+/* The resolver, for each function call it resolves: one from the schema is the schema's,
+ * whatever the function and whether or not it is known yet. */
+static void tabloriaSchemaCall(const NameContext* pNC, Expr* pExpr) {
+  if( (pNC->ncFlags & NC_FromDDL)!=0 ) ExprSetProperty(pExpr, EP_FromDDL);
+}
+
+/* ---- which object of the schema calls a function ------------------------------------------ */
+
+typedef struct CallFinder {
+  Walker w;            /* first: the walker's callbacks are handed the finder */
+  const char* zFunc;   /* the function's name */
+} CallFinder;
+
+static int callFound(Walker* w, Expr* p) {
+  if( (p->op==TK_FUNCTION || p->op==TK_AGG_FUNCTION) && sqlite3StrICmp(p->u.zToken, ((CallFinder*)w)->zFunc)==0 ){
+    w->eCode = 1;
+    return WRC_Abort;
+  }
+  return WRC_Continue;
+}
+
+/* The walker does not visit a SELECT's common table expressions. */
+static int withFound(Walker* w, Select* p) {
+  int i;
+  for(i=0; p->pWith && i<p->pWith->nCte; i++){
+    if( sqlite3WalkSelect(w, p->pWith->a[i].pSelect) ) return WRC_Abort;
+  }
+  return WRC_Continue;
+}
+
+static int exprCalls(CallFinder* f, Expr* p) {
+  f->w.eCode = 0;
+  if( p ) sqlite3WalkExpr(&f->w, p);
+  return f->w.eCode;
+}
+static int listCalls(CallFinder* f, ExprList* p) {
+  f->w.eCode = 0;
+  if( p ) sqlite3WalkExprList(&f->w, p);
+  return f->w.eCode;
+}
+static int selectCalls(CallFinder* f, Select* p) {
+  f->w.eCode = 0;
+  if( p ) sqlite3WalkSelect(&f->w, p);
+  return f->w.eCode;
+}
+
+static int fromCalls(CallFinder* f, SrcList* from) {
+  int i;
+  for(i=0; from && i<from->nSrc; i++){
+    if( selectCalls(f, from->a[i].pSelect) ) return 1;
+    if( from->a[i].fg.isTabFunc && listCalls(f, from->a[i].u1.pFuncArg) ) return 1;
+  }
+  return 0;
+}
+
+static int triggerCalls(CallFinder* f, Trigger* g) {
+  TriggerStep* s;
+  Upsert* u;
+  if( exprCalls(f, g->pWhen) ) return 1;
+  for(s=g->step_list; s; s=s->pNext){
+    if( selectCalls(f, s->pSelect) || exprCalls(f, s->pWhere) || listCalls(f, s->pExprList) || fromCalls(f, s->pFrom) ){
+      return 1;
+    }
+    for(u=s->pUpsert; u; u=u->pNextUpsert){
+      if( listCalls(f, u->pUpsertTarget) || exprCalls(f, u->pUpsertTargetWhere) || listCalls(f, u->pUpsertSet)
+       || exprCalls(f, u->pUpsertWhere) ) return 1;
+    }
+  }
+  return 0;
+}
+
+/* The part of table t that calls the function, told ("a CHECK constraint of the table
+ * "c""), or 0. */
+static char* tablePartCalling(CallFinder* f, Table* t) {
+  Index* x;
+  int i;
+  if( !IsOrdinaryTable(t) ) return 0;
+  if( listCalls(f, t->pCheck) ) return sqlite3_mprintf("a CHECK constraint of the table \"%s\"", t->zName);
+  for(i=0; i<t->nCol; i++){
+    Column* c = &t->aCol[i];
+    if( !exprCalls(f, sqlite3ColumnExpr(t, c)) ) continue;
+    if( c->colFlags & COLFLAG_GENERATED ){
+      return sqlite3_mprintf("the generated column \"%s\" of the table \"%s\"", c->zCnName, t->zName);
+    }
+    return sqlite3_mprintf("the DEFAULT value of the column \"%s\" of the table \"%s\"", c->zCnName, t->zName);
+  }
+  for(x=t->pIndex; x; x=x->pNext){
+    if( listCalls(f, x->aColExpr) || exprCalls(f, x->pPartIdxWhere) ){
+      return sqlite3_mprintf("the index \"%s\" of the table \"%s\"", x->zName, t->zName);
+    }
+  }
+  return 0;
+}
+
+/* Whether the program v opens the b-tree of table t (its rows, or an index of it). */
+static int programOpens(const Vdbe* v, const Table* t, int iDb) {
+  int i;
+  for(i=0; v && i<v->nOp; i++){
+    const Op* op = &v->aOp[i];
+    const Index* x;
+    if( (op->opcode!=OP_OpenRead && op->opcode!=OP_OpenWrite && op->opcode!=OP_ReopenIdx) || op->p3!=iDb ) continue;
+    if( (Pgno)op->p2==t->tnum ) return 1;
+    for(x=t->pIndex; x; x=x->pNext) if( (Pgno)op->p2==x->tnum ) return 1;
+  }
+  return 0;
+}
+
+/* Which objects objectCalling() looks at. */
+enum { kViewsAndTriggers, kViewsBeingRead, kTables };
+
+/* The first view or trigger of db's schemas that calls the function (named zName, when
+ * given); or of the views whose columns the engine is reading (it marks them with nCol -1);
+ * or the first table (that the program v opens, when given); told, or 0. */
+static char* objectCalling(CallFinder* f, sqlite3* db, const char* zName, int which, const Vdbe* v) {
+  const int tables = which==kTables;
+  int i;
+  HashElem* e;
+  char* found = 0;
+  for(i=0; i<db->nDb && found==0; i++){
+    Schema* s = db->aDb[i].pSchema;
+    if( s==0 ) continue;
+    for(e=sqliteHashFirst(&s->tblHash); e && found==0; e=sqliteHashNext(e)){
+      Table* t = (Table*)sqliteHashData(e);
+      if( tables ){
+        if( v==0 || programOpens(v, t, i) ) found = tablePartCalling(f, t);
+      }else if( IsView(t) && (zName==0 || sqlite3StrICmp(zName, t->zName)==0) && (which!=kViewsBeingRead || t->nCol<0)
+             && selectCalls(f, t->u.view.pSelect) ){
+        found = sqlite3_mprintf("the view \"%s\"", t->zName);
+      }
+    }
+    for(e=sqliteHashFirst(&s->trigHash); e && found==0 && which==kViewsAndTriggers; e=sqliteHashNext(e)){
+      Trigger* g = (Trigger*)sqliteHashData(e);
+      if( (zName==0 || sqlite3StrICmp(zName, g->zName)==0) && triggerCalls(f, g) ){
+        found = sqlite3_mprintf("the trigger \"%s\"", g->zName);
+      }
+    }
+  }
+  return found;
+}
+
+/* Where the engine judges a call: compiling a statement that runs it (coding), or resolving
+ * it, in a CHECK constraint, generated column or index of a table being created (pSelf), or
+ * in an object being created that the caller names (zObject). */
+typedef struct CallSite {
+  int coding;
+  const Table* pSelf;
+  int inIndex;
+  const char* zObject;
+} CallSite;
+
+/* The object whose call pCall the engine refuses, told, or 0 when none is found. Compiling a
+ * statement, the call is of a CHECK constraint, DEFAULT value, generated column or index: of
+ * the tables that call it, the one the statement's program opens. Resolving, it is the object
+ * being created, the view or trigger the engine is compiling (named as the authorizer's
+ * context: the innermost), a view whose columns the engine is reading (which it does first,
+ * with no context), or else any view or trigger that calls it. */
+static char* schemaObjectCalling(Parse* pParse, const Expr* pCall, const CallSite* site) {
+  CallFinder f;
+  sqlite3* db = pParse->db;
+  char* found = 0;
+  if( site->zObject ) return sqlite3_mprintf("%s", site->zObject);
+  memset(&f, 0, sizeof(f));
+  f.w.pParse = pParse;
+  f.w.xExprCallback = callFound;
+  f.w.xSelectCallback = withFound;
+  f.zFunc = pCall->u.zToken;
+  if( site->coding ){
+    found = objectCalling(&f, db, 0, kTables, pParse->pVdbe);
+    if( found==0 ) found = objectCalling(&f, db, 0, kTables, 0);
+    return found;
+  }
+  if( site->pSelf ){
+    if( site->inIndex ) return sqlite3_mprintf("an index on the table \"%s\"", site->pSelf->zName);
+    found = tablePartCalling(&f, (Table*)site->pSelf);
+    return found ? found : sqlite3_mprintf("the table \"%s\"", site->pSelf->zName);
+  }
+  if( pParse->zAuthContext ) found = objectCalling(&f, db, pParse->zAuthContext, kViewsAndTriggers, 0);
+  if( found==0 ) found = objectCalling(&f, db, 0, kViewsBeingRead, 0);
+  if( found==0 ) found = objectCalling(&f, db, 0, kViewsAndTriggers, 0);
+  return found;
+}
+
+static void refuseLibraryCall(Parse* pParse, const char* zObject, const Expr* pCall) {
+  const char* z = zObject && zObject[0] ? zObject : "the database's schema";
+  /* A sentence of its own: the window shows it as the message. */
+  sqlite3ErrorMsg(pParse, "%c%s calls %#T(), a function of a library loaded into this connection: this program does "
+                  "not let a database's own views, triggers, CHECK constraints, DEFAULT values and generated columns "
+                  "call a loaded library's functions. Type the expression in a query of your own, or open the file "
+                  "without loading the library.",
+                  sqlite3Toupper(z[0]), z+1, pCall);
+}
+
+/* The engine judges whether the schema may call pDef at pExpr (sqlite3ExprFunctionUsable());
+ * its refusal of a library's function is told anew, of the object that calls it. */
+static void judgeSchemaCall(Parse* pParse, Expr* pExpr, const FuncDef* pDef, const CallSite* site) {
+  const int nErr = pParse->nErr;
+  char* zObject;
+  sqlite3ExprFunctionUsable(pParse, pExpr, pDef);
+  if( pParse->nErr==nErr || (pDef->funcFlags & TABLORIA_FUNC_LOADED)==0 ) return;
+  sqlite3DbFree(pParse->db, pParse->zErrMsg);
+  pParse->zErrMsg = 0;
+  pParse->nErr = nErr;
+  zObject = schemaObjectCalling(pParse, pExpr, site);
+  refuseLibraryCall(pParse, zObject, pExpr);
+  sqlite3_free(zObject);
+}
+
+/* The resolver's question about a call of a function that is "direct only" or not innocuous:
+ * none while the schema is read, where a refusal would fail the whole schema, nor while
+ * VACUUM makes its copy's tables (it copies rows as they are, CHECK constraints ignored). */
+static void tabloriaResolvedCall(NameContext* pNC, Expr* pExpr, const FuncDef* pDef) {
+  Parse* pParse = pNC->pParse;
+  const SrcList* self = pNC->pSrcList;
+  CallSite site;
+  if( pParse->db->init.busy || (pParse->db->mDbFlags & DBFLAG_Vacuum)!=0 ) return;
+  memset(&site, 0, sizeof(site));
+  if( (pNC->ncFlags & (NC_IsCheck|NC_GenCol|NC_IdxExpr|NC_PartIdx))!=0 && self && self->nSrc==1 ){
+    site.pSelf = self->a[0].pTab;
+    site.inIndex = (pNC->ncFlags & (NC_IdxExpr|NC_PartIdx))!=0;
+  }
+  judgeSchemaCall(pParse, pExpr, pDef, &site);
+}
+
+/* The same question where a statement that runs the call is compiled. */
+static void tabloriaCodedCall(Parse* pParse, Expr* pExpr, const FuncDef* pDef) {
+  CallSite site;
+  memset(&site, 0, sizeof(site));
+  site.coding = 1;
+  judgeSchemaCall(pParse, pExpr, pDef, &site);
+}
+
+/* The engine fixing a view or trigger being created to its database (sqlite3FixSelect(),
+ * sqlite3FixTriggerStep()), at each expression, which it has marked as the schema's: a call of
+ * a library's function the schema may not call refuses the creation (nonzero), as a
+ * statement that used the object would be refused. */
+static int tabloriaFixedCall(const DbFixer* pFix, Expr* pExpr) {
+  Parse* pParse = pFix->pParse;
+  sqlite3* db = pParse->db;
+  const FuncDef* pDef;
+  CallSite site;
+  char* zObject;
+  const int nErr = pParse->nErr;
+  if( pExpr->op!=TK_FUNCTION || db->init.busy || IN_RENAME_OBJECT || pFix->pName==0 ) return 0;
+  if( strcmp(pFix->zType, "view")!=0 && strcmp(pFix->zType, "trigger")!=0 ) return 0;
+  pDef = sqlite3FindFunction(db, pExpr->u.zToken, pExpr->x.pList ? pExpr->x.pList->nExpr : 0, ENC(db), 0);
+  if( pDef==0 || (pDef->funcFlags & TABLORIA_FUNC_LOADED)==0
+   || (pDef->funcFlags & (SQLITE_FUNC_DIRECT|SQLITE_FUNC_UNSAFE))==0 ) return 0;
+  zObject = sqlite3MPrintf(db, "the %s \"%T\"", pFix->zType, pFix->pName);
+  memset(&site, 0, sizeof(site));
+  site.zObject = zObject ? zObject : pFix->zType;
+  judgeSchemaCall(pParse, pExpr, pDef, &site);
+  sqlite3DbFree(db, zObject);
+  return pParse->nErr>nErr;
+}
