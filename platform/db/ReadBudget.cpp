@@ -1,4 +1,4 @@
-// ReadBudget (Database.h): the engine's length limit on one connection, and a limit on what
+// ReadBudget (ReadBudget.h): the engine's length limit on one connection, and a limit on what
 // the engine holds for that connection's own work (its account, EngineMemory.h), both
 // lowered while the program reads to show or print.
 //
