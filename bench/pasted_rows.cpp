@@ -26,9 +26,10 @@
 // and in memory. When a tab cost a paragraph its own copy of the document's two hundred
 // default tab stops, a typing cache per cell and a copy per line, the note took 2.0x the
 // time and 4.8x the memory (3.8x and 2.3x at 50,000 rows), the SQL field 2.0x and 1.7x.
-// A tab and its cell's run are two items where a blank is a character of the row's one
-// run, about 300 bytes against a blank row's 2 KB: in the note that floor alone is 1.6x
-// to 1.9x in memory (the SQL field's colouring takes the tabs into its runs).
+// A tab and its cell's run were two items where a blank is a character of the row's one
+// run, about 300 bytes a tab against a blank row's 2 KB, which alone kept the note at 2.1x
+// to 2.4x in memory: the note now keeps a pasted row's tabs in its one run as the SQL
+// field's colouring does, and lays them out as tab items.
 
 #include "bench/support/KeyPress.h"
 #include "bench/support/ProcessMemory.h"

@@ -499,28 +499,63 @@ function(tabloria_sees_whole_tree target)
 endfunction()
 
 # The project's libraries among <deps> and those they link in turn, into <out>. Each must be
-# built before: TABLORIA_LIBRARIES lists them from the ground up.
+# built before: TABLORIA_LIBRARIES lists them from the ground up. A link met on the way is
+# judged against the layer of the library that wrote it, which may be one linked on the way
+# (a target_link_libraries() written after that library's tabloria_library()), so the message
+# names that library and not <user>.
 function(_tabloria_linked_libraries user deps out)
   set(_linked)
+  # deps and _linkers go hand in hand: no empty items, which list(POP_FRONT) would count.
+  set(_given ${deps})
+  set(deps)
+  set(_linkers)
+  foreach(_dep ${_given})
+    list(APPEND deps ${_dep})
+    list(APPEND _linkers ${user})
+  endforeach()
   while(deps)
     list(POP_FRONT deps _dep)
+    list(POP_FRONT _linkers _linker)
     string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _dep "${_dep}")
     if(NOT _dep IN_LIST TABLORIA_LIBRARIES OR _dep IN_LIST _linked)
       continue()
     endif()
+    _tabloria_refuse_link(${_linker} ${_dep})
     if(NOT TARGET ${_dep})
-      message(FATAL_ERROR "${user} links ${_dep}, which is not built before it: "
+      message(FATAL_ERROR "${_linker} links ${_dep}, which is not built before it: "
                           "TABLORIA_LIBRARIES in cmake/Tabloria.cmake lists the libraries from "
                           "the ground up.")
     endif()
     list(APPEND _linked ${_dep})
     get_target_property(_next ${_dep} INTERFACE_LINK_LIBRARIES)
-    if(_next)
-      list(APPEND deps ${_next})
-    endif()
+    foreach(_item ${_next})
+      list(APPEND deps ${_item})
+      list(APPEND _linkers ${_dep})
+    endforeach()
   endwhile()
   set(${out} ${_linked} PARENT_SCOPE)
 endfunction()
+
+# Once the whole tree is read: every link each library ends up with, wherever it was written
+# (in its folder after tabloria_library(), in another folder, at the end of the top
+# CMakeLists.txt after the layers' checks), is judged again against its layer, so no link gets
+# round the table by coming late. Deferred from the top folder, so it runs after all of it.
+function(_tabloria_refuse_late_links)
+  foreach(_library ${TABLORIA_LIBRARIES})
+    if(NOT TARGET ${_library} OR TABLORIA_MAY_INCLUDE_${_library} STREQUAL "WHOLE_TREE")
+      continue()
+    endif()
+    get_target_property(_direct ${_library} LINK_LIBRARIES)
+    get_target_property(_interface ${_library} INTERFACE_LINK_LIBRARIES)
+    foreach(_dep ${_direct} ${_interface})
+      if(_dep)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _dep "${_dep}")
+        _tabloria_refuse_link(${_library} ${_dep})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tabloria_refuse_late_links)
 
 # Stops the configure when library <user> links the project's library <used>, which its
 # layer does not allow.

@@ -43,6 +43,8 @@ public:
     using FormattedText::insertText;
     // The field's look follows from its text: the clipboard and the undo history take text.
     bool holdsPlainText() const override { return true; }
+    // Pasted rows keep their tabs in their runs: a row of cells costs what its text costs.
+    bool keepsTabsInRuns() const override { return true; }
     // RTF and XML enter as plain text.
     void setRTF(const QByteArray& rtf) override;
     void setXML(const QString& xml) override;

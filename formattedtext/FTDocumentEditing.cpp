@@ -112,9 +112,10 @@ namespace {
 // One pass: every CR and (with tabsApart) every tab a chunk of its own, the text between
 // them one chunk, each handed to `each` as it is cut (no list of them all: a pasted
 // spreadsheet is two chunks a cell); `each` answers false to stop. Text without either
-// is one chunk, the empty text one empty chunk.
+// is one chunk, the empty text one empty chunk. tabsApart is read at each character:
+// `each` may change it for the next line when it is handed a CR.
 template <typename Each>
-void forEachChunk(const QString& text, bool tabsApart, Each&& each) {
+void forEachChunk(const QString& text, const bool& tabsApart, Each&& each) {
     qsizetype from = 0;
     bool any = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -164,13 +165,25 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
     // (a row of cells is two chunks a cell).
     std::shared_ptr<FTParagraph> line;
     FTInt at = 0, moved = 0;
-    const auto settleCaret = [&] {
-        advanceCaretBy(moved, true);
+    // At a line end the caret goes on to the new paragraph, which works out its place
+    // across: the place at the end of the line before would only be replaced.
+    const auto settleCaret = [&](bool recompute) {
+        advanceCaretBy(moved, recompute);
         moved = 0;
         line.reset();
     };
+    // Whether the line of text from `from` on keeps its tabs in its run: always where the
+    // owner's colouring takes them so; where the owner keeps them so, while the paragraph
+    // the line goes into stays short enough to be laid out through its parts.
     const FTOwner* owner = getControl();
-    const bool tabsApart = !(owner && owner->takesTabsIntoRuns());
+    const auto tabsInRun = [&](qsizetype from) {
+        if (owner && owner->takesTabsIntoRuns()) return true;
+        if (!owner || !owner->keepsTabsInRuns()) return false;
+        const auto p = insertionPoint->getCurrentParagraph();
+        const qsizetype end = prepared.indexOf(kCR, from);
+        return p && p->getLength() + ((end < 0 ? prepared.size() : end) - from) <= FTParagraph::kTabsInRunsUpTo;
+    };
+    bool tabsApart = !tabsInRun(0);
     qsizetype cut = 0;  // where in the text the chunk at hand ends
     forEachChunk(prepared, tabsApart, [&](const QString& chunk) {
         const qsizetype from = cut;
@@ -178,11 +191,14 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
         if (chunk.isEmpty()) return true;
         deleteSelectionIfAny();
         if (chunk == kCR) {
-            settleCaret();
+            settleCaret(false);
             if (auto second = insertNewParagraph(getInsertionOffset())) {
                 second->setPageBreak(false);
                 insertStyleAtInsertion(second, 0, style);
+            } else {
+                insertionPoint->calculateCaretOffset();
             }
+            tabsApart = !tabsInRun(cut);
             return true;
         }
         if (!line) {
@@ -216,7 +232,7 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
         line->updatePositions(false);
         return true;
     });
-    settleCaret();
+    settleCaret(true);
     if (following) following->restore();
     markDirtyParagraphsForSpellCheck();
 }

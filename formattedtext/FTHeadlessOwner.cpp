@@ -40,6 +40,7 @@ void FTHeadlessOwner::copySettings(const FTOwner& other) {
     mDoubleDensity = other.isDoubleDensity();
     mScale = other.getScale();
     mDisplayScale = std::max(1.0, mScale);
+    mRunTabsAtStops = other.laysRunTabsAtStops();
 }
 
 void FTHeadlessOwner::copyDocument(const FTDocument& other) { mDoc->copyFrom(other); }

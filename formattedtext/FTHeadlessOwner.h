@@ -30,6 +30,9 @@ public:
     // Replaces the document by a copy of another (paragraphs, styles, tab stops, page
     // geometry), bound to this owner; it is laid out anew when composed.
     void copyDocument(const FTDocument& other);
+    // A copy of a note's document lays the tabs its rows hold in runs at the stops, as the
+    // note does (copySettings takes it).
+    bool keepsTabsInRuns() const override { return mRunTabsAtStops; }
 
     // The display: its size follows the rectangle of the last drawing.
     QSize displaySize{1, 1};
@@ -58,4 +61,5 @@ public:
 private:
     // The paragraph count at the last drawing: a change rebuilds every page.
     FTInt mLastParagraphCount = -1;
+    bool mRunTabsAtStops = false;
 };

@@ -46,8 +46,8 @@ FTLine::FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& p, FTInt po
 }
 
 FTLine::FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& p, FTInt position, double spacing,
-               FTInt itemCount)
-    : FTBase(control), paragraph(p), id(std::int32_t(FTUtilities::getNewID())), paragraphOffset(std::int32_t(position)) {
+               FTInt itemCount, bool newId)
+    : FTBase(control), paragraph(p), id(newId ? std::int32_t(FTUtilities::getNewID()) : 0), paragraphOffset(std::int32_t(position)) {
     lineType = 2;
     items.reserve(size_t(std::max<FTInt>(itemCount, 1)));
     setLineSpacing(spacing);
@@ -74,7 +74,8 @@ void FTLine::addObject(const std::shared_ptr<FTObject>& item) {
 void FTLine::computeDecent() {
     const double scale = control().getDisplayScale();
     double runDescent = 0.0, tallestPicture = 0.0;
-    for (const auto& item : items) {
+    std::unique_ptr<FTLine> made;
+    for (const auto& item : shownItems(made)) {
         if (dynamic_cast<FTStyleRun*>(item.get())) runDescent = std::max(runDescent, item->getDescent(scale));
         else if (auto* picture = dynamic_cast<FTPicture*>(item.get()))
             tallestPicture = std::max(tallestPicture, double(picture->getPictureHeight()));
@@ -100,6 +101,8 @@ FTLine::Placing& FTLine::editPlacing() {
 const FTLine::Placing FTLine::kUnplaced;
 
 void FTLine::trim() {
+    // A line that shows its runs' tabs apart trims what it shows (shownItems).
+    if (showsRunTabsApart()) return;
     for (FTInt i = 0; i < getItemCount(); ++i)
         if (handleLeadingSpaces(i)) break;
     for (FTInt i = getItemCount() - 1; i >= 0; --i)
@@ -193,12 +196,14 @@ std::shared_ptr<FTObject> FTLine::getItem(FTInt index) const {
 }
 
 std::shared_ptr<FTObject> FTLine::getItemFromOffset(FTInt position) const {
-    for (const auto& item : items)
+    std::unique_ptr<FTLine> made;
+    for (const auto& item : shownItems(made))
         if (item->getStartPosition() <= position && position <= item->getEndPosition()) return item;
     return nullptr;
 }
 
 bool FTLine::hasTabs() const {
+    if (showsRunTabsApart()) return true;
     for (const auto& item : items)
         if (dynamic_cast<FTTab*>(item.get())) return true;
     return false;
@@ -212,7 +217,8 @@ QString FTLine::getText() {
 
 bool FTLine::isEmpty(bool strict) const {
     if (length == 0) return true;
-    for (const auto& item : items)
+    std::unique_ptr<FTLine> made;
+    for (const auto& item : shownItems(made))
         if (!item->isEmpty(strict)) return false;
     return true;
 }
@@ -223,7 +229,8 @@ double FTLine::getAscent(double scale) {
     if (ascent >= 0 && scale == double(ascentScale)) return ascent;
     ascentScale = float(scale);
     ascent = 0.0;
-    for (const auto& item : items) ascent = std::max(ascent, item->getAscent(scale));
+    std::unique_ptr<FTLine> made;
+    for (const auto& item : shownItems(made)) ascent = std::max(ascent, item->getAscent(scale));
     return ascent;
 }
 
@@ -231,7 +238,8 @@ double FTLine::getHeight(double scale) {
     if (!(height >= 0 && scale == double(heightScale))) {
         heightScale = float(scale);
         height = 0.0;
-        for (const auto& item : items) height = std::max(height, item->getHeight(scale));
+        std::unique_ptr<FTLine> made;
+        for (const auto& item : shownItems(made)) height = std::max(height, item->getHeight(scale));
     }
     return height * lineSpacing;
 }
@@ -247,7 +255,8 @@ double FTLine::getLineHeight(bool includeSpaceBefore, double scale) {
 double FTLine::getWidth(double scale) {
     if (scale == 1.0 && width >= 0) return width;
     double sum = 0.0;
-    for (const auto& item : items) sum += item->getWidth(scale, sum);
+    std::unique_ptr<FTLine> made;
+    for (const auto& item : shownItems(made)) sum += item->getWidth(scale, sum);
     if (scale == 1.0) width = sum;
     return sum;
 }
@@ -257,7 +266,8 @@ double FTLine::getOffsetWidth(FTInt count, double scale) {
     count = std::min<FTInt>(count, length);
     FTInt passed = 0;
     double sum = 0.0;
-    for (const auto& item : items) {
+    std::unique_ptr<FTLine> made;
+    for (const auto& item : shownItems(made)) {
         const FTInt n = item->getLength();
         if (passed + n < count) {
             sum += item->getWidth(scale, sum);
@@ -289,12 +299,14 @@ FTObject* itemHoldingCharacter(const FTItemList& items, FTInt count) {
 }  // namespace
 
 double FTLine::getOffsetAscent(FTInt count, double scale) {
-    FTObject* item = itemHoldingCharacter(items, count);
+    std::unique_ptr<FTLine> made;
+    FTObject* item = itemHoldingCharacter(shownItems(made), count);
     return item ? item->getAscent(scale) : 0.0;
 }
 
 double FTLine::getOffsetDecent(FTInt count, double scale) {
-    FTObject* item = itemHoldingCharacter(items, count);
+    std::unique_ptr<FTLine> made;
+    FTObject* item = itemHoldingCharacter(shownItems(made), count);
     return item ? item->getDescent(scale) : 0.0;
 }
 
@@ -303,7 +315,8 @@ double FTLine::getOffsetDecent(FTInt count, double scale) {
 QString FTLine::dump() const {
     QString out;
     const double scale = getControl() ? getControl()->getDisplayScale() : 1.0;
-    for (const auto& item : items) {
+    std::unique_ptr<FTLine> made;
+    for (const auto& item : shownItems(made)) {
         if (dynamic_cast<FTTab*>(item.get()))
             out += QStringLiteral("<tab-") + Text::formatNumberC(item->getWidth(scale, 0.0)) + QStringLiteral(">");
         else if (dynamic_cast<FTPicture*>(item.get()))
@@ -316,5 +329,6 @@ QString FTLine::dump() const {
 
 void FTLine::dumpRuns(QStringList& out) const {
     out << QStringLiteral("Paragraph offset: %1").arg(paragraphOffset) << QString();
-    for (const auto& item : items) item->dump(out);
+    std::unique_ptr<FTLine> made;
+    for (const auto& item : shownItems(made)) item->dump(out);
 }

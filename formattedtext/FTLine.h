@@ -44,9 +44,10 @@ public:
     FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& paragraph,
            FTInt paragraphPosition, double lineSpacing);
     // A line composition fills at once: room for `itemCount` items and no empty run, which
-    // the line takes only when nothing is added (finishItems).
+    // the line takes only when nothing is added (finishItems). Without newId the line draws
+    // no id (a line made for a moment: the items a line shows).
     FTLine(FTOwner* control, const std::shared_ptr<FTParagraph>& paragraph, FTInt paragraphPosition,
-           double lineSpacing, FTInt itemCount);
+           double lineSpacing, FTInt itemCount, bool newId = true);
     // Gives a line made for filling its empty run when nothing was added to it.
     void finishItems();
 
@@ -61,6 +62,17 @@ public:
     // Keeps underline, strike-through and mark off the spaces at the line's edges.
     void trim();
     void updateLinePositions();
+
+    // ---- the items as shown (FTParagraphRunTabs.cpp) -----------------------------------------
+    // Where the owner keeps tabs in runs at the stops (FTOwner::laysRunTabsAtStops), a run
+    // of the line that holds tabs shows as the line of tab items it stands for: copies of
+    // the items with the tabs apart (FTParagraph::withTabsApart), from the line's first
+    // character to its last, placed as composition placed that line's tabs and trimmed as
+    // it trims a line. Every measure, drawing, caret place and hit test of the line reads
+    // these; they are made for each and live in `made`. Otherwise the line's own items.
+    const FTItemList& shownItems(std::unique_ptr<FTLine>& made) const;
+    // Whether a run of the line holds a tab it shows apart.
+    bool showsRunTabsApart() const;
 
     // ---- reading ------------------------------------------------------------------------
     FTInt getId() const { return id; }
@@ -201,6 +213,9 @@ public:
     static bool sharesWhole(const FTObject& item);
 
 private:
+    // Each of the line's items takes the selection band its parts drew as shown (their
+    // union, widths summed, as getSelectionDimensions sums the items').
+    void keepSelectionOf(const FTItemList& shown);
     std::unique_ptr<Placing> mPlacing;
     static const Placing kUnplaced;
     // The item at index as the line's own copy, made now when the line holds the

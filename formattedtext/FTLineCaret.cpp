@@ -119,11 +119,13 @@ QString FTLine::getPositionText() const {
 double FTLine::getCaretX(FTInt count, double scale) {
     if (!hasRightToLeft()) return getOffsetWidth(count, scale);
     count = std::clamp<FTInt>(count, 0, length);
-    return caretXOn(place(items, scale, true), count, scale);
+    std::unique_ptr<FTLine> made;
+    return caretXOn(place(shownItems(made), scale, true), count, scale);
 }
 
 std::vector<FTLine::CaretStop> FTLine::getCaretStops(double scale) {
-    const auto placed = place(items, scale, hasRightToLeft());
+    std::unique_ptr<FTLine> made;
+    const auto placed = place(shownItems(made), scale, hasRightToLeft());
     std::vector<CaretStop> stops;
     for (const FTInt b : FTUtilities::graphemeBoundaries(getPositionText()))
         if (b <= length) stops.push_back({b, caretXOn(placed, b, scale)});

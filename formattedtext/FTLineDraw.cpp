@@ -63,10 +63,13 @@ FTInt FTLine::drawBackgrounds(FTGraphics& g, double x, double y, FTInt leftEdge,
     const double s = drawScale(printing, scale);
     const double lineHeight = getLineHeight(drawSpaceBefore, s);
     double running = x;
-    for (const auto& item : items) {
+    std::unique_ptr<FTLine> made;
+    const FTItemList& shown = shownItems(made);
+    for (const auto& item : shown) {
         item->drawBackground(g, toInt(running), toInt(y), leftEdge, rightEdge, y, lineHeight, printing, scale);
         running += item->getWidth(s, running - x);
     }
+    if (made) keepSelectionOf(shown);
     if (!placed().endOfDoc && !printing) handlePilcrow(g, toInt(running), toInt(y), toInt(lineHeight), s);
     return toInt(lineHeight);
 }
@@ -75,7 +78,8 @@ void FTLine::drawForegrounds(FTGraphics& g, FTInt page, double x, double baselin
                              FTInt rightEdge, bool printing, double scale) {
     const double s = drawScale(printing, scale);
     double running = x;
-    for (const auto& item : items) {
+    std::unique_ptr<FTLine> made;
+    for (const auto& item : shownItems(made)) {
         item->drawForeground(g, page, toInt(running), toInt(baseline), leftEdge, rightEdge,
                              getBeforeSpace(), getAfterSpace(), printing, scale);
         running += item->getWidth(s, running - x);

@@ -164,6 +164,13 @@ public:
     // goes in with its tabs so, as the colouring would leave it, and not as tab items for the
     // colouring to replace (FTDocument::insertString). A tab typed alone is a tab item.
     virtual bool takesTabsIntoRuns() const { return false; }
+    // Whether text of more than a tab keeps its tabs in the runs as characters although
+    // the owner does not colour them (a note, a plain code field): a spreadsheet's row is
+    // then one run, where tab items cost a tab and a run a cell. Such a tab is laid out,
+    // drawn and written as a tab item is (FTLine::shownItems, FTParagraphRunTabs.cpp).
+    virtual bool keepsTabsInRuns() const { return false; }
+    // Tabs held in runs stand at the tab stops (not measured as characters of their run).
+    bool laysRunTabsAtStops() const { return keepsTabsInRuns() && !takesTabsIntoRuns(); }
 
     // ---- notifications and events --------------------------------------------------------
     // The document changed in a way that wants a new layout and drawing (an object grew,

@@ -388,6 +388,8 @@ public:
     // runs and other items (pictures aside) are copies made for the line.
     std::shared_ptr<FTLine> getSubRun(FTInt paragraphOffset, FTInt startIndex, FTInt startOffset,
                                       FTInt endIndex, FTInt endOffset);
+    // Puts those characters into an empty line (getSubRun's filling).
+    void fillLine(FTLine& line, FTInt startIndex, FTInt startOffset, FTInt endIndex, FTInt endOffset);
     // What a line holds of item index from startOffset to endOffset (see getSubRun).
     std::shared_ptr<FTObject> lineItem(FTInt index, FTInt startOffset, FTInt endOffset) const;
     // Whether the kept lines still hold, in the place each takes on its line, only items
@@ -395,6 +397,17 @@ public:
     using LineIterator = std::vector<std::shared_ptr<FTLine>>::const_iterator;
     // Lines that start at unchangedFrom or later are not looked at.
     bool holdsCurrentItems(LineIterator first, LineIterator last, FTInt delta, FTInt unchangedFrom) const;
+    // The lines of the last composition from the unchanged end on, which a composition may
+    // keep (keepLaterLines): moved by delta, the end starting at tailStart.
+    struct KeptLines {
+        std::vector<std::shared_ptr<FTLine>> earlier;
+        FTInt delta = 0;
+        FTInt tailStart = std::numeric_limits<std::int32_t>::max();
+        FTInt unchangedFrom = std::numeric_limits<std::int32_t>::max();
+    };
+    // Breaks the items into lines from line startLine (at position) on, the lines before it
+    // kept; lines trimFrom..trimTo - 1 are the new ones (see finishLines).
+    void breakLines(FTInt startLine, FTInt position, KeptLines& kept, FTInt& trimFrom, FTInt& trimTo);
     // Keeps lines 0..upperBound (below -1 counts as -1: none).
     void clearLines(FTInt upperBound);
     // Ends a layout: an empty line when there is none, then types, trims and the height;
@@ -467,9 +480,14 @@ public:
     FTInt getCaretOffset(FTInt offset, bool bias) const;
     // The caret's place relative to the first drawn line of a proxy (x untouched for a
     // caret leaning forward before the alignment is added) and the metrics at it. Writes
-    // nothing without lines.
+    // nothing without lines. A paragraph holding tabs in runs that changed since it was
+    // laid out takes x from a copy laid out now: its lines of before share runs of whole
+    // rows, which the change cut or grew (caretXLaidOutNow).
     void getInsertionPoint(FTInt startLine, const FTInsertionPoint& caret, double& x, double& y,
                            double& ascent, double& descent);
+    // The same from the lines as they stand.
+    void getInsertionPointOnLines(FTInt startLine, const FTInsertionPoint& caret, double& x, double& y,
+                                  double& ascent, double& descent);
     FTInt findOffsetInLine(FTInt line, FTInt x, double scale) const;
     // Where line `index`'s text begins relative to the text column's left edge at the
     // scale: alignment, and the first-line indent on the paragraph's first line. An
@@ -506,9 +524,35 @@ public:
     // ahead of its end, and a tab on a later line keeps the stop of its own line, which a
     // line kept from the last layout shares with the paragraph.
     void restoreTabsAfter(const PlacedTabs& placed, FTInt lastItem);
+    // The same over any list of items from index on (a line's items as it shows them).
+    void placeTabs(const FTItemList& list, FTInt itemIndex, FTInt offsetInItem, double wrapWidth, PlacedTabs* placed);
     // The indexes of the paragraph's tabs, ascending; made on first use after a change.
     const std::vector<std::int32_t>& tabItemIndexes();
     void forgetTabItemIndexes();
+
+    // ---- tabs held in runs (FTParagraphRunTabs.cpp) ------------------------------------------------
+    // Where the owner keeps pasted tabs in runs (FTOwner::keepsTabsInRuns), a paragraph of at
+    // most kTabsInRunsUpTo characters holds them so, and stands for the paragraph of tab
+    // items it would otherwise be: it is laid out through those items, each of its lines
+    // shows them (FTLine::shownItems) and the writers write them. A longer one takes its
+    // tabs out into items when it is next laid out.
+    static constexpr FTInt kTabsInRunsUpTo = 2048;
+    // Whether a run holds a tab that stands at the stops (FTOwner::laysRunTabsAtStops).
+    bool holdsTabsInRuns() const;
+    // The items with every run that holds a tab cut at its tabs: a copy of each stretch
+    // between them, empty ones included, and a new tab item for each. The other runs are
+    // copies too, pictures and other objects themselves. forLine: the copies are a line's
+    // own (the items it shows), tab items copied as well; otherwise (a composition) the
+    // paragraph's tab items themselves.
+    static FTItemList withTabsApart(const FTItemList& from, bool forLine);
+    // The items as the writers write them: with their tabs apart where runs hold tabs.
+    FTItemList itemsAsWritten() const;
+    // Places the tabs of a line's items as shown (the line's first character first) as
+    // composition placed them on that line: the first line of the paragraph or a later one.
+    void placeShownTabs(const FTItemList& shown, bool firstLine);
+    // The caret's x (getInsertionPoint, given the x it starts from) on a copy of the
+    // paragraph laid out now.
+    double caretXLaidOutNow(const FTInsertionPoint& caret, double given);
 
     // ---- normal form and pictures (FTParagraphOptimize.cpp) --------------------------------------
     // Shrinks every picture larger than the page's text area, keeping its proportions.
@@ -680,6 +724,11 @@ private:
     FTInt characterCodeAt(FTInt position) const;
     // Drops the cached texts (plain, with pictures, code points).
     void dropTextCaches();
+    // Composition of a paragraph holding tabs in runs: its lines broken as those of its
+    // items with the tabs apart, then made of its own items over the same characters.
+    void composeThroughParts();
+    // The runs that hold tabs replaced by their parts for good (a paragraph grown long).
+    void takeTabsOutOfRuns();
     // The cached texts after count characters went in (text) or out (empty text) at the
     // caret offset: the plain text is changed in place where it reads by position, the
     // others go.

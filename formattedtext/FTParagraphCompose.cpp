@@ -182,7 +182,7 @@ void FTParagraph::composeLines() {
     // Every change dropped the texts already; those read since (a code field's colouring
     // reads the whole text) serve the layout as well. Only the items changed since the
     // last composition are brought into normal form where the edits said which they were.
-    const FTInt unchangedFrom = tidyForComposition();
+    FTInt unchangedFrom = tidyForComposition();
     // The items are known now: a short list (a line of code) gives back what its edits left
     // spare. A long one keeps its room, which spares it a copy at every edit.
     if (items.capacityLeft() > 0 && getItemCount() <= kExactItemsUpTo) items.shrink_to_fit();
@@ -192,14 +192,21 @@ void FTParagraph::composeLines() {
         dirty = false;  // the marks changed, not the text: nothing more to lay out
     }
     clearProxies(-1);
+    // Tabs held in runs: laid out through the paragraph's parts while it is short, taken
+    // out into items for good once it is not (FTParagraphRunTabs.cpp).
+    if (holdsTabsInRuns()) {
+        if (getLength() <= kTabsInRunsUpTo) return composeThroughParts();
+        takeTabsOutOfRuns();
+        unchangedFrom = kNoneUnchanged;
+    }
 
     // The start line: the one before the hinted line, when the hint can be trusted. The
     // lines after it are kept aside: when the new lines reach a line start of the unchanged
     // end, the rest is what it was, moved by the change in length.
     FTInt startLine = 0, position = 1;
     const FTInt hint = mLayoutData ? mLayoutData->characterInsertionPoint : -1;
-    std::vector<std::shared_ptr<FTLine>> earlier;
-    FTInt delta = 0, tailStart = std::numeric_limits<std::int32_t>::max();
+    KeptLines kept;
+    kept.unchangedFrom = unchangedFrom;
     if (hint >= 0 && !composeHintBlocked && !lines().empty() && hint <= getLength()) {
         FTInt hinted = 0, inLine = 0;
         findLine(0, hint, true, hinted, inLine);
@@ -208,11 +215,22 @@ void FTParagraph::composeLines() {
         const FTInt tail = mLayoutData->keptTail;
         const FTInt before = coveredLength();
         if (tail >= 0 && tail <= before && tail <= getLength() && !(getControl() && getControl()->isSingleViewMode())) {
-            delta = getLength() - before;
-            tailStart = getLength() - tail + 1;
-            earlier.assign(lines().begin() + std::min<FTInt>(startLine + 1, getLineCount()), lines().end());
+            kept.delta = getLength() - before;
+            kept.tailStart = getLength() - tail + 1;
+            kept.earlier.assign(lines().begin() + std::min<FTInt>(startLine + 1, getLineCount()), lines().end());
         }
     }
+    FTInt trimFrom = 0, trimTo = -1;
+    breakLines(startLine, position, kept, trimFrom, trimTo);
+    finishLines(trimFrom, trimTo);
+    // The texts served line breaking; a laid-out paragraph of a long document need not keep
+    // them, and they are made again when next asked for. A long one keeps them: typing
+    // changes them in place, where making them anew would cost the whole line per key.
+    if (getItemCount() < kKeepTextsFrom) dropTextCaches();
+    forgetTabItemIndexes();
+}
+
+void FTParagraph::breakLines(FTInt startLine, FTInt position, KeptLines& kept, FTInt& trimFrom, FTInt& trimTo) {
     clearLines(startLine - 1);
     updatePositions(false);
     // The tabs' indexes serve this composition only: any change after it may move them.
@@ -220,41 +238,36 @@ void FTParagraph::composeLines() {
     const auto* c = getControl();
 
     // The lines made now (the one before them may grow): those alone are trimmed.
-    FTInt trimFrom = std::max<FTInt>(startLine - 1, 0), trimTo = -1;
+    trimFrom = std::max<FTInt>(startLine - 1, 0);
+    trimTo = -1;
     if (c && c->isSingleViewMode()) {
         editLines().clear();
         trimFrom = 0;
         position = 1;
         if (auto line = items.empty() ? nullptr : parseLine(position, 0.0, true)) editLines().push_back(line);
-    } else {
-        const double firstWidth = std::max(getFirstLineWidth(1.0), kMinWrapWidth);
-        const double wrap = std::max(getWrapWidth(), kMinWrapWidth);
-        auto line = startLine == 0 ? parseLine(position, firstWidth, true) : parseLine(position, wrap, false);
-        if (!line && startLine > 0) {
-            // Nothing after the kept lines: the hint was stale. Lay out everything.
-            editLines().clear();
-            trimFrom = 0;
-            position = 1;
-            line = parseLine(position, firstWidth, true);
-        }
-        while (line) {
-            const FTInt before = position;
-            editLines().push_back(line);
-            const FTInt made = getLineCount();
-            if (keepLaterLines(earlier, position, delta, tailStart, unchangedFrom)) {
-                trimTo = made;
-                break;
-            }
-            line = parseLine(position, wrap, false);
-            if (line && position <= before) break;  // no progress: never loop
-        }
+        return;
     }
-    finishLines(trimFrom, trimTo);
-    // The texts served line breaking; a laid-out paragraph of a long document need not keep
-    // them, and they are made again when next asked for. A long one keeps them: typing
-    // changes them in place, where making them anew would cost the whole line per key.
-    if (getItemCount() < kKeepTextsFrom) dropTextCaches();
-    forgetTabItemIndexes();
+    const double firstWidth = std::max(getFirstLineWidth(1.0), kMinWrapWidth);
+    const double wrap = std::max(getWrapWidth(), kMinWrapWidth);
+    auto line = startLine == 0 ? parseLine(position, firstWidth, true) : parseLine(position, wrap, false);
+    if (!line && startLine > 0) {
+        // Nothing after the kept lines: the hint was stale. Lay out everything.
+        editLines().clear();
+        trimFrom = 0;
+        position = 1;
+        line = parseLine(position, firstWidth, true);
+    }
+    while (line) {
+        const FTInt before = position;
+        editLines().push_back(line);
+        const FTInt made = getLineCount();
+        if (keepLaterLines(kept.earlier, position, kept.delta, kept.tailStart, kept.unchangedFrom)) {
+            trimTo = made;
+            break;
+        }
+        line = parseLine(position, wrap, false);
+        if (line && position <= before) break;  // no progress: never loop
+    }
 }
 
 void FTParagraph::layoutLines(const std::vector<FTInt>& lineLengths) {
@@ -491,23 +504,28 @@ std::shared_ptr<FTObject> FTParagraph::lineItem(FTInt index, FTInt startOffset, 
 std::shared_ptr<FTLine> FTParagraph::getSubRun(FTInt paragraphOffset, FTInt startIndex, FTInt startOffset,
                                                FTInt endIndex, FTInt endOffset) {
     const bool inside = startIndex >= 0 && startIndex < getItemCount();
-    endIndex = std::min(endIndex, getItemCount() - 1);
     auto line = std::make_shared<FTLine>(getControl(), self(), paragraphOffset, getLineSpacing(),
-                                         inside ? endIndex - startIndex + 1 : 1);
+                                         inside ? std::min(endIndex, getItemCount() - 1) - startIndex + 1 : 1);
+    fillLine(*line, startIndex, startOffset, endIndex, endOffset);
+    return line;
+}
+
+void FTParagraph::fillLine(FTLine& line, FTInt startIndex, FTInt startOffset, FTInt endIndex, FTInt endOffset) {
+    const bool inside = startIndex >= 0 && startIndex < getItemCount();
+    endIndex = std::min(endIndex, getItemCount() - 1);
     if (!inside) {
-        line->finishItems();
-        return line;
+        line.finishItems();
+        return;
     }
     if (startIndex == endIndex) {
-        line->addObject(lineItem(startIndex, startOffset, endOffset));
+        line.addObject(lineItem(startIndex, startOffset, endOffset));
     } else {
-        line->addObject(lineItem(startIndex, startOffset, items[size_t(startIndex)]->getLength()));
+        line.addObject(lineItem(startIndex, startOffset, items[size_t(startIndex)]->getLength()));
         for (FTInt i = startIndex + 1; i < endIndex; ++i)
-            line->addObject(lineItem(i, 0, items[size_t(i)]->getLength()));
-        if (endOffset >= 1) line->addObject(lineItem(endIndex, 0, endOffset));
+            line.addObject(lineItem(i, 0, items[size_t(i)]->getLength()));
+        if (endOffset >= 1) line.addObject(lineItem(endIndex, 0, endOffset));
     }
-    line->finishItems();
-    return line;
+    line.finishItems();
 }
 
 void FTParagraph::clearLines(FTInt upperBound) {
@@ -540,7 +558,8 @@ double FTParagraph::getSingleLineWidth() {
     LayoutCaches& caches = layoutCaches();
     if (caches.singleLineWidth >= 0) return caches.singleLineWidth;
     double width = 0.0;
-    for (const auto& item : items) width += item->getWidth(1.0, 0.0);
+    const FTItemList apart = holdsTabsInRuns() ? withTabsApart(items, true) : FTItemList();
+    for (const auto& item : apart.empty() ? items : apart) width += item->getWidth(1.0, 0.0);
     caches.singleLineWidth = width;
     return width;
 }

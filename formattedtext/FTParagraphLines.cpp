@@ -74,6 +74,13 @@ FTInt FTParagraph::getCaretOffset(FTInt offset, bool bias) const {
 void FTParagraph::getInsertionPoint(FTInt startLine, const FTInsertionPoint& caret, double& x, double& y,
                                     double& ascent, double& descent) {
     if (lines().empty()) return;
+    const double given = x;
+    getInsertionPointOnLines(startLine, caret, x, y, ascent, descent);
+    if (dirty && holdsTabsInRuns()) x = caretXLaidOutNow(caret, given);
+}
+
+void FTParagraph::getInsertionPointOnLines(FTInt startLine, const FTInsertionPoint& caret, double& x, double& y,
+                                           double& ascent, double& descent) {
     const double scale = control().getDisplayScale();
     const auto position = caret.getOffset();
     FTInt index = 0, inLine = 0;

@@ -95,12 +95,18 @@ void FTParagraph::forgetTabItemIndexes() {
 }
 
 void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapWidth, PlacedTabs* placed) {
-    const auto first = getItem(itemIndex);
-    if (!first) return;
+    if (!getItem(itemIndex)) return;
     // Only tabs take anything from this: a line with none ahead measures nothing. The
     // tabs' indexes are kept in order, so the next one is a search away.
     const auto& tabs = tabItemIndexes();
     if (std::lower_bound(tabs.begin(), tabs.end(), std::int32_t(itemIndex)) == tabs.end()) return;
+    placeTabs(items, itemIndex, offsetInItem, wrapWidth, placed);
+}
+
+void FTParagraph::placeTabs(const FTItemList& list, FTInt itemIndex, FTInt offsetInItem, double wrapWidth,
+                            PlacedTabs* placed) {
+    if (itemIndex < 0 || itemIndex >= FTInt(list.size())) return;
+    const auto& first = list[size_t(itemIndex)];
     const auto place = [placed](FTInt index, FTTab& tab, double stop) {
         if (placed) placed->emplace_back(std::int32_t(index), tab.tabPosition);
         tab.setTabPosition(stop);
@@ -117,12 +123,12 @@ void FTParagraph::populateTabs(FTInt itemIndex, FTInt offsetInItem, double wrapW
     } else {
         x = first->getWidth(offsetInItem, first->getLength(), 1.0, 0.0);
     }
-    for (FTInt i = itemIndex + 1; i < getItemCount(); ++i) {
+    for (FTInt i = itemIndex + 1; i < FTInt(list.size()); ++i) {
         // An item starting well past the wrap width is not on this line: its own line places
         // its tabs. (The line's measure runs ahead of this sum but for the first item's
         // rest, which may differ by a long run's summed estimate, kSpanSlack at most.)
         if (wrapWidth > 0 && x >= wrapWidth + kSpanSlack) break;
-        const auto& item = items[size_t(i)];
+        const auto& item = list[size_t(i)];
         if (auto* tab = dynamic_cast<FTTab*>(item.get())) {
             const double stop = findTabStop(x);
             place(i, *tab, stop);

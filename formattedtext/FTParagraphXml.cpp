@@ -56,7 +56,7 @@ void FTParagraph::getXML(QDomDocument& document, QDomElement& e) {
             entries << FTXml::integerText(stop->getTabType()) + QLatin1Char(':') + FTXml::realText(stop->getTabStop());
         e.setAttribute(QStringLiteral("ts"), entries.join(QLatin1Char(' ')));
     }
-    for (const auto& item : items) item->getXML(document, e);
+    for (const auto& item : itemsAsWritten()) item->getXML(document, e);
     getXMLTagData(e);
 }
 

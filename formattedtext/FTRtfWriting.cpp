@@ -114,8 +114,9 @@ void FTParagraph::getRTF(RTFWriter& writer) {
             if (run->scriptLevel < 0) writer.setSubscript(run->fontSize());
             if (run->scriptLevel > 0) writer.setSuperscript(run->fontSize());
         }
-    // Items may write through an owner's handler: iterate over a copy of the list.
-    const auto list = items;
+    // Items may write through an owner's handler: iterate over a copy of the list (runs
+    // holding tabs written as their parts and tab items).
+    const auto list = itemsAsWritten();
     for (const auto& item : list) item->getRTF(writer);
 }
 

@@ -1,6 +1,7 @@
 #include "printing/ReportStatement.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/ReadBudget.h"
 #include "platform/db/NimbraServer.h"
 #include "platform/db/NimbraStatement.h"
 #include "platform/db/RecordSet.h"

@@ -138,6 +138,10 @@ namespace Pref {
 
 bool Init() {
     Close();
+    // The first connection of the program's start: an engine that cannot be readied stops
+    // the start, before any file is looked at.
+    if (const QString refusal = SQLiteConnection::EngineRefusal(); !refusal.isEmpty())
+        return fatal(refusal, QStringLiteral("Pref.Init"));
     prefDb() = std::make_unique<SQLite3Database>();
     const QString file = GetPreferenceFile();
     if (file.isEmpty()) return fatal(QStringLiteral("GetPreferenceFile is nil in Pref.Init"), QString());

@@ -1,4 +1,4 @@
-// ReadBudget (Database.h): the engine's length limit on one connection, and a limit on what
+// ReadBudget (ReadBudget.h): the engine's length limit on one connection, and a limit on what
 // the engine holds for that connection's own work (its account, EngineMemory.h), both
 // lowered while the program reads to show or print.
 //
@@ -30,8 +30,9 @@
 // its bound again (the stopped statement let its memory go), the length limit is the
 // budget's again. The end gives the length limit back and lifts the heap bound.
 
-#include "platform/db/SQLite3Database.h"
+#include "platform/db/ReadBudget.h"
 
+#include "platform/db/SQLite3Database.h"
 #include "platform/db/SQLiteHandle.h"
 
 #include "engine_reach.h"

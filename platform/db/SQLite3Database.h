@@ -84,6 +84,14 @@ public:
     void Close() override;
     bool IsConnected() const override;
 
+    // Readies the engine for the process, once: its memory counted (EngineMemory.h), its
+    // temporary files sealed (TempFileSeal.h) and the calls it makes back into the program
+    // set. Empty when done; else why no connection can open (the engine was started before
+    // the program could count and seal it: no bound or seal would hold). Every connection
+    // asks this as it opens and refuses to open with that message; the program's start asks
+    // it first and stops with it.
+    static QString EngineRefusal();
+
     // ---- Database -------------------------------------------------------------------------
     std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {},
         RecordSet::Retention retention = RecordSet::Retention::AllRows) override;

@@ -10,6 +10,7 @@
 #include "platform/db/OpenDatabases.h"
 #include "platform/db/SQLiteHandle.h"
 #include "platform/db/SQLiteRowSource.h"
+#include "platform/db/SortStorage.h"
 #include "platform/db/SideEffectCalls.h"
 #include "platform/db/TempFileSeal.h"
 
@@ -29,62 +30,6 @@ namespace {
 // True when text holds nothing but blanks, semicolons and comments.
 bool onlyBlanks(const char* p, const char* end) { return SqlScan::skipBlanks(p, end, true) == end; }
 
-// The connections that are open, for OpenDatabases. Never destroyed: a connection held by a
-// static object closes during the exit's destructors, after a static registry would be gone.
-std::mutex& openMutex() {
-    static auto* m = new std::mutex;
-    return *m;
-}
-std::set<std::shared_ptr<SQLiteHandle>>& openHandles() {
-    static auto* handles = new std::set<std::shared_ptr<SQLiteHandle>>;
-    return *handles;
-}
-
-// Whether a file of an open database satisfies reaches: each connection's main and attached
-// files, by the names the engine opened them with; of another thread's connection, which may
-// attach, detach or close meanwhile, its main file alone.
-template <typename Reaches>
-bool anyHeld(const Reaches& reaches) {
-    const std::thread::id here = std::this_thread::get_id();
-    std::lock_guard<std::mutex> lock(openMutex());
-    for (const std::shared_ptr<SQLiteHandle>& handle : openHandles()) {
-        if (handle->owner != here) {
-            if (reaches(handle->mainFile)) return true;
-            continue;
-        }
-        sqlite3* db = handle->db();
-        if (!db) continue;
-        for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
-            if (reaches(QByteArray(sqlite3_db_filename(db, schema)))) return true;
-    }
-    return false;
-}
-
-bool heldAs(const FileIdentity& wanted) {
-    return wanted.known() && anyHeld([&wanted](const QByteArray& file) { return wanted.reaches(file); });
-}
-
-}  // namespace
-
-namespace OpenDatabases {
-
-bool Holds(const QString& path) { return !path.isEmpty() && heldAs(FileIdentity::ofPath(QFile::encodeName(path))); }
-
-bool HoldsDescriptor(int fd) { return heldAs(FileIdentity::ofDescriptor(fd)); }
-
-QString WriteRefusal(const QString& path) {
-    if (!Holds(path)) return QString();
-    return QStringLiteral("The file %1 is (or leads to) a database this program has open, or bears the name of "
-                          "its journal, WAL or shared-memory file: writing there would destroy the database. "
-                          "Nothing was written; choose another file.")
-        .arg(QDir::toNativeSeparators(path));
-}
-
-bool SameFile(const QString& a, const QString& b) { return FileIdentity::same(QFile::encodeName(a), QFile::encodeName(b)); }
-
-}  // namespace OpenDatabases
-
-namespace {
 // The connections whose progress check is set, each with the thread that set it, newest
 // last: the sealed files' hook asks the newest one of its own thread, a disk wait the one
 // whose file waits.
@@ -155,14 +100,11 @@ bool SQLiteConnection::open(int flags) {
     }
     const bool keyedByName = CipherKeys::uriHoldsKey(mFile);
     if (keyedByName) holdKey();
-    // The engine's memory is counted per connection from its start (EngineMemory.h), and
-    // temporary files are sealed before any connection can write one (TempFileSeal.h).
-    EngineMemory::install();
-    TempFileSeal::install();
-    TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress, &SQLiteConnection::ioWatched);
-    TempFileSeal::SetDiskWaitHooks(&SQLiteConnection::diskWaitProgress, &SQLiteConnection::diskWaitWatched);
-    // The engine's sort of the records it holds in memory reads no file: it asks on its own.
-    tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
+    if (const QString refusal = EngineRefusal(); !refusal.isEmpty()) {
+        if (keyedByName) CipherKeys::wipe(path);
+        setError(SQLITE_MISUSE, refusal);
+        return false;
+    }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (keyedByName) CipherKeys::wipe(path);
@@ -183,11 +125,7 @@ bool SQLiteConnection::open(int flags) {
         return false;
     };
     if (const char* file = sqlite3_db_filename(db, "main")) mHandle->mainFile = file;
-    {
-        std::lock_guard<std::mutex> lock(openMutex());
-        openHandles().insert(mHandle);
-    }
-    OpenDatabases::NoteChange();
+    OpenDatabases::Register(mHandle);
     // SQL's load_extension() stays off; LoadExtension opens the C API for one call.
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     // A view or trigger of a file someone sent must call no function with side effects.
@@ -218,6 +156,27 @@ bool SQLiteConnection::open(int flags) {
     return true;
 }
 
+QString SQLiteConnection::EngineRefusal() {
+    static const QString refusal = [] {
+        // The engine's memory is counted per connection from its start, and temporary files
+        // are sealed before any connection can write one.
+        const bool counted = EngineMemory::install();
+        const bool sealed = TempFileSeal::install();
+        TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress, &SQLiteConnection::ioWatched);
+        TempFileSeal::SetDiskWaitHooks(&SQLiteConnection::diskWaitProgress, &SQLiteConnection::diskWaitWatched);
+        // The engine's sort of the records it holds in memory reads no file: it asks on its own.
+        tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
+        if (!counted)
+            return QStringLiteral("The SQL engine was started before this program could count its memory, so no "
+                                  "bound on what a read holds would apply. No database can be opened.");
+        if (!sealed)
+            return QStringLiteral("The SQL engine's temporary files could not be sealed, so sorted rows of an "
+                                  "encrypted database could reach the disk in clear. No database can be opened.");
+        return QString();
+    }();
+    return refusal;
+}
+
 bool SQLiteConnection::Connect() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); }
 
 bool SQLiteConnection::CreateDatabaseFile() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX); }
@@ -228,10 +187,7 @@ void SQLiteConnection::Close() {
         sqlite3_trace_v2(mHandle->db(), 0, nullptr, nullptr);
         sqlite3_rollback_hook(mHandle->db(), nullptr, nullptr);
     }
-    {
-        std::lock_guard<std::mutex> lock(openMutex());
-        openHandles().erase(mHandle);
-    }
+    OpenDatabases::Unregister(mHandle);
     mHandle->close();
     mHandle.reset();
     afterClose();

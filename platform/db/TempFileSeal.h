@@ -5,8 +5,8 @@
 // file opens and held only in memory, so no byte of it reaches the disk in clear. The
 // engine's other files (the databases, their journals and WAL) keep their bytes as written.
 //
-// Why: a connection spills large sorts and temporary tables to files (SortStorage in
-// SQLiteHandle.h), and SQLCipher does not encrypt temporary files. A keyed file's rows can
+// Why: a connection spills large sorts and temporary tables to files (SortStorage.h),
+// and SQLCipher does not encrypt temporary files. A keyed file's rows can
 // reach a connection in ways the program cannot follow (an ATTACH ... KEY typed on the SQL
 // page or run by a script, a PRAGMA key): sealing every temporary file keeps them off the
 // disk whichever way they came, and keeps the spill's speed.

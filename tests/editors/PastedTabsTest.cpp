@@ -28,7 +28,7 @@ QStringList itemsOf(const FTDocument& doc) {
     for (FTInt i = 0; i < doc.getParagraphCount(); ++i) {
         const auto p = doc.getParagraph(i);
         QStringList items;
-        for (const auto& item : p->items) {
+        for (const auto& item : p->itemsAsWritten()) {
             const QString kind = typeid(*item) == typeid(FTTab) ? QStringLiteral("tab") : QStringLiteral("run");
             items << kind + u':' + item->getText(false) + u':' + QString::number(rgbOf(item->textColor), 16);
         }

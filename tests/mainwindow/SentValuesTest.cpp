@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/util/SqlTextHelpers.h"
+#include "controls/chrome/FooterCanvas.h"
 #include "platform/db/Database.h"
 #include "tests/mainwindow/DataTestSupport.h"
 #include "tests/support/PeakMemory.h"
@@ -63,7 +64,8 @@ TEST(SentValues, AClickOnAViewOfHugeValuesIsRefusedWithinTheBudget) {
 // Regression: with the temporary storage in memory, a click on a large sorted view inside the
 // user's BEGIN failed "out of memory", which the engine answered by rolling the transaction
 // back: the rows the user had inserted were gone, and COMMIT said no transaction was active.
-// The read is stopped as a read, the message says why, and the transaction stays.
+// The read is stopped as a read, the message and the status line say why, and the
+// transaction stays.
 TEST(SentValues, AViewPastTheBudgetLeavesTheUsersTransaction) {
     const struct {
         const char* tempStore;
@@ -88,6 +90,9 @@ TEST(SentValues, AViewPastTheBudgetLeavesTheUsersTransaction) {
         ASSERT_EQ(said.size(), 1u);
         EXPECT_TRUE((said[0].text + said[0].detail).contains("The read was stopped: it needs over the 256 MB given"))
             << said[0].text.toStdString() << " / " << said[0].detail.toStdString();
+        // The status line no longer says the rows are being read.
+        EXPECT_TRUE(d.w->FooterField()->mMessage.startsWith("Showing v failed: The read was stopped"))
+            << d.w->FooterField()->mMessage.toStdString();
         EXPECT_TRUE(db.InTransaction());
         db.SQLExecute("COMMIT;");
         EXPECT_FALSE(db.Error()) << db.ErrorMessage().toStdString();

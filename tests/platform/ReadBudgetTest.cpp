@@ -3,6 +3,7 @@
 // gives the connection its own limits back. Only the connection's own statements are
 // bounded, never another's nor the process's. A null connection has no budget.
 
+#include "platform/db/ReadBudget.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/TestSupport.h"
 

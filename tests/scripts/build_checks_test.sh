@@ -7,7 +7,8 @@
 # code that nothing builds, at any depth of a new folder or under any C or C++ name in a known
 # one, stops the configure, and names the list of what is not compiled (data, documentation,
 # files only included), which it passes by with hidden files; a library's folder behind a link
-# is built and checked like any other; an include that names no file (a macro) is refused; an
+# is built and checked like any other; a link the layers refuse is refused wherever it is
+# written, naming the library that links; an include that names no file (a macro) is refused; an
 # engine whose text the build changes stands elsewhere, or whose flags take the bit of our mark,
 # is refused. The configures use the build's own engine folder, wherever the per-user cache
 # lies, or a scratch copy of it.
@@ -131,8 +132,9 @@ done <"$BUILD/layers/libraries.txt"
 # configure_says <verdict> <kind> <file> <text> <said>: the tree with <text> written to <file>
 # (relative to the top) configures (<verdict> accept) or does not and says <said> (refuse;
 # compared with runs of blanks made one, as CMake wraps its messages). <kind> is how <file> is
-# made: "file", "dangling" (a link to nowhere, as an editor's lock file is) or "linked" (its
-# folder a link to a folder elsewhere); or "engine": the tree is left whole and the engine is
+# made: "file", "appended" (<text> added at the end of the file as it is), "dangling" (a link
+# to nowhere, as an editor's lock file is) or "linked" (its folder a link to a folder
+# elsewhere); or "engine": the tree is left whole and the engine is
 # a scratch copy edited as engine_edit <file> says. The folder that <file> is written into (a
 # top folder, or one of tests/) is copied, the others linked, so nothing is written into the
 # real tree.
@@ -189,6 +191,7 @@ configure_says() {
       rmdir "$(dirname "$tree/$file")"
       ln -s "$elsewhere" "$(dirname "$tree/$file")"
       ;;
+    appended) printf '%s\n' "$text" >>"$tree/$file" ;;
     engine)
       engine="$tree-engine"
       engine_edit "$file" "$engine"
@@ -221,6 +224,8 @@ refuse|file|tests/extra/cases/UnbuiltTest.cpp|TEST(Unbuilt, AlwaysFails) { FAIL(
 refuse|file|Unbuilt.cpp|int unbuilt = 0;|Unbuilt.cpp: nothing builds a file of code here|a file of code at the top stops the configure
 refuse|file|designers/Sideways.cpp|#include "records/RecordFields.h"|designers/Sideways.cpp:1: #include "records/RecordFields.h": designers/ is a window; a window includes no other window (records/ is one)|a sideways include stops the configure with the rule
 refuse|file|designers/CMakeLists.txt|tabloria_library(designers PUBLIC records app controls editors formattedtext schema platform)|designers links records, which its layer does not allow. designers/ is a window; a window includes no other window|a sideways link stops the configure with the rule
+refuse|appended|CMakeLists.txt|target_link_libraries(platform PRIVATE mainwindow)|platform links mainwindow, which its layer does not allow. platform/ is the ground|a link written at the end of the top CMakeLists.txt, after the layers' checks, stops the configure with the rule
+refuse|appended|schema/CMakeLists.txt|target_link_libraries(schema PRIVATE mainwindow)|schema links mainwindow, which its layer does not allow. schema/ is a lower library|a link written after a lower library's own names that library and the rule, not the order of the libraries
 refuse|file|tests/schema/UnbuiltTest.cc|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/schema/UnbuiltTest.cc: no target builds this file of code. A test program builds the .cpp and .h files under tests/schema/|a .cc test beside the others stops the configure
 refuse|file|tests/schema/cases/UnbuiltTest.cxx|TEST(Unbuilt, AlwaysFails) { FAIL(); }|tests/schema/cases/UnbuiltTest.cxx: no target builds this file of code.|a .cxx test deeper in a test folder stops the configure
 refuse|file|schema/Unbuilt.c|int unbuilt = 0;|schema/Unbuilt.c: no target builds this file of code. A library builds the .cpp and .h files under its folder|a .c file in a library stops the configure

@@ -17,6 +17,7 @@
 #include "mainwindow/pages/data/DataIcons.h"
 #include "platform/Color.h"
 #include "platform/db/Database.h"
+#include "platform/db/ReadBudget.h"
 
 void DataPage::DataListBox_Open() {
     InfiniteListBox* grid = mWindow.DataListBox();

@@ -18,6 +18,7 @@
 #include "mainwindow/pages/DisplayReads.h"
 #include "platform/Text.h"
 #include "platform/db/Database.h"
+#include "platform/db/ReadBudget.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SQLite3VM.h"

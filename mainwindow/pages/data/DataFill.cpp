@@ -29,6 +29,7 @@
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/db/Database.h"
+#include "platform/db/ReadBudget.h"
 
 namespace {
 constexpr qint64 kDataSliceMilliseconds = 25;

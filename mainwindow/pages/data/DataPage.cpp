@@ -171,6 +171,8 @@ bool DataPage::SelectDataSourceListBox(const QString& name, qint64 kind, const Q
     }
     refillFilterList(name, kind);
     if (!query) {
+        // The status line said the rows were being read: it says they were not.
+        mWindow.SetStatusMessage(QStringLiteral("Showing %1 failed: %2").arg(name, error), WDatabase::kStatusError);
         Dialogs::ShowError(QStringLiteral("Query error."), error, &mWindow);
         return false;
     }

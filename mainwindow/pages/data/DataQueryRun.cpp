@@ -11,6 +11,7 @@
 #include "mainwindow/WDatabase.h"
 #include "mainwindow/pages/DisplayReads.h"
 #include "mainwindow/pages/data/FilterRows.h"
+#include "platform/db/ReadBudget.h"
 #include "platform/db/SQLite3Database.h"
 
 std::unique_ptr<DataQuery> DataPage::PerformDataQuery(const QString& name, qint64 kind, const QString& orderBy,
