@@ -4,7 +4,7 @@
 // as interrupted and leaves the file exactly as it was, in a journal's mode or WAL, keyed or
 // not, with auto_vacuum or a page size being changed. Without a journal (journal_mode OFF)
 // nothing could put the file back, so the copy is not stopped. A VACUUM left to run gives the
-// file it gave before.
+// file it gave before: the pages VACUUM INTO writes.
 //
 // The stop comes from the check, on a clock that moves with every look, a number of asks after
 // the copy began (the main file's journal or WAL got its first bytes): nothing is timed.
@@ -48,6 +48,23 @@ std::string bytesOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "missing";
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+// Whether two database files hold the same bytes but for the header's counters: the change
+// counter and its version-valid-for number, which a VACUUM sets and VACUUM INTO does not, and
+// the schema cookie, which each VACUUM moves on.
+bool sameImage(const QString& a, const QString& b) {
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    QByteArray x = fa.readAll();
+    QByteArray y = fb.readAll();
+    if (x.size() != y.size() || x.size() < 100) return false;
+    for (const int at : {24, 40, 92}) {
+        x.replace(at, 4, QByteArray(4, '\0'));
+        y.replace(at, 4, QByteArray(4, '\0'));
+    }
+    return x == y;
 }
 
 qint64 sizeOf(const QString& path) {
@@ -109,6 +126,7 @@ TEST_P(VacuumStop, DuringTheCopyBackLeavesTheFileAsItWas) {
         ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
     }
     const std::string before = bytesOf(path);
+    const QString vacuumed = dir.file(QStringLiteral("into.db"));
     ASSERT_GT(QFileInfo(path).size(), 12 * 1024 * 1024);
     QString content;
     qint64 pageSize = 0;
@@ -118,6 +136,11 @@ TEST_P(VacuumStop, DuringTheCopyBackLeavesTheFileAsItWas) {
         content = contentOf(*db);
         pageSize = rowsOf(*db, QStringLiteral("PRAGMA page_size")).toLongLong();
         ASSERT_FALSE(content.contains(QStringLiteral("failed"))) << content.toStdString();
+        // The image one VACUUM makes, written whole: the copy in steps writes it page by page.
+        if (!c.keyed && !c.wal) {
+            db->SQLExecute(QString::fromLatin1(c.asVacuumed) + QStringLiteral("VACUUM INTO '%1';").arg(vacuumed));
+            ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+        }
     }
     const QString journal = path + QStringLiteral("-journal");
     const QString wal = path + QStringLiteral("-wal");
@@ -174,6 +197,7 @@ TEST_P(VacuumStop, DuringTheCopyBackLeavesTheFileAsItWas) {
     EXPECT_EQ(rowsOf(*db, QStringLiteral("PRAGMA freelist_count")), QStringLiteral("0"));
     db->Close();
     EXPECT_LT(QFileInfo(path).size(), 14 * 1024 * 1024) << "the free pages are gone";
+    EXPECT_TRUE(c.keyed || c.wal || sameImage(path, vacuumed)) << "the pages VACUUM INTO writes";
 }
 
 INSTANTIATE_TEST_SUITE_P(
