@@ -29,6 +29,7 @@ bool DoPanelVacuum(MaintenanceHost& host) {
     const qint64 start = ElapsedText::nowMicroseconds();
     bool stopped = false;
     bool closeAfter = false;
+    QString stoppedBy;
     {
         // VACUUM rewrites the whole file: the window answers meanwhile, a progress window shows
         // after a moment, and Escape stops it (the engine then leaves the file as it was).
@@ -37,6 +38,7 @@ bool DoPanelVacuum(MaintenanceHost& host) {
         db->SQLExecute(QStringLiteral("VACUUM;"));
         stopped = progress.cancelled();
         closeAfter = progress.closeWanted();
+        stoppedBy = progress.stoppedBy();
     }
     const qint64 elapsed = ElapsedText::nowMicroseconds() - start;
     QApplication::restoreOverrideCursor();
@@ -44,14 +46,14 @@ bool DoPanelVacuum(MaintenanceHost& host) {
         if (closeAfter) StatementProgress::closeLater(&window);
     });
     if (db->Error() && stopped && db->ErrorCode() == kInterrupted) {
-        host.setStatusMessage(QString::fromLatin1(kStoppedText), MaintenanceHost::kStatusWarning);
+        host.setStatusMessage(stoppedText(stoppedBy), MaintenanceHost::kStatusWarning);
         return true;
     }
     if (db->Error()) {
         Dialogs::ShowError(db->ErrorMessage(), QStringLiteral("VACUUM"), &window);
         return true;
     }
-    // A stop that came while the engine wrote the file back (which it does not stop) is said.
+    // A stop that came as the engine committed the file (which it does not stop) is said.
     host.setStatusMessage(QStringLiteral("VACUUM successfully performed in %1 seconds").arg(ElapsedText::seconds(elapsed)) +
                               (stopped ? QString::fromLatin1(kTooLateText) : QString()),
                           MaintenanceHost::kStatusMessage);

@@ -2,14 +2,15 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QTimer>
+#include <QScopeGuard>
 
 #include "app/dialogs/Dialogs.h"
+#include "app/dialogs/ScriptRunStop.h"
+#include "app/dialogs/StatementProgress.h"
 #include "app/prefs/ScriptFolder.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/WDatabase.h"
-#include "platform/KeyState.h"
 #include "platform/Text.h"
 #include "platform/lua/LuaScript.h"
 #include "app/menus/AppMenuBar.h"
@@ -48,32 +49,21 @@ bool MainWindowScripts::run(qint64 index) {
     }
     LuaScript* engine = mWindow.Lua();
     const QPointer<WDatabase> self(&mWindow);
-    bool* closeRequested = &mCloseRequested;
-    const KeyPressWatch escape;
-    engine->StopRequested = [&escape, self, closeRequested]() -> QString {
-        if (escape.poll()) return QStringLiteral("Stopped: Escape was pressed.");
-        if (self && *closeRequested) return QStringLiteral("Stopped: the window is closing.");
-        return QString();
-    };
-    bool ok = false;
-    try {
-        ok = engine->LoadScript(text, name);
-    } catch (...) {
-        engine->StopRequested = nullptr;
-        throw;
-    }
-    engine->StopRequested = nullptr;
+    ScriptRunStop stop(*engine);
+    mRun = &stop;
+    const auto noRun = qScopeGuard([this] { mRun = nullptr; });
+    const bool ok = engine->LoadScript(text, name);
     if (!self) return true;
     // A script stopped because its window is closing needs no box: the window goes.
-    if (!ok && !mCloseRequested)
+    if (!ok && !stop.stoppedByClose())
         Dialogs::ShowError(QStringLiteral("An error occurred while executing script ") + name,
                            engine->GetLastErrorMessage(), &mWindow);
-    if (mCloseRequested) {
-        mCloseRequested = false;
-        WDatabase* window = &mWindow;
-        QTimer::singleShot(0, window, [window] { window->close(); });
-    }
+    if (stop.closeAfter()) StatementProgress::closeLater(&mWindow);
     return true;
+}
+
+void MainWindowScripts::closeAsked() {
+    if (mRun) mRun->closeAsked(&mWindow);
 }
 
 bool MainWindowScripts::edit(qint64 index) {

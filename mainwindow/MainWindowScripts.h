@@ -16,12 +16,15 @@
 #include <QtGlobal>
 
 class QString;
+class ScriptRunStop;
 class WDatabase;
 
 class MainWindowScripts {
 public:
-    // closeRequested: the window's flag, set when it is asked to close while a script runs.
-    MainWindowScripts(WDatabase& window, bool& closeRequested) : mWindow(window), mCloseRequested(closeRequested) {}
+    explicit MainWindowScripts(WDatabase& window) : mWindow(window) {}
+
+    // The window was asked to close while its script runs (ScriptRunStop).
+    void closeAsked();
 
     // The Script menu's entries, by the index of the chosen member; true: handled.
     bool run(qint64 index);
@@ -32,5 +35,5 @@ private:
     bool openEditor(const QString& name, const QString& text);
 
     WDatabase& mWindow;
-    bool& mCloseRequested;
+    ScriptRunStop* mRun = nullptr;  // the stop of the run under way
 };

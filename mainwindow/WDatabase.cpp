@@ -57,7 +57,7 @@ WDatabase::WDatabase(std::unique_ptr<Database> connection, const QString& key, b
                      const QString& cipherLabel, bool opened)
     : DatabaseWindow(std::move(connection), key, hexKey, cipherLabel, opened),
       mPageSwitch(std::make_unique<MainWindowPageSwitch>(*this)),
-      mScripts(std::make_unique<MainWindowScripts>(*this, mCloseRequested)),
+      mScripts(std::make_unique<MainWindowScripts>(*this)),
       mHistory(std::make_unique<QueryHistory>(*this)) {
     SystemBeep = [] { QApplication::beep(); };
     QuitApplication = [] { QCoreApplication::quit(); };
@@ -203,10 +203,10 @@ void WDatabase::RemoveSelectedObjectOfFrontWindow() {
 // ---- Close ------------------------------------------------------------------------------
 
 void WDatabase::closeEvent(QCloseEvent* event) {
-    // A script runs inside a menu handler of this window: the window closes once the
-    // script has stopped (the engine's poll sees the request).
+    // A script runs inside a menu handler of this window: its run asks whether to stop it,
+    // and closes the window once it is over as answered.
     if (Lua()->isRunning()) {
-        mCloseRequested = true;
+        mScripts->closeAsked();
         event->ignore();
         return;
     }

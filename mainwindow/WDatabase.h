@@ -344,7 +344,6 @@ private:
     LogPage* mLogPage = nullptr;
     QWidget* mContent = nullptr;
     QTimer* mResizeEnd = nullptr;
-    bool mCloseRequested = false;
     std::unique_ptr<MainWindowPageSwitch> mPageSwitch;
     std::unique_ptr<MainWindowScripts> mScripts;
     std::unique_ptr<QueryHistory> mHistory;

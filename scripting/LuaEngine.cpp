@@ -63,9 +63,10 @@ void PushObject(LuaScriptContext& context, std::shared_ptr<LuaHostObject> object
 namespace {
 
 // While a host function works on the database, its statements run under StatementProgress
-// with the script's stop: once the progress window shows (application-modal, so no other
-// window uses the connection meanwhile), Escape or the script's own stop interrupts the
-// statement, and the script ends as soon as the function returns.
+// with the script's stop: the window answers from the start, the input of every window held
+// back (so no other window uses the connection meanwhile), and Escape, whichever window has
+// the focus, or a close of the script's window answered Stop and Close, interrupts the
+// statement; the script ends as soon as the function returns.
 //
 // Given the record set the function moves, the rows it reads count against the script's
 // memory cap as they come: past it the statement is interrupted (limitReached).
@@ -78,10 +79,15 @@ public:
     ScriptStatements(LuaScriptContext& c, Database* db, const RecordSetObject* reading = nullptr,
                      bool keepUsers = false)
         : mEngine(c.engine()), mProgress(ownerOf(mEngine), db, QStringLiteral("Running the script...")) {
-        mProgress.SetApplicationModal(true);
+        mProgress.SetAnswerBeforeShown(true);
+        mProgress.SetHoldsEveryWindow(true);
         mProgress.SetKeepsTransaction(keepUsers);
         LuaScript* engine = mEngine;
         mProgress.SetStopCheck([engine] { return engine && engine->StopNow(); });
+        // A close of the script's window asked meanwhile: its run hears the answer.
+        mProgress.SetCloseAnswered([engine](int answer) {
+            if (engine && engine->CloseAnswered) engine->CloseAnswered(answer);
+        });
         if (reading && engine)
             mProgress.SetLimitCheck([engine, reading] { return !engine->fits(reading->unsettled()); });
     }

@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "app/core/StartUp.h"
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
+#include "app/dialogs/ScriptRunStop.h"
+#include "app/dialogs/StatementProgress.h"
 #include "app/prefs/ScriptFolder.h"
 #include "editors/LuaScriptField.h"
 #include "editors/SimpleEditField.h"
@@ -109,23 +112,16 @@ void WScript::RunButton_Action() {
 
 void WScript::RunLua(const QString& text) {
     const QPointer<WScript> self(this);
-    const KeyPressWatch escape;
-    Lua->StopRequested = [&escape, self]() -> QString {
-        if (escape.poll()) return QStringLiteral("Stopped: Escape was pressed.");
-        if (!self || self->mCloseRequested) return QStringLiteral("Stopped: the window is closing.");
-        return QString();
-    };
-    bool ok = false;
-    try {
-        ok = Lua->LoadScript(Text::toPlatformLineEndings(text), ChunkName(mName));
-    } catch (...) {
-        Lua->StopRequested = nullptr;
-        throw;
-    }
-    Lua->StopRequested = nullptr;
-    if (mCloseRequested) {
-        QTimer::singleShot(0, this, [this] { close(); });
-        return;
+    ScriptRunStop stop(*Lua);
+    mRun = &stop;
+    const auto noRun = qScopeGuard([this, self] {
+        if (self) mRun = nullptr;
+    });
+    const bool ok = Lua->LoadScript(Text::toPlatformLineEndings(text), ChunkName(mName));
+    if (!self) return;
+    if (stop.closeAfter()) {
+        StatementProgress::closeLater(this);
+        if (stop.stoppedByClose()) return;
     }
     if (ok) return;
     const QString message = Lua->GetLastErrorMessage();
@@ -156,7 +152,7 @@ void WScript::CancelButton_Action() { close(); }
 
 void WScript::closeEvent(QCloseEvent* event) {
     if (Lua->isRunning()) {
-        mCloseRequested = true;
+        if (mRun) mRun->closeAsked(this);
         event->ignore();
         return;
     }

@@ -24,6 +24,7 @@ class LuaScriptField;
 class SimpleEditField;
 class LuaScript;
 class QPushButton;
+class ScriptRunStop;
 
 class WScript : public QWidget {
 public:
@@ -70,5 +71,5 @@ protected:
 
 private:
     EdgeLocks* mLocks = nullptr;
-    bool mCloseRequested = false;
+    ScriptRunStop* mRun = nullptr;  // the stop of the run under way
 };

@@ -1,10 +1,12 @@
 #include "app/dialogs/StatementProgress.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
@@ -15,10 +17,15 @@
 
 namespace {
 
-// Holds back the input of one window but for one widget of it while work runs in place.
+// Holds back the input of one window but for one widget of it while work runs in place;
+// with every window, the input and closes of every window the program shows when the work
+// begins too (not the progress window, nor a question asked meanwhile).
 class InputGate : public QObject {
 public:
-    InputGate(QWidget* window, QWidget* usable) : mWindow(window), mUsable(usable) {
+    InputGate(QWidget* window, QWidget* usable, bool everyWindow = false) : mWindow(window), mUsable(usable) {
+        if (everyWindow)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top != window) mOthers.push_back(top);
         QCoreApplication::instance()->installEventFilter(this);
         // The key-state tracker goes before the gate again, so it sees Escape and the
         // modifiers whatever the gate holds back (the filter installed last runs first).
@@ -33,7 +40,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!held(event->type()) || !mWindow) return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || w->window() != mWindow) return false;
+        if (!w) return false;
+        if (w->window() != mWindow) return heldOther(w, event);
         if (event->type() == QEvent::Close) {
             if (w != mWindow) return false;
             closeAsked = true;  // stops the work; the window stays open
@@ -48,6 +56,16 @@ protected:
     }
 
 private:
+    bool heldOther(QWidget* w, QEvent* event) {
+        for (const QPointer<QWidget>& other : mOthers)
+            if (other && w->window() == other) {
+                if (event->type() == QEvent::ShortcutOverride) event->accept();
+                else event->ignore();
+                return true;
+            }
+        return false;
+    }
+
     static bool held(QEvent::Type type) {
         switch (type) {
         case QEvent::MouseButtonPress:
@@ -74,6 +92,7 @@ private:
 
     QPointer<QWidget> mWindow;
     QPointer<QWidget> mUsable;
+    std::vector<QPointer<QWidget>> mOthers;
 };
 
 // Notes a new press of Escape: not one of the auto-repeats the window system sends while the
@@ -141,7 +160,7 @@ bool StatementProgress::check() {
     if (mCancelled) {
         if (mHeld && !mStoppedNow) return stopNow();
         // What runs on after the stop (the work's clean-up, or what the engine cannot stop: a
-        // VACUUM copying the pages back into the file) runs unhindered, the window answering.
+        // VACUUM committing its copy of the file) runs unhindered, the window answering.
         const qint64 now = Clock::instance().milliseconds();
         if (now - mLastPoll >= kPollMilliseconds) {
             mLastPoll = now;
@@ -157,7 +176,7 @@ bool StatementProgress::check() {
     }
     const bool waiting = !mShown && !inPlace && now - mStart < mDelay;
     if (waiting && !answersBeforeShown()) return false;  // the progress window waits for its delay
-    if (waiting && !mGate) mGate = std::make_unique<InputGate>(mOwner ? mOwner->window() : nullptr, nullptr);
+    if (waiting && !mGate) mGate = std::make_unique<InputGate>(mOwner ? mOwner->window() : nullptr, nullptr, mEveryWindow);
     if (!mShown && !inPlace && !waiting) {
         // In place, events go through from the start (a paint waiting for the work among
         // them); a progress window waits for its delay. Work that answered before it showed
@@ -168,12 +187,8 @@ bool StatementProgress::check() {
         mShown = true;
         mWindow = new WProgress(mMessage, false);
         if (answersBeforeShown()) {
-            if (!mGate) mGate = std::make_unique<InputGate>(mOwner->window(), nullptr);
+            if (!mGate) mGate = std::make_unique<InputGate>(mOwner->window(), nullptr, mEveryWindow);
             mWindow->ShowOver(mOwner);
-        } else if (mApplicationModal) {
-            if (mOwner) mWindow->setParent(mOwner, mWindow->windowFlags());
-            mWindow->setWindowModality(Qt::ApplicationModal);
-            mWindow->show();
         } else {
             mWindow->ShowWithin(mOwner);
         }
@@ -194,8 +209,13 @@ bool StatementProgress::check() {
     }
     mCloseAsked = mCloseAsked || (gate && gate->closeAsked);
     const bool windowGone = inPlace || waiting ? mCloseAsked : mCloseAsked || !mWindow || !mWindow->isVisible();
-    if (escape || windowGone || closeStops || (mStop && mStop())) {
+    const bool stopCheck = !escape && !windowGone && !closeStops && mStop && mStop();
+    if (escape || windowGone || closeStops || stopCheck) {
         mCancelled = true;
+        mStoppedBy = escape           ? QStringLiteral("Escape")
+                     : closeStops || mCloseAsked ? closeText()
+                     : stopCheck      ? QStringLiteral("the work's own stop")
+                                      : QStringLiteral("the close of the progress window");
         if (holdStop()) return false;
     }
     return mCancelled;
@@ -254,7 +274,18 @@ void StatementProgress::closeLater(QWidget* window) {
     if (window) QTimer::singleShot(0, window, [window] { window->close(); });
 }
 
+QString StatementProgress::closeText() { return QStringLiteral("the close of the window"); }
+
 bool StatementProgress::askAboutClose() {
+    const int answer = askAboutClose(mWindow ? static_cast<QWidget*>(mWindow.data()) : mOwner.data(), mMessage);
+    // Escape answers the question (Keep Open): it stops nothing.
+    mEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
+    mCloseWanted = answer == 0 || answer == 1;
+    if (mCloseAnswered) mCloseAnswered(answer);
+    return answer == 0;
+}
+
+int StatementProgress::askAboutClose(QWidget* parent, const QString& work) {
     MessageBoxRequest question;
     question.title = Dialogs::boxTitle();
     question.icon = MessageBoxRequest::Question;
@@ -262,16 +293,11 @@ bool StatementProgress::askAboutClose() {
     question.explanation = QStringLiteral("%1\nStop and Close stops it now, as Escape does, and closes the window once "
                                           "it has stopped. Close When Done lets it run to its end and closes the "
                                           "window then. Keep Open closes nothing.")
-                               .arg(mMessage);
+                               .arg(work);
     question.buttons = closeAnswers();
     question.defaultButton = 1;  // nothing is lost
     question.cancelButton = 2;
-    QWidget* parent = mWindow ? static_cast<QWidget*>(mWindow.data()) : mOwner.data();
-    const int answer = UiService::instance().messageBox(parent, question);
-    // Escape answers the question (Keep Open): it stops nothing.
-    mEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
-    mCloseWanted = answer == 0 || answer == 1;
-    return answer == 0;
+    return UiService::instance().messageBox(parent, question);
 }
 
 QString StatementProgress::stepText(qint64 done, qint64 total) {
@@ -285,4 +311,4 @@ void StatementProgress::showStep() {
     mWindow->ProgressValue = mStepDone;
 }
 
-bool StatementProgress::answersBeforeShown() const { return mAnswerBeforeShown && !mApplicationModal && mOwner; }
+bool StatementProgress::answersBeforeShown() const { return mAnswerBeforeShown && mOwner; }

@@ -9,8 +9,8 @@
 // window, asks to cancel: the running statement is interrupted once (it fails with code 9
 // and the engine rolls it back); later statements of the same work run unhindered, so the
 // caller's clean-up is never cut short, and the call backs go on letting events through.
-// Work the engine does not stop goes on so too: a VACUUM that has begun copying the pages
-// back into the file ends as if no stop had come.
+// Work the engine does not stop goes on so too: a VACUUM that has begun committing its copy
+// of the file ends as if no stop had come.
 //
 // Work the program starts on its own (the reads that follow opening a file) also gets a
 // step budget (SetStepBudget): once the engine has run about that many steps under the
@@ -19,9 +19,12 @@
 //
 // A caller with a stop of its own (a script's Escape and window closing) hands it to
 // SetStopCheck: once the progress window shows, it is asked at every poll, and true cancels
-// as Escape does. A caller whose other windows may use the same connection asks for an
-// application-modal progress window (SetApplicationModal), so no input reaches them while
-// the statement runs.
+// as Escape does. A caller whose other windows may use the same connection (a script's
+// statements) has every window's input held (SetHoldsEveryWindow, with SetAnswerBeforeShown):
+// the input of every window the program shows as the work begins is held back as the
+// owner's is, Escape still reaching the key-state tracker whichever window has the focus;
+// the others' closes are held too. A close of the owner asks the close question as for the
+// SQL page, and the caller hears the answer (SetCloseAnswered) for its own run (a script).
 //
 // A caller whose window must answer from the first moment (SetAnswerBeforeShown: the SQL
 // page's run, Verify, Vacuum) lets events through before the progress window shows too:
@@ -33,8 +36,8 @@
 // A close of the owner asks (closeQuestion, closeAnswers) whether to stop the work and close
 // the window once it has stopped, to close it when the work is done, or to keep it open;
 // closeWanted() then tells the caller to close the owner once its handling of the work is
-// over (its reports shown). Not with SetApplicationModal, whose other windows would take
-// input meanwhile.
+// over (its reports shown). stoppedBy() names what stopped the work: Escape, the close of
+// the window, the close of the progress window, or the work's own stop check.
 //
 // In place (SetInPlace), for large work over rows a window already shows (a full sort, a
 // count, reading the rest of a result): no progress window and no modality. The owner's
@@ -91,11 +94,14 @@ public:
     bool budgetSpent() const { return mBudgetSpent; }
     // Asked at every poll once the progress window shows; true cancels.
     void SetStopCheck(std::function<bool()> stop) { mStop = std::move(stop); }
+    // Told the answer to the close question (the index of closeAnswers()) as it is given.
+    void SetCloseAnswered(std::function<void(int)> told) { mCloseAnswered = std::move(told); }
     // Asked at every call back from the start: true interrupts the running statement and
     // every later one under the guard, as a spent budget does (a script's memory cap).
     void SetLimitCheck(std::function<bool()> over) { mOver = std::move(over); }
     bool limitReached() const { return mLimitReached; }
-    void SetApplicationModal(bool on) { mApplicationModal = on; }
+    // Before the work starts: see the file comment.
+    void SetHoldsEveryWindow(bool on) { mEveryWindow = on; }
     // Before the work starts: see the file comment.
     void SetAnswerBeforeShown(bool on) { mAnswerBeforeShown = on; }
     // Before each statement (see the file comment): whether the transaction open now is one
@@ -128,6 +134,12 @@ public:
     bool closeWanted() const { return mCloseWanted; }
     static QString closeQuestion();
     static QStringList closeAnswers();  // stop and close, close when done, keep open
+    // Asks the close question over parent for the work named; answers the index of
+    // closeAnswers() chosen.
+    static int askAboutClose(QWidget* parent, const QString& work);
+    // After a stop: what stopped the work, as "Escape" or "the close of the window".
+    QString stoppedBy() const { return mStoppedBy; }
+    static QString closeText();
     // Closes window once the events queued now have run.
     static void closeLater(QWidget* window);
 
@@ -156,9 +168,11 @@ private:
     qint64 mCalls = 0;
     bool mBudgetSpent = false;
     std::function<bool()> mStop;
+    std::function<void(int)> mCloseAnswered;
     std::function<bool()> mOver;
     bool mLimitReached = false;
-    bool mApplicationModal = false;
+    bool mEveryWindow = false;
+    QString mStoppedBy;
     bool mAnswerBeforeShown = false;
     bool mInPlace = false;
     bool mCloseAsked = false;  // the owner's window was asked to close while its input was held

@@ -144,18 +144,21 @@ TEST_F(VerifyTest, AVacuumInsideTheUsersTransactionIsRefusedBeforeItAsks) {
 // Verify's check and Vacuum run as the SQL page's statements do: the window's event loop
 // turns while they work, a progress window shows, and Escape (here after a click on the main
 // window, delivered to it by the window system) stops them; a stopped check gives no verdict
-// and a stopped VACUUM leaves the file as it was.
+// and a stopped VACUUM leaves the file as it was, also when Escape comes while the engine
+// copies the vacuumed pages back into the file (the file's journal has begun).
 TEST_F(VerifyTest, TheCheckAndVacuumLetTheWindowAnswerAndStopOnEscape) {
     enum Work { Check, Vacuum };
+    enum Stop { Never, AtOnce, WritingBack };
     const struct {
         const char* name;
         Work work;
-        bool escape;
+        Stop stop;
     } cases[] = {
-        {"the check run to its end", Check, false},
-        {"the check stopped", Check, true},
-        {"VACUUM run to its end", Vacuum, false},
-        {"VACUUM stopped", Vacuum, true},
+        {"the check run to its end", Check, Never},
+        {"the check stopped", Check, AtOnce},
+        {"VACUUM run to its end", Vacuum, Never},
+        {"VACUUM stopped", Vacuum, AtOnce},
+        {"VACUUM stopped while the file is written back", Vacuum, WritingBack},
     };
     const QString made = path(QStringLiteral("long.db"));
     ASSERT_TRUE(sqlite3(made, "CREATE TABLE t(a, b); CREATE INDEX i ON t(a); CREATE INDEX j ON t(b);"
@@ -163,7 +166,8 @@ TEST_F(VerifyTest, TheCheckAndVacuumLetTheWindowAnswerAndStopOnEscape) {
                               " INSERT INTO t SELECT x, randomblob(20) FROM n; DELETE FROM t WHERE a % 2 = 0;"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = path(QStringLiteral("long-%1-%2.db").arg(int(c.work)).arg(int(c.escape)));
+        const QString file = path(QStringLiteral("long-%1-%2.db").arg(int(c.work)).arg(int(c.stop)));
+        const QFileInfo journal(file + QStringLiteral("-journal"));
         ASSERT_TRUE(QFile::copy(made, file));
         const qint64 before = QFileInfo(file).size();
         auto* w = showPlain(file);
@@ -174,17 +178,17 @@ TEST_F(VerifyTest, TheCheckAndVacuumLetTheWindowAnswerAndStopOnEscape) {
         ScopedClock use(work);
         int turns = 0;
         bool progressShown = false;
+        bool escaped = false;
         QTimer turn;  // a turn of the event loop while the work goes on
         QObject::connect(&turn, &QTimer::timeout, [&] {
             ++turns;
-            for (WProgress* progress : w->findChildren<WProgress*>())
-                if (progress->isVisible() && !progressShown) {
-                    progressShown = true;
-                    if (c.escape) {
-                        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
-                        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
-                    }
-                }
+            for (WProgress* progress : w->findChildren<WProgress*>()) progressShown = progressShown || progress->isVisible();
+            const bool due = c.stop == AtOnce || (c.stop == WritingBack && QFileInfo(journal.filePath()).size() > 0);
+            if (progressShown && due && !escaped) {
+                escaped = true;
+                QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+                QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+            }
         });
         turn.start(0);
         if (c.work == Check) {
@@ -194,14 +198,16 @@ TEST_F(VerifyTest, TheCheckAndVacuumLetTheWindowAnswerAndStopOnEscape) {
             w->DatabaseVacuum_Action();
         }
         turn.stop();
-        EXPECT_GT(turns, c.escape ? 1 : 10) << "the event loop turned during the work";
+        EXPECT_GT(turns, c.stop != Never ? 1 : 10) << "the event loop turned during the work";
         EXPECT_TRUE(progressShown);
+        EXPECT_EQ(escaped, c.stop != Never);
         if (c.work == Check) {
-            EXPECT_EQ(fieldText(w), QLatin1String(c.escape ? Verify::kStopped : Verify::kOK));
+            EXPECT_EQ(fieldText(w), QLatin1String(c.stop != Never ? Verify::kStopped : Verify::kOK));
             EXPECT_TRUE(w->IntegrityCheckButton()->isEnabled());
-        } else if (c.escape) {
+        } else if (c.stop != Never) {
             EXPECT_EQ(status(w), QLatin1String(Vacuum::kStoppedText));
             EXPECT_EQ(QFileInfo(file).size(), before);
+            EXPECT_EQ(sqldiff(made, file), QString()) << "every row as it was";
         } else {
             EXPECT_TRUE(status(w).startsWith("VACUUM successfully performed in")) << status(w).toStdString();
             EXPECT_LT(QFileInfo(file).size(), before);

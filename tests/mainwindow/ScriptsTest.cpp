@@ -3,6 +3,7 @@
 // opening the script editor for a new or a stored script under a name that stays inside the
 // scripts folder.
 
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/dialogs/StatementProgress.h"
 #include "app/dialogs/WEdit.h"
 #include "app/prefs/ScriptFolder.h"
 #include "controls/chrome/FooterCanvas.h"
@@ -148,16 +150,41 @@ TEST_F(Scripts, EscapeStopsAnEndlessScriptWithAnErrorBox) {
     EXPECT_EQ(lastLogged(), "after");
 }
 
-TEST_F(Scripts, ClosingTheWindowStopsItsScriptAndThenCloses) {
-    store("endless", "while true do end");
-    QPointer<WDatabase> window = mWindow;
-    QTimer::singleShot(0, mWindow, [window] { window->close(); });
-    EXPECT_TRUE(run("endless"));
-    EXPECT_TRUE(errors().isEmpty()) << "no box for a window that is going";
-    ASSERT_TRUE(window) << "not deleted under the running script";
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(window);
+// A close of the window while its script runs asks what a close during a long statement asks;
+// Escape on the question is the question's (Keep Open) and stops nothing.
+TEST_F(Scripts, ClosingTheWindowAsksThenStopsItsScriptOrClosesAfterIt) {
+    const struct {
+        const char* name;
+        int answer;  // StatementProgress::closeAnswers()
+        bool ran;    // the script ran to its end
+        bool closed;
+    } cases[] = {
+        {"Stop and Close", 0, false, true},
+        {"Close When Done", 1, true, true},
+        {"Keep Open", 2, true, false},
+    };
+    store("long", "for i = 1, 20000000 do end print('done')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mWindow = mFixture.showInMemory();
+        QPointer<WDatabase> window = mWindow;
+        mFixture.ui.asked.clear();
+        mFixture.ui.buttonAnswers.push_back(c.answer);
+        mFixture.ui.whileAsked = [](const QString& kind, QWidget* parent) {
+            if (kind == QLatin1String("message") && parent) QTest::keyClick(parent, Qt::Key_Escape);
+        };
+        QTimer::singleShot(0, mWindow, [window] { window->close(); });
+        EXPECT_TRUE(run("long"));
+        mFixture.ui.whileAsked = nullptr;
+        const auto boxes = errors();  // the close's question, and no error box
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, StatementProgress::closeQuestion());
+        ASSERT_TRUE(window) << "not deleted under the running script";
+        EXPECT_EQ(lastLogged() == QLatin1String("done"), c.ran);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!window || !window->isVisible(), c.closed);
+    }
 }
 
 TEST_F(Scripts, EachWindowRunsScriptsInAnEngineOfItsOwn) {

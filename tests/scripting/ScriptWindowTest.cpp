@@ -97,6 +97,7 @@ TEST_F(ScriptWindow, ClosingTheWindowStopsARunningScriptAndRunIsNotEnteredTwice)
     auto w = open("loop", "while true do end");
     w->show();
     bool closedDuringRun = false;
+    ui.buttonAnswers.push_back(0);  // the close question: Stop and Close
     QTimer::singleShot(100, w.get(), [&] {
         w->RunButton_Action();  // refused: a script runs
         closedDuringRun = !w->close();

@@ -25,7 +25,9 @@
  *     transaction, read from the statement as prepared.
  * And changes to the engine's own code, made on the copy the build compiles (CMakeLists.txt):
  * its in-memory sort asks tabloriaSortStopped() at each comparison and ends early once the
- * statement is interrupted; a library's entry point and automatic extensions are given the
+ * statement is interrupted; VACUUM's copy of the pages back into the file goes in steps that
+ * ask tabloriaCopyStopped(), a stop rolls the file back, and that rollback asks the hook as it
+ * goes (tabloriaCopyFinish(), tabloriaPlayback()); a library's entry point and automatic extensions are given the
  * routines of tabloriaLibraryApis(); and the schema's calls of a library's functions are
  * refused where a statement uses them, with a message that names the object
  * (engine_schema.c: tabloriaSchemaCall(), tabloriaResolvedCall(), tabloriaCodedCall(),
@@ -39,6 +41,14 @@ struct DbFixer;
 struct SorterRecord;
 struct sqlite3_api_routines;
 static int tabloriaSortStopped(struct sqlite3* db);
+/* VACUUM's copy of the pages back into the main file: pages per step, the stop asked between
+ * steps, the end of the copy, and the rollback of a stopped one (CMakeLists.txt). */
+enum { TABLORIA_COPY_PAGES = 256 };
+struct sqlite3_backup;
+struct Btree;
+static int tabloriaCopyStopped(struct Btree* pTo);
+static int tabloriaCopyFinish(struct sqlite3_backup* b, struct sqlite3* db);
+static void tabloriaPlayback(void);
 static int tabloriaSortSetAside(struct SorterRecord* list);
 static void tabloriaSortLetGo(int own, struct SorterRecord* rest, struct SorterRecord** slots, int nSlots);
 static void tabloriaSchemaCall(const struct NameContext* pNC, struct Expr* pExpr);
@@ -1052,6 +1062,44 @@ sqlite3_int64 tabloria_engine_sort_run_bytes(sqlite3* db) {
   mxCache = mxCache<0 ? mxCache * -1024 : mxCache * pgsz;
   mxCache = MIN(mxCache, SQLITE_MAX_PMASZ);
   return MAX((sqlite3_int64)sqlite3GlobalConfig.szPma * pgsz, mxCache);
+}
+
+/* VACUUM writes the file anew in its last step: sqlite3BtreeCopyFile() copies every page of
+ * the vacuumed copy into the main file's write transaction, most of the VACUUM's time on a
+ * large file, inside one instruction of the statement. The engine makes that copy in steps of
+ * TABLORIA_COPY_PAGES pages, each asking this, which asks the hook (at every step: a step
+ * takes milliseconds) and answers whether the statement was interrupted, unless the file has
+ * no journal to roll back with (journal_mode OFF: then the copy goes on). Stopped, the copy
+ * fails as interrupted and the engine rolls the main file's transaction back, journal or WAL:
+ * the file is as it was. With a journal that rollback writes back every page the copy had
+ * written, some 40% of the time the copy took so far: tabloriaPlayback() asks the hook at
+ * every kPlaybackPages pages of it, for the connection whose copy rolls back on this thread
+ * (none at any other rollback). */
+enum { kPlaybackPages = 16 };
+static _Thread_local sqlite3* copyRollingBack;
+static _Thread_local unsigned playedSinceHook;
+
+static int tabloriaCopyStopped(Btree* pTo) {
+  sortedSinceHook = kSortHookComparisons;  /* the hook now */
+  if( !tabloriaSortStopped(pTo->db) ) return 0;
+  /* Without a journal (journal_mode OFF) nothing can put back what the copy wrote. */
+  return sqlite3PagerGetJournalMode(sqlite3BtreePager(pTo))!=PAGER_JOURNALMODE_OFF;
+}
+
+static int tabloriaCopyFinish(sqlite3_backup* b, sqlite3* db) {
+  int rc;
+  copyRollingBack = b->rc==SQLITE_INTERRUPT ? db : 0;
+  rc = sqlite3_backup_finish(b);
+  copyRollingBack = 0;
+  return rc;
+}
+
+static void tabloriaPlayback(void) {
+  if( copyRollingBack && ++playedSinceHook>=kPlaybackPages ){
+    playedSinceHook = 0;
+    sortedSinceHook = kSortHookComparisons;  /* the hook now */
+    (void)tabloriaSortStopped(copyRollingBack);
+  }
 }
 
 /* A stopped sort's records. Held one by one in memory, millions of them lie in an order that

@@ -115,8 +115,9 @@ public:
         // (and undone); StoppedBefore, the run stopped before the statement began.
         enum class Cause { Failed, StoppedDuring, StoppedBefore };
         Cause cause = Cause::Failed;
+        QString stoppedBy = QStringLiteral("Escape");  // a stop's cause (StatementProgress::stoppedBy)
     };
-    // "Stopped by Escape before (in) statement N of M".
+    // "Stopped by Escape (by the close of the window) before (in) statement N of M".
     static QString StoppedStatus(const RunFailure& failure, qsizetype count);
     // "N affected row(s) kept", or what became of them with the transaction.
     static QString KeptText(RunFailure::After after, qint64 rows);

@@ -106,7 +106,7 @@ QString SQLPage::ResultStatus(qint64 rows, qint64 columns, const QString& time) 
 
 QString SQLPage::StoppedStatus(const RunFailure& f, qsizetype count) {
     const QString where = f.cause == RunFailure::Cause::StoppedBefore ? QStringLiteral("before") : QStringLiteral("in");
-    return QStringLiteral("Stopped by Escape %1 statement %2 of %3").arg(where).arg(f.failedAt + 1).arg(count);
+    return QStringLiteral("Stopped by %1 %2 statement %3 of %4").arg(f.stoppedBy, where).arg(f.failedAt + 1).arg(count);
 }
 
 QString SQLPage::KeptText(RunFailure::After after, qint64 rows) {
@@ -131,16 +131,17 @@ QString SQLPage::FailureReport(const RunFailure& f, const QStringList& texts) {
     const auto were = [](qsizetype count) { return count == 1 ? QStringLiteral("was") : QStringLiteral("were"); };
     QStringList lines;
     const QString at = shortly(texts.value(f.failedAt));
+    const QString by = f.stoppedBy.left(1).toUpper() + f.stoppedBy.mid(1);
     switch (f.cause) {
     case RunFailure::Cause::Failed:
         if (n > 1) lines << QStringLiteral("Statement %1 of %2 failed: %3").arg(f.failedAt + 1).arg(n).arg(at);
         break;
     case RunFailure::Cause::StoppedDuring:
-        lines << (n > 1 ? QStringLiteral("Escape stopped statement %1 of %2, which was undone: %3").arg(f.failedAt + 1).arg(n).arg(at)
-                        : QStringLiteral("Escape stopped the statement, which was undone."));
+        lines << (n > 1 ? QStringLiteral("%1 stopped statement %2 of %3, which was undone: %4").arg(by).arg(f.failedAt + 1).arg(n).arg(at)
+                        : QStringLiteral("%1 stopped the statement, which was undone.").arg(by));
         break;
     case RunFailure::Cause::StoppedBefore:
-        lines << QStringLiteral("Escape stopped the run before statement %1 of %2: %3").arg(f.failedAt + 1).arg(n).arg(at);
+        lines << QStringLiteral("%1 stopped the run before statement %2 of %3: %4").arg(by).arg(f.failedAt + 1).arg(n).arg(at);
         break;
     }
     if (from > 0) lines << capitalised(statements(0, from - 1)) + QStringLiteral(" ran and ") + are(from) + QStringLiteral(" kept.");
@@ -259,6 +260,7 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             if (progress.cancelled() || (count > 1 && progress.Poll())) {
                 message = QStringLiteral("interrupted");
                 failure.cause = RunFailure::Cause::StoppedBefore;
+                if (!progress.stoppedBy().isEmpty()) failure.stoppedBy = progress.stoppedBy();
                 stopAt(i, wasOpen);
                 break;
             }
@@ -285,7 +287,10 @@ void SQLPage::PerformSQLQuery(const QString& sql, qint64 kind, qint64 rows) {
             if (db->Error()) message = db->ErrorMessage() + KeyedAttach::typedAttachHint(parts[i], db->ErrorCode());
             else if (rs && rs->Error()) message = rs->ErrorMessage();
             if (!message.isEmpty()) {
-                if (progress.cancelled() && db->ErrorCode() == kStatementInterrupted) failure.cause = RunFailure::Cause::StoppedDuring;
+                if (progress.cancelled() && db->ErrorCode() == kStatementInterrupted) {
+                    failure.cause = RunFailure::Cause::StoppedDuring;
+                    if (!progress.stoppedBy().isEmpty()) failure.stoppedBy = progress.stoppedBy();
+                }
                 stopAt(i, wasOpen);
                 if (failure.transactionFrom == i) changesAtTransaction = changesNow;
                 break;
