@@ -41,10 +41,11 @@ QString runStoppedAfter(const QString& source, int stopAfterMs) {
 }
 
 // The other end of a FIFO. A writer that streams bytes without a line end (up to kStreamed
-// of them, while a reader holds the FIFO) stands for a device such as /dev/zero, and ends,
-// so that a read that cannot be stopped still returns; a late writer of one line or a late
-// reader comes after 3 seconds (or once the test is over), so that a read or an open that
-// cannot be stopped ends all the same: either way the test fails rather than hangs.
+// of them, while a reader holds the FIFO, then nothing more) stands for a device such as
+// /dev/zero, and ends after 3 seconds (or once the test is over), so that a read that cannot
+// be stopped still returns; a late writer of one line or a late reader comes after 3 seconds
+// (or once the test is over), so that a read or an open that cannot be stopped ends all the
+// same: either way the test fails rather than hangs.
 class OtherEnd {
 public:
     enum Kind { None, Stream, LateLine, LateReader };
@@ -89,6 +90,9 @@ private:
                 if (n <= 0) break;  // the reader has gone
                 sent += n;
             }
+            // Then it holds its end open without writing: a reader that read all that fast
+            // still waits for more, as on a device, and only a stop ends its read in time.
+            waitOver(std::chrono::seconds(3));
         }
         ::close(fd);
     }
