@@ -55,20 +55,20 @@ bool watched(const DiskWaits::Hooks& hooks, const char* file) {
 }
 
 // The worker of one thread that waits for the disk: started at the thread's first such
-// wait, ended with the thread. One job at a time, handed over through two words, each waited
-// on by one side with the system's futex (blocking, never spinning): the worker sleeps on
-// mToWorker between jobs, the asking thread on mToAsker, waking every slice to call the
-// hook. A side calls the system only to sleep, or to wake the other where that one said it
-// sleeps: a hand-over is then one wake and one sleep on each side, and none where the worker
-// has not yet gone to sleep since its last job (it wakes the asking thread, which on one
-// processor then runs first; the worker, still awake, finds the next job when that thread
-// sleeps again). A system call cost about 1.2 us on a virtual machine where a commit in
-// place took 250 us of processor time; a mutex and two conditions took four to five calls a
-// hand-over. The worker runs on the processor the asking thread last ran on, which that
-// thread leaves free as it sleeps: each wake-up of the hand-over is then a switch on one
-// processor, not a call to another one, which costs as much as the sync's own wait on a
-// virtual machine (measured there: a hand-over cost 1.5x the processor time of an
-// fdatasync in place, 1.2x so).
+// wait, ended with the thread. One job at a time, handed over through two words, each
+// waited on by one side alone with the system's futex (blocking, never spinning): the worker
+// sleeps on mToWorker between jobs, the asking thread on mToAsker, waking every slice to
+// call the hook. A side calls the system only to sleep, or to wake the other where that one
+// said it sleeps: a hand-over is one wake and one sleep on each side, and only the worker's
+// wake of the asking thread and that thread's sleep where the worker had not yet gone to
+// sleep since its last job (the asking thread it woke ran first on their one processor, and
+// the worker, still awake, finds the next job when that thread sleeps again). On a virtual
+// machine where a system call cost 1.2 us and a commit in place 250 to 450 us of processor
+// time, a mutex and two conditions made four to five calls a hand-over, this two to three.
+// The worker runs on the processor the asking thread last ran on, which that thread leaves
+// free as it sleeps: each wake-up of the hand-over is then a switch on one processor, not a
+// call to another one, which costs as much as the sync's own wait on a virtual machine
+// (measured there: a round trip cost 7 us on one processor, 18 us across two).
 class Aside {
 public:
     Aside() = default;
