@@ -17,8 +17,8 @@
 // NORMAL: the figure read 1.09x to 1.13x at FULL and 1.09x to 1.11x at NORMAL over three
 // runs at a load average of 3, and 1.0x to 1.3x at loads of 10 to 30. With two to three
 // futex calls a hand-over (each side sleeping on a word of its own, a wake only where the
-// other side sleeps) it read 1.05x to 1.14x at FULL and 1.04x to 1.06x at NORMAL over three
-// runs at a load of 2, where the mutex's read 1.11x to 1.15x and 1.13x by turns with it. A
+// other side sleeps) it read 1.05x to 1.14x at FULL and 1.04x to 1.11x at NORMAL over six
+// runs at a load of 2, where the mutex's read 1.08x to 1.18x and 1.11x to 1.14x by turns. A
 // hand-over that looked for the other side's word for 200 us, giving way meanwhile, before
 // it slept read 3.1x at a load of 3 and 1.5x to 2.8x above.
 
