@@ -11,12 +11,16 @@
 // time, 2,000 commits a side a round, three rounds. Goal at each level: the median of the
 // pairs' ratios at most 1.1x. The machine's load moves one side's time from one batch to the
 // next by up to 2x, which a pair's two sides meet alike. On a virtual machine of 8 processors
-// a commit in place took 280 to 470 us of processor time and a hand-over about 7 us (two
-// switches on one processor, four futex calls; 21 us where the worker ran on another
-// processor), four of them a commit at FULL, three at NORMAL: the figure read 1.09x to 1.13x
-// at FULL and 1.09x to 1.11x at NORMAL over three runs at a load average of 3, and 1.0x to
-// 1.3x at loads of 10 to 30. A hand-over that looked for the other side's word for 200 us,
-// giving way meanwhile, before it slept read 3.1x at a load of 3 and 1.5x to 2.8x above.
+// a commit in place took 250 to 470 us of processor time and a hand-over about 7 us (two
+// switches on one processor, four to five futex calls through a mutex and two conditions;
+// 21 us where the worker ran on another processor), four of them a commit at FULL, three at
+// NORMAL: the figure read 1.09x to 1.13x at FULL and 1.09x to 1.11x at NORMAL over three
+// runs at a load average of 3, and 1.0x to 1.3x at loads of 10 to 30. With two to three
+// futex calls a hand-over (each side sleeping on a word of its own, a wake only where the
+// other side sleeps) it read 1.05x to 1.14x at FULL and 1.04x to 1.11x at NORMAL over six
+// runs at a load of 2, where the mutex's read 1.08x to 1.18x and 1.11x to 1.14x by turns. A
+// hand-over that looked for the other side's word for 200 us, giving way meanwhile, before
+// it slept read 3.1x at a load of 3 and 1.5x to 2.8x above.
 
 #include "bench/support/Goals.h"
 #include "platform/db/SQLite3Database.h"

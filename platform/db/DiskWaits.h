@@ -10,8 +10,9 @@
 // connection whose file waits, which lets the window's events through and may ask the
 // statement to stop). The result is the system's.
 //
-// Both sides block while they wait (a condition each): neither spins, so a wait costs two
-// wake-ups of a sleeping thread over the call itself, whatever the disk takes.
+// Both sides block while they wait (each on a word of its own, through the system's futex):
+// neither spins, so a wait costs two switches of a processor and two to four system calls
+// over the call itself, whatever the disk takes.
 //
 // The hook and its question are given the file's name as the engine named it to the VFS (a
 // database's own file, journal or WAL: the pointer the connection's schema holds), so they

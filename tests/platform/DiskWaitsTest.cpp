@@ -7,6 +7,7 @@
 // (or after kLongestWait, so that a wait nobody answers fails instead of hanging). A sort's
 // temporary files are made and let go the same way (TemporaryFileCalls notes the threads).
 
+#include "platform/db/DiskWaits.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/SqliteTool.h"
@@ -20,7 +21,9 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -183,6 +186,60 @@ TEST(DiskWaits, ACommitInsideAnotherWaitAndOffTheMainThreadWaitInPlace) {
     worker.join();
     EXPECT_FALSE(failed) << "the worker's commit waited in place";
     EXPECT_EQ(workerChecks, 0);
+}
+
+// The hand-over itself, on a thread of its own whose hook always answers: each job runs on
+// the worker and its own result comes back, whether the worker was still awake from the last
+// job (jobs back to back) or had gone to sleep (a pause between); a long job has the hook
+// called meanwhile with its file; a wait from inside the hook runs in place; the thread ends
+// with its worker.
+struct HandOver {
+    static inline std::thread::id asker;
+    static inline std::atomic<int> hookCalls{0};
+    static inline std::atomic<bool> hookSeen{false};
+    static inline int insideRc = -1;
+    static inline bool insideInPlace = false;
+
+    static int job(void* arg) {  // the job's own number, or -1 when run in place
+        return std::this_thread::get_id() == asker ? -1 : *static_cast<int*>(arg);
+    }
+    static int longJob(void* arg) {  // until the hook was called, or kLongestWait
+        const auto until = std::chrono::steady_clock::now() + kLongestWait;
+        while (!hookSeen && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return job(arg);
+    }
+    static bool watched(const char*) { return true; }
+    static void hook(const char* file) {
+        if (!file || std::string(file) != "long") return;
+        ++hookCalls;
+        hookSeen = true;
+        int inside = 7;
+        insideRc = DiskWaits::wait(&job, &inside, {&hook, &watched}, "inside");
+        insideInPlace = insideRc == -1;
+    }
+};
+
+TEST(DiskWaits, EachHandOverBringsBackItsOwnJobsResult) {
+    std::vector<int> results, expected;
+    int longRc = 0;
+    std::thread([&] {
+        HandOver::asker = std::this_thread::get_id();
+        const DiskWaits::Hooks hooks{&HandOver::hook, &HandOver::watched};
+        for (int i = 0; i < 2000; ++i) {
+            if (i % 500 == 499) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the worker sleeps
+            int n = i;
+            results.push_back(DiskWaits::wait(&HandOver::job, &n, hooks, "quick"));
+            expected.push_back(i);
+        }
+        int n = 4242;
+        longRc = DiskWaits::wait(&HandOver::longJob, &n, hooks, "long");
+    }).join();
+    EXPECT_EQ(results, expected) << "each job on the worker, its own result back";
+    EXPECT_EQ(longRc, 4242);
+    EXPECT_GT(HandOver::hookCalls, 0) << "the hook asked while the long job ran";
+    EXPECT_TRUE(HandOver::insideInPlace) << "a wait from inside the hook runs in place";
+    EXPECT_EQ(HandOver::insideRc, -1);
 }
 
 // A large sort's temporary files (spilled by a small cache) are made and let go (which frees
