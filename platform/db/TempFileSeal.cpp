@@ -6,7 +6,9 @@
 #include "platform/db/TempFileSeal.h"
 
 #include "platform/db/CipherKeys.h"
+#include "platform/db/OpenDatabases.h"
 
+#include <QFile>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sqlite3.h>
@@ -193,9 +195,21 @@ int runOpen(void* arg) {
     return call->vfs->xOpen(call->vfs, call->name, call->file, call->flags, call->outFlags);
 }
 
+// A database file the engine is about to make (an ATTACH of a new name, which the authorizer
+// cannot read when the statement computes it or binds it): made at the name of a held
+// database's journal, WAL or shared memory, it would be taken for that database's own.
+bool madeOverHeld(sqlite3_vfs* real, const char* name, int flags) {
+    int exists = 0;
+    if (!(flags & SQLITE_OPEN_CREATE) || real->xAccess(real, name, SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK ||
+        exists)
+        return false;
+    return OpenDatabases::Holds(QFile::decodeName(name));
+}
+
 int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* real = realVfs(vfs);
-    if ((flags & SQLITE_OPEN_MAIN_DB) && name && (keyGivenAsTextOnly(name) || keyUnread(name))) {
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name &&
+        (keyGivenAsTextOnly(name) || keyUnread(name) || madeOverHeld(real, name, flags))) {
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;
     }

@@ -26,8 +26,10 @@
 //
 // Every database file opens through this VFS, so it also refuses one whose name gives its
 // key only as textkey=, which the engine cannot use (it would make the file, then fail "out
-// of memory"), or holds a key the engine does not read (CipherKeys::uriKeyUnread): the
-// engine answers "unable to open database" and no file is made.
+// of memory"), or holds a key the engine does not read (CipherKeys::uriKeyUnread), or that
+// it would make at the name of a held database's journal, WAL or shared memory
+// (OpenDatabases.h; an ATTACH whose name is computed or bound, which the authorizer cannot
+// read): the engine answers "unable to open database" and no file is made.
 
 struct sqlite3;
 

@@ -103,6 +103,17 @@ TEST(TypedAttach, MakesNoFileAtTheNameOfAnOpenDatabasesJournal) {
             << db.ErrorMessage().toStdString();
         EXPECT_EQ(QString::fromStdString(entries(dir)), before);
     }
+    // So is a name the authorizer cannot read: computed by the statement, or bound (the
+    // program's own ATTACH), which the engine makes as it opens the file.
+    for (const QString& sql : {QStringLiteral("ATTACH '%1' || '-journal' AS j;").arg(main),
+                               QStringLiteral("ATTACH printf('%s-wal', '%1') AS j;").arg(main)}) {
+        SCOPED_TRACE(sql.toStdString());
+        db.SQLExecute(sql);
+        EXPECT_TRUE(db.Error());
+        EXPECT_EQ(entries(dir), before.toStdString());
+    }
+    EXPECT_FALSE(db.AttachDatabase(main + QStringLiteral("-journal"), QStringLiteral("j")));
+    EXPECT_EQ(entries(dir), before.toStdString());
     // Another new name is made as ever.
     db.SQLExecute(QStringLiteral("ATTACH '%1-other' AS j;").arg(main));
     EXPECT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
