@@ -33,8 +33,9 @@ void ScriptRunStop::closeAsked(QWidget* window) {
 }
 
 void ScriptRunStop::answered(int answer) {
-    // Escape answers the question (Keep Open): it stops nothing.
-    mEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
+    // Escape answers the question (Keep Open): it stops nothing. The watch is set afresh in
+    // place: a close between statements is asked while reason() polls that same watch.
+    *mEscape = KeyPressWatch(Qt::Key_Escape);
     mStop = mStop || answer == 0;
     mCloseAfter = mCloseAfter || answer == 0 || answer == 1;
 }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -158,6 +159,7 @@ bool StatementProgress::check() {
     }
     // Interrupted once (the clean-up must run), or waiting for a writing statement's end.
     if (mCancelled) {
+        const auto closeAfterStop = qScopeGuard([this] { closeAskedAfterStop(); });
         if (mHeld && !mStoppedNow) return stopNow();
         // What runs on after the stop (the work's clean-up, or what the engine cannot stop: a
         // VACUUM committing its copy of the file) runs unhindered, the window answering.
@@ -263,6 +265,16 @@ bool StatementProgress::stopNow() {
 }
 
 WProgress* StatementProgress::window() const { return mWindow; }
+
+void StatementProgress::closeAskedAfterStop() {
+    // The stop is under way: a close of the owner asked meanwhile is Stop and Close, and the
+    // gate that held it back must not lose it.
+    auto* gate = static_cast<InputGate*>(mGate.get());
+    if (!gate || !gate->closeAsked || !answersBeforeShown()) return;
+    gate->closeAsked = false;
+    mCloseWanted = true;
+    if (mCloseAnswered) mCloseAnswered(0);
+}
 
 QString StatementProgress::closeQuestion() { return QStringLiteral("Stop the running work and close the window?"); }
 

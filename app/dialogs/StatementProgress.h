@@ -36,7 +36,8 @@
 // A close of the owner asks (closeQuestion, closeAnswers) whether to stop the work and close
 // the window once it has stopped, to close it when the work is done, or to keep it open;
 // closeWanted() then tells the caller to close the owner once its handling of the work is
-// over (its reports shown). stoppedBy() names what stopped the work: Escape, the close of
+// over (its reports shown). A close asked once the work was stopped (its clean-up running)
+// asks nothing: closeWanted() says so too. stoppedBy() names what stopped the work: Escape, the close of
 // the window, the close of the progress window, or the work's own stop check.
 //
 // In place (SetInPlace), for large work over rows a window already shows (a full sort, a
@@ -155,6 +156,8 @@ private:
     bool stopNow();
     // The owner was asked to close: asks what to do; true when the work is to stop now.
     bool askAboutClose();
+    // After a stop: a close of the owner the gate held back is to close it once the work is over.
+    void closeAskedAfterStop();
 
     QPointer<QWidget> mOwner;
     Database* mConnection = nullptr;

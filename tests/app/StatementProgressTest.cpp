@@ -94,3 +94,47 @@ TEST(StatementProgress, OnlyEscapePressedAgainAfterAReleaseAsksToStopAWriteNow) 
                   QStringList{"300001|1"});
     }
 }
+
+// A close of the owner while stopped work winds down (its clean-up, or what the engine does
+// not stop) is not lost: the owner is to close once the work is over, as Stop and Close does.
+TEST(StatementProgress, ACloseAskedAfterAStopClosesTheWindowOnceTheWorkIsOver) {
+    constexpr int kEscapeAt = 3;
+    constexpr auto kLong = "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300000) "
+                           "SELECT count(*) FROM c;";
+    SqliteTool::File f(QStringLiteral("CREATE TABLE t(a);"));
+    TestUiService ui;
+    QWidget owner;
+    owner.show();
+    WorkClock work;
+    ScopedClock use(work);
+    int turns = 0;
+    bool stopped = false;  // the first statement is over: the second runs after the stop
+    bool closeSent = false;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        ++turns;
+        if (turns == kEscapeAt) {
+            statement_progress::sendEscape(&owner, QEvent::KeyPress, false);
+            statement_progress::sendEscape(&owner, QEvent::KeyRelease, false);
+        }
+        if (stopped && !closeSent) {
+            closeSent = true;
+            owner.close();
+        }
+    });
+    StatementProgress progress(&owner, &f.db, QStringLiteral("Work"));
+    progress.SetAnswerBeforeShown(true);
+    QList<int> told;  // a script's run hears it as the answer Stop and Close
+    progress.SetCloseAnswered([&told](int answer) { told << answer; });
+    turn.start(0);
+    f.db.SQLExecute(QString::fromLatin1(kLong));
+    ASSERT_TRUE(progress.cancelled());
+    stopped = true;
+    f.db.SQLExecute(QString::fromLatin1(kLong));
+    turn.stop();
+    ASSERT_TRUE(closeSent) << "no turn of the event loop after the stop";
+    EXPECT_FALSE(f.db.Error()) << "the work after the stop runs unhindered";
+    EXPECT_TRUE(ui.askedOf(QStringLiteral("message")).empty()) << "the stop is under way: nothing to ask";
+    EXPECT_TRUE(progress.closeWanted());
+    EXPECT_EQ(told, QList<int>{0});
+}
