@@ -1,5 +1,6 @@
 #include "platform/db/CipherKeys.h"
 
+#include <algorithm>
 #include <string.h>
 
 namespace CipherKeys {
@@ -198,15 +199,24 @@ QString maskUriKeys(const QString& text) {
     return masked;
 }
 
-// The URIs' keys first, then every key parameter after the first "?", "#" read as a
-// character like any other (so a URI's fragment may go with its key).
+// The URIs' keys first, then every key parameter of a query begun at any "?" (a second
+// "?", or one in a folder's name, would hide a key from a reading at the first alone), "#"
+// read as a character like any other (so a URI's fragment may go with its key).
 QString maskFileNameKeys(const QString& name) {
     QString masked = maskUriKeys(name);
     std::vector<std::pair<qsizetype, qsizetype>> values;
-    forEachParameter(masked, 0, false, [&values](const QString& decoded, qsizetype start, qsizetype end) {
-        if (isKeyParameter(decoded, Qt::CaseInsensitive)) values.emplace_back(start, end);
-    });
-    for (auto v = values.rbegin(); v != values.rend(); ++v)
+    for (qsizetype at = masked.indexOf(u'?'); at >= 0; at = masked.indexOf(u'?', at + 1))
+        forEachParameter(masked, at, false, [&values](const QString& decoded, qsizetype start, qsizetype end) {
+            if (isKeyParameter(decoded, Qt::CaseInsensitive)) values.emplace_back(start, end);
+        });
+    // A value read from a later "?" may lie within one read from an earlier one.
+    std::sort(values.begin(), values.end());
+    std::vector<std::pair<qsizetype, qsizetype>> merged;
+    for (const auto& v : values) {
+        if (merged.empty() || v.first > merged.back().second) merged.push_back(v);
+        else merged.back().second = std::max(merged.back().second, v.second);
+    }
+    for (auto v = merged.rbegin(); v != merged.rend(); ++v)
         masked.replace(v->first, v->second - v->first, QStringLiteral("*****"));
     return masked;
 }

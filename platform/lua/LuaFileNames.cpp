@@ -31,10 +31,14 @@ int guarded(lua_State* L) {
     const int names = int(lua_tointeger(L, lua_upvalueindex(2)));
     char message[1024];
     for (int i = 1; i <= names && i <= lua_gettop(L); ++i) {
-        if (lua_type(L, i) != LUA_TSTRING) continue;  // a file handle or nothing: Lua's own
+        // A number is a name too: Lua's functions take 007 as the file "7". Read from a copy,
+        // so the function gets the argument as it was given.
+        if (!lua_isstring(L, i)) continue;  // a file handle or nothing: Lua's own
+        lua_pushvalue(L, i);
         size_t length = 0;
-        const char* name = lua_tolstring(L, i, &length);
+        const char* name = lua_tolstring(L, -1, &length);
         if (refused(name, length, message, sizeof message)) return luaL_error(L, "%s", message);
+        lua_pop(L, 1);
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);

@@ -85,16 +85,35 @@ bool readLine(lua_State* L, FILE* f) {
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     long long length = 0;
+    const auto grow = [L, &length](std::size_t more) {
+        length += (long long)(more);
+        if (length > LuaIo::kLineLimit)
+            luaL_error(L, "the line read is longer than %d MB", int(LuaIo::kLineLimit >> 20));
+    };
     for (;;) {
-        const int c = next(L, f);
-        if (c == EOF) break;
-        if (c == '\n') {
+        if (buffered(f) == 0) {  // one read of what is there, waited for
+            const int c = next(L, f);
+            if (c == EOF) break;
+            if (c == '\n') {
+                luaL_pushresult(&b);
+                return true;
+            }
+            grow(1);
+            luaL_addchar(&b, char(c));
+        }
+        // What is read ahead is taken in chunks up to the newline: a byte at a time through
+        // getc, a long file's lines took many times as long as Lua's own.
+        const std::size_t ahead = std::min(buffered(f), std::size_t(LUAL_BUFFERSIZE));
+        if (ahead == 0) continue;
+        const void* newline = std::memchr(f->_IO_read_ptr, '\n', ahead);
+        const std::size_t take = newline ? std::size_t(static_cast<const char*>(newline) - f->_IO_read_ptr) : ahead;
+        grow(take);
+        luaL_addsize(&b, std::fread(luaL_prepbuffer(&b), 1, take, f));
+        if (newline) {
+            getc(f);  // the newline, read ahead
             luaL_pushresult(&b);
             return true;
         }
-        if (++length > LuaIo::kLineLimit)
-            luaL_error(L, "the line read is longer than %d MB", int(LuaIo::kLineLimit >> 20));
-        luaL_addchar(&b, char(c));
     }
     luaL_pushresult(&b);
     return length > 0;

@@ -13,6 +13,8 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <csignal>
+#include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -41,15 +43,17 @@ QString runStoppedAfter(const QString& source, int stopAfterMs) {
 }
 
 // The other end of a FIFO. A writer that streams bytes without a line end (up to kStreamed
-// of them, while a reader holds the FIFO, then nothing more) stands for a device such as
-// /dev/zero, and ends after 3 seconds (or once the test is over), so that a read that cannot
+// of them, kStreamedShort for ShortStream, while a reader holds the FIFO, then nothing more)
+// stands for a device such as /dev/zero, and ends after 3 seconds (or once the test is over), so that a read that cannot
 // be stopped still returns; a late writer of one line or a late reader comes after 3 seconds
 // (or once the test is over), so that a read or an open that cannot be stopped ends all the
 // same: either way the test fails rather than hangs.
 class OtherEnd {
 public:
-    enum Kind { None, Stream, LateLine, LateReader };
+    enum Kind { None, Stream, ShortStream, LateLine, LateReader };
     static constexpr qint64 kStreamed = 24 * 1024 * 1024;
+    // Less than a line may hold: a fast reader of a line waits for more, not at its bound.
+    static constexpr qint64 kStreamedShort = 8 * 1024 * 1024;
     OtherEnd(const QString& fifo, Kind kind) : mFifo(QFile::encodeName(fifo)), mKind(kind) {
         if (kind != None) mThread = std::thread([this] { run(); });
     }
@@ -73,7 +77,8 @@ private:
         sigemptyset(&pipe);
         sigaddset(&pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        if (mKind != Stream && waitOver(std::chrono::seconds(3))) return;
+        const bool stream = mKind == Stream || mKind == ShortStream;
+        if (!stream && waitOver(std::chrono::seconds(3))) return;
         int fd = -1;
         for (int tries = 0; fd < 0 && tries < 300; ++tries) {
             fd = ::open(mFifo.constData(), (mKind == LateReader ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
@@ -82,10 +87,10 @@ private:
         if (fd < 0) return;
         if (mKind == LateLine && ::write(fd, "late\n", 5) != 5) ADD_FAILURE() << "the late write failed";
         if (mKind == LateReader) waitOver(std::chrono::milliseconds(100));
-        if (mKind == Stream) {
+        if (stream) {
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             const QByteArray chunk(64 * 1024, 'z');
-            for (qint64 sent = 0; sent < kStreamed;) {
+            for (qint64 sent = 0; sent < (mKind == Stream ? kStreamed : kStreamedShort);) {
                 const ssize_t n = ::write(fd, chunk.constData(), size_t(chunk.size()));
                 if (n <= 0) break;  // the reader has gone
                 sent += n;
@@ -113,17 +118,18 @@ TEST(LuaIo, AStopReachesAReadThatNeverEndsOrWaitsForInput) {
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     using End = lua_io::OtherEnd;
+    static_assert(End::kStreamedShort < LuaIo::kLineLimit);
     const struct {
         const char* what;
         const char* source;  // %1: the FIFO
         End::Kind otherEnd;
     } cases[] = {
-        {"a line without an end", "io.open('%1'):read('*l')", End::Stream},
-        {"the lines of a file without a line end", "for l in io.lines('%1') do end", End::Stream},
-        {"the lines of a file object", "for l in io.open('%1'):lines() do end", End::Stream},
-        {"all of an endless file", "io.open('%1'):read('*a')", End::Stream},
-        {"a large count of an endless file", "io.open('%1'):read(2^40)", End::Stream},
-        {"io.read of an endless input", "io.input('%1') io.read()", End::Stream},
+        {"a line without an end", "io.open('%1'):read('*l')", End::ShortStream},
+        {"the lines of a file without a line end", "for l in io.lines('%1') do end", End::ShortStream},
+        {"the lines of a file object", "for l in io.open('%1'):lines() do end", End::ShortStream},
+        {"all of an endless file", "io.open('%1'):read('*a')", End::ShortStream},
+        {"a large count of an endless file", "io.open('%1'):read(2^40)", End::ShortStream},
+        {"io.read of an endless input", "io.input('%1') io.read()", End::ShortStream},
         {"a line of a FIFO without a writer", "io.open('%1'):read('*l')", End::LateLine},
         {"the lines of a FIFO without a writer", "for l in io.lines('%1') do print(l) end", End::LateLine},
         {"io.read of a FIFO made the input", "io.input('%1') print(io.read())", End::LateLine},
@@ -185,5 +191,48 @@ TEST(LuaIo, ReadsAnswerAsLuasDo) {
         ASSERT_TRUE(engine.LoadScript(source)) << source.toStdString() << ": " << engine.GetLastErrorMessage().toStdString();
         const QString expected = QString::fromUtf8(c.printed).replace(QStringLiteral("%1"), path);
         EXPECT_EQ(printed.join(u'\n').toStdString(), expected.toStdString()) << source.toStdString();
+    }
+}
+
+// Lines longer than what the C library reads ahead at once, and ones that end just at its
+// edges, come whole; a line of just the bound is read, one byte more is a script error.
+TEST(LuaIo, LinesComeWholeAcrossTheReadAheadUpToTheBound) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    const qsizetype lengths[] = {0, 1, BUFSIZ - 1, BUFSIZ, BUFSIZ + 1, 3 * BUFSIZ + 7, 0, 100000, 5};
+    const auto write = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QByteArray text;
+    QStringList expected;
+    for (qsizetype i = 0; i < qsizetype(std::size(lengths)); ++i) {
+        text += QByteArray(lengths[i], char('a' + i));
+        if (i + 1 < qsizetype(std::size(lengths))) text += '\n';  // the last line has no end
+        expected << QString::number(lengths[i]) + char('a' + i);
+    }
+    ASSERT_TRUE(write(text));
+    const QString source = QStringLiteral(
+        "for l in io.lines('%1') do print(#l .. (l:sub(1, 1) == '' and '' or l:sub(1, 1))) end").arg(path);
+    LuaScript engine;
+    QStringList printed;
+    engine.ConsoleOutput = [&](const QString& line) { printed << TestSupport::printedLine(line); };
+    ASSERT_TRUE(engine.LoadScript(source)) << engine.GetLastErrorMessage().toStdString();
+    for (QString& e : expected)
+        if (e.startsWith(u'0')) e = QStringLiteral("0");
+    EXPECT_EQ(printed, expected);
+
+    const struct {
+        long long length;
+        bool read;
+    } bounds[] = {{LuaIo::kLineLimit, true}, {LuaIo::kLineLimit + 1, false}};
+    for (const auto& b : bounds) {
+        ASSERT_TRUE(write(QByteArray(qsizetype(b.length), 'x') + "\nnext\n"));
+        printed.clear();
+        const bool ok = engine.LoadScript(QStringLiteral("local f = io.open('%1') print(#f:read('*l'), f:read('*l'))").arg(path));
+        EXPECT_EQ(ok, b.read) << b.length;
+        if (b.read) EXPECT_EQ(printed, QStringList{QString::number(b.length) + "\tnext"});
+        else EXPECT_TRUE(engine.GetLastErrorMessage().contains("the line read is longer than")) << b.length;
     }
 }

@@ -108,6 +108,26 @@ TEST(TypedKey, AnEngineMessageNamingAURIShowsNoKey) {
     EXPECT_EQ(db.ErrorMessage(), QStringLiteral("unable to open database: file:/nonexistent-folder/x.db?mode=ro&key=*****"));
 }
 
+// A typed file name is shown with every key parameter's value masked, also one after a second
+// "?" (the first query's value runs on over it) or in a folder's name that holds a "?".
+TEST(TypedKey, AFileNameShownBackShowsNoKey) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"/d/a.db?key=SEKRIT", "/d/a.db?key=*****"},
+        {"/d/a.db?mode=ro&HexKey=5345&cache=shared", "/d/a.db?mode=ro&HexKey=*****&cache=shared"},
+        {"file:/d/a.db?textkey=SEKRIT#x", "file:/d/a.db?textkey=*****"},
+        {"/d/a.db?mode=ro?key=SEKRIT", "/d/a.db?mode=ro?key=*****"},
+        {"/d/q?x/a.db?key=SEKRIT&mode=ro", "/d/q?x/a.db?key=*****&mode=ro"},
+        {"/d/a.db?key=SEK?key=RIT", "/d/a.db?key=*****"},
+        {"/d/a.db?mode=ro", "/d/a.db?mode=ro"},
+        {"/d/why?.db", "/d/why?.db"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CipherKeys::maskFileNameKeys(QString::fromUtf8(c.typed)).toStdString(), c.shown) << c.typed;
+}
+
 // The engine cannot use a key given as textkey= in a file name: it created the file, answered
 // "out of memory" and left it empty. Refused with a message before any file is made; a name
 // whose key the engine takes from key= or hexkey= works as before.

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include "platform/db/SQLite3Database.h"
@@ -185,4 +187,33 @@ TEST_F(HeldFiles, LuasOwnFileFunctionsRefuseADatabaseTheProgramHolds) {
               "");
     EXPECT_EQ(printed, QStringList({"text", "true\ttrue"}));
     db.SQLExecute("COMMIT;");
+}
+
+// A number where a file's name goes is taken by Lua as the name it prints as ("7" for 007,
+// "100000" for 1e5): a database of such a name is refused as much as one named by a string.
+TEST_F(HeldFiles, LuasOwnFileFunctionsRefuseADatabaseNamedByANumber) {
+    for (const char* name : {"7", "100000"}) {
+        SqliteTool::run(dir.file(name), "CREATE TABLE n(c); INSERT INTO n VALUES ('kept');");
+        ASSERT_TRUE(db.AttachDatabase(dir.file(name), QStringLiteral("n") + name));
+    }
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+    const char* calls[] = {
+        "os.remove(7)",         "os.remove(007)",    "os.remove(1e5)",   "io.open(7, 'w')",
+        "io.open(1e5, 'a+')",   "os.rename(7, 'x')", "os.rename(1e5, 'x')", "io.output(7)",
+        "io.lines(7)",          "dofile(7)",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        printed.clear();
+        ASSERT_EQ(run(QStringLiteral("print(pcall(function() return %1 end))").arg(QLatin1String(call))), "");
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_TRUE(printed[0].startsWith("false\t") &&
+                    printed[0].contains("is (or leads to) a database this program has open"))
+            << printed[0].toStdString();
+        for (const char* name : {"7", "100000"})
+            EXPECT_EQ(SqliteTool::run(dir.file(name), "SELECT c FROM n;"), "kept\n") << name;
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("x")));
 }
