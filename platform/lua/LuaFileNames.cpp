@@ -2,12 +2,17 @@
 
 #include <QFile>
 #include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include <stdio_ext.h>
 
 #include "platform/db/OpenDatabases.h"
 
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
+#include <lualib.h>
 }
 
 namespace {
@@ -72,6 +77,163 @@ void wrap(lua_State* L, const char* table, const char* field, int names) {
     }
 }
 
+// ---- file objects opened before their file became a database of the program -----------
+
+// The open file of the file object at index, or null (a closed one, or no file object).
+FILE* fileAt(lua_State* L, int index) {
+    void* p = lua_touserdata(L, index);
+    if (!p || !lua_getmetatable(L, index)) return nullptr;
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    const bool file = lua_rawequal(L, -1, -2);
+    lua_pop(L, 2);
+    return file ? *static_cast<FILE**>(p) : nullptr;
+}
+
+// Whether the file is now one OpenDatabases holds (the script attached it after opening it),
+// asked again only when the count of changes grew since it was last found free: a few files
+// at once (a script reading one and writing another) are remembered.
+bool heldNow(FILE* f) noexcept {
+    struct Free {
+        FILE* file = nullptr;
+        int fd = -1;
+        quint64 changes = 0;
+    };
+    constexpr int kRemembered = 8;
+    thread_local Free remembered[kRemembered];
+    thread_local int next = 0;
+    const int fd = fileno(f);
+    if (fd < 0) return false;
+    const quint64 changes = OpenDatabases::Changes();
+    for (const Free& r : remembered)
+        if (r.file == f && r.fd == fd && r.changes == changes) return false;
+    bool held = true;
+    try {
+        held = OpenDatabases::HoldsDescriptor(fd);
+    } catch (...) {
+    }
+    if (!held) {
+        remembered[next] = {f, fd, changes};
+        next = (next + 1) % kRemembered;
+    }
+    return held;
+}
+
+int refuseHeld(lua_State* L) {
+    return luaL_error(L, "the file object's file has become a database this program has open (it was attached "
+                         "after the file was opened): a script may not read or write it through this object.");
+}
+
+// A method of a file object (upvalue 1: Lua's): refused on a file that became a database,
+// whose buffered writes would land in it and whose reads may write them first.
+int guardedMethod(lua_State* L) {
+    if (FILE* f = fileAt(L, 1); f && heldNow(f)) return refuseHeld(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// io.read, io.write, io.flush (upvalue 1: Lua's; upvalue 2: io.input or io.output, which
+// answers the default file): the same for the default file.
+int guardedDefault(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_call(L, 0, 1);
+    FILE* f = fileAt(L, -1);
+    lua_pop(L, 1);
+    if (f && heldNow(f)) return refuseHeld(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Lua's close of the files io.open makes. Lua calls a file's close through its C function
+// pointer, without upvalues, so the original is kept here (the same function in every state).
+lua_CFunction gLuasClose = nullptr;
+
+// That close, for a file object's close, io.close and the collector. Closing a file that
+// became a database would drop every lock the program holds on it: its unwritten buffer is
+// dropped instead and the file kept open, and closed by a later close once the database lets
+// go of it.
+int closeUnlessHeld(lua_State* L) {
+    static auto* mutex = new std::mutex;  // never destroyed: a state may close during exit
+    static auto* kept = new std::vector<FILE*>;
+    {
+        const std::lock_guard<std::mutex> lock(*mutex);
+        std::erase_if(*kept, [](FILE* k) {
+            if (heldNow(k)) return false;
+            std::fclose(k);
+            return true;
+        });
+    }
+    auto** p = static_cast<FILE**>(lua_touserdata(L, 1));
+    if (p && *p && heldNow(*p)) {
+        __fpurge(*p);
+        {
+            const std::lock_guard<std::mutex> lock(*mutex);
+            kept->push_back(*p);
+        }
+        *p = nullptr;
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    return gLuasClose(L);
+}
+
+void wrapWith(lua_State* L, int table, const char* field, lua_CFunction wrapper, const char* defaultFile = nullptr) {
+    lua_getfield(L, table, field);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    int upvalues = 1;
+    if (defaultFile) {
+        lua_getglobal(L, "io");
+        lua_getfield(L, -1, defaultFile);
+        lua_remove(L, -2);
+        upvalues = 2;
+    }
+    lua_pushcclosure(L, wrapper, upvalues);
+    lua_setfield(L, table, field);
+}
+
+// A file object keeps its descriptor across an ATTACH of its file: its methods, the default
+// files' functions and its close ask again whether its file is now a database.
+void guardFileObjects(lua_State* L) {
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    if (lua_istable(L, -1)) {
+        const int methods = lua_gettop(L);
+        for (const char* method : {"read", "lines", "write", "flush", "seek", "setvbuf"})
+            wrapWith(L, methods, method, guardedMethod);
+    }
+    lua_pop(L, 1);
+    lua_getglobal(L, "io");
+    if (lua_istable(L, -1)) {
+        const int io = lua_gettop(L);
+        wrapWith(L, io, "read", guardedDefault, "input");
+        for (const char* field : {"write", "flush"}) wrapWith(L, io, field, guardedDefault, "output");
+        // Lua's io functions share one environment whose __close closes what io.open opened;
+        // a file object's close, io.close and the collector all call it.
+        lua_getfield(L, io, "close");
+        if (lua_iscfunction(L, -1)) {
+            lua_getfenv(L, -1);
+            if (lua_istable(L, -1)) {
+                lua_getfield(L, -1, "__close");
+                const lua_CFunction luas = lua_tocfunction(L, -1);
+                lua_pop(L, 1);
+                if (luas && luas != closeUnlessHeld) {
+                    gLuasClose = luas;
+                    lua_pushcfunction(L, closeUnlessHeld);
+                    lua_setfield(L, -2, "__close");
+                }
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 namespace LuaFileNames {
@@ -82,6 +244,7 @@ void Register(lua_State* L) {
     wrap(L, "os", "rename", 2);
     wrap(L, nullptr, "dofile", 1);
     wrap(L, nullptr, "loadfile", 1);
+    guardFileObjects(L);
 }
 
 }  // namespace LuaFileNames

@@ -5,7 +5,9 @@
 // written, removed or renamed, the database would be destroyed under its connection; read,
 // closing the file would drop every lock the program holds on it. The refusal is a script
 // error that names the file (pcall catches it); any other name goes to Lua's function as
-// before.
+// before. A file object opened before its file became such a database (the script attached
+// it) reads and writes it no more, and its close keeps the file open, its unwritten buffer
+// dropped, until the database lets go of it.
 
 struct lua_State;
 

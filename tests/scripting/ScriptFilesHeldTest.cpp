@@ -217,3 +217,52 @@ TEST_F(HeldFiles, LuasOwnFileFunctionsRefuseADatabaseNamedByANumber) {
     }
     EXPECT_FALSE(QFile::exists(dir.file("x")));
 }
+
+// Lua's own file objects too: one opened on a file before the script attached it writes and
+// reads it no more, its buffered bytes do not land in it, and its close keeps the program's
+// locks; a file that is no database stays Lua's as before.
+TEST_F(HeldFiles, ALuaFileOpenedBeforeItsFileWasAttachedWritesItNoMoreAndItsCloseKeepsTheLocks) {
+    const QString later = dir.file("later.sqlite");
+    SqliteTool::run(later, "CREATE TABLE v(c); INSERT INTO v VALUES ('first');");
+    const QByteArray before = digest(later);
+    QString whileHeld;
+    onPrint = [&](const QString& line) {
+        if (line == "closed") whileHeld = otherProgramInsert(later, "v");
+    };
+    const QString error = run(QStringLiteral("local path = [==[%1]==]\n"
+                                             "local out = io.open(path, 'r+')\n"
+                                             "local input = io.open(path, 'r')\n"
+                                             "out:write('buffered before')\n"
+                                             "io.output(io.open(path, 'a'))\n"
+                                             "Database:SQLExecute(\"ATTACH '\" .. path .. \"' AS l\")\n"
+                                             "Database:BeginTransaction()\n"
+                                             "local rs = Database:SQLSelect('SELECT c FROM l.v')\n"
+                                             "print(rs:Value(1))\n"
+                                             "print(pcall(function() return out:write('over') end))\n"
+                                             "print(pcall(function() return out:flush() end))\n"
+                                             "print(pcall(function() return input:read('*a') end))\n"
+                                             "print(pcall(function() return io.write('x') end))\n"
+                                             "print(out:close(), input:close(), io.close())\n"
+                                             "print('closed')\n"
+                                             "Database:Rollback()")
+                                  .arg(later));
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(printed.size(), 7) << printed.join(u'\n').toStdString();
+    EXPECT_EQ(printed[0], "first");
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(printed[i].startsWith("false\t") && printed[i].contains("has become a database this program has open"))
+            << printed[i].toStdString();
+    EXPECT_EQ(printed[5], "true\ttrue\ttrue");
+    EXPECT_TRUE(whileHeld.contains("database is locked")) << whileHeld.toStdString();
+    db.SQLExecute("DETACH l;");
+    EXPECT_EQ(digest(later), before);
+    EXPECT_EQ(SqliteTool::run(later, "SELECT c FROM v;"), "first\n");
+    // After the detach, a later close lets the kept files go; a plain file is Lua's as before.
+    printed.clear();
+    const QString plain = dir.file("plain.txt");
+    ASSERT_EQ(run(QStringLiteral("local f = io.open([==[%1]==], 'w') f:write('text') f:flush() f:close()\n"
+                                 "for line in io.lines([==[%1]==]) do print(line) end")
+                      .arg(plain)),
+              "");
+    EXPECT_EQ(printed, QStringList({"text"}));
+}
