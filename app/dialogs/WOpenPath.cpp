@@ -30,9 +30,11 @@ WOpenPath::WOpenPath(QWidget* parent) : QDialog(parent) {
     setTabOrder(PathField, OKButton);
     setTabOrder(OKButton, CancelButton);
 
-    // A path that holds a key parameter is shown masked, as a key prompt shows a key.
+    // A path that holds a key parameter is shown masked, as a key prompt shows a key: any
+    // key the messages would mask (after any '?'), and any the engine would read.
     connect(PathField, &QLineEdit::textChanged, this, [this](const QString& text) {
-        PathField->setEchoMode(CipherKeys::fileNameHoldsKey(text) ? QLineEdit::Password : QLineEdit::Normal);
+        const bool key = CipherKeys::fileNameHoldsKey(text) || CipherKeys::maskFileNameKeys(text) != text;
+        PathField->setEchoMode(key ? QLineEdit::Password : QLineEdit::Normal);
     });
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Action(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });

@@ -196,6 +196,7 @@ TEST(PromptWindows, ThePathPromptMasksATypedKeyInItsFieldAndItsMessages) {
          true},
         {missing + "?hexkey=5345", missing + "?hexkey=*****", true},
         {missing + "?mode=ro&textkey=SEKRIT", missing + "?mode=ro&textkey=*****", true},
+        {missing + "?mode=ro?key=SEKRIT", missing + "?mode=ro?key=*****", true},
         {missing, missing, false},
         {missing + "?mode=ro", missing + "?mode=ro", false},
     };
