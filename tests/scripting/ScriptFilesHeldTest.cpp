@@ -75,6 +75,17 @@ struct HeldFiles : ::testing::Test {
         EXPECT_TRUE(otherProgramInsert(main, "t").contains("database is locked"));
         EXPECT_TRUE(otherProgramInsert(attached, "u").contains("database is locked"));
     }
+    // A database the script attaches while it runs, with one row; once the script prints
+    // "closed", whileHeld says what another program's insert into it answered.
+    QString whileHeld;
+    QString makeLater() {
+        const QString later = dir.file("later.sqlite");
+        SqliteTool::run(later, "CREATE TABLE v(c); INSERT INTO v VALUES ('first');");
+        onPrint = [this, later](const QString& line) {
+            if (line == "closed") whileHeld = otherProgramInsert(later, "v");
+        };
+        return later;
+    }
     // Runs source with the folder's path in the global dir; the run's error, "" on success.
     QString run(const QString& source) {
         const QString prelude = QStringLiteral("dir = [==[%1]==]\n").arg(dir.path());
@@ -122,12 +133,7 @@ TEST_F(HeldFiles, AScriptsFileObjectsNeitherDeleteWriteNorReadADatabaseTheProgra
 // script attaches it): the stream writes it no more, and closing the stream keeps the
 // program's locks on it.
 TEST_F(HeldFiles, AStreamOnAFileAttachedMeanwhileWritesItNoMoreAndItsCloseKeepsTheLocks) {
-    const QString later = dir.file("later.sqlite");
-    SqliteTool::run(later, "CREATE TABLE v(c); INSERT INTO v VALUES ('first');");
-    QString whileHeld;
-    onPrint = [&](const QString& line) {
-        if (line == "closed") whileHeld = otherProgramInsert(later, "v");
-    };
+    const QString later = makeLater();
     const QString error = run(QStringLiteral("local path = [==[%1]==]\n"
                                              "local input = File:SetPath(path, 0):BinaryStreamOpen(false, false)\n"
                                              "local output = File:SetPath(path, 0):BinaryStreamOpen(true, false)\n"
@@ -222,13 +228,8 @@ TEST_F(HeldFiles, LuasOwnFileFunctionsRefuseADatabaseNamedByANumber) {
 // reads it no more, its buffered bytes do not land in it, and its close keeps the program's
 // locks; a file that is no database stays Lua's as before.
 TEST_F(HeldFiles, ALuaFileOpenedBeforeItsFileWasAttachedWritesItNoMoreAndItsCloseKeepsTheLocks) {
-    const QString later = dir.file("later.sqlite");
-    SqliteTool::run(later, "CREATE TABLE v(c); INSERT INTO v VALUES ('first');");
+    const QString later = makeLater();
     const QByteArray before = digest(later);
-    QString whileHeld;
-    onPrint = [&](const QString& line) {
-        if (line == "closed") whileHeld = otherProgramInsert(later, "v");
-    };
     const QString error = run(QStringLiteral("local path = [==[%1]==]\n"
                                              "local out = io.open(path, 'r+')\n"
                                              "local input = io.open(path, 'r')\n"
