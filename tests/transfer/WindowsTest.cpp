@@ -271,6 +271,7 @@ TEST_F(ImportWindowTest, TheMapPairsFileColumnsWithTableColumns) {
     w.FormatPopup->setCurrentIndex(WImport::kTab);
     EXPECT_EQ(w.refreshes, before + 1);
     EXPECT_EQ(w.SeparatorField->text(), "\\t");
+    EXPECT_EQ(w.WrapField->text(), "\"");  // what the export without a wrap quotes, read back
     w.FormatPopup->setCurrentIndex(WImport::kCSV);
 
     w.MapListbox_CellClick(0, 1);
