@@ -113,9 +113,8 @@ private:
     void stray() {
         if (mParser.strayQuote) mParser.strayQuote(mLine, mField);
     }
-    // A line end at b: the field (unless the line is blank) and the row end. False when the
-    // parse ends here.
-    bool lineEnd(char b, bool blank);
+    // A line end at b: the field and the row end. False when the parse ends here.
+    bool lineEnd(char b);
     void endOfInput();
     void readFailed() {
         if (mParser.csvError) mParser.csvError(-1, -1, kReadError);
@@ -167,7 +166,7 @@ void CSVParser::Scanner::run() {
                 mFieldQuoted = true;
                 mState = State::Quoted;
             } else if (isLineEnd(b)) {
-                if (!lineEnd(b, mField == 1)) return;
+                if (!lineEnd(b)) return;
             } else {
                 mText.append(b);
                 count += mInput.appendUntil(mText, mSeparator, mEnclosure, true);
@@ -180,7 +179,7 @@ void CSVParser::Scanner::run() {
                 ++mField;
                 mState = State::StartOfField;
             } else if (isLineEnd(b)) {
-                if (!lineEnd(b, false)) return;
+                if (!lineEnd(b)) return;
             } else {
                 if (is(b, mEnclosure)) stray();
                 mText.append(b);
@@ -204,7 +203,7 @@ void CSVParser::Scanner::run() {
                 ++mField;
                 mState = State::StartOfField;
             } else if (isLineEnd(b)) {
-                if (!lineEnd(b, false)) return;
+                if (!lineEnd(b)) return;
             } else {
                 // Text after the closing quote: the closing quote was text, the field goes on.
                 stray();
@@ -219,8 +218,8 @@ void CSVParser::Scanner::run() {
     if (!mStopped) endOfInput();
 }
 
-bool CSVParser::Scanner::lineEnd(char b, bool blank) {
-    if (!blank) addField();
+bool CSVParser::Scanner::lineEnd(char b) {
+    addField();
     ++mBreaks;
     if (!deliver()) return false;
     mField = 1;

@@ -14,10 +14,10 @@
 // text editor numbers it) on which the row an event is about begins, so a message can name
 // both. A UTF-8 byte-order mark at the start is skipped.
 //
-// Rows: a line with nothing on it is delivered as a row of no fields (a blank line), so a
-// receiver tells it from a line holding one empty field («""»). A separator always opens
-// one more field, also as the last byte of the input («a,» gives a and an empty field, as
-// «a,⏎» does). The end of the input delivers the pending row once any field of it has
+// Rows: a line with nothing on it (a blank line) is a row of one empty field, as our own
+// export writes an empty text in a one-column table; fieldQuoted() tells it from «""». A
+// separator always opens one more field, also as the last byte of the input («a,» gives a
+// and an empty field, as «a,⏎» does). The end of the input delivers the pending row once any field of it has
 // started. A quoted field still open at the end is the unterminated quote error, and its
 // row is not delivered. Whether a field began with the enclosure (so a receiver can tell
 // the text «"NULL"» from a bare NULL) is fieldQuoted() while its row is being handled.

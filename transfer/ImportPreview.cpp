@@ -20,11 +20,13 @@ ImportPreviewLines read(const QString& file, const ImportPreviewOptions& options
         lines.haveHead = true;
         lines.head = fields;
     };
+    bool rowBlank = false;
     parser.newLine = [&](qint64, const CSVParser::Row& fields) {
-        if (fields.isEmpty()) return;  // a blank line
-        if (!lines.haveRow) {
+        const bool blank = fields.size() == 1 && fields[0].isEmpty();
+        if (!lines.haveRow || (rowBlank && !blank)) {
             lines.haveRow = true;
             lines.row = fields;
+            rowBlank = blank;
         }
         lines.width = std::max(lines.width, int(fields.size()));
     };

@@ -1,8 +1,9 @@
 #pragma once
 // The first records of an import file for the column map: the header line's names (when
 // the first row holds names), the first data line's fields, and the width of the file: the
-// header's field count, or without a header the widest of the data lines read. Blank lines
-// are passed over.
+// header's field count, or without a header the widest of the data lines read. A blank
+// line is a line of one empty field (the run imports it as a row); the fields shown are
+// those of the first line that holds something, or of a blank one when no line does.
 //
 // The preview runs on every change of an option, so it is bounded: at most kRecords data
 // lines and kBytes of the file, and it reads whole records only (a record is never cut; a

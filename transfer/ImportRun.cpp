@@ -164,7 +164,6 @@ private:
         mShortLines.describe(
             notes, QStringLiteral("Lines with fewer than %1 fields (the missing fields were left empty)").arg(width));
         mLongLines.describe(notes, QStringLiteral("Lines with more than %1 fields (%2)").arg(width).arg(whereExtrasWent()));
-        mBlankLines.describe(notes, QStringLiteral("Blank lines, skipped"));
         mQuotes.describe(notes, QStringLiteral("Lines with a quote read as text"));
         // Always said, so a clean run of a million lines ends with a word too.
         QString text = QStringLiteral("Imported %1 %2 into %3.")
@@ -176,10 +175,6 @@ private:
 
     void insert(CSVParser& parser, qint64 line, const CSVParser::Row& fields) {
         if (mResult.status != TransferResult::Done) return;
-        if (fields.isEmpty()) {
-            mBlankLines.add(line, parser.textLine());
-            return;
-        }
         if (mOptions.fileWidth > 0 && fields.size() != mOptions.fileWidth)
             (fields.size() < mOptions.fileWidth ? mShortLines : mLongLines).add(line, parser.textLine());
         if (mCreatesTable && fields.size() > mKnownWidth && !addColumns(parser, line, int(fields.size()))) return;
@@ -276,7 +271,7 @@ private:
     std::unique_ptr<SQLite3VM> mVm;
     QString mHead, mSql;
     SqlParams mRow;
-    LineList mShortLines, mLongLines, mBlankLines, mQuotes;
+    LineList mShortLines, mLongLines, mQuotes;
     // The map's columns, and those the run added for longer lines.
     QStringList mTargets;
     QList<int> mFileColumns;

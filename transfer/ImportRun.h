@@ -15,13 +15,14 @@
 // writes NULL bare and the text "NULL" quoted); every other one is text, read from its
 // bytes by ImportValues. Rows go through one prepared INSERT with bound values (a plain
 // SQLite connection), or the same statement executed with its parameters on other
-// connections. A header line, when the first row holds names, is passed over, and so are
-// blank lines.
+// connections. A header line, when the first row holds names, is passed over. A blank line
+// is a row like any other (the parser gives it one empty field): the export writes an empty
+// text of a one-column table so, and a file read back gives every row.
 //
 // A done run says how many rows it imported (TransferResult::report), and then what the
 // file did not say plainly, by line: lines with fewer or more fields than the map's file
-// columns (fileWidth; for more, where their extra fields went), blank lines, and quotes
-// read as text. Each kind lists its first kShownLines lines and counts the rest, so a file
+// columns (fileWidth; for more, where their extra fields went; a blank line of a wider file
+// is a short one), and quotes read as text. Each kind lists its first kShownLines lines and counts the rest, so a file
 // of ten million ragged lines costs no more than a few. A line whose text line differs
 // (quoted values with line breaks came before it) is listed with both numbers, and so are
 // the lines of the messages below.

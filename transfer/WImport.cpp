@@ -178,23 +178,18 @@ void WImport::SetPanel() {
     DoSetUpOptions();
 }
 
-// CSV escapes with nothing: the parser already reads "" inside quotes as one quote, and an
-// escape of "" would take a value's own doubled quotes away.
+// Each preset reads what the export's preset of the same name writes. The export without a
+// wrap (TAB, CUSTOM) still puts double quotes around a value holding a quote, a line break,
+// the separator or the text NULL, so every preset wraps in the double quote; a field
+// without one is read as it stands. No preset escapes: the parser already reads "" inside
+// quotes as one quote, and an escape of "" would take a value's own doubled quotes away.
 void WImport::DoSetUpOptions() {
     switch (FormatPopup->currentIndex()) {
-    case kTab:
-        SeparatorField->setText(QStringLiteral("\\t"));
-        WrapField->clear();
-        break;
-    case kCustom:
-        SeparatorField->setText(QStringLiteral(";"));
-        WrapField->clear();
-        break;
-    default:
-        SeparatorField->setText(QStringLiteral(","));
-        WrapField->setText(QStringLiteral("\""));
-        break;
+    case kTab: SeparatorField->setText(QStringLiteral("\\t")); break;
+    case kCustom: SeparatorField->setText(QStringLiteral(";")); break;
+    default: SeparatorField->setText(QStringLiteral(",")); break;
     }
+    WrapField->setText(QStringLiteral("\""));
     EscapeField->clear();
 }
 

@@ -9,7 +9,7 @@
 // widest of the lines the preview reads) and pairs file column i with table column i (for
 // a new table, the header's name i, or "column" i + 1 where the header gives none); a row
 // takes part when the file has its column, it is not switched off and it has a target
-// name. What the run met on the way (ragged and blank lines, stray quotes) is shown after
+// name. What the run met on the way (lines of another width, stray quotes) is shown after
 // a done import. Every change of an option rebuilds the map (and so forgets
 // switches and swaps); mState 1 marks the window's own changes of several controls, which
 // rebuild it once afterwards.

@@ -147,14 +147,16 @@ TEST(CSVParser, TheByteLimitEndsTheParseBetweenRowsAndNeverCutsOne) {
     }
 }
 
-TEST(CSVParser, BlankLinesAreRowsWithoutFieldsAndQuotedFieldsAreMarked) {
+TEST(CSVParser, BlankLinesAreRowsOfOneEmptyFieldAndQuotedFieldsAreMarked) {
     struct Case {
         QByteArray input;
         QList<int> counts;          // fields per delivered row
         QList<QList<bool>> quoted;  // per row, per field
     };
     const QList<Case> cases = {
-        {"a\n\n\r\n\"\"\n", {1, 0, 0, 1}, {{false}, {}, {}, {true}}},
+        {"a\n\n\r\n\"\"\n", {1, 1, 1, 1}, {{false}, {false}, {false}, {true}}},
+        // The last line blank, and blank lines ended by a lone CR.
+        {"\n\r\ra\r\r", {1, 1, 1, 1, 1}, {{false}, {false}, {false}, {false}, {false}}},
         {"NULL,\"NULL\",\"N\"ULL,x\"y\"\n", {4}, {{false, true, true, false}}},
         {",\n", {2}, {{false, false}}},
     };

@@ -103,15 +103,17 @@ TEST_F(ImportTest, ColumnsTakePartByTheMapAndShortLinesGetEmptyTexts) {
     const TransferResult result = import(options, "1\t2\t3\t4\nonly\n\nnull\tb\tNuLl\nNULL\tb\tNULL\n");
     ASSERT_TRUE(result.done());
     EXPECT_FALSE(mCreated);
-    // The blank line is no row; only the bare NULL word, in its own letter case, is NULL.
+    // The blank line is a row of empty texts; only the bare NULL word, in its own letter
+    // case, is NULL.
     EXPECT_EQ(rows(*mDb, "SELECT x, y, z FROM e;"), (QList<QStringList>{{"3", "<null>", "1"},
                                                                        {"", "<null>", "only"},
+                                                                       {"", "<null>", ""},
                                                                        {"NuLl", "<null>", "null"},
                                                                        {"<null>", "<null>", "<null>"}}));
-    EXPECT_EQ(result.report, "Imported 4 rows into e.\n\nBlank lines, skipped: 3.");
+    EXPECT_EQ(result.report, "Imported 5 rows into e.");
 }
 
-TEST_F(ImportTest, LinesOfAnotherWidthBlankLinesAndStrayQuotesAreReportedByLine) {
+TEST_F(ImportTest, LinesOfAnotherWidthBlankLinesAmongThemAndStrayQuotesAreReportedByLine) {
     struct Case {
         const char* name;
         QByteArray file;
@@ -128,12 +130,13 @@ TEST_F(ImportTest, LinesOfAnotherWidthBlankLinesAndStrayQuotesAreReportedByLine)
         {"even", "a,b,c\n1,2,\n,,\n", 3, {{"1", "2", ""}, {"", "", ""}}, "Imported 2 rows into even."},
         // Quoted values with line breaks: each listed line also names the text line it begins on.
         {"multiline", "a,b,c\n\"x\ny\",1\n\n2,3,4,5\n\"p\r\nq\rr\",\"\",\"\"\n6,7\n", 3,
-         {{"x\ny", "1", "", ""}, {"2", "3", "4", "5"}, {"p\r\nq\rr", "", "", ""}, {"6", "7", "", ""}},
-         "Imported 4 rows into multiline.\n\n" + shortLines + "2, 6 (text line 9).\n" + longLines +
-             "4 (text line 5).\nBlank lines, skipped: 3 (text line 4)."},
+         {{"x\ny", "1", "", ""}, {"", "", "", ""}, {"2", "3", "4", "5"}, {"p\r\nq\rr", "", "", ""}, {"6", "7", "", ""}},
+         "Imported 5 rows into multiline.\n\n" + shortLines + "2, 3 (text line 4), 6 (text line 9).\n" + longLines +
+             "4 (text line 5)."},
+        // A blank line is a short line of one empty field.
         {"stray", "a,b,c\nbob,5'10\",x\n\"abc\"def,1,\"\"\n\n\"NULL\",NULL,\n", 3,
-         {{"bob", "5'10\"", "x"}, {"abc\"def", "1", ""}, {"NULL", "<null>", ""}},
-         "Imported 3 rows into stray.\n\nBlank lines, skipped: 4.\nLines with a quote read as text: 2, 3."},
+         {{"bob", "5'10\"", "x"}, {"abc\"def", "1", ""}, {"", "", ""}, {"NULL", "<null>", ""}},
+         "Imported 4 rows into stray.\n\n" + shortLines + "4.\nLines with a quote read as text: 2, 3."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,6 +348,9 @@ TEST(ImportPreviewTest, TheWidthIsTheHeadersOrTheWidestLineAndRecordsAreReadWhol
         {"header narrower than lines", "a,b,c\n1,2\n3,4,5,6\n", true, 3, 1, ""},
         {"widest line without header", "1,2\n\n3,4,5,6\n7,8,9\n", false, 4, 1, ""},
         {"trailing separator", "1,2,\n", false, 3, 1, ""},
+        // A blank line is a line of one empty field; the map shows a line that holds something.
+        {"blank lines only", "\n\n", false, 1, 0, ""},
+        {"blank line first", "\n1,2\n", false, 2, 1, ""},
         {"header only", "a,b\n", true, 2, -1, ""},
         {"1,500 columns", wideHeader + "\n1\n", true, 1500, 1, ""},
         {"20 KB first record", "a,b\n\"" + long20k + "\",1\n", true, 2, 20 * 1024, ""},

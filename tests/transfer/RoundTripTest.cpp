@@ -153,4 +153,86 @@ TEST_F(RoundTrip, ACsvExportImportsBackAsTheSameTexts) {
               TransferTest::rows(*mDb, "SELECT id, t, typeof(t) FROM hostile ORDER BY id;"));
 }
 
+// A table of one column, whose empty texts are blank lines wherever no wrap is set, and one
+// of three whose names and values hold tabs, quotes, CR and LF, both custom separators and
+// the text NULL beside NULL (its third column holds the values in the other order).
+const QByteArray kDelimitedSchema =
+    "CREATE TABLE one(x TEXT);\n"
+    "CREATE TABLE k(id INTEGER PRIMARY KEY, \"v\t\"\"q\"\";,\" TEXT, \"NULL\" TEXT);\n";
+const QByteArray kDelimitedRows = R"sql(
+INSERT INTO one VALUES ('a'), (''), (NULL), ('b'), ('tab' || char(9) || 'in'), (char(9)), ('say "hi"'), ('"'),
+  ('""x'), ('x"'), ('l1' || char(13, 10) || 'l2'), ('lf' || char(10)), (char(13)), ('lone' || char(13) || 'cr'),
+  ('a,b'), ('a;b'), (';'), (','), ('NULL'), ('Null'), ('"NULL"'), (' NULL'), ('O''Brien'), ('12'), (''), ('');
+INSERT INTO k SELECT rowid, x, (SELECT o.x FROM one o WHERE o.rowid = 27 - one.rowid) FROM one;
+)sql";
+
+// Each delimited setting's export imported with the same setting's presets (the first row
+// ticked when the export wrote the names): every row and value back, into the same tables
+// and, with the names, into new ones named by them.
+TEST(DelimitedRoundTrip, EachSettingImportsWhatItsExportWroteBlankLinesAndQuotesIncluded) {
+    MaintenanceFixture fixture;
+    const QString source = fixture.path("values.db");
+    ASSERT_TRUE(MaintenanceFixture::sqlite3(source, kDelimitedSchema + kDelimitedRows));
+    const auto db = TransferTest::open(source);
+    const QString everyRow = QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid;");
+    ASSERT_EQ(TransferTest::rows(*db, "SELECT count(*), count(x) FROM one;"), (QList<QStringList>{{"26", "25"}}));
+
+    struct Case {
+        const char* name;
+        int exportFormat, importFormat;
+        bool header;
+        int newLine;  // of the export's pop-up: 0 LF, 3 CR, 4 CR LF
+    };
+    const Case cases[] = {
+        {"csv", WExport::kCSV, WImport::kCSV, true, 0},
+        {"tab", WExport::kTab, WImport::kTab, true, 0},
+        {"custom", WExport::kCustom, WImport::kCustom, true, 0},
+        {"csv-crlf", WExport::kCSV, WImport::kCSV, false, 4},
+        {"tab-cr", WExport::kTab, WImport::kTab, false, 3},
+        {"custom-crlf", WExport::kCustom, WImport::kCustom, false, 4},
+    };
+    for (const Case& c : cases) {
+        const QString target = fixture.path(QStringLiteral("%1.db").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(MaintenanceFixture::sqlite3(target, kDelimitedSchema));
+        const auto into = TransferTest::open(target);
+        for (const QString& table : {QStringLiteral("one"), QStringLiteral("k")}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.name), table).toStdString());
+            const QString file = fixture.path(QStringLiteral("%1-%2.txt").arg(QLatin1String(c.name), table));
+            {
+                WExport w({db.get(), TextEncoding::utf8(), "values.db", table, {}, {}, {}}, nullptr);
+                w.FormatPopup->setCurrentIndex(c.exportFormat);
+                w.ExportColumnNamesCheck->setChecked(c.header);
+                w.NewLinePopup->setCurrentIndex(c.newLine);
+                fixture.ui.fileAnswers.push_back(file);
+                w.ExportButton_Action();
+                ASSERT_FALSE(w.isVisible());
+            }
+            const QStringList intoTables =
+                c.header ? QStringList{table, QStringLiteral("named_") + table} : QStringList{table};
+            for (const QString& intoTable : intoTables) {
+                WImport w(WImport::Setup{into.get(), file, TextEncoding::utf8(), {}, {}}, nullptr);
+                w.show();
+                w.FormatPopup->setCurrentIndex(c.importFormat);
+                w.FirstRowCheck->setChecked(c.header);
+                w.TablesPopup->setEditText(intoTable);
+                const size_t before = fixture.ui.askedOf(QStringLiteral("message")).size();
+                w.ImportButton_Action();
+                ASSERT_FALSE(w.isVisible());
+                // A clean import: its confirmation and no line of another width.
+                const auto said = fixture.ui.askedOf(QStringLiteral("message"));
+                ASSERT_EQ(said.size(), before + 1);
+                EXPECT_EQ(said.back().text, QStringLiteral("Imported 26 rows into %1.").arg(intoTable));
+                EXPECT_EQ(TransferTest::rows(*into, everyRow.arg(intoTable)), TransferTest::rows(*db, everyRow.arg(table)));
+            }
+            if (c.header) {
+                const QString names = QStringLiteral("SELECT name FROM pragma_table_info('%1');");
+                EXPECT_EQ(TransferTest::rows(*into, names.arg(QStringLiteral("named_") + table)),
+                          TransferTest::rows(*db, names.arg(table)));
+            }
+        }
+        EXPECT_EQ(TransferTest::rows(*into, "SELECT typeof(id), count(*) FROM k GROUP BY 1;"),
+                  (QList<QStringList>{{"integer", "26"}}));
+    }
+}
+
 }  // namespace

@@ -271,6 +271,7 @@ TEST_F(ImportWindowTest, TheMapPairsFileColumnsWithTableColumns) {
     w.FormatPopup->setCurrentIndex(WImport::kTab);
     EXPECT_EQ(w.refreshes, before + 1);
     EXPECT_EQ(w.SeparatorField->text(), "\\t");
+    EXPECT_EQ(w.WrapField->text(), "\"");  // what the export without a wrap quotes, read back
     w.FormatPopup->setCurrentIndex(WImport::kCSV);
 
     w.MapListbox_CellClick(0, 1);
@@ -375,8 +376,8 @@ TEST_F(ImportWindowTest, LongRecordsWideHeadersStrayQuotesBlankLinesAndAHeaderAl
         {"stray", "name,height\nbob,5'10\"\n\"abc\"def,1\n", "SELECT name, height FROM stray;",
          {{"bob", "5'10\""}, {"abc\"def", "1"}},
          "Imported 2 rows into stray.\n\nLines with a quote read as text: 2, 3."},
-        {"blank", "a,b\n\n1,2\n", "SELECT a, b FROM blank;", {{"1", "2"}},
-         "Imported 1 row into blank.\n\nBlank lines, skipped: 2."},
+        {"blank", "a,b\n\n1,2\n", "SELECT a, b FROM blank;", {{"", ""}, {"1", "2"}},
+         "Imported 2 rows into blank.\n\nLines with fewer than 2 fields (the missing fields were left empty): 2."},
         {"alone", "a,b\n", "SELECT group_concat(name), (SELECT count(*) FROM alone) FROM pragma_table_info('alone');",
          {{"a,b", "0"}}, "Imported 0 rows into alone."},
     };
