@@ -1,6 +1,6 @@
 #include "platform/lua/LuaFileNames.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -287,7 +287,7 @@ const char* const kRefusal =
 
 bool Refuses(const char* name) noexcept {
     try {
-        return OpenDatabases::Holds(QFile::decodeName(QByteArray(name)));
+        return OpenDatabases::HoldsName(QByteArray(name));
     } catch (...) {
         return true;  // unsure: refused
     }

@@ -4,8 +4,8 @@
 // database the program holds, or a name of its journal, WAL or shared memory
 // (OpenDatabases::Holds), as the script's file objects do: written, removed or renamed, the
 // database would be destroyed under its connection; read, closing the file would drop every
-// lock the program holds on it. A name is judged as the C library reads it, up to its first
-// NUL byte. A refused name is answered as Lua answers a file it cannot open: io.open,
+// lock the program holds on it. A name is judged as the C library reads it: its bytes (which
+// need be no UTF-8), up to its first NUL byte. A refused name is answered as Lua answers a file it cannot open: io.open,
 // os.remove and os.rename return nil, the message (naming the file) and EACCES, loadfile nil
 // and the message, and io.lines, io.input, io.output and dofile raise the message as an
 // error. Any other name goes to Lua's function as before. A file object opened before its

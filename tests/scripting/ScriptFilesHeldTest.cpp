@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <cmath>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include "platform/db/SQLite3Database.h"
 #include "platform/lua/LuaScript.h"
@@ -511,5 +512,37 @@ TEST_F(HeldFiles, TheDebugLibraryHandsOutNoUncheckedFileFunction) {
                   .join(u'\n')
                   .toStdString());
     expectUntouchedAndHeld();
+    db.SQLExecute("COMMIT;");
+}
+
+// A name is judged by its bytes, as the system reads them: a folder whose name is no UTF-8
+// on the way to a held database hides nothing.
+TEST_F(HeldFiles, ANameThatIsNoUtf8IsJudgedByItsBytes) {
+    holdBoth();
+    ASSERT_EQ(::mkdir((QFile::encodeName(dir.path()) + "/\xff").constData(), 0700), 0);
+    const QString plain = dir.file("plain.txt");
+    const char* calls[] = {
+        "return io.open({N}, 'r')",    "return io.open({N}, 'w')",       "return io.lines({N})",
+        "return io.output({N})",       "return os.remove({N})",          "return os.rename({P}, {N} .. '-journal')",
+        "return loadfile({N})",        "return package.loadlib({N}, 'luaopen_x')",
+        "package.path = {N} return require('m')",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        QFile other(plain);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.close();
+        printed.clear();
+        const QString name = "(" + luaText(dir.path()) + " .. '/\\255/../s.sqlite')";
+        const QString code = QString::fromLatin1(call).replace("{N}", name).replace("{P}", luaText(plain));
+        ASSERT_EQ(run("local path, cpath = package.path, package.cpath\n"
+                      "print(pcall(function() " + code + " end))\n"
+                      "package.path, package.cpath = path, cpath"),
+                  "");
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_TRUE(refused(printed[0])) << printed[0].toStdString();
+        EXPECT_TRUE(QFile::exists(plain));
+        expectUntouchedAndHeld();
+    }
     db.SQLExecute("COMMIT;");
 }
