@@ -1,6 +1,7 @@
-// A script's file objects on the databases the program holds: the window's file, a file
-// attached to it, a link to one, and the names of their journal, WAL and shared memory. Every
-// call that would delete, write or read one is a script error the script can catch, the rows
+// A script's file objects, and Lua's own file functions, package library and debug library, on
+// the databases the program holds: the window's file, a file attached to it, a link to one,
+// and the names of their journal, WAL and shared memory. Every call that would delete, write
+// or read one is refused (a script error the script can catch, or nil and a message), the rows
 // stay, no file appears at a side file's name, and the program's locks stay: another program
 // (the sqlite3 tool) still may not write while the window reads.
 
@@ -105,6 +106,23 @@ struct HeldFiles : ::testing::Test {
     QString run(const QString& source) {
         const QString prelude = QStringLiteral("dir = [==[%1]==]\n").arg(dir.path());
         return engine.LoadScript(prelude + source, QStringLiteral("test")) ? QString() : engine.GetLastErrorMessage();
+    }
+    // Runs code, a function's body, under pcall (package.path and cpath put back after it) and
+    // expects a refusal, with the plain file plain.txt (made anew) still there, both files as
+    // they were and both still held.
+    void expectRefused(const QString& code) {
+        QFile plain(dir.file("plain.txt"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        printed.clear();
+        ASSERT_EQ(run("local path, cpath = package.path, package.cpath\n"
+                      "print(pcall(function() " + code + " end))\n"
+                      "package.path, package.cpath = path, cpath"),
+                  "");
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_TRUE(refused(printed[0])) << printed[0].toStdString();
+        EXPECT_TRUE(plain.exists());
+        expectUntouchedAndHeld();
     }
 };
 
@@ -317,18 +335,10 @@ TEST_F(HeldFiles, ThePackageLibraryNeitherOpensNorLoadsADatabaseTheProgramHolds)
     for (const char* route : routes) {
         for (const auto& h : held) {
             SCOPED_TRACE(std::string(route) + " on " + h.file.toStdString());
-            printed.clear();
-            const QString code = QString::fromLatin1(route)
-                                     .replace("{T}", luaText(dir.file("?.sqlite")))
-                                     .replace("{M}", luaText(h.module))
-                                     .replace("{F}", luaText(h.file));
-            ASSERT_EQ(run("local path, cpath = package.path, package.cpath\n"
-                          "print(pcall(function() " + code + " end))\n"
-                          "package.path, package.cpath = path, cpath"),
-                      "");
-            ASSERT_EQ(printed.size(), 1);
-            EXPECT_TRUE(refused(printed[0])) << printed[0].toStdString();
-            expectUntouchedAndHeld();
+            expectRefused(QString::fromLatin1(route)
+                              .replace("{T}", luaText(dir.file("?.sqlite")))
+                              .replace("{M}", luaText(h.module))
+                              .replace("{F}", luaText(h.file)));
         }
     }
     // require says which file it passed over, and why.
@@ -402,19 +412,7 @@ TEST_F(HeldFiles, ANameWithANulByteIsJudgedAsTheSystemReadsIt) {
             "(" + QString::fromLatin1(name).replace("{M}", luaText(main)).replace("{A}", luaText(attached)) + ")";
         for (const char* call : calls) {
             SCOPED_TRACE(std::string(call) + " with N = " + n.toStdString());
-            QFile other(plain);
-            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-            other.close();
-            printed.clear();
-            const QString code = QString::fromLatin1(call).replace("{N}", n).replace("{P}", luaText(plain));
-            ASSERT_EQ(run("local path, cpath = package.path, package.cpath\n"
-                          "print(pcall(function() " + code + " end))\n"
-                          "package.path, package.cpath = path, cpath"),
-                      "");
-            ASSERT_EQ(printed.size(), 1);
-            EXPECT_TRUE(refused(printed[0])) << printed[0].toStdString();
-            EXPECT_TRUE(QFile::exists(plain));
-            expectUntouchedAndHeld();
+            expectRefused(QString::fromLatin1(call).replace("{N}", n).replace("{P}", luaText(plain)));
         }
         // The script's own file objects take no such name at all.
         printed.clear();
@@ -529,20 +527,8 @@ TEST_F(HeldFiles, ANameThatIsNoUtf8IsJudgedByItsBytes) {
     };
     for (const char* call : calls) {
         SCOPED_TRACE(call);
-        QFile other(plain);
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        other.close();
-        printed.clear();
         const QString name = "(" + luaText(dir.path()) + " .. '/\\255/../s.sqlite')";
-        const QString code = QString::fromLatin1(call).replace("{N}", name).replace("{P}", luaText(plain));
-        ASSERT_EQ(run("local path, cpath = package.path, package.cpath\n"
-                      "print(pcall(function() " + code + " end))\n"
-                      "package.path, package.cpath = path, cpath"),
-                  "");
-        ASSERT_EQ(printed.size(), 1);
-        EXPECT_TRUE(refused(printed[0])) << printed[0].toStdString();
-        EXPECT_TRUE(QFile::exists(plain));
-        expectUntouchedAndHeld();
+        expectRefused(QString::fromLatin1(call).replace("{N}", name).replace("{P}", luaText(plain)));
     }
     db.SQLExecute("COMMIT;");
 }
