@@ -29,7 +29,6 @@ extern "C" {
 
 namespace {
 
-
 // Bytes the C library holds read ahead for f, which a read takes without waiting (glibc's
 // FILE keeps its read buffer between these two fields).
 std::size_t buffered(FILE* f) {
@@ -215,7 +214,7 @@ bool readNumber(lua_State* L, FILE* f) {
     for (char* p = r.text; *p; ++p)
         if (*p == point[0]) *p = '.';
     char* end = nullptr;
-    const double d = r.text[0] ? strtod_l(r.text, &end, cLocale()) : 0;
+    const double d = !r.text[0] ? 0 : cLocale() ? strtod_l(r.text, &end, cLocale()) : std::strtod(r.text, &end);
     if (r.text[0] && end && *end == '\0') {
         lua_pushnumber(L, d);
         return true;
