@@ -38,7 +38,11 @@ bool FileIdentity::Id::is(const QByteArray& path) const {
     return known && other.known && other.device == device && other.inode == inode;
 }
 
-FileIdentity FileIdentity::ofPath(const QByteArray& path) {
+FileIdentity FileIdentity::ofPath(const QByteArray& given) {
+    // The system reads a name up to its first NUL byte ("x-journal\0zz" opens x-journal):
+    // judged whole, the name would be compared with a file no call reaches.
+    const qsizetype nul = given.indexOf('\0');
+    const QByteArray path = nul < 0 ? given : given.first(nul);
     FileIdentity identity;
     identity.mFile = idOf(path);
     const QByteArray name = lastNameResolved(path);

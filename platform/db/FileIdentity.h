@@ -10,7 +10,8 @@
 // taken for the database's own on its next open (a leftover journal is rolled back and
 // deleted). The part before the suffix is compared by device and inode, so the side files of
 // every name of the database count: another link to it, "./x" or "x/../x" as much as the
-// name the engine opened.
+// name the engine opened. A path holding a NUL byte counts as its part before it, the file
+// every system call given it reaches.
 
 #include <QByteArray>
 #include <QtGlobal>

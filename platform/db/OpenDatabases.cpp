@@ -75,7 +75,9 @@ void Unregister(const std::shared_ptr<SQLiteHandle>& handle) {
     openHandles().erase(handle);
 }
 
-bool Holds(const QString& path) { return !path.isEmpty() && heldAs(FileIdentity::ofPath(QFile::encodeName(path))); }
+bool Holds(const QString& path) { return HoldsName(QFile::encodeName(path)); }
+
+bool HoldsName(const QByteArray& name) { return !name.isEmpty() && heldAs(FileIdentity::ofPath(name)); }
 
 bool HoldsDescriptor(int fd) { return heldAs(FileIdentity::ofDescriptor(fd)); }
 

@@ -21,6 +21,9 @@ class QSaveFile;
 namespace OpenDatabases {
 
 bool Holds(const QString& path);
+// Holds for a name given as the bytes the system reads, which need not be text (a script's
+// names): judged as text, a byte that is no UTF-8 would be judged as another name.
+bool HoldsName(const QByteArray& name);
 // Whether the file open on descriptor fd is one that Holds names.
 bool HoldsDescriptor(int fd);
 

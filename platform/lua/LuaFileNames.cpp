@@ -1,6 +1,7 @@
 #include "platform/lua/LuaFileNames.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -17,64 +18,86 @@ extern "C" {
 
 namespace {
 
-// Whether the name is one Holds names, the refusal written into message. No C++ object
-// outlives the call (the caller may raise a Lua error after it); a failure refuses.
-bool refused(const char* name, size_t length, char* message, size_t size) noexcept {
-    try {
-        if (!OpenDatabases::Holds(QFile::decodeName(QByteArray(name, qsizetype(length))))) return false;
-    } catch (...) {
-    }
-    std::snprintf(message, size,
-                  "%s: the file is (or leads to) a database this program has open, or bears the name of its "
-                  "journal, WAL or shared-memory file: a script may not read, write, remove or rename it here.",
-                  name);
-    return true;
-}
-
-// The wrapper: upvalue 1 is Lua's function, upvalue 2 how many leading arguments are names.
-int guarded(lua_State* L) {
-    const int names = int(lua_tointeger(L, lua_upvalueindex(2)));
-    char message[1024];
-    for (int i = 1; i <= names && i <= lua_gettop(L); ++i) {
-        // A number is a name too: Lua's functions take 007 as the file "7". Read from a copy,
-        // so the function gets the argument as it was given.
-        if (!lua_isstring(L, i)) continue;  // a file handle or nothing: Lua's own
-        lua_pushvalue(L, i);
-        size_t length = 0;
-        const char* name = lua_tolstring(L, -1, &length);
-        if (refused(name, length, message, sizeof message)) return luaL_error(L, "%s", message);
-        lua_pop(L, 1);
-    }
+// Calls upvalue 1, the function a wrapper stands for, with the wrapper's arguments.
+int callOriginal(lua_State* L) {
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
     return lua_gettop(L);
 }
 
-// Wraps table.field, or the global field when table is null.
-void wrap(lua_State* L, const char* table, const char* field, int names) {
-    if (table) {
-        lua_getglobal(L, table);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            return;
-        }
-        lua_getfield(L, -1, field);
-    } else {
-        lua_getglobal(L, field);
-    }
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, table ? 2 : 1);
-        return;
-    }
-    lua_pushinteger(L, names);
-    lua_pushcclosure(L, guarded, 2);
-    if (table) {
-        lua_setfield(L, -2, field);
+// How a wrapped function answers a refused name: as Lua's answers a file it cannot open.
+enum Answer {
+    kNilMessageCode,  // io.open, os.remove, os.rename: nil, the message and an error code
+    kArgumentError,   // io.lines, io.input, io.output: an error about the argument
+};
+
+// The refusal of name, the argument at index, as answer says.
+int refuse(lua_State* L, int answer, int index, const char* name) {
+    lua_pushfstring(L, "%s: %s", name, LuaFileNames::kRefusal);
+    if (answer == kArgumentError) return luaL_argerror(L, index, lua_tostring(L, -1));
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    lua_pushinteger(L, EACCES);
+    return 3;
+}
+
+// The wrapper: upvalue 1 is Lua's function, upvalue 2 how many leading arguments are names,
+// upvalue 3 its Answer.
+int guarded(lua_State* L) {
+    const int names = int(lua_tointeger(L, lua_upvalueindex(2)));
+    for (int i = 1; i <= names && i <= lua_gettop(L); ++i) {
+        // A number is a name too: Lua's functions take 007 as the file "7". Read from a copy,
+        // so the function gets the argument as it was given.
+        if (!lua_isstring(L, i)) continue;  // a file handle or nothing: Lua's own
+        lua_pushvalue(L, i);
+        // As a C string: the name the C library reads ends at its first NUL byte.
+        const char* name = lua_tostring(L, -1);
+        if (LuaFileNames::Refuses(name)) return refuse(L, int(lua_tointeger(L, lua_upvalueindex(3))), i, name);
         lua_pop(L, 1);
-    } else {
-        lua_setglobal(L, field);
     }
+    return callOriginal(L);
+}
+
+// dofile and loadfile as Lua's own, which they replace rather than wrap: a wrapped dofile would
+// run the file with Lua's unchecked one on the stack, where debug.getinfo hands it out.
+int doFile(lua_State* L) {
+    const char* name = luaL_optstring(L, 1, nullptr);
+    if (name && LuaFileNames::Refuses(name)) return luaL_error(L, "%s: %s", name, LuaFileNames::kRefusal);
+    const int n = lua_gettop(L);
+    if (luaL_loadfile(L, name) != 0) return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - n;
+}
+
+int loadFile(lua_State* L) {
+    const char* name = luaL_optstring(L, 1, nullptr);
+    if (name && LuaFileNames::Refuses(name)) {
+        lua_pushnil(L);
+        lua_pushfstring(L, "%s: %s", name, LuaFileNames::kRefusal);
+        return 2;
+    }
+    if (luaL_loadfile(L, name) == 0) return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+// Wraps the function table.field.
+void wrap(lua_State* L, const char* table, const char* field, int names, Answer answer) {
+    lua_getglobal(L, table);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, field);
+        if (lua_isfunction(L, -1)) {
+            lua_pushinteger(L, names);
+            lua_pushinteger(L, answer);
+            lua_pushcclosure(L, guarded, 3);
+            lua_setfield(L, -2, field);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
 }
 
 // ---- file objects opened before their file became a database of the program -----------
@@ -127,10 +150,7 @@ int refuseHeld(lua_State* L) {
 // whose buffered writes would land in it and whose reads may write them first.
 int guardedMethod(lua_State* L) {
     if (FILE* f = fileAt(L, 1); f && heldNow(f)) return refuseHeld(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return callOriginal(L);
 }
 
 // io.read, io.write, io.flush (upvalue 1: Lua's; upvalue 2: io.input or io.output, which
@@ -141,10 +161,7 @@ int guardedDefault(lua_State* L) {
     FILE* f = fileAt(L, -1);
     lua_pop(L, 1);
     if (f && heldNow(f)) return refuseHeld(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return callOriginal(L);
 }
 
 // Lua's close of the files io.open makes. Lua calls a file's close through its C function
@@ -234,17 +251,57 @@ void guardFileObjects(lua_State* L) {
     lua_pop(L, 1);
 }
 
+// debug.getfenv and debug.setfenv (upvalue 1: Lua's) reach no C function and no userdata. The
+// environment of Lua's io functions and file objects holds the close above; replaced, or a
+// file given io.popen's, a close would drop the program's locks on a held file, and one
+// that is no C function would make Lua call nothing.
+bool hiddenEnvironment(lua_State* L) { return lua_iscfunction(L, 1) || lua_isuserdata(L, 1); }
+
+int debugGetfenv(lua_State* L) {
+    if (!hiddenEnvironment(L)) return callOriginal(L);
+    lua_pushnil(L);
+    return 1;
+}
+
+int debugSetfenv(lua_State* L) {
+    if (!hiddenEnvironment(L)) return callOriginal(L);
+    return luaL_error(L, LUA_QL("setfenv") " cannot change environment of given object");
+}
+
+void guardDebug(lua_State* L) {
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1)) {
+        wrapWith(L, lua_gettop(L), "getfenv", debugGetfenv);
+        wrapWith(L, lua_gettop(L), "setfenv", debugSetfenv);
+    }
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 namespace LuaFileNames {
 
+const char* const kRefusal =
+    "the file is (or leads to) a database this program has open, or bears the name of its journal, WAL or "
+    "shared-memory file: a script may not read, write, remove or rename it here.";
+
+bool Refuses(const char* name) noexcept {
+    try {
+        return OpenDatabases::HoldsName(QByteArray(name));
+    } catch (...) {
+        return true;  // unsure: refused
+    }
+}
+
 void Register(lua_State* L) {
-    for (const char* field : {"open", "lines", "input", "output"}) wrap(L, "io", field, 1);
-    wrap(L, "os", "remove", 1);
-    wrap(L, "os", "rename", 2);
-    wrap(L, nullptr, "dofile", 1);
-    wrap(L, nullptr, "loadfile", 1);
+    wrap(L, "io", "open", 1, kNilMessageCode);
+    for (const char* field : {"lines", "input", "output"}) wrap(L, "io", field, 1, kArgumentError);
+    wrap(L, "os", "remove", 1, kNilMessageCode);
+    wrap(L, "os", "rename", 2, kNilMessageCode);
+    lua_register(L, "dofile", doFile);
+    lua_register(L, "loadfile", loadFile);
     guardFileObjects(L);
+    guardDebug(L);
 }
 
 }  // namespace LuaFileNames

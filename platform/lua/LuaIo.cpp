@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <clocale>
+#include <cstdlib>
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,9 +28,6 @@ extern "C" {
 // errors (longjmp): none keeps a C++ object with a destructor alive.
 
 namespace {
-
-static_assert(sizeof(lua_Number) == sizeof(double), "numbers are read with %lf");
-static_assert(LuaIo::kNumberLimit == 200, "the width of readNumber's format");
 
 // Bytes the C library holds read ahead for f, which a read takes without waiting (glibc's
 // FILE keeps its read buffer between these two fields).
@@ -155,19 +155,67 @@ bool testEof(lua_State* L, FILE* f) {
     return c != EOF;
 }
 
-// Blanks are skipped here, where the stop is asked; the number itself is at most
-// kNumberLimit characters.
-bool readNumber(lua_State* L, FILE* f) {
-    for (;;) {
-        const int c = next(L, f);
-        if (c == EOF) break;
-        if (!std::isspace(c)) {
-            ungetc(c, f);
-            break;
+// A numeral as Lua writes one, read a character at a time through next, which waits for each
+// stoppably (the C library's scanf would wait for the character after the last digit
+// unstoppably): blanks, a sign, decimal digits or "0x" and hexadecimal ones, a point (or the
+// locale's) and a fraction, an exponent. At most kNumberLimit characters; the character after
+// the numeral is left unread. The value is the C library's reading of those characters (in
+// the C locale), nil (and the characters consumed) when they make no number.
+struct Numeral {
+    lua_State* L;
+    FILE* f;
+    int c;  // the character looked at, not yet taken
+    int n;
+    char text[LuaIo::kNumberLimit + 1];
+
+    // Takes c and looks at the next character; false once the numeral is too long.
+    bool take() {
+        if (n >= LuaIo::kNumberLimit) {
+            text[0] = '\0';  // no number
+            return false;
         }
+        text[n++] = char(c);
+        c = next(L, f);
+        return true;
     }
-    double d = 0;
-    if (std::fscanf(f, "%200lf", &d) == 1) {
+    bool takeEither(const char* two) { return (c == two[0] || c == two[1]) && take(); }
+    int takeDigits(bool hex) {
+        int count = 0;
+        while ((hex ? std::isxdigit(c) : std::isdigit(c)) && take()) ++count;
+        return count;
+    }
+};
+
+locale_t cLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return c;
+}
+
+bool readNumber(lua_State* L, FILE* f) {
+    Numeral r{L, f, EOF, 0, {}};
+    do r.c = next(L, f);
+    while (std::isspace(r.c));
+    const char point[2] = {*localeconv()->decimal_point, '.'};
+    r.takeEither("-+");
+    bool hex = false;
+    int digits = 0;
+    if (r.takeEither("00")) {
+        if (r.takeEither("xX")) hex = true;
+        else digits = 1;
+    }
+    digits += r.takeDigits(hex);
+    if (r.takeEither(point)) digits += r.takeDigits(hex);
+    if (digits > 0 && r.takeEither(hex ? "pP" : "eE")) {
+        r.takeEither("-+");
+        r.takeDigits(false);
+    }
+    ungetc(r.c, f);
+    r.text[r.n] = '\0';
+    for (char* p = r.text; *p; ++p)
+        if (*p == point[0]) *p = '.';
+    char* end = nullptr;
+    const double d = !r.text[0] ? 0 : cLocale() ? strtod_l(r.text, &end, cLocale()) : std::strtod(r.text, &end);
+    if (r.text[0] && end && *end == '\0') {
         lua_pushnumber(L, d);
         return true;
     }

@@ -15,6 +15,9 @@
 // - a line longer than kLineLimit bytes is a script error, and so is a read ("*a", a count)
 //   that would pass the engine's memory cap; a number longer than kNumberLimit characters is
 //   no number;
+// - "*n" reads a numeral as Lua writes one (a sign, decimal digits or "0x" and hexadecimal
+//   ones, a point and a fraction, an exponent), a character at a time, so a stop reaches it
+//   while it waits for the character that ends the numeral; "nan" and "inf" are no numbers;
 // - a FIFO opened for reading is opened at once and waits at its first read, as above; one
 //   opened for writing waits, stoppably, until a reader opens it.
 // Writes, io.close of a pipe (which waits for its process), dofile and loadfile are Lua's.

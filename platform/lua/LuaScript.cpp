@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/lua/LuaFileNames.h"
 #include "platform/lua/LuaIo.h"
+#include "platform/lua/LuaPackage.h"
 #include "platform/lua/LuaStrings.h"
 #include "platform/lua/LuaTables.h"
 
@@ -171,6 +172,7 @@ struct LuaScript::Glue {
         // LuaIo first: the name guards then wrap its io.open, io.lines, io.input and io.output.
         LuaIo::Register(L);
         LuaFileNames::Register(L);
+        LuaPackage::Register(L);
         return 0;
     }
 };

@@ -50,7 +50,9 @@ QString runStoppedAfter(const QString& source, int stopAfterMs) {
 // same: either way the test fails rather than hangs.
 class OtherEnd {
 public:
-    enum Kind { None, Stream, ShortStream, LateLine, LateReader };
+    // HeldNumber: a writer that sends "12" at once, then holds its end open without writing
+    // for 5 seconds (or until the test is over), so the number's end never comes.
+    enum Kind { None, Stream, ShortStream, LateLine, LateReader, HeldNumber };
     static constexpr qint64 kStreamed = 24 * 1024 * 1024;
     // Less than a line may hold: a fast reader of a line waits for more, not at its bound.
     static constexpr qint64 kStreamedShort = 8 * 1024 * 1024;
@@ -78,7 +80,8 @@ private:
         sigaddset(&pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         const bool stream = mKind == Stream || mKind == ShortStream;
-        if (!stream && waitOver(std::chrono::seconds(3))) return;
+        const bool late = mKind == LateLine || mKind == LateReader;
+        if (late && waitOver(std::chrono::seconds(3))) return;
         int fd = -1;
         for (int tries = 0; fd < 0 && tries < 300; ++tries) {
             fd = ::open(mFifo.constData(), (mKind == LateReader ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
@@ -87,6 +90,10 @@ private:
         if (fd < 0) return;
         if (mKind == LateLine && ::write(fd, "late\n", 5) != 5) ADD_FAILURE() << "the late write failed";
         if (mKind == LateReader) waitOver(std::chrono::milliseconds(100));
+        if (mKind == HeldNumber) {
+            if (::write(fd, "12", 2) != 2) ADD_FAILURE() << "the number could not be written";
+            waitOver(std::chrono::seconds(5));
+        }
         if (stream) {
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             const QByteArray chunk(64 * 1024, 'z');
@@ -141,6 +148,73 @@ TEST(LuaIo, AStopReachesAReadThatNeverEndsOrWaitsForInput) {
         End otherEnd(fifo, c.otherEnd);
         const QString source = QString::fromUtf8(c.source).replace(QStringLiteral("%1"), fifo);
         EXPECT_EQ(lua_io::runStoppedAfter(source, 100).toStdString(), lua_io::kStopped) << c.what;
+    }
+}
+
+// A number whose writer holds the pipe open after its digits may go on: the read waits for the
+// character after them, and a stop reaches it there within a second.
+TEST(LuaIo, ANumberFromAPipeHeldOpenStopsWithinASecond) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const char* source : {"io.open('%1', 'rb'):read('*n')", "io.input('%1') io.read('*n')"}) {
+        lua_io::OtherEnd writer(fifo, lua_io::OtherEnd::HeldNumber);
+        LuaScript engine;
+        QElapsedTimer clock;
+        clock.start();
+        constexpr qint64 kAskedAt = 300;
+        engine.StopRequested = [&clock]() -> QString {
+            return clock.elapsed() >= kAskedAt ? QString::fromLatin1(lua_io::kStopped) : QString();
+        };
+        const bool ran = engine.LoadScript(QString::fromLatin1(source).replace(QStringLiteral("%1"), fifo));
+        const qint64 ended = clock.elapsed();
+        EXPECT_FALSE(ran) << source;
+        EXPECT_EQ(engine.GetLastErrorMessage().toStdString(), lua_io::kStopped) << source;
+        EXPECT_LT(ended - kAskedAt, 1000) << source;
+    }
+}
+
+// "*n" reads a numeral as Lua writes one, and leaves what follows it.
+TEST(LuaIo, ANumberIsReadAsLuaWritesOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("number.txt"));
+    const struct {
+        QByteArray text;
+        const char* printed;  // the number read, then the rest of the file
+    } cases[] = {
+        {"12", "12\t"},
+        {" \n\t-3.5e2x", "-350\tx"},
+        {"+.5;", "0.5\t;"},
+        {"0x1F g", "31\t g"},
+        {"0X1p4", "16\t"},
+        {"5.", "5\t"},
+        {"1.5E+3 4", "1500\t 4"},
+        {"007", "7\t"},
+        {"abc", "nil\tabc"},
+        {"1e", "nil\t"},
+        {"0x", "nil\t"},
+        {".e1", "nil\te1"},
+        {"- 1", "nil\t 1"},
+        {"nan", "nil\tnan"},
+        {"", "nil\t"},
+        {QByteArray(LuaIo::kNumberLimit, '1'), "1.1111111111111e+199\t"},
+        {QByteArray(LuaIo::kNumberLimit + 1, '1'), "nil\t1"},
+    };
+    for (const auto& c : cases) {
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.text);
+        }
+        LuaScript engine;
+        QStringList printed;
+        engine.ConsoleOutput = [&](const QString& text) { printed << TestSupport::printedLine(text); };
+        ASSERT_TRUE(engine.LoadScript(QStringLiteral("local f = io.open('%1') print(f:read('*n'), f:read('*a')) f:close()")
+                                          .arg(path)))
+            << engine.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(printed.join(u'\n').toStdString(), c.printed) << c.text.left(20).toStdString();
     }
 }
 

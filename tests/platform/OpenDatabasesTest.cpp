@@ -112,6 +112,40 @@ TEST(OpenDatabases, HoldsTheNamesOfASideFileBeforeItExists) {
     for (const auto& c : cases) EXPECT_FALSE(OpenDatabases::Holds(c.path)) << "closed: " << c.path.toStdString();
 }
 
+// The system reads a file's name up to its first NUL byte: a name is held when that part is,
+// whatever follows it.
+TEST(OpenDatabases, ANameIsJudgedUpToItsFirstNulByte) {
+    TestSupport::TempDir dir;
+    const QString main = dir.file("main.db"), plain = dir.file("plain.txt");
+    QFile text(plain);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    SQLite3Database db(main);
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    db.SQLExecute("CREATE TABLE t(a);");
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    const QChar nul(0);
+    const struct {
+        QString path;
+        bool held;
+    } cases[] = {
+        {main + nul, true},
+        {main + nul + "zz", true},
+        {main + "-journal" + nul, true},
+        {main + "-journal" + nul + "zz", true},
+        {main + "-wal" + nul + "/x", true},
+        {main + "-sh" + nul + "m", false},
+        {plain + nul + "/../main.db", false},
+        {dir.file("x") + nul + main, false},
+        {nul + main, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString(c.path).replace(nul, QStringLiteral("\\0")).toStdString());
+        EXPECT_EQ(OpenDatabases::Holds(c.path), c.held);
+        EXPECT_EQ(OpenDatabases::WriteRefusal(c.path).isEmpty(), !c.held);
+    }
+}
+
 // A descriptor the program opened itself on a file that became a database of the program
 // meanwhile is not closed while the database holds the file (closing it would drop the
 // process's locks: another program could write while the window reads); it is closed by a
