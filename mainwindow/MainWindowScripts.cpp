@@ -2,11 +2,9 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QScopeGuard>
 
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/ScriptRunStop.h"
-#include "app/dialogs/StatementProgress.h"
 #include "app/prefs/ScriptFolder.h"
 #include "formattedtext/FormattedText.h"
 #include "mainwindow/MainWindowHooks.h"
@@ -49,21 +47,15 @@ bool MainWindowScripts::run(qint64 index) {
     }
     LuaScript* engine = mWindow.Lua();
     const QPointer<WDatabase> self(&mWindow);
-    ScriptRunStop stop(*engine);
-    mRun = &stop;
-    const auto noRun = qScopeGuard([this] { mRun = nullptr; });
+    ScriptRunStop stop(*engine, &mWindow);
     const bool ok = engine->LoadScript(text, name);
     if (!self) return true;
     // A script stopped because its window is closing needs no box: the window goes.
     if (!ok && !stop.stoppedByClose())
         Dialogs::ShowError(QStringLiteral("An error occurred while executing script ") + name,
                            engine->GetLastErrorMessage(), &mWindow);
-    if (stop.closeAfter()) StatementProgress::closeLater(&mWindow);
+    stop.closeAsAnswered();
     return true;
-}
-
-void MainWindowScripts::closeAsked() {
-    if (mRun) mRun->closeAsked(&mWindow);
 }
 
 bool MainWindowScripts::edit(qint64 index) {

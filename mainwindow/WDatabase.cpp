@@ -15,6 +15,7 @@
 
 #include "app/core/App.h"
 #include "app/dialogs/Dialogs.h"
+#include "app/dialogs/ScriptRunStop.h"
 #include "app/prefs/Pref.h"
 #include "app/util/GeneralHelpers.h"
 #include "controls/chrome/HeaderListBox.h"
@@ -203,10 +204,11 @@ void WDatabase::RemoveSelectedObjectOfFrontWindow() {
 // ---- Close ------------------------------------------------------------------------------
 
 void WDatabase::closeEvent(QCloseEvent* event) {
-    // A script runs inside a menu handler of this window: its run asks whether to stop it,
-    // and closes the window once it is over as answered.
-    if (Lua()->isRunning()) {
-        mScripts->closeAsked();
+    // A script runs inside a menu handler of this window or of one of its script windows:
+    // the run asks whether to stop it, and closes the window once it is over as answered.
+    const bool scriptRuns = ScriptRunStop::within(this);
+    if (scriptRuns || Lua()->isRunning()) {
+        if (scriptRuns) ScriptRunStop::closeAsked(this);
         event->ignore();
         return;
     }

@@ -47,6 +47,7 @@
 
 class ActionBar;
 class AppleMenuItem;
+class ChromePicture;
 class CodeEditField;
 class DataPage;
 class DBPage;
@@ -202,6 +203,9 @@ public:
     // ---- status line, tool tip, log and trace -------------------------------------------
     // kind: kStatusError, kStatusWarning, anything else a message; empty text clears.
     void SetStatusMessage(const QString& text, int kind);
+    // The status line says why while another window's work holds this window's input; what
+    // it said before comes back after, unless something else was said meanwhile.
+    void ShowInputHeld(const QString& why) override;
     void TooltipSet(const QString& text);
     void Lua_ConsoleOutput(const QString& text);
     void AddLog(const QString& text);
@@ -344,6 +348,9 @@ private:
     LogPage* mLogPage = nullptr;
     QWidget* mContent = nullptr;
     QTimer* mResizeEnd = nullptr;
+    QString mInputHeldText;  // on the status line while the window's input is held
+    QString mStatusBeforeHeld;
+    const ChromePicture* mIconBeforeHeld = nullptr;
     std::unique_ptr<MainWindowPageSwitch> mPageSwitch;
     std::unique_ptr<MainWindowScripts> mScripts;
     std::unique_ptr<QueryHistory> mHistory;

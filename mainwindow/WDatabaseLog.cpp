@@ -26,6 +26,26 @@ void WDatabase::SetStatusMessage(const QString& text, int kind) {
     else footer->SetMessage(text);
 }
 
+void WDatabase::ShowInputHeld(const QString& why) {
+    FooterCanvas* footer = FooterField();
+    if (!why.isEmpty()) {
+        if (mInputHeldText.isEmpty()) {
+            mStatusBeforeHeld = footer->mMessage;
+            mIconBeforeHeld = footer->mIcon;
+        }
+        mInputHeldText = why;
+        footer->SetWarning(why);
+        return;
+    }
+    if (mInputHeldText.isEmpty()) return;
+    if (footer->mMessage == mInputHeldText) {
+        footer->mMessage = mStatusBeforeHeld;
+        footer->mIcon = mIconBeforeHeld;
+        footer->update();
+    }
+    mInputHeldText.clear();
+}
+
 void WDatabase::TooltipSet(const QString& text) {
     if (text == mTooltipText) return;
     mTooltipText = text;

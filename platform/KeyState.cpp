@@ -1,5 +1,6 @@
 #include "platform/KeyState.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -35,6 +36,16 @@ QWindow* windowOf(QObject* watched) {
     return nullptr;
 }
 
+// The top-level widget an event to watched goes to: a widget's window, or the widget whose
+// window watched is.
+QWidget* topWidgetOf(QObject* watched) {
+    if (watched->isWidgetType()) return static_cast<QWidget*>(watched)->window();
+    if (!watched->isWindowType() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == watched) return top;
+    return nullptr;
+}
+
 bool isDeactivation(const QEvent* event) {
     if (event->type() == QEvent::ApplicationDeactivate) return true;
     if (event->type() != QEvent::ApplicationStateChange) return false;
@@ -63,6 +74,7 @@ KeyStateTracker& KeyStateTracker::instance() {
 void KeyStateTracker::releaseAll() {
     mDown.clear();
     mPressedIn.clear();
+    mDownFor.clear();
     mModifiers = Qt::NoModifier;
 }
 
@@ -71,6 +83,7 @@ void KeyStateTracker::forgetKeysPressedIn(const QWindow* window) {
     for (auto it = mPressedIn.begin(); it != mPressedIn.end();) {
         if (it.value().contains(window)) {
             mDown.remove(it.key());
+            mDownFor.remove(it.key());
             it = mPressedIn.erase(it);
         } else {
             ++it;
@@ -78,13 +91,69 @@ void KeyStateTracker::forgetKeysPressedIn(const QWindow* window) {
     }
 }
 
-void KeyStateTracker::keyPressed(int key, Qt::KeyboardModifiers modifiers, QWindow* window) {
+void KeyStateTracker::addWatch(QWidget* owner) {
+    if (!owner) return;
+    for (Owner& o : mOwners)
+        if (o.identity == owner) {
+            ++o.watches;
+            return;
+        }
+    Owner o;
+    o.window = owner;
+    o.identity = owner;
+    o.watches = 1;
+    mOwners.push_back(std::move(o));
+}
+
+void KeyStateTracker::removeWatch(const QWidget* owner) {
+    if (!owner) return;
+    for (auto it = mOwners.begin(); it != mOwners.end(); ++it)
+        if (it->identity == owner) {
+            if (--it->watches == 0) mOwners.erase(it);
+            return;
+        }
+}
+
+quint64 KeyStateTracker::pressSerial(int key, const QWidget* owner) const {
+    for (const Owner& o : mOwners)
+        if (o.identity == owner) return o.serials.value(key, 0);
+    return 0;
+}
+
+bool KeyStateTracker::isKeyDownFor(int key, const QWidget* owner) const {
+    if (!isKeyDown(key)) return false;
+    const QWidget* to = mDownFor.value(key, nullptr);
+    return !to || to == owner;
+}
+
+QWidget* KeyStateTracker::ownerOfPress(QObject* watched) const {
+    if (mOwners.empty()) return nullptr;
+    for (QWidget* level = watched ? topWidgetOf(watched) : nullptr; level;) {
+        for (auto it = mOwners.rbegin(); it != mOwners.rend(); ++it)
+            if (it->window == level) return level;
+        // A dialog, a menu or a tool window belongs to the window it stands over; a window of
+        // its own (a main window, a script window) ends the climb.
+        const Qt::WindowType type = level->windowType();
+        if (type == Qt::Window || type == Qt::Desktop) break;
+        QWidget* over = level->parentWidget();
+        level = over ? over->window() : nullptr;
+    }
+    for (auto it = mOwners.rbegin(); it != mOwners.rend(); ++it)
+        if (it->window) return it->window;
+    return nullptr;
+}
+
+void KeyStateTracker::keyPressed(int key, Qt::KeyboardModifiers modifiers, QObject* watched) {
     mDown.insert(key);
-    if (window) {
+    if (QWindow* window = windowOf(watched)) {
         QList<QPointer<QWindow>>& in = mPressedIn[key];
         if (!in.contains(window)) in.append(window);
     }
     ++mPressSerials[key];
+    const QWidget* owner = ownerOfPress(watched);
+    mDownFor.insert(key, owner);
+    for (Owner& o : mOwners)
+        if (o.identity == owner) ++o.serials[key];
     // A modifier key's own press may carry the state before it (X11 does so).
     mModifiers = modifiers | modifierOfKey(key);
 }
@@ -93,6 +162,7 @@ void KeyStateTracker::keyReleased(int key, Qt::KeyboardModifiers modifiers, bool
     if (autoRepeat) return;   // the key is still held; X11 repeats as release/press pairs
     mDown.remove(key);
     mPressedIn.remove(key);
+    mDownFor.remove(key);
     mModifiers = modifiers & ~Qt::KeyboardModifiers(modifierOfKey(key));
 }
 
@@ -101,7 +171,7 @@ bool KeyStateTracker::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride: {   // a key taken by a shortcut arrives only as this
         const auto* key = static_cast<const QKeyEvent*>(event);
-        keyPressed(key->key(), key->modifiers(), windowOf(watched));
+        keyPressed(key->key(), key->modifiers(), watched);
         break;
     }
     case QEvent::KeyRelease: {
@@ -135,12 +205,25 @@ bool KeyStateTracker::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-KeyPressWatch::KeyPressWatch(int key)
-    : mKey(key), mStartSerial(KeyStateTracker::instance().pressSerial(key)) {}
+KeyPressWatch::KeyPressWatch(int key, QWidget* owner)
+    : mKey(key), mOwner(owner), mTracker(&KeyStateTracker::instance()) {
+    mTracker->addWatch(owner);
+    mStartSerial = serial();
+}
+
+KeyPressWatch::~KeyPressWatch() {
+    if (mTracker) mTracker->removeWatch(mOwner);
+}
+
+quint64 KeyPressWatch::serial() const {
+    if (!mTracker) return 0;
+    return mOwner ? mTracker->pressSerial(mKey, mOwner) : mTracker->pressSerial(mKey);
+}
 
 bool KeyPressWatch::pressed() const {
-    const KeyStateTracker& tracker = KeyStateTracker::instance();
-    return tracker.pressSerial(mKey) != mStartSerial || tracker.isKeyDown(mKey);
+    if (!mTracker) return false;
+    const bool down = mOwner ? mTracker->isKeyDownFor(mKey, mOwner) : mTracker->isKeyDown(mKey);
+    return serial() != mStartSerial || down;
 }
 
 bool KeyPressWatch::poll() const {
@@ -150,8 +233,10 @@ bool KeyPressWatch::poll() const {
 
 bool KeyPressWatch::take() {
     const bool answer = poll();
-    mStartSerial = KeyStateTracker::instance().pressSerial(mKey);
+    restart();
     return answer;
 }
+
+void KeyPressWatch::restart() { mStartSerial = serial(); }
 
 #include "moc_KeyState.cpp"

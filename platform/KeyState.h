@@ -26,6 +26,15 @@
 // progress window's "stop now?") takes each answer with take(), which watches afresh from
 // then on: a press that came and went between two looks is still seen, once.
 //
+// Whose a press is: runs of two windows nest on the one thread (a run lets events through,
+// and another window starts its own), so a run's watch is made for its window, the owner,
+// and counts only the presses given to it. A press goes to the owner of the window it was
+// pressed in: that window, or for a dialog, a menu or a tool window the window it stands
+// over (and so up); a press in a window no watch is made for (one that runs nothing) goes to
+// the innermost owner, the one whose first live watch was made last. A watch without an
+// owner counts every press, and a key held since before any watch had an owner counts as
+// down for every watch.
+//
 // UI thread only: key events and the filter live there.
 
 #include <QHash>
@@ -33,7 +42,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <vector>
 
+class QWidget;
 class QWindow;
 
 class KeyStateTracker : public QObject {
@@ -54,6 +65,12 @@ public:
 
     // Grows whenever the key is pressed; see the header comment.
     quint64 pressSerial(int key) const { return mPressSerials.value(key, 0); }
+    // Grows whenever a press of the key goes to owner (see the header comment).
+    quint64 pressSerial(int key, const QWidget* owner) const;
+    // The key is down now, and its press went to owner or to no owner.
+    bool isKeyDownFor(int key, const QWidget* owner) const;
+    // The owner a press delivered to watched goes to; null while no watch has an owner.
+    QWidget* ownerOfPress(QObject* watched) const;
 
     // Forgets every held key and modifier (as when the application deactivates).
     void releaseAll();
@@ -62,8 +79,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class KeyPressWatch;
+    // The owners of live watches, in the order their first live watch was made.
+    struct Owner {
+        QPointer<QWidget> window;
+        const QWidget* identity = nullptr;  // kept for the watches of a window that has gone
+        int watches = 0;
+        QHash<int, quint64> serials;
+    };
+    void addWatch(QWidget* owner);
+    void removeWatch(const QWidget* owner);
+
     explicit KeyStateTracker(QObject* parent);
-    void keyPressed(int key, Qt::KeyboardModifiers modifiers, QWindow* window);
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers, QObject* watched);
     // Counts as released every held key whose press went to window.
     void forgetKeysPressedIn(const QWindow* window);
     void keyReleased(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
@@ -73,20 +101,32 @@ private:
     QHash<int, QList<QPointer<QWindow>>> mPressedIn;
     QHash<int, quint64> mPressSerials;
     Qt::KeyboardModifiers mModifiers;
+    std::vector<Owner> mOwners;
+    QHash<int, const QWidget*> mDownFor;  // each held key: the owner its press went to
 };
 
-// Watches one key from its construction on; see the header comment.
+// Watches one key from its construction on, every press or only an owner's; see the header
+// comment.
 class KeyPressWatch {
 public:
-    explicit KeyPressWatch(int key = Qt::Key_Escape);
+    explicit KeyPressWatch(int key = Qt::Key_Escape, QWidget* owner = nullptr);
+    ~KeyPressWatch();
+    KeyPressWatch(const KeyPressWatch&) = delete;
+    KeyPressWatch& operator=(const KeyPressWatch&) = delete;
     // Pressed since construction, or down now; reads the state without running events.
     bool pressed() const;
     // Runs pending events, then answers pressed().
     bool poll() const;
     // Runs pending events, answers pressed() and then watches from now on.
     bool take();
+    // Watches from now on, without running events.
+    void restart();
 
 private:
+    quint64 serial() const;
+
     int mKey;
+    const QWidget* mOwner;
+    QPointer<KeyStateTracker> mTracker;
     quint64 mStartSerial;
 };

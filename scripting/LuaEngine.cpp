@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/dialogs/ScriptRunStop.h"
 #include "app/dialogs/StatementProgress.h"
 #include "platform/db/ChangeScope.h"
 #include "platform/db/Database.h"
@@ -66,7 +67,9 @@ namespace {
 // with the script's stop: the window answers from the start, the input of every window held
 // back (so no other window uses the connection meanwhile), and Escape, whichever window has
 // the focus, or a close of the script's window answered Stop and Close, interrupts the
-// statement; the script ends as soon as the function returns.
+// statement; the script ends as soon as the function returns. Under a run (ScriptRunStop)
+// the statement shows the run's progress window, and a close asked meanwhile is the run's
+// to answer: it is asked once for the whole run.
 //
 // Given the record set the function moves, the rows it reads count against the script's
 // memory cap as they come: past it the statement is interrupted (limitReached).
@@ -78,16 +81,20 @@ class ScriptStatements {
 public:
     ScriptStatements(LuaScriptContext& c, Database* db, const RecordSetObject* reading = nullptr,
                      bool keepUsers = false)
-        : mEngine(c.engine()), mProgress(ownerOf(mEngine), db, QStringLiteral("Running the script...")) {
+        : mEngine(c.engine()), mProgress(ownerOf(mEngine), db, ScriptRunStop::progressText()) {
         mProgress.SetAnswerBeforeShown(true);
         mProgress.SetHoldsEveryWindow(true);
         mProgress.SetKeepsTransaction(keepUsers);
         LuaScript* engine = mEngine;
         mProgress.SetStopCheck([engine] { return engine && engine->StopNow(); });
-        // A close of the script's window asked meanwhile: its run hears the answer.
-        mProgress.SetCloseAnswered([engine](int answer) {
-            if (engine && engine->CloseAnswered) engine->CloseAnswered(answer);
-        });
+        if (engine && ScriptRunStop::of(*engine)) {
+            mProgress.SetCloseOwner(
+                [](QWidget* window, int answer) { return ScriptRunStop::closeAsked(window, answer); });
+            mProgress.SetProgressWindow([engine]() -> WProgress* {
+                ScriptRunStop* run = ScriptRunStop::of(*engine);
+                return run ? run->progressWindow() : nullptr;
+            });
+        }
         if (reading && engine)
             mProgress.SetLimitCheck([engine, reading] { return !engine->fits(reading->unsettled()); });
     }

@@ -14,7 +14,6 @@
 #include "app/dialogs/DialogKit.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/ScriptRunStop.h"
-#include "app/dialogs/StatementProgress.h"
 #include "app/prefs/ScriptFolder.h"
 #include "editors/LuaScriptField.h"
 #include "editors/SimpleEditField.h"
@@ -112,17 +111,17 @@ void WScript::RunButton_Action() {
 
 void WScript::RunLua(const QString& text) {
     const QPointer<WScript> self(this);
-    ScriptRunStop stop(*Lua);
-    mRun = &stop;
-    const auto noRun = qScopeGuard([this, self] {
-        if (self) mRun = nullptr;
+    ScriptRunStop stop(*Lua, this);
+    // Run stays off while the script runs; its progress says how to stop it.
+    RunButton->setEnabled(false);
+    const auto runOver = qScopeGuard([this, self] {
+        if (self) RunButton->setEnabled(true);
     });
     const bool ok = Lua->LoadScript(Text::toPlatformLineEndings(text), ChunkName(mName));
     if (!self) return;
-    if (stop.closeAfter()) {
-        StatementProgress::closeLater(this);
-        if (stop.stoppedByClose()) return;
-    }
+    // This window, or the main window it stands in, closes once the run is over, as answered.
+    stop.closeAsAnswered();
+    if (stop.stoppedByClose()) return;
     if (ok) return;
     const QString message = Lua->GetLastErrorMessage();
     if (Beep) Beep();
@@ -152,7 +151,7 @@ void WScript::CancelButton_Action() { close(); }
 
 void WScript::closeEvent(QCloseEvent* event) {
     if (Lua->isRunning()) {
-        if (mRun) mRun->closeAsked(this);
+        if (ScriptRunStop::within(this)) ScriptRunStop::closeAsked(this);
         event->ignore();
         return;
     }

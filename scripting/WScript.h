@@ -7,8 +7,10 @@
 // window's life. Run empties the log, hands the text (LF line ends) to the engine under the
 // script's name, and shows what the script prints as it comes; a failure replaces the log
 // with "-- LUA ERROR --" and the engine's message, whose [string "name"]:N: names the line, and
-// puts the caret on that line. Escape stops a running script; Run is refused while one
-// runs; closing the window while a script runs stops it and closes once it has stopped.
+// puts the caret on that line. Escape stops a running script; Run is off while one runs, and
+// "Running the script..." shows over the window once it has run a moment (ScriptRunStop); a
+// close of the window, or of the main window it stands in, while a script runs asks whether
+// to stop it, and the window closes once the run is over, as answered.
 //
 // Save writes the text (LF line ends) through ScriptFolder (temporary file and rename, so
 // a failed save keeps the old script) and then raises Saved (the Script menu is rebuilt).
@@ -24,7 +26,6 @@ class LuaScriptField;
 class SimpleEditField;
 class LuaScript;
 class QPushButton;
-class ScriptRunStop;
 
 class WScript : public QWidget {
 public:
@@ -71,5 +72,4 @@ protected:
 
 private:
     EdgeLocks* mLocks = nullptr;
-    ScriptRunStop* mRun = nullptr;  // the stop of the run under way
 };

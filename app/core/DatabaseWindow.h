@@ -59,6 +59,9 @@ public:
     // The menu bar the window shows, and the adapter that shows it.
     QtMenuAdapter* menuAdapter() const { return mMenuAdapter; }
     std::shared_ptr<MenuBar> menuBarModel() const;
+    // While work of another window holds this window's input, why (empty once it no longer
+    // does): a main window shows it on its status line.
+    virtual void ShowInputHeld(const QString& why) { (void)why; }
 
     std::unique_ptr<Database> db;
     QString mKey;

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
 
+#include "app/core/DatabaseWindow.h"
 #include "app/dialogs/Dialogs.h"
 #include "app/dialogs/WProgress.h"
 #include "platform/Clock.h"
@@ -18,15 +20,39 @@
 
 namespace {
 
+// While a question is asked over windows that show they wait, the pointer is an arrow again.
+class ArrowWhileAsking {
+public:
+    ArrowWhileAsking() : mPushed(QGuiApplication::overrideCursor() != nullptr) {
+        if (mPushed) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~ArrowWhileAsking() {
+        if (mPushed) QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+    ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+
+private:
+    bool mPushed;
+};
+
 // Holds back the input of one window but for one widget of it while work runs in place;
 // with every window, the input and closes of every window the program shows when the work
-// begins too (not the progress window, nor a question asked meanwhile).
+// begins too (not the progress window, nor a question asked meanwhile). A close of the
+// window, or of a window it stands in, is noted for the work to answer (closeAsked); a close
+// of another held window is done once the gate goes. A held window shows that it waits (the
+// wait cursor, a main window's status line) from the first input it held back, or from
+// showWaiting() on, until the gate goes.
 class InputGate : public QObject {
 public:
-    InputGate(QWidget* window, QWidget* usable, bool everyWindow = false) : mWindow(window), mUsable(usable) {
+    InputGate(QWidget* window, QWidget* usable, bool everyWindow = false, QString waitText = QString())
+        : mWindow(window), mUsable(usable), mWaitText(std::move(waitText)) {
+        // A progress window over the work's window (its run's) answers as the work's does.
         if (everyWindow)
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top != window) mOthers.push_back(top);
+                if (top->isVisible() && top != window &&
+                    !(qobject_cast<WProgress*>(top) && StatementProgress::standsIn(top, window)))
+                    mOthers.push_back(top);
         QCoreApplication::instance()->installEventFilter(this);
         // The key-state tracker goes before the gate again, so it sees Escape and the
         // modifiers whatever the gate holds back (the filter installed last runs first).
@@ -34,20 +60,37 @@ public:
     }
     ~InputGate() override {
         if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+        if (mWaiting) {
+            QGuiApplication::restoreOverrideCursor();
+            for (const QPointer<QWidget>& other : mOthers)
+                if (auto* main = dynamic_cast<DatabaseWindow*>(other.data())) main->ShowInputHeld(QString());
+        }
+        for (const QPointer<QWidget>& window : mClosesHeld) StatementProgress::closeLater(window);
     }
     bool closeAsked = false;
+    QPointer<QWidget> closeOf;  // the window whose close was asked
+
+    void showWaiting() {
+        if (mWaiting || mOthers.empty()) return;
+        mWaiting = true;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        for (const QPointer<QWidget>& other : mOthers)
+            if (auto* main = dynamic_cast<DatabaseWindow*>(other.data())) main->ShowInputHeld(mWaitText);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!held(event->type()) || !mWindow) return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w) return false;
-        if (w->window() != mWindow) return heldOther(w, event);
+        if (w->window() != mWindow) {
+            // Closing a window the work's window stands in would take the work's window along.
+            if (event->type() == QEvent::Close && w->isWindow() && StatementProgress::standsIn(mWindow, w)) return noteClose(w, event);
+            return heldOther(w, event);
+        }
         if (event->type() == QEvent::Close) {
             if (w != mWindow) return false;
-            closeAsked = true;  // stops the work; the window stays open
-            event->ignore();
-            return true;
+            return noteClose(w, event);  // stops the work; the window stays open
         }
         if (mUsable && (w == mUsable || mUsable->isAncestorOf(w))) return false;
         // A key a shortcut would take counts as used here, so the shortcut does not run.
@@ -57,14 +100,42 @@ protected:
     }
 
 private:
+    bool noteClose(QWidget* window, QEvent* event) {
+        closeAsked = true;
+        closeOf = window;
+        event->ignore();
+        return true;
+    }
+
     bool heldOther(QWidget* w, QEvent* event) {
         for (const QPointer<QWidget>& other : mOthers)
             if (other && w->window() == other) {
+                if (event->type() == QEvent::Close) {
+                    // Remembered, and done once the gate goes.
+                    if (w == other && !mClosesHeld.contains(other)) mClosesHeld.push_back(other);
+                } else if (asksForAttention(event->type())) {
+                    showWaiting();
+                }
                 if (event->type() == QEvent::ShortcutOverride) event->accept();
                 else event->ignore();
                 return true;
             }
         return false;
+    }
+
+    static bool asksForAttention(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress: return true;
+        default: return false;
+        }
     }
 
     static bool held(QEvent::Type type) {
@@ -93,7 +164,10 @@ private:
 
     QPointer<QWidget> mWindow;
     QPointer<QWidget> mUsable;
+    QString mWaitText;
     std::vector<QPointer<QWidget>> mOthers;
+    QList<QPointer<QWidget>> mClosesHeld;
+    bool mWaiting = false;
 };
 
 // Notes a new press of Escape: not one of the auto-repeats the window system sends while the
@@ -102,7 +176,8 @@ private:
 // in-place gate, it sees the keys the gate holds back.
 class EscapeAgain : public QObject {
 public:
-    EscapeAgain() { QCoreApplication::instance()->installEventFilter(this); }
+    // Only the presses the key-state tracker gives to owner count (KeyState.h).
+    explicit EscapeAgain(QWidget* owner) : mOwner(owner) { QCoreApplication::instance()->installEventFilter(this); }
     ~EscapeAgain() override {
         if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
     }
@@ -113,10 +188,16 @@ protected:
         // A key a shortcut takes arrives only as ShortcutOverride.
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) pressed = true;
+            if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
+                const QWidget* to = KeyStateTracker::instance().ownerOfPress(watched);
+                if (!mOwner || !to || to == mOwner) pressed = true;
+            }
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QPointer<QWidget> mOwner;
 };
 
 }  // namespace
@@ -124,7 +205,7 @@ protected:
 StatementProgress::StatementProgress(QWidget* owner, Database* db, const QString& message, int delayMilliseconds)
     : mOwner(owner), mConnection(db), mMessage(message),
       mDelay(delayMilliseconds), mStart(Clock::instance().milliseconds()),
-      mEscape(std::make_unique<KeyPressWatch>(Qt::Key_Escape)) {
+      mEscape(std::make_unique<KeyPressWatch>(Qt::Key_Escape, ownerWindow())) {
     if (mConnection) mConnection->SetProgressHandler(kInstructions, [this] { return check(); });
     if (SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr)
         sqlite->SetStopBeforeStatements([this] { return mHeld; });
@@ -135,7 +216,22 @@ StatementProgress::~StatementProgress() {
     if (mConnection) mConnection->SetProgressHandler(0, nullptr);
     if (SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr) sqlite->SetStopBeforeStatements({});
     mGate.reset();
-    delete mWindow.data();
+    if (!mBorrowed) delete mWindow.data();
+    else if (mWindow) mWindow->SetMessage(mMessage);  // the run's window goes on showing the run
+}
+
+bool StatementProgress::standsIn(const QWidget* inner, const QWidget* window) {
+    for (const QWidget* w = inner; w; w = w->parentWidget())
+        if (w == window) return true;
+    return false;
+}
+
+QWidget* StatementProgress::ownerWindow() const { return mOwner ? mOwner->window() : nullptr; }
+
+QString StatementProgress::waitingText(const QString& window) {
+    return QStringLiteral("Waiting for \u201C%1\u201D, whose work holds this window's clicks and keys until it is done. "
+                          "Escape stops it.")
+        .arg(window);
 }
 
 void StatementProgress::SetInPlace(QWidget* usable, std::function<void(const QString&)> status) {
@@ -178,22 +274,25 @@ bool StatementProgress::check() {
     }
     const bool waiting = !mShown && !inPlace && now - mStart < mDelay;
     if (waiting && !answersBeforeShown()) return false;  // the progress window waits for its delay
-    if (waiting && !mGate) mGate = std::make_unique<InputGate>(mOwner ? mOwner->window() : nullptr, nullptr, mEveryWindow);
+    if (waiting && !mGate) makeGate();
     if (!mShown && !inPlace && !waiting) {
         // In place, events go through from the start (a paint waiting for the work among
         // them); a progress window waits for its delay. Work that answered before it showed
         // goes on holding the owner's input back with its gate, and the window blocks no
         // window: the window system's keys and closes for a window Qt blocks never reach the
         // program (Escape pressed after a click on the owner, a close of the owner). Other
-        // work's progress window holds the owner's input back itself.
+        // work's progress window holds the owner's input back itself. A run's own window
+        // (SetProgressWindow) is up already, blocking none.
         mShown = true;
-        mWindow = new WProgress(mMessage, false);
-        if (answersBeforeShown()) {
-            if (!mGate) mGate = std::make_unique<InputGate>(mOwner->window(), nullptr, mEveryWindow);
-            mWindow->ShowOver(mOwner);
-        } else {
-            mWindow->ShowWithin(mOwner);
+        if (mRunWindow) mWindow = mRunWindow();
+        mBorrowed = !mWindow.isNull();
+        if (answersBeforeShown() && !mGate) makeGate();
+        if (!mBorrowed) {
+            mWindow = new WProgress(mMessage, false);
+            if (answersBeforeShown()) mWindow->ShowOver(mOwner);
+            else mWindow->ShowWithin(mOwner);
         }
+        if (auto* gate = static_cast<InputGate*>(mGate.get())) gate->showWaiting();
         if (mStepTotal > 0) {
             mWindow->SetProgressMaxValue(mStepTotal);
             showStep();
@@ -207,7 +306,7 @@ bool StatementProgress::check() {
     bool closeStops = false;
     if (gate && gate->closeAsked && answersBeforeShown()) {
         gate->closeAsked = false;
-        closeStops = !mCloseWanted && askAboutClose();
+        closeStops = askAboutClose(gate->closeOf);
     }
     mCloseAsked = mCloseAsked || (gate && gate->closeAsked);
     const bool windowGone = inPlace || waiting ? mCloseAsked : mCloseAsked || !mWindow || !mWindow->isVisible();
@@ -240,7 +339,7 @@ bool StatementProgress::holdStop() {
     SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr;
     if (!mKeepsTransaction || !sqlite || !sqlite->InTransaction() || !sqlite->WriteUnderWay()) return false;
     mHeld = true;
-    if (QCoreApplication::instance()) mEscapeAgain = std::make_unique<EscapeAgain>();
+    if (QCoreApplication::instance()) mEscapeAgain = std::make_unique<EscapeAgain>(ownerWindow());
     if (mTell) mTell(heldText());
     else if (mWindow) mWindow->SetMessage(heldText());
     return true;
@@ -256,6 +355,7 @@ bool StatementProgress::stopNow() {
     SQLiteConnection* sqlite = mConnection ? mConnection->Local() : nullptr;
     if (!sqlite || !sqlite->WriteUnderWay()) return false;
     QWidget* parent = mWindow ? static_cast<QWidget*>(mWindow.data()) : mOwner.data();
+    const ArrowWhileAsking arrow;
     // No, the default, keeps the transaction.
     const bool yes =
         UiService::instance().askYesNo(parent, Dialogs::boxTitle(), stopNowQuestion(), stopNowExplanation(), false);
@@ -273,7 +373,7 @@ void StatementProgress::closeAskedAfterStop() {
     if (!gate || !gate->closeAsked || !answersBeforeShown()) return;
     gate->closeAsked = false;
     mCloseWanted = true;
-    if (mCloseAnswered) mCloseAnswered(0);
+    if (mCloseOwner) mCloseOwner(gate->closeOf ? gate->closeOf.data() : ownerWindow(), 0);
 }
 
 QString StatementProgress::closeQuestion() { return QStringLiteral("Stop the running work and close the window?"); }
@@ -288,13 +388,22 @@ void StatementProgress::closeLater(QWidget* window) {
 
 QString StatementProgress::closeText() { return QStringLiteral("the close of the window"); }
 
-bool StatementProgress::askAboutClose() {
-    const int answer = askAboutClose(mWindow ? static_cast<QWidget*>(mWindow.data()) : mOwner.data(), mMessage);
+bool StatementProgress::askAboutClose(QWidget* window) {
+    const ArrowWhileAsking arrow;
+    int answer = 2;
+    if (mCloseOwner) answer = mCloseOwner(window ? window : ownerWindow(), -1);  // the run asks, or knows
+    else if (mCloseWanted) return false;  // answered already: the window closes after the work
+    else answer = askAboutClose(mWindow ? static_cast<QWidget*>(mWindow.data()) : mOwner.data(), mMessage);
     // Escape answers the question (Keep Open): it stops nothing.
-    mEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
-    mCloseWanted = answer == 0 || answer == 1;
-    if (mCloseAnswered) mCloseAnswered(answer);
+    mEscape->restart();
+    mCloseWanted = mCloseWanted || answer == 0 || answer == 1;
     return answer == 0;
+}
+
+void StatementProgress::makeGate() {
+    QWidget* window = ownerWindow();
+    mGate = std::make_unique<InputGate>(window, nullptr, mEveryWindow,
+                                        waitingText(window ? window->windowTitle() : QString()));
 }
 
 int StatementProgress::askAboutClose(QWidget* parent, const QString& work) {

@@ -22,9 +22,19 @@
 // as Escape does. A caller whose other windows may use the same connection (a script's
 // statements) has every window's input held (SetHoldsEveryWindow, with SetAnswerBeforeShown):
 // the input of every window the program shows as the work begins is held back as the
-// owner's is, Escape still reaching the key-state tracker whichever window has the focus;
-// the others' closes are held too. A close of the owner asks the close question as for the
-// SQL page, and the caller hears the answer (SetCloseAnswered) for its own run (a script).
+// owner's is, Escape still reaching the key-state tracker whichever window has the focus.
+// Such a held window shows that it waits (the wait cursor, and a main window's status line,
+// waitingText) from the first click or key it held back, or once the progress window shows,
+// until the work ends; a close of it is done then. A close of the owner, or of a window the
+// owner stands in (the main window of a script window), asks the close question as for the
+// SQL page; a caller whose run answers for closes (a script's run, SetCloseOwner) asks it
+// instead, or answers from what it was told before. A run with a progress window of its own
+// (a script's run, SetProgressWindow) shows that one instead of a window of the work's.
+//
+// Escape counts when the key-state tracker gives it to the owner's window (KeyState.h):
+// pressed there, in the progress window or a question over it, or in a window that runs
+// nothing while this work is the innermost; another window's run, nested on the thread,
+// goes on as if nothing was pressed.
 //
 // A caller whose window must answer from the first moment (SetAnswerBeforeShown: the SQL
 // page's run, Verify, Vacuum) lets events through before the progress window shows too:
@@ -95,8 +105,13 @@ public:
     bool budgetSpent() const { return mBudgetSpent; }
     // Asked at every poll once the progress window shows; true cancels.
     void SetStopCheck(std::function<bool()> stop) { mStop = std::move(stop); }
-    // Told the answer to the close question (the index of closeAnswers()) as it is given.
-    void SetCloseAnswered(std::function<void(int)> told) { mCloseAnswered = std::move(told); }
+    // A caller whose run answers for a close asked during the work takes it: called with the
+    // window asked to close and the answer known (0, Stop and Close, once the work was
+    // stopped) or -1 to ask; returns the index of closeAnswers() that holds.
+    void SetCloseOwner(std::function<int(QWidget* window, int answer)> owner) { mCloseOwner = std::move(owner); }
+    // A caller whose run shows a progress window of its own: asked once the delay has passed,
+    // the window the work shows instead of one of its own (it stays up after the work).
+    void SetProgressWindow(std::function<WProgress*()> window) { mRunWindow = std::move(window); }
     // Asked at every call back from the start: true interrupts the running statement and
     // every later one under the guard, as a spent budget does (a script's memory cap).
     void SetLimitCheck(std::function<bool()> over) { mOver = std::move(over); }
@@ -141,6 +156,11 @@ public:
     // After a stop: what stopped the work, as "Escape" or "the close of the window".
     QString stoppedBy() const { return mStoppedBy; }
     static QString closeText();
+    // inner is window, or lies in it: a window of its own whose parents lead to it (a script
+    // window in its main window) counts.
+    static bool standsIn(const QWidget* inner, const QWidget* window);
+    // The status line of a main window whose input work in window holds.
+    static QString waitingText(const QString& window);
     // Closes window once the events queued now have run.
     static void closeLater(QWidget* window);
 
@@ -154,8 +174,11 @@ private:
     bool holdStop();
     // While a stop waits: true when Escape came again and the user chose to stop now.
     bool stopNow();
-    // The owner was asked to close: asks what to do; true when the work is to stop now.
-    bool askAboutClose();
+    // window (the owner's, or one it stands in) was asked to close: asks what to do (or the
+    // caller's run does); true when the work is to stop now.
+    bool askAboutClose(QWidget* window);
+    QWidget* ownerWindow() const;
+    void makeGate();
     // After a stop: a close of the owner the gate held back is to close it once the work is over.
     void closeAskedAfterStop();
 
@@ -171,7 +194,9 @@ private:
     qint64 mCalls = 0;
     bool mBudgetSpent = false;
     std::function<bool()> mStop;
-    std::function<void(int)> mCloseAnswered;
+    std::function<int(QWidget*, int)> mCloseOwner;
+    std::function<WProgress*()> mRunWindow;
+    bool mBorrowed = false;  // mWindow is the run's (SetProgressWindow)
     std::function<bool()> mOver;
     bool mLimitReached = false;
     bool mEveryWindow = false;

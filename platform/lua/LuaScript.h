@@ -72,10 +72,6 @@ public:
     std::function<void(const QString& message)> ConsoleOutput;
     // Asked while a script runs; a non-empty text stops it with that text.
     std::function<QString()> StopRequested;
-    // Told how a close of the run's window, asked during one of the script's long statements
-    // (whose progress asks the question), was answered: 0 stop and close, 1 close when done,
-    // 2 keep open. The run then stops or closes its window as the answer says.
-    std::function<void(int answer)> CloseAnswered;
 
     static constexpr int kPollMilliseconds = 50;
     static constexpr std::size_t kMemoryLimit = std::size_t(512) * 1024 * 1024;

@@ -125,7 +125,10 @@ TEST(StatementProgress, ACloseAskedAfterAStopClosesTheWindowOnceTheWorkIsOver) {
     StatementProgress progress(&owner, &f.db, QStringLiteral("Work"));
     progress.SetAnswerBeforeShown(true);
     QList<int> told;  // a script's run hears it as the answer Stop and Close
-    progress.SetCloseAnswered([&told](int answer) { told << answer; });
+    progress.SetCloseOwner([&told](QWidget*, int answer) {
+        told << answer;
+        return answer;
+    });
     turn.start(0);
     f.db.SQLExecute(QString::fromLatin1(kLong));
     ASSERT_TRUE(progress.cancelled());

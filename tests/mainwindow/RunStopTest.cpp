@@ -27,6 +27,7 @@
 #include "platform/menus/MenuItem.h"
 #include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
+#include "tests/support/WindowSystemEvents.h"
 #include "tests/support/WorkClock.h"
 
 namespace {
@@ -46,12 +47,6 @@ void clickThroughTheWindowSystem(QWidget* widget) {
     const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
     window->requestActivate();
-}
-
-// A close of the window asked for by the window manager, as Qt hands it to the window.
-void closeThroughTheWindowSystem(QWidget* widget) {
-    QCloseEvent close;
-    QCoreApplication::sendEvent(widget->windowHandle(), &close);
 }
 
 enum Act { EscapeAfterTextClick, EscapeAfterMenuClick, Close };
@@ -205,5 +200,69 @@ TEST(RunStop, EscapeAfterAClickOnTheMainWindowAndItsCloseReachAScriptsStatement)
         EXPECT_TRUE(w->isVisible()) << "nothing closes before the script is over";
         QApplication::processEvents();
         EXPECT_EQ(!w || !w->isVisible(), c.closed);
+    }
+}
+
+// Two windows' runs nest on the window's thread (the second begins while the first lets
+// events through): Escape pressed in one window stops that window's run only, and the other
+// runs to its end as if nothing was pressed, whichever of the two it was pressed in.
+TEST(RunStop, EscapeInOneWindowStopsOnlyThatWindowsRun) {
+    constexpr int kRows = 1000000;
+    const struct {
+        const char* name;
+        bool inSecond;  // Escape in the window whose run began second, else first
+    } cases[] = {
+        {"Escape in the window whose run began second", true},
+        {"Escape in the window whose run began first", false},
+    };
+    const QString rows = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                             .arg(kRows);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        const QString writerPath = f.file(QStringLiteral("writer.db"));
+        QPointer<WDatabase> writer = showOnSqlPage(f, writerPath);
+        QPointer<WDatabase> reader = showOnSqlPage(f, f.file(QStringLiteral("reader.db")));
+        writer->sqlPage().setEditorText(QStringLiteral("CREATE TABLE w AS ") + rows + QStringLiteral("SELECT i FROM n;"));
+        reader->sqlPage().setEditorText(rows + QStringLiteral("SELECT count(*) FROM n;"));
+        QApplication::processEvents();
+        WorkClock work;
+        ScopedClock use(work);
+        bool readerStarted = false;
+        bool pressed = false;
+        // A timer is not fired again while its own call runs: the second run has its own.
+        QTimer inSecond;
+        QObject::connect(&inSecond, &QTimer::timeout, [&] {
+            if (pressed || !reader || !reader->sqlPage().running() || !shownProgress(reader)) return;
+            pressed = true;
+            QTest::keyClick((c.inSecond ? reader : writer)->windowHandle(), Qt::Key_Escape);
+        });
+        QTimer inFirst;
+        QObject::connect(&inFirst, &QTimer::timeout, [&] {
+            if (readerStarted || !writer || !writer->sqlPage().running() || !shownProgress(writer)) return;
+            readerStarted = true;
+            inSecond.start(0);
+            reader->SQLExecuteButton()->click();
+            inSecond.stop();
+        });
+        inFirst.start(0);
+        writer->SQLExecuteButton()->click();
+        inFirst.stop();
+        ASSERT_TRUE(readerStarted && pressed) << "both runs showed their progress";
+        ASSERT_TRUE(writer && reader);
+        const QString written = writer->FooterField()->mMessage;
+        const QString read = reader->FooterField()->mMessage;
+        const QStringList kept = SqliteTool::lines(writerPath, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'w';"));
+        if (c.inSecond) {
+            EXPECT_TRUE(read.startsWith(QStringLiteral("Stopped by Escape"))) << read.toStdString();
+            EXPECT_FALSE(written.startsWith(QStringLiteral("Stopped"))) << written.toStdString();
+            EXPECT_EQ(kept, QStringList{QStringLiteral("1")});
+            EXPECT_EQ(SqliteTool::lines(writerPath, QStringLiteral("SELECT count(*) FROM w;")),
+                      QStringList{QString::number(kRows)});
+        } else {
+            EXPECT_TRUE(read.startsWith(QStringLiteral("1 row and 1 column"))) << read.toStdString();
+            EXPECT_TRUE(written.startsWith(QStringLiteral("Stopped by Escape"))) << written.toStdString();
+            EXPECT_EQ(kept, QStringList{QStringLiteral("0")});
+        }
     }
 }

@@ -215,3 +215,52 @@ TEST_F(KeyStateTest, AKeyStaysHeldWhileAnotherWindowComesAndGoes) {
 }
 
 }  // namespace
+
+// Runs of two windows nest on the thread: a watch made for a window counts only the presses
+// that go to it. A press goes to the window it was pressed in, or, from a dialog standing
+// over it, to that window; from a window that runs nothing, to the innermost owner (the one
+// whose watch was made last). A watch without an owner counts every press.
+TEST_F(KeyStateTest, AWatchForAWindowCountsOnlyThePressesThatGoToIt) {
+    QWidget first;
+    QWidget second;
+    QWidget idle;
+    QDialog overFirst(&first);
+    for (QWidget* w : {&first, &second, &idle}) {
+        w->resize(80, 40);
+        w->show();
+    }
+    overFirst.show();
+    const struct {
+        const char* name;
+        QWidget* pressedIn;
+        bool first, second;  // the watches that see it
+    } cases[] = {
+        {"in the first window", &first, true, false},
+        {"in a dialog over the first window", &overFirst, true, false},
+        {"in the second window", &second, false, true},
+        {"in a window that runs nothing: the innermost", &idle, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mTracker.releaseAll();
+        KeyPressWatch ofFirst(Qt::Key_Escape, &first);
+        KeyPressWatch ofSecond(Qt::Key_Escape, &second);
+        KeyPressWatch ofEvery;
+        QTest::keyPress(c.pressedIn, Qt::Key_Escape);
+        EXPECT_EQ(ofFirst.pressed(), c.first) << "while held";
+        EXPECT_EQ(ofSecond.pressed(), c.second) << "while held";
+        QTest::keyRelease(c.pressedIn, Qt::Key_Escape);
+        EXPECT_EQ(ofFirst.pressed(), c.first);
+        EXPECT_EQ(ofSecond.pressed(), c.second);
+        EXPECT_TRUE(ofEvery.pressed());
+    }
+    // Once the second window's watch is gone, the first's is the innermost.
+    {
+        KeyPressWatch ofFirst(Qt::Key_Escape, &first);
+        {
+            KeyPressWatch ofSecond(Qt::Key_Escape, &second);
+        }
+        QTest::keyClick(&idle, Qt::Key_Escape);
+        EXPECT_TRUE(ofFirst.pressed());
+    }
+}

@@ -7,17 +7,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
+#include "app/dialogs/StatementProgress.h"
+#include "app/dialogs/WProgress.h"
 #include "app/prefs/ScriptFolder.h"
 #include "editors/LuaScriptField.h"
 #include "formattedtext/FTDocument.h"
 #include "formattedtext/FTParagraph.h"
 #include "tests/support/TestUiService.h"
 #include "platform/db/SQLite3Database.h"
+#include "platform/lua/LuaScript.h"
 #include "scripting/ScriptUtils.h"
 #include "scripting/WScript.h"
 #include "tests/support/PrefTestSupport.h"
+#include "tests/support/WorkClock.h"
 
 namespace {
 
@@ -115,4 +121,40 @@ TEST(ScriptUtils, KeywordsAreReadOnceLowerCasedWithoutCommentsOrEmptyLines) {
     EXPECT_TRUE(words.contains("function"));
     EXPECT_TRUE(words.contains("luadatabase"));
     EXPECT_FALSE(words.contains(""));
+}
+
+// A script window's own Lua work shows its progress as its statements do: "Running the
+// script..." over the window once the run has lasted the delay, until it ends; Run is off
+// meanwhile.
+TEST_F(ScriptWindow, LongLuaWorkShowsItsProgressAndRunIsOffWhileItRuns) {
+    auto w = open("loop", "local s = 0\nfor i = 1, 3000000 do s = s + i end\nprint('done')");
+    w->show();
+    WorkClock work;
+    ScopedClock use(work);
+    QList<bool> shown;  // at each turn of the event loop during the run
+    int runOff = 0;
+    const auto progress = [&w]() -> WProgress* {
+        for (WProgress* p : w->findChildren<WProgress*>())
+            if (p->isVisible()) return p;
+        return nullptr;
+    };
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        runOff += !w->RunButton->isEnabled();
+        const WProgress* p = progress();
+        shown << (p && p->MsgField->text() == QStringLiteral("Running the script..."));
+    });
+    turn.start(0);
+    w->RunButton_Action();
+    turn.stop();
+    EXPECT_EQ(w->logText(), "done\n");
+    ASSERT_GT(shown.size(), 10) << "the Lua work let events through";
+    const qsizetype first = shown.indexOf(true);
+    ASSERT_GE(first, 0) << "the progress showed";
+    // The delay is two or three of the engine's polls.
+    EXPECT_LE(first, StatementProgress::kDelayMilliseconds / LuaScript::kPollMilliseconds + 1);
+    EXPECT_FALSE(shown.mid(first).contains(false)) << "from then on until the run ends";
+    EXPECT_EQ(runOff, shown.size());
+    EXPECT_EQ(progress(), nullptr) << "the progress goes with the run";
+    EXPECT_TRUE(w->RunButton->isEnabled());
 }

@@ -70,7 +70,7 @@ void DataPage::startFill() {
         stopFill();
         return;
     }
-    mFillEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
+    mFillEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape, &mWindow);  // this window's Escape only
     if (!mFillTimer) {
         mFillTimer = new QTimer(&mWindow);
         mFillTimer->setInterval(0);

@@ -48,7 +48,7 @@ bool SQLPage::filling() const { return mFillTimer && mFillTimer->isActive(); }
 
 void SQLPage::startFill(qint64 runMicros) {
     mFillMicros = runMicros;
-    mFillEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape);
+    mFillEscape = std::make_unique<KeyPressWatch>(Qt::Key_Escape, &mWindow);  // this window's Escape only
     if (!mFillTimer) {
         mFillTimer = new QTimer(&mWindow);
         mFillTimer->setInterval(0);
