@@ -80,7 +80,7 @@ ReportOutcome MultiReport::ExportTo(ReportExportFilter* filter, bool waitCursor)
     return DatabaseReport::ExportTo(filter, waitCursor);
 }
 
-ReportOutcome MultiReport::Print_AllPages(bool showPrinterDialog) {
+ReportOutcome MultiReport::Print_Run(ReportPrintJob& job) {
     RunScope run(*this);
-    return DatabaseReport::Print_AllPages(showPrinterDialog);
+    return DatabaseReport::Print_Run(job);
 }

@@ -43,7 +43,7 @@ public:
     void Run_Begin() override;
     void Run_End() override;
     ReportOutcome ExportTo(ReportExportFilter* filter, bool waitCursor) override;
-    ReportOutcome Print_AllPages(bool showPrinterDialog) override;
+    ReportOutcome Print_Run(ReportPrintJob& job) override;
 
 protected:
     void Build() override;

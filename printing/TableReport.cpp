@@ -157,9 +157,9 @@ ReportOutcome TableReport::ExportTo(ReportExportFilter* filter, bool waitCursor)
     return DatabaseReport::ExportTo(filter, waitCursor);
 }
 
-ReportOutcome TableReport::Print_AllPages(bool showPrinterDialog) {
+ReportOutcome TableReport::Print_Run(ReportPrintJob& job) {
     const RunScope run(*this);
-    return DatabaseReport::Print_AllPages(showPrinterDialog);
+    return DatabaseReport::Print_Run(job);
 }
 
 // ---- build ------------------------------------------------------------------------------------

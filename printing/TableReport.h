@@ -92,9 +92,9 @@ public:
     virtual std::unique_ptr<TableRowCursor> GetContent();
 
     // ---- runs ---------------------------------------------------------------------------------
-    // Exporting and printing every page read the rows through one cursor from band to band.
+    // Exporting and printing (after the print dialog) read the rows through one cursor from band to band.
     ReportOutcome ExportTo(ReportExportFilter* filter, bool waitCursor) override;
-    ReportOutcome Print_AllPages(bool showPrinterDialog) override;
+    ReportOutcome Print_Run(ReportPrintJob& job) override;
     // Nested calls count; the outermost end lets the cursor go.
     void Run_Begin() override;
     void Run_End() override;

@@ -137,6 +137,9 @@ bool WPrintPreview::SaysWhyNothingToSend() {
         why = QStringLiteral("The report is still being made. Wait until its first page shows, or press Cancel "
                              "or Escape to stop making it; a table stopped before all its rows are read has no "
                              "pages to print or save.");
+    else if (ReportPreview->Printing())
+        why = QStringLiteral("The report is being printed. Wait until the print has finished, or press Cancel "
+                             "or Escape to stop it; a print into a file that is stopped leaves the file as it was.");
     else if (ReportPreview->Saving())
         why = QStringLiteral("The report is being saved as PDF. Wait until the save has finished, or press Cancel "
                              "or Escape to stop it; a stopped save writes no file.");

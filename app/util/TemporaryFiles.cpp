@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <csignal>
 #include <unistd.h>
 
@@ -87,6 +90,23 @@ QString CreateTemporaryBeside(const QString& file, QString& why) {
         if (!QFileInfo::exists(path)) break;  // not a clash of names: the folder refuses
     }
     return QString();
+}
+
+bool ReplaceWith(const QString& temporary, const QString& target, QString& why) {
+    const QByteArray from = QFile::encodeName(temporary), to = QFile::encodeName(target);
+    mode_t mode = 0;
+    if (struct stat st{}; ::stat(to.constData(), &st) == 0) {
+        mode = st.st_mode & 0777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::chmod(from.constData(), mode) != 0 || std::rename(from.constData(), to.constData()) != 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 bool IsTemporaryOf(const QString& name, const QString& target, qint64* pid) {

@@ -28,6 +28,10 @@ QString TemporaryBeside(const QString& file);
 // Creates an empty file of that name, readable and writable by its owner only; its path,
 // or empty with why.
 QString CreateTemporaryBeside(const QString& file, QString& why);
+// Puts temporary (made beside target) in target's place in one step (a rename), with the
+// mode target had, or a new file's (0666 less the umask) when there was none, as a file
+// written in place would have. False with why; temporary is then left where it is.
+bool ReplaceWith(const QString& temporary, const QString& target, QString& why);
 // Whether name (a file name, no folder) is one of our temporaries of the file named target
 // (side files included); pid receives the process that made it.
 bool IsTemporaryOf(const QString& name, const QString& target, qint64* pid = nullptr);

@@ -30,6 +30,7 @@ class FTPrintSurface;
 class QPrinter;
 class ReportPreviewContainer;
 class ReportMessageReceiver;
+struct ReportPrintJob;
 
 class ReportDocument {
 public:
@@ -128,10 +129,24 @@ public:
 
     // ---- printing ---------------------------------------------------------------------------
     // Prints every page, or the one page, on the system printer, the dialog first when
-    // asked. A cancelled dialog answers cancelled; a page number the report does not hold
-    // does nothing (done).
+    // asked: Print_Prepare, then Print_Run. A cancelled dialog answers cancelled; a page
+    // number the report does not hold does nothing (done).
     virtual ReportOutcome Print_AllPages(bool showPrinterDialog);
     virtual ReportOutcome Print_Page(qint64 page, bool showPrinterDialog);
+    // Readies job for every page (page 0) or the one page: the default printer, its paper
+    // checked, the print dialog when asked, the dialog's page range taken. Done with
+    // job.printer set when there is something to print; done without one when there is
+    // nothing (no pages, a page the report does not hold); cancelled for a cancelled dialog;
+    // failed for a file target that is a database the program has open, or no printer.
+    ReportOutcome Print_Prepare(ReportPrintJob& job, qint64 page, bool showPrinterDialog);
+    // Prints what Print_Prepare readied. MessageReceiver hears the start, each page and the
+    // stop, and is asked between pages whether to stop (ReceiveProgressAbort): a stopped
+    // print answers cancelled. A printer that writes a file writes it beside the target
+    // (Utils::CreateTemporaryBeside); it replaces the target only when every page is in it
+    // and the target is not, at that moment, a database the program has open. A stopped or
+    // failed print removes it and leaves the old file as it was. A paper printer cannot take
+    // back what was drawn: a stop there ends the job with the pages before it, and says so.
+    virtual ReportOutcome Print_Run(ReportPrintJob& job);
     // Prints pages first .. last (report numbers) onto a print surface already opened: each
     // page scaled from element pixels to the surface's resolution, the copies the surface
     // asks for printed as whole runs (1, 2, 1, 2, ...). Failed when the surface fails.
@@ -192,7 +207,7 @@ protected:
 private:
     void Build_Start();
     void Build_Stop();
-    ReportOutcome printPages(qint64 first, qint64 last, bool showPrinterDialog, qint64 announced);
+    ReportOutcome printPrepared(qint64 page, bool showPrinterDialog);
 
     qint64 mVersion = 1;
 };

@@ -13,6 +13,8 @@ struct ReportOutcome {
 
     static ReportOutcome done() { return {}; }
     static ReportOutcome cancelled() { return {State::Cancelled, {}}; }
+    // Cancelled, saying what the stop could not take back (a paper print's pages sent).
+    static ReportOutcome cancelled(const QString& text) { return {State::Cancelled, text}; }
     static ReportOutcome failed(const QString& text) { return {State::Failed, text}; }
 
     // Failed with the message of a caught exception in the user's words: the program's own

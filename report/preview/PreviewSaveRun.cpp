@@ -37,14 +37,14 @@ private:
     PrintPreview& mPreview;
 };
 
-PreviewSaveRun::PreviewSaveRun(PrintPreview& preview, ReportDocument& report)
-    : mPreview(preview), mReport(report), mReceiver(std::make_shared<Receiver>(preview)) {
+PreviewSaveRun::PreviewSaveRun(PrintPreview& preview, ReportDocument& report, Kind kind)
+    : mPreview(preview), mReport(report), mKind(kind), mReceiver(std::make_shared<Receiver>(preview)) {
     mOldReceiver = std::exchange(mReport.MessageReceiver, mReceiver);
     mOldExportReceiver = std::exchange(mReport.MessageReceiver_Export, mReceiver);
     mPreview.mSaveRun = this;
     mPreview.setControlsBusy(true);
     mPreview.PageSwitch()->PageChanging = true;
-    // Escape anywhere in the preview's window stops the save, as the cancel button does.
+    // Escape anywhere in the preview's window stops the save or print, as the cancel button does.
     QCoreApplication::instance()->installEventFilter(&mPreview);
     // The first turn comes with the first pages written, and shows how many.
     mLoop.emplace();
@@ -69,6 +69,13 @@ void PreviewSaveRun::stop() { mReceiver->mStop = true; }
 bool PreviewSaveRun::stopRequested() const { return mReceiver->mStop; }
 
 QString PreviewSaveRun::progressText() const {
+    if (mKind == Kind::Print) {
+        // A print is told by the page it draws (the dialog may have chosen a range).
+        if (mReceiver->mStop) return QStringLiteral("Stopping the print...");
+        if (mReceiver->mWritten <= 0) return QStringLiteral("Printing... Escape stops.");
+        if (mReceiver->mTotal <= 0) return QStringLiteral("Printing page %1. Escape stops.").arg(mReceiver->mWritten);
+        return QStringLiteral("Printing page %1 of %2. Escape stops.").arg(mReceiver->mWritten).arg(mReceiver->mTotal);
+    }
     if (mReceiver->mStop) return QStringLiteral("Stopping the save...");
     const QString written = mReceiver->mTotal > 0
                                 ? QStringLiteral("%1 of %2 pages").arg(mReceiver->mWritten).arg(mReceiver->mTotal)

@@ -1,5 +1,6 @@
 #pragma once
-// PreviewSaveRun: a PDF save from the preview that runs as a build does. For its lifetime the
+// PreviewSaveRun: a PDF save or a print from the preview that runs as a build does. For its
+// lifetime the
 // report tells its progress to the run (the report's two receivers point at it), the event
 // loop turns between pages (ReportYield, inside a loop scope of its own), the canvas shows how
 // many pages are written, and Escape, the cancel button or closing the window stops the save.
@@ -7,7 +8,9 @@
 // a build, and come back as they were.
 //
 // A stopped save writes nothing: the export drops its document, and the file it was writing
-// beside the target is removed, so an old target stays whole.
+// beside the target is removed, so an old target stays whole. A print runs alike once its
+// dialog was answered (the dialog comes before the run): a file target is written beside
+// and put in place at the end, and a stop leaves the old file as it was.
 //
 // One run at a time, on the event-loop thread; the preview holds it (Saving()) while it lives.
 
@@ -23,7 +26,8 @@ class ReportMessageReceiver;
 
 class PreviewSaveRun {
 public:
-    PreviewSaveRun(PrintPreview& preview, ReportDocument& report);
+    enum class Kind { Save, Print };
+    PreviewSaveRun(PrintPreview& preview, ReportDocument& report, Kind kind = Kind::Save);
     ~PreviewSaveRun();
     PreviewSaveRun(const PreviewSaveRun&) = delete;
     PreviewSaveRun& operator=(const PreviewSaveRun&) = delete;
@@ -33,11 +37,13 @@ public:
     bool stopRequested() const;
     // What the canvas shows while the save runs: the pages written of how many, and how to stop.
     QString progressText() const;
+    Kind kind() const { return mKind; }
 
 private:
     class Receiver;
     PrintPreview& mPreview;
     ReportDocument& mReport;
+    Kind mKind;
     std::shared_ptr<Receiver> mReceiver;
     std::shared_ptr<ReportMessageReceiver> mOldReceiver;
     std::shared_ptr<ReportMessageReceiver> mOldExportReceiver;

@@ -9,8 +9,8 @@
 // States towards a report: no report (mCurrentReport null, CurrentPage 0) -> building (the timer
 // held, mFillReport and Report_IsBuilding set, lists disabled, page switch locked, wait
 // cursor on) -> shown (timer released, controls restored). A shown report may be saved as
-// PDF (a PreviewSaveRun held, Saving(): controls locked as during a build, progress on the
-// canvas, Escape or cancel stops it) and is shown again afterwards. Busy flags: mFillReport
+// PDF or printed (a PreviewSaveRun held, Saving(): controls locked as during a build, progress
+// on the canvas, Escape or cancel stops it) and is shown again afterwards. Busy flags: mFillReport
 // from the start of a build until the report is shown; TurningPage() and the page switch's
 // PageChanging during one GoTo_Page (PageChanging also during a build or a save).
 //
@@ -271,6 +271,8 @@ public:
     ReportOutcome PDF_Save_CurrentPage();
     ReportOutcome PDF_Save_Page(qint64 page);
     ReportOutcome PDF_Save_ByPageFileName(bool ignoreSubFolders, QStringList* createdFiles, QStringList* replacedFiles);
+    // The printer's dialogs first (when asked), then the pages in a run as a save's (Escape
+    // stops it; a file target stays as it was); none starts while a build or a save runs.
     ReportOutcome Print_AllPages(bool showPrinterDialog);
     ReportOutcome Print_CurrentPage(bool showPrinterDialog);
     ReportOutcome Print_Page(qint64 page, bool showPrinterDialog);
@@ -362,8 +364,10 @@ public:
     // ---- lifetime -----------------------------------------------------------------------------
     // True while a build runs inside getReport (the preview must not die meanwhile).
     bool BuildOnStack() const { return mBuildDepth > 0; }
-    // True while a PDF save runs (it lets events through as a build does).
+    // True while a PDF save or a print runs (it lets events through as a build does).
     bool Saving() const { return mSaveRun != nullptr; }
+    // True while the run is a print.
+    bool Printing() const;
     // What the canvas shows of the save under way; empty when none runs.
     QString SaveProgress() const;
     // What the canvas shows of the build under way (rows read, pages made, how to stop);
@@ -391,9 +395,12 @@ protected:
 private:
     friend class PreviewSaveRun;
     void Layout();
-    // Runs a PDF save of the report shown as a build runs (PreviewSaveRun) and tells its end.
+    // Runs a PDF save (or a print) of the report shown as a build runs (PreviewSaveRun) and
+    // tells its end.
     template <typename Save>
-    ReportOutcome runSave(Save&& save);
+    ReportOutcome runSave(Save&& save, bool print = false);
+    // Prints every page (0) or the one page: the dialogs first, then the pages in a run.
+    ReportOutcome runPrint(qint64 page, bool showPrinterDialog);
     void CreateControls();
     void bindControl(int index);
     void Reset(const QString& name);

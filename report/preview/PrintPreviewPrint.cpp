@@ -14,7 +14,8 @@
 //
 // A PDF save runs as a build does (PreviewSaveRun): the window answers, the canvas shows the
 // pages written, Escape stops it, and none starts while a build or another save is on the
-// stack.
+// stack. A print runs so too once its dialog was answered (ReportDocument::Print_Prepare,
+// then Print_Run inside the run): a stop leaves a file target as it was.
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include "platform/UiService.h"
 #include "platform/db/OpenDatabases.h"
 #include "report/document/ReportDocument.h"
+#include "report/document/ReportPrintJob.h"
 #include "report/preview/PreviewFiles.h"
 #include "report/preview/PreviewSaveRun.h"
 #include "report/preview/PrintPreview.h"
@@ -34,13 +36,14 @@ const QString kPrintTitle = QStringLiteral("Print");
 const QString kPdfTitle = QStringLiteral("Save as PDF");
 const QString kFormTitle = QStringLiteral("Save Form File");
 
-// Tells a failure once; a save that lost characters on the way says so too.
+// Tells a failure once; a save that lost characters on the way says so too, and so does a
+// stop that could not take back what it had sent.
 ReportOutcome tellPrintOutcome(QWidget* parent, const QString& title, const ReportOutcome& outcome) {
     if (outcome.isFailed()) {
         const QString text =
             outcome.message.isEmpty() ? QStringLiteral("It could not be done; no reason was given.") : outcome.message;
         UiService::instance().showMessage(parent, title, text, QString(), MessageBoxRequest::Warning);
-    } else if (outcome.isDone() && !outcome.message.isEmpty()) {
+    } else if (!outcome.message.isEmpty()) {
         UiService::instance().showMessage(parent, title, outcome.message, QString(), MessageBoxRequest::Information);
     }
     return outcome;
@@ -80,16 +83,30 @@ SaveTarget checkedTarget(QWidget* parent, const QString& title, const FolderItem
 }  // namespace
 
 template <typename Save>
-ReportOutcome PrintPreview::runSave(Save&& save) {
+ReportOutcome PrintPreview::runSave(Save&& save, bool print) {
     // The run holds the report: the preview may let go of it (a close) while pages are written.
     const std::shared_ptr<ReportDocument> report = mCurrentReport;
     ReportOutcome outcome;
     {
-        const PreviewSaveRun run(*this, *report);
+        const PreviewSaveRun run(*this, *report, print ? PreviewSaveRun::Kind::Print : PreviewSaveRun::Kind::Save);
         outcome = save(*report);
     }
-    return tellPrintOutcome(this, kPdfTitle, outcome);
+    return tellPrintOutcome(this, print ? kPrintTitle : kPdfTitle, outcome);
 }
+
+ReportOutcome PrintPreview::runPrint(qint64 page, bool showPrinterDialog) {
+    if (!mCurrentReport || BusyOnStack() || !ReportYield::mayStart()) return ReportOutcome::done();
+    Store_Save();
+    if (!mCurrentReport) return ReportOutcome::done();  // the store may let the report go
+    auto job = std::make_shared<ReportPrintJob>();
+    const ReportOutcome prepared = mCurrentReport->Print_Prepare(*job, page, showPrinterDialog);
+    if (!prepared.isDone() || !job->printer) return tellPrintOutcome(this, kPrintTitle, prepared);
+    // The dialog's own loop turned: the report shown may have gone, or other work begun.
+    if (!mCurrentReport || BusyOnStack() || !ReportYield::mayStart()) return ReportOutcome::done();
+    return runSave([job](ReportDocument& report) { return report.Print_Run(*job); }, true);
+}
+
+bool PrintPreview::Printing() const { return mSaveRun && mSaveRun->kind() == PreviewSaveRun::Kind::Print; }
 
 QString PrintPreview::SaveProgress() const { return mSaveRun ? mSaveRun->progressText() : QString(); }
 
@@ -150,10 +167,7 @@ ReportOutcome PrintPreview::PDF_Save_ByPageFileName(bool ignoreSubFolders, QStri
 
 ReportOutcome PrintPreview::Print_AllPages(bool showPrinterDialog) {
     if (!mCurrentReport || mCurrentReport->Page_Count <= 0) return ReportOutcome::done();
-    Store_Save();
-    if (!mCurrentReport) return ReportOutcome::done();
-    const std::shared_ptr<ReportDocument> report = mCurrentReport;
-    return tellPrintOutcome(this, kPrintTitle, report->Print_AllPages(showPrinterDialog));
+    return runPrint(0, showPrinterDialog);
 }
 
 ReportOutcome PrintPreview::Print_CurrentPage(bool showPrinterDialog) {
@@ -161,12 +175,9 @@ ReportOutcome PrintPreview::Print_CurrentPage(bool showPrinterDialog) {
 }
 
 ReportOutcome PrintPreview::Print_Page(qint64 page, bool showPrinterDialog) {
-    if (!mCurrentReport) return ReportOutcome::done();
-    Store_Save();
-    // A page the report does not hold (0 or below) prints nothing there.
-    if (!mCurrentReport || page > mCurrentReport->Page_Count) return ReportOutcome::done();
-    const std::shared_ptr<ReportDocument> report = mCurrentReport;
-    return tellPrintOutcome(this, kPrintTitle, report->Print_Page(page, showPrinterDialog));
+    // A page the report does not hold prints nothing (page 0 would be every page).
+    if (!mCurrentReport || page < 1 || page > mCurrentReport->Page_Count) return ReportOutcome::done();
+    return runPrint(page, showPrinterDialog);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -42,6 +43,48 @@ TEST(PrintWindowPreviewWork, ALongSaveAnswersSaysWhyNothingElseIsSentAndEscapeWr
     const auto told = f.ui.askedOf("message");
     ASSERT_EQ(told.size(), 1u) << "Print was refused with a reason; the stopped save said nothing";
     EXPECT_TRUE(told[0].text.contains("being saved as PDF")) << told[0].text.toStdString();
+}
+
+// Print All from the toolbar, into a file an earlier print left: the window answers while the
+// table's pages go out, says why no save starts meanwhile, and Escape leaves the old file.
+TEST(PrintWindowPreviewWork, ALongPrintIntoAFileAnswersAndEscapeLeavesTheOldFile) {
+    PreviewFixture f;
+    f.addBigTable(60000);
+    f.choose({"big"});
+    const QString target = f.file.dir.file("old.pdf");
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    f.ui.printAnswers.push_back(true);
+    f.ui.printerChosen = [&target](QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(target);
+    };
+    bool printingSeen = false;
+    qint64 pages = 0;
+    f.printWith([&](WPrintPreview& preview) {
+        ASSERT_NE(preview.ReportPreview->Report(), nullptr);
+        pages = preview.ReportPreview->Report()->Page_Count;
+        QTimer::singleShot(0, &preview, [&printingSeen, p = &preview] {
+            printingSeen = p->ReportPreview->Printing();
+            p->PrintPreviewToolbar_Action(*p->PrintPreviewToolbar->SaveAsPDF);
+            QTest::keyClick(p->ReportPreview->PageCanvas(), Qt::Key_Escape);
+        });
+        preview.PrintPreviewToolbar_Action(*preview.PrintPreviewToolbar->Print);
+        QCoreApplication::processEvents();  // a print that let no event through meets the timer now
+    });
+    EXPECT_GT(pages, 1000);
+    EXPECT_TRUE(printingSeen) << "the window answered while the pages went out";
+    QFile after(target);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(f.file.dir.path()).entryList({"*old.pdf*"}, QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
+    EXPECT_EQ(f.ui.askedOf("print").size(), 1u);
+    EXPECT_TRUE(f.ui.askedOf("save").empty());
+    const auto told = f.ui.askedOf("message");
+    ASSERT_EQ(told.size(), 1u) << "Save As PDF was refused with a reason; the stopped print said nothing";
+    EXPECT_TRUE(told[0].text.contains("being printed")) << told[0].text.toStdString();
 }
 
 // The table is laid out once every row is read, so a build cancelled before that has no

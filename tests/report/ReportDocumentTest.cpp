@@ -364,6 +364,34 @@ TEST_F(ReportDocumentTest, CopiesArePrintedAsWholeRunsFromOneDrawingEach) {
     EXPECT_EQ(globals().mPrintDpi, 288);
 }
 
+// The receiver is asked after every sheet whether to stop: a stop asked ends the print with
+// the sheets drawn so far, whichever way the copies are made.
+TEST_F(ReportDocumentTest, APrintStopsAtTheSheetAfterTheStopIsAsked) {
+    ColouredPagesReport report;
+    report.Execute();
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
+    const struct {
+        FTInt copies;
+        int abortFrom;
+        std::vector<QRgb> sheets;
+    } cases[] = {
+        {1, 0, {red}},         // page by page: the first sheet, then the stop
+        {3, 1, {white}},       // drawings kept for the copies: stopped before a sheet is printed
+        {3, 3, {red, blue}},   // the first copy printed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.copies << " copies, stop from call " << c.abortFrom);
+        auto receiver = std::make_shared<DocumentReceiver>();
+        receiver->abortFrom = c.abortFrom;
+        report.MessageReceiver = receiver;
+        PictureSheets sheets(c.copies);
+        EXPECT_TRUE(report.printOnto(sheets, 72, 1, 2).isCancelled());
+        EXPECT_EQ(sheets.colorsAt(120, 120), c.sheets);
+        EXPECT_EQ(globals().mPrintDpi, 288);
+    }
+    report.MessageReceiver = nullptr;
+}
+
 TEST_F(ReportDocumentTest, PdfSavesAnnounceTheirWorkAndHandBackTheLists) {
     PagesReport report;
     report.Execute();

@@ -79,9 +79,11 @@ std::optional<PopupItem> TestUiService::popupMenu(QWidget* parent, const QPoint&
     return std::nullopt;
 }
 
-bool TestUiService::printDialog(QWidget*, QPrinter*) {
+bool TestUiService::printDialog(QWidget*, QPrinter* printer) {
     asked.push_back({QStringLiteral("print"), QString(), QString(), QString(), {}});
-    return take(printAnswers).value_or(false);
+    const bool yes = take(printAnswers).value_or(false);
+    if (yes && printerChosen) printerChosen(printer);
+    return yes;
 }
 
 bool TestUiService::pageSetupDialog(QWidget*, QPrinter*) {

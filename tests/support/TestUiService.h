@@ -38,6 +38,8 @@ public:
     std::deque<std::optional<Color>> colorAnswers;
     std::deque<QString> popupAnswers;                   // popup: name (or text) of the item to choose
     std::deque<bool> printAnswers;                      // print and page set-up dialogs
+    // Set up the printer as the print dialog answered yes leaves it (a test points it at a file).
+    std::function<void(QPrinter*)> printerChosen;
     // runDialog: called with the dialog (it may fill fields and press buttons); its return
     // value is the dialog's result code.
     std::deque<std::function<int(QDialog*)>> dialogAnswers;
