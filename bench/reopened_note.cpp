@@ -20,6 +20,7 @@
 
 #include "bench/support/KeyPress.h"
 #include "bench/support/ProcessMemory.h"
+#include "bench/support/SpreadsheetRows.h"
 #include "bench/support/WidgetBenchGoals.h"
 #include "editors/CodeEditField.h"
 #include "platform/db/SQLite3Database.h"
@@ -39,30 +40,6 @@ namespace {
 constexpr int kRows = 50000;
 constexpr int kRounds = 3;
 
-// Rows of ten cells as a spreadsheet copies them, apart by tabs.
-QByteArray rows() {
-    QByteArray out;
-    out.reserve(qsizetype(kRows) * 90);
-    for (int r = 0; r < kRows; ++r) {
-        const QByteArray cells[] = {QByteArray::number(r + 1),
-                                    "customer" + QByteArray::number(r % 977),
-                                    QByteArray::number(r % 1000 + 0.25, 'f', 2),
-                                    "open",
-                                    "2024-0" + QByteArray::number(r % 9 + 1) + "-1" + QByteArray::number(r % 10),
-                                    QByteArray::number(r * 7 % 10000),
-                                    "north",
-                                    QByteArray::number(r % 13),
-                                    "item" + QByteArray::number(r % 311),
-                                    "paid"};
-        for (int c = 0; c < 10; ++c) {
-            if (c) out += '\t';
-            out += cells[c];
-        }
-        out += '\n';
-    }
-    return out;
-}
-
 struct Fixture {
     Fixture() {
         db.CreateDatabaseFile();
@@ -71,7 +48,7 @@ struct Fixture {
                       {SqlValue(QString::fromUtf8(tabbed))});
         if (db.Error()) std::fprintf(stderr, "the note was not stored: %s\n", qPrintable(db.ErrorMessage()));
     }
-    const QByteArray tabbed = rows();
+    const QByteArray tabbed = spreadsheetRows(kRows, '\t');
     QTemporaryDir dir;
     SQLite3Database db{dir.filePath(QStringLiteral("notes.sqlite"))};
 };
