@@ -33,6 +33,7 @@
 
 #include "bench/support/KeyPress.h"
 #include "bench/support/ProcessMemory.h"
+#include "bench/support/SpreadsheetRows.h"
 #include "bench/support/WidgetBenchGoals.h"
 #include "editors/FieldLook.h"
 #include "editors/SQLiteEditField.h"
@@ -51,30 +52,6 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kRounds = 3;
-
-// Rows of ten cells as a spreadsheet copies them, the cells apart by `between`.
-QByteArray rows(char between) {
-    QByteArray out;
-    out.reserve(qsizetype(kRows) * 90);
-    for (int r = 0; r < kRows; ++r) {
-        const QByteArray cells[] = {QByteArray::number(r + 1),
-                                    "customer" + QByteArray::number(r % 977),
-                                    QByteArray::number(r % 1000 + 0.25, 'f', 2),
-                                    "open",
-                                    "2024-0" + QByteArray::number(r % 9 + 1) + "-1" + QByteArray::number(r % 10),
-                                    QByteArray::number(r * 7 % 10000),
-                                    "north",
-                                    QByteArray::number(r % 13),
-                                    "item" + QByteArray::number(r % 311),
-                                    "paid"};
-        for (int c = 0; c < 10; ++c) {
-            if (c) out += between;
-            out += cells[c];
-        }
-        out += '\n';
-    }
-    return out;
-}
 
 struct Fixture {
     Fixture() {
@@ -97,8 +74,8 @@ struct Fixture {
     }
     SimpleEditField note;
     SQLiteEditField sql;
-    const QByteArray tabbed = rows('\t');
-    const QByteArray blank = rows(' ');
+    const QByteArray tabbed = spreadsheetRows(kRows, '\t');
+    const QByteArray blank = spreadsheetRows(kRows, ' ');
 };
 
 Fixture* gFixture = nullptr;

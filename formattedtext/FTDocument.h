@@ -548,10 +548,16 @@ public:
     // files or the clipboard convert the line ends once (Text::toPlatformLineEndings).
     QString getText() const;
     // Replaces the paragraphs by the text (prepared as typed text is: any line end splits,
-    // control characters go), one paragraph a line in the default paragraph style, tabs as
-    // tab items; the caret goes to the start. Styles, margins and page stay; nothing is
-    // composed and no undo step is recorded.
+    // control characters go), one paragraph a line in the default paragraph style; the caret
+    // goes to the start. A line's tabs are held as a paste holds them (lineKeepsTabsInRuns):
+    // in its run where the owner keeps them so, tab items otherwise. Styles, margins and page
+    // stay; nothing is composed and no undo step is recorded.
     void setText(const QString& text);
+    // Whether the tabs of text put into a paragraph that then holds length characters stay
+    // in its runs as characters: always where the owner's colouring takes them so, where the
+    // owner keeps them so while the paragraph is short enough to be laid out through its
+    // parts (FTParagraph::kTabsInRunsUpTo); otherwise each tab is a tab item.
+    bool lineKeepsTabsInRuns(qsizetype length) const;
 
     // ---- the XML format (FTDocumentXml.cpp) ---------------------------------------------------------
     // The envelope: "root" (the document's tag), "version" (the four XML texts),

@@ -178,10 +178,9 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
     const FTOwner* owner = getControl();
     const auto tabsInRun = [&](qsizetype from) {
         if (owner && owner->takesTabsIntoRuns()) return true;
-        if (!owner || !owner->keepsTabsInRuns()) return false;
         const auto p = insertionPoint->getCurrentParagraph();
         const qsizetype end = prepared.indexOf(kCR, from);
-        return p && p->getLength() + ((end < 0 ? prepared.size() : end) - from) <= FTParagraph::kTabsInRunsUpTo;
+        return p && lineKeepsTabsInRuns(p->getLength() + ((end < 0 ? prepared.size() : end) - from));
     };
     bool tabsApart = !tabsInRun(0);
     qsizetype cut = 0;  // where in the text the chunk at hand ends
@@ -235,6 +234,12 @@ void FTDocument::insertString(const QString& text, const std::shared_ptr<FTChara
     settleCaret(true);
     if (following) following->restore();
     markDirtyParagraphsForSpellCheck();
+}
+
+bool FTDocument::lineKeepsTabsInRuns(qsizetype length) const {
+    const FTOwner* owner = getControl();
+    if (!owner) return false;
+    return owner->takesTabsIntoRuns() || (owner->keepsTabsInRuns() && length <= FTParagraph::kTabsInRunsUpTo);
 }
 
 void FTDocument::insertTabCharacter(const std::shared_ptr<FTInsertionOffset>& position) {

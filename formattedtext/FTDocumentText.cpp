@@ -4,7 +4,8 @@
 // Inside the editor paragraphs join with CR; text leaving for the engine, files or the
 // clipboard is converted once by its caller (Text::toPlatformLineEndings). Incoming text
 // is prepared as typed text is (FTUtilities::prepareText): every line end becomes a
-// paragraph break, control characters other than the tab go.
+// paragraph break, control characters other than the tab go. Its tabs are held as a paste
+// holds them, so a note read from a file costs what the same note pasted costs.
 
 #include "formattedtext/FTDocument.h"
 
@@ -31,6 +32,7 @@ void FTDocument::setText(const QString& text) {
     const QString prepared = FTUtilities::prepareText(text);
     beginReplacingContent();
     if (!prepared.isEmpty())
-        for (const QString& line : prepared.split(QLatin1Char('\r'))) addNewParagraph(nullptr)->addText(line, -1);
+        for (const QString& line : prepared.split(QLatin1Char('\r')))
+            addNewParagraph(nullptr)->addText(line, -1, lineKeepsTabsInRuns(line.size()));
     endReplacingContent();
 }

@@ -587,7 +587,9 @@ public:
     // cost stays linear in the items (a line of many tabs).
     void appendObjects(const std::vector<std::shared_ptr<FTObject>>& newItems);
     void addParagraph(const FTParagraph& other);
-    void addText(const QString& text, FTInt length);
+    // The text (line ends dropped) as one run in the paragraph style's look, its tabs kept in
+    // it when tabsInRun is true, otherwise each a tab item between the run's stretches.
+    void addText(const QString& text, FTInt length, bool tabsInRun = false);
     void addTestItems(bool simple, const QString& prefix, FTInt count);
 
     // ---- RTF (FTRtfWriting.cpp) ---------------------------------------------------------------------

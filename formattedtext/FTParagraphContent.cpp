@@ -86,14 +86,15 @@ void FTParagraph::addParagraph(const FTParagraph& other) {
     makeDirty();
 }
 
-void FTParagraph::addText(const QString& text, FTInt textLength) {
+void FTParagraph::addText(const QString& text, FTInt textLength, bool tabsInRun) {
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
     plain.remove(QLatin1Char('\n'));
     auto run = std::make_shared<FTStyleRun>(getControl(), plain, true, textLength);
     const auto style = requireDoc()->getParagraphStyle(getParagraphStyle());
     run->updateWithStyle(style.get());
-    appendObjects(run->splitOnTabs());
+    if (tabsInRun) addObject(run);
+    else appendObjects(run->splitOnTabs());
 }
 
 void FTParagraph::addTestItems(bool simple, const QString& prefix, FTInt count) {

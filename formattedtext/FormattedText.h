@@ -212,16 +212,32 @@ public:
     // refused before Qt's reader builds it (some 200 MB and 1.5 s at the tag limit).
     static constexpr qsizetype kMaxHtmlTags = 500000;
     static constexpr int kMaxHtmlDepth = 256;
+    // Which tabs of a text become tab items in a control, the ones kMaxInsertTabs bounds: a
+    // tab item and the run after it cost some 450 bytes, a tab kept in its run as a character
+    // costs what a letter costs, so a field that keeps tabs so holds 600,000 of them in
+    // tab-separated rows as it holds blanks.
+    // - EveryTab: every tab (the rich control);
+    // - OnLongLines: the tabs of a line that makes a paragraph longer than
+    //   FTParagraph::kTabsInRunsUpTo characters (a field that keeps tabs in runs: every code
+    //   field, so every field of the program's windows; a colouring field takes a long line's
+    //   tabs into its runs too, and is held to the same bound all the same).
+    enum class TabItems { EveryTab, OnLongLines };
+    TabItems tabItems() const;
     // The same limits without a control, for what a file or a database puts into a document
     // (a note, a saved query, a value, a form's styled text) and for controls that hold no
     // document: why the text, the bytes, the RTF or the plain text of data cannot go in whole
     // (the explanation the refusals give: "It holds more than 100,000 lines."), empty when
     // it can. The texts of RTF and HTML and the plain text of data are taken as plainTextOf
-    // takes them; they are empty after a refusal.
-    static QString whyTextExceedsLimits(QStringView text);
+    // takes them; they are empty after a refusal. Tabs count as the field they go into makes
+    // items of them (tabs); joined is the length of the paragraph the text goes into, taken
+    // as joining every line of it (an insertion splits that paragraph, so this can only
+    // count more tabs than become items, never fewer).
+    static QString whyTextExceedsLimits(QStringView text, TabItems tabs = TabItems::EveryTab, qsizetype joined = 0);
     static QString whyBytesExceedLimits(qint64 bytes);
     static QString whyRtfExceedsLimits(const QByteArray& rtf);
     static QString plainTextWithinLimits(const QMimeData& data, QString& text);
+    // The same for a field that makes tab items of tabs as given (plainTextOf).
+    static QString plainTextWithinLimitsFor(const QMimeData& data, QString& text, TabItems tabs, qsizetype joined);
     // The message of a text from a file or a database that no document takes: "<what> was
     // not opened." (what: "The note “Ideas”") over why, under title, through UiService.
     static void refuseOpening(QWidget* parent, const QString& title, const QString& what, const QString& why);
@@ -957,7 +973,12 @@ private:
     bool checkInsertableFile(const QString& path, const QString& title);
     void refuseFile(const QString& title, const QString& why);
     static QString textOfRtfWithinLimits(const QByteArray& rtf, QString& text);
-    static QString textOfHtmlWithinLimits(const QString& html, QString& text);
+    static QString textOfHtmlWithinLimits(const QString& html, QString& text, TabItems tabs = TabItems::EveryTab,
+                                          qsizetype joined = 0);
+    // The most characters the paragraph an insertion goes into holds besides it: the
+    // caret's paragraph (a drop's place), or where a selection goes first the head of its
+    // first paragraph and the tail of its last joined, whichever is longer.
+    qsizetype insertionParagraphLength() const;
     bool acceptsInsertion(const QMimeData& data, const QString& title);
     bool acceptsInsertion(const QString& text, const QString& title);
     bool acceptsRtfInsertion(const QByteArray& rtf, const QString& title);

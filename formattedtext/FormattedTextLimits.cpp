@@ -18,10 +18,19 @@
 // Text and RTF that a file or a database puts into a document (a note, a saved query, a
 // value, a form's styled text) are held to the same limits: the judges below need no
 // control, and say why in the words the refusals use.
+//
+// Tabs are bounded where they cost, as tab items: a field that keeps a row's tabs in its run
+// (FTOwner::keepsTabsInRuns, every code field) holds a spreadsheet's rows, pasted or opened,
+// as it holds the same rows with blanks, and only the tabs of lines too long to be kept so
+// count (TabItems). Text, RTF and XML put into the rich control count every tab.
 
 #include "formattedtext/FormattedText.h"
 
 #include "formattedtext/FTConverterWindow.h"
+#include "formattedtext/FTDocument.h"
+#include "formattedtext/FTInsertionOffset.h"
+#include "formattedtext/FTInsertionPoint.h"
+#include "formattedtext/FTParagraph.h"
 #include "platform/Text.h"
 #include "platform/UiService.h"
 
@@ -51,6 +60,26 @@ qsizetype lineEnds(QStringView text) {
 qsizetype lineCount(QStringView text) {
     const bool open = !text.isEmpty() && text.back() != u'\n' && text.back() != u'\r';
     return lineEnds(text) + (open ? 1 : 0);
+}
+
+// The tabs of text that become tab items where tabs go as given: every tab, or those of
+// the lines that make a paragraph (joined characters and the line's own) longer than a
+// paragraph keeps in its runs. A line ends at LF or CR (a CR LF's empty stretch holds none).
+qsizetype tabItemsOf(QStringView text, FormattedText::TabItems tabs, qsizetype joined) {
+    if (tabs == FormattedText::TabItems::EveryTab) return text.count(u'\t');
+    qsizetype count = 0, lineTabs = 0, start = 0;
+    const auto endLine = [&](qsizetype end) {
+        if (joined + (end - start) > FTParagraph::kTabsInRunsUpTo) count += lineTabs;
+        lineTabs = 0;
+        start = end + 1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\t') ++lineTabs;
+        else if (c == u'\n' || c == u'\r') endLine(i);
+    }
+    endLine(text.size());
+    return count;
 }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -229,11 +258,30 @@ QString moreThanTabsAndCells() {
 
 // ---- judges that need no control ----------------------------------------------------------------
 
-QString FormattedText::whyTextExceedsLimits(QStringView text) {
+FormattedText::TabItems FormattedText::tabItems() const {
+    return keepsTabsInRuns() || takesTabsIntoRuns() ? TabItems::OnLongLines : TabItems::EveryTab;
+}
+
+qsizetype FormattedText::insertionParagraphLength() const {
+    const auto d = getDoc();
+    if (!d) return 0;
+    const auto caret = d->getInsertionPoint();
+    const auto p = caret ? caret->getCurrentParagraph() : nullptr;
+    qsizetype length = p ? p->getLength() : 0;
+    if (d->isSelected()) {
+        std::shared_ptr<FTInsertionOffset> start, end;
+        d->getSelectionRange(start, end);
+        const auto last = d->getParagraph(end->paragraph);
+        length = std::max<qsizetype>(length, start->offset + (last ? last->getLength() - end->offset : 0));
+    }
+    return length;
+}
+
+QString FormattedText::whyTextExceedsLimits(QStringView text, TabItems tabs, qsizetype joined) {
     if (text.size() > kMaxInsertCharacters) return moreThanCharacters();
     if (lineCount(text) > kMaxInsertParagraphs)
         return QStringLiteral("It holds more than %1 lines.").arg(number(kMaxInsertParagraphs));
-    if (text.count(u'\t') > kMaxInsertTabs) return moreThanTabs();
+    if (tabItemsOf(text, tabs, joined) > kMaxInsertTabs) return moreThanTabs();
     return QString();
 }
 
@@ -260,7 +308,7 @@ QString FormattedText::textOfRtfWithinLimits(const QByteArray& rtf, QString& tex
     return QString();
 }
 
-QString FormattedText::textOfHtmlWithinLimits(const QString& html, QString& text) {
+QString FormattedText::textOfHtmlWithinLimits(const QString& html, QString& text, TabItems tabs, qsizetype joined) {
     text.clear();
     // The text is never longer than its HTML: an HTML of more characters than a text may
     // hold is refused unread, and so is one of more tags than kMaxHtmlTags or nested deeper
@@ -271,22 +319,27 @@ QString FormattedText::textOfHtmlWithinLimits(const QString& html, QString& text
     if (htmlNestsDeeperThan(html, kMaxHtmlDepth))
         return QStringLiteral("It nests more than %1 HTML elements in one another.").arg(number(kMaxHtmlDepth));
     QString taken = textOfHtml(html);
-    if (QString why = whyTextExceedsLimits(taken); !why.isEmpty()) return why;
+    if (QString why = whyTextExceedsLimits(taken, tabs, joined); !why.isEmpty()) return why;
     text = std::move(taken);
     return QString();
 }
 
 QString FormattedText::plainTextWithinLimits(const QMimeData& data, QString& text) {
+    return plainTextWithinLimitsFor(data, text, TabItems::EveryTab, 0);
+}
+
+QString FormattedText::plainTextWithinLimitsFor(const QMimeData& data, QString& text, TabItems tabs, qsizetype joined) {
     text.clear();
     if (data.hasText()) {
         QString taken = Text::toEditorLineEndings(data.text());
-        if (QString why = whyTextExceedsLimits(taken); !why.isEmpty()) return why;
+        if (QString why = whyTextExceedsLimits(taken, tabs, joined); !why.isEmpty()) return why;
         text = std::move(taken);
         return QString();
     }
+    // RTF is judged by its own tabs and cells, wherever its text goes.
     for (const QString& type : {kRtfMime, QStringLiteral("application/rtf")})
         if (data.hasFormat(type)) return textOfRtfWithinLimits(data.data(type), text);
-    if (data.hasHtml()) return textOfHtmlWithinLimits(data.html(), text);
+    if (data.hasHtml()) return textOfHtmlWithinLimits(data.html(), text, tabs, joined);
     return QString();
 }
 
@@ -308,7 +361,7 @@ bool FormattedText::acceptsUnless(const QString& why, const QString& title) {
 }
 
 bool FormattedText::acceptsInsertion(const QString& text, const QString& title) {
-    return acceptsUnless(whyTextExceedsLimits(text), title);
+    return acceptsUnless(whyTextExceedsLimits(text, tabItems(), insertionParagraphLength()), title);
 }
 
 bool FormattedText::acceptsRtfInsertion(const QByteArray& rtf, const QString& title) {
@@ -320,11 +373,11 @@ bool FormattedText::textOfRtfFor(const QByteArray& rtf, const QString& title, QS
 }
 
 bool FormattedText::textOfHtmlFor(const QString& html, const QString& title, QString& text) {
-    return acceptsUnless(textOfHtmlWithinLimits(html, text), title);
+    return acceptsUnless(textOfHtmlWithinLimits(html, text, tabItems(), insertionParagraphLength()), title);
 }
 
 bool FormattedText::plainTextOf(const QMimeData& data, const QString& title, QString& text) {
-    return acceptsUnless(plainTextWithinLimits(data, text), title);
+    return acceptsUnless(plainTextWithinLimitsFor(data, text, tabItems(), insertionParagraphLength()), title);
 }
 
 bool FormattedText::acceptsInsertion(const QMimeData& data, const QString& title) {
@@ -350,7 +403,7 @@ bool FormattedText::acceptsInsertion(const QMimeData& data, const QString& title
 }
 
 bool FormattedText::setTextWithinLimits(const QString& text, const QString& what, const QString& title) {
-    if (const QString why = whyTextExceedsLimits(text); !why.isEmpty()) {
+    if (const QString why = whyTextExceedsLimits(text, tabItems()); !why.isEmpty()) {
         setText(QString());
         refuseOpening(this, title, what, why);
         return false;

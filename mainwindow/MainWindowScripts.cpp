@@ -68,7 +68,7 @@ bool MainWindowScripts::edit(qint64 index) {
     // judged before it is read, its text after.
     QString why = FormattedText::whyBytesExceedLimits(QFileInfo(ScriptFolder::FilePath(name)).size());
     const QString text = why.isEmpty() ? ScriptFolder::Load(name) : QString();
-    if (why.isEmpty()) why = FormattedText::whyTextExceedsLimits(text);
+    if (why.isEmpty()) why = FormattedText::whyTextExceedsLimits(text, FormattedText::TabItems::OnLongLines);
     if (!why.isEmpty()) {
         FormattedText::refuseOpening(&mWindow, QStringLiteral("Edit Script"),
                                      QStringLiteral("The script \u201C%1\u201D").arg(name), why);

@@ -199,8 +199,9 @@ void WRecordEditor::SetCurrentRow(int row) {
 
 bool WRecordEditor::showTextWithinLimits(const QString& name, const QString& text) {
     // A value of the file past the editor's paste limits is not shown (a document costs many
-    // times its text); the field keeps it as it is unless a file or NULL replaces it.
-    const QString why = FormattedText::whyTextExceedsLimits(text);
+    // times its text); the field keeps it as it is unless a file or NULL replaces it. Its
+    // tabs count as the field holds them.
+    const QString why = FormattedText::whyTextExceedsLimits(text, DataField->tabItems());
     showValue(why.isEmpty() ? text : QString());
     if (!why.isEmpty())
         FormattedText::refuseOpening(this, windowTitle(), QStringLiteral("The value of \u201C%1\u201D").arg(name), why);

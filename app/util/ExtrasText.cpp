@@ -19,7 +19,7 @@ Entry Read(Database& db, const QString& rowid) {
                                                         e.kind, bytes);
     if (!e.found) return e;
     e.why = FormattedText::whyBytesExceedLimits(bytes);
-    if (e.why.isEmpty()) e.why = FormattedText::whyTextExceedsLimits(e.value);
+    if (e.why.isEmpty()) e.why = FormattedText::whyTextExceedsLimits(e.value, FormattedText::TabItems::OnLongLines);
     if (!e.why.isEmpty()) e.value.clear();
     return e;
 }

@@ -3,8 +3,10 @@
 // editor's paste limits (FormattedText.h): a file someone sent can hold a note of any size,
 // and a document costs many times its text. A value larger as the file stores it than the
 // limit on bytes is not read at all (its size is told without reading it); one that is read
-// is judged by its characters and lines. The reads are the program's own: they run under a
-// ConnectionLogPause, out of the window's log.
+// is judged by its characters and lines, and by its tabs as the code fields that show notes
+// and queries hold them (only those of lines too long to keep them in their runs count).
+// The reads are the program's own: they run under a ConnectionLogPause, out of the
+// window's log.
 
 #include <QString>
 

@@ -6,6 +6,7 @@
 #include "editors/FieldLook.h"
 #include "editors/SQLiteEditField.h"
 #include "editors/SQLiteReservedKeywords.h"
+#include "editors/SimpleEditField.h"
 #include "formattedtext/FTInsertionPoint.h"
 #include "formattedtext/FTParagraphProxy.h"
 #include "tests/support/InsertRefusal.h"
@@ -171,4 +172,56 @@ TEST_F(CodeFieldPaste, RtfOrHtmlAlonePastTheLimitsIsRefusedAsTextIs) {
             EXPECT_EQ(mField.text(), QStringLiteral("kept")) << name;
         }
     }
+}
+
+// Regression: rows of 600,000 tabs were refused by the paste and drop into a code field,
+// which keeps a row's tabs in its run, as by the rich control, which makes an item of each.
+// Into the SQL field and a note they go in whole, pasted and dropped; a single line of
+// 500,001 tabs, which a code field holds as tab items, is still refused by both.
+TEST_F(CodeFieldPaste, RowsOfManyTabsGoInAndOneLineOfThemIsRefused) {
+    const QString rows = (QStringLiteral("c\t").repeated(100) + QStringLiteral("end\n")).repeated(6000);
+    SimpleEditField note;
+    note.resize(420, 255);
+    FieldLooks::ApplyAndOpen(note, FieldLook{});
+    TestUiService ui;
+    const auto textOf = [](const QString& text) {
+        auto* data = new QMimeData;
+        data->setText(text);
+        return data;
+    };
+    for (CodeEditField* field : {static_cast<CodeEditField*>(&mField), static_cast<CodeEditField*>(&note)}) {
+        for (const bool drop : {false, true}) {
+            const std::string name = std::string(field == &note ? "note" : "SQL field") + (drop ? " drop" : " paste");
+            field->setText(QString());
+            ui.asked.clear();
+            if (drop) {
+                const std::unique_ptr<QMimeData> dragged(textOf(rows));
+                EXPECT_TRUE(field->callDropObject(*dragged, nullptr, 5, 5)) << name;
+            } else {
+                QApplication::clipboard()->setMimeData(textOf(rows));
+                field->editPasteAction();
+            }
+            EXPECT_TRUE(ui.asked.empty()) << name;
+            EXPECT_EQ(field->text(), rows) << name;
+            field->setText(QStringLiteral("kept"));
+            expectInsertionRefused(*field, ui, [&] { return textOf(QString(500001, u'\t')); }, drop,
+                                   QStringLiteral("It holds more than 500,000 tabs."), name);
+            EXPECT_EQ(field->text(), QStringLiteral("kept")) << name;
+        }
+    }
+    // Rows that join a long paragraph, where a selection across two paragraphs goes first,
+    // are too long to keep their tabs in their runs: 500,050 tabs are refused; over a
+    // selection between short paragraphs the same rows go in.
+    const QString joining = (QStringLiteral("c\t").repeated(50) + QStringLiteral("end\n")).repeated(10001);
+    note.setText(QString(2000, u'x') + QStringLiteral("\nab"));
+    note.selectSegment(0, 2000, 1, 1);
+    expectInsertionRefused(note, ui, [&] { return textOf(joining); }, false,
+                           QStringLiteral("It holds more than 500,000 tabs."), "rows joining a long paragraph");
+    note.setText(QStringLiteral("xy\nab"));
+    note.selectSegment(0, 1, 1, 1);
+    ui.asked.clear();
+    QApplication::clipboard()->setMimeData(textOf(joining));
+    note.editPasteAction();
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_EQ(note.text(), u'x' + joining + u'b');
 }

@@ -348,3 +348,50 @@ TEST(NoteTabs, PrintedRowsStandWhereTabItemsStand) {
     EXPECT_GT(keptWords.size(), 30);
     EXPECT_EQ(keptWords, printed(*items, QStringLiteral("items.pdf")));
 }
+
+// Regression: a note read from the database was set as text with a tab item and a run for
+// every cell, where the same rows pasted keep their tabs in their runs: a 50,000-row note
+// reopened took 312 MB against 177 MB pasted. Set from text, a note holds every row as the
+// paste holds it (a row's tabs in its one run up to the length a row keeps them so, tab
+// items past it) and shows and writes it alike.
+TEST(NoteTabs, ANoteSetFromTextHoldsItsRowsAsThePastedNote) {
+    const QString row = QStringLiteral("1\tcustomer1\t12.50\t");
+    const auto rowOf = [&](FTInt length) { return row + QString(length - row.size(), u'x'); };
+    std::vector<Rows> cases(std::begin(kRows), std::end(kRows));
+    const QString bound = rowOf(FTParagraph::kTabsInRunsUpTo) + u'\n' + rowOf(FTParagraph::kTabsInRunsUpTo + 1);
+    cases.push_back({"rows at the length a row keeps its tabs and one past it", bound});
+    const auto itemsOf = [](CodeEditField& field) {
+        QStringList out;
+        const auto d = field.getDoc();
+        for (FTInt i = 0; i < d->getParagraphCount(); ++i) {
+            QString kinds;
+            const auto p = d->getParagraph(i);
+            for (FTInt k = 0; k < p->getItemCount(); ++k) kinds += kindOf(p->getItem(k));
+            out << kinds;
+        }
+        return out;
+    };
+    for (const Rows& rows : cases) {
+        auto set = note<SimpleEditField>();
+        auto pasted = note<SimpleEditField>();
+        set->setText(rows.text);
+        paste(*pasted, rows.text);
+        // Both shown from the top (the paste scrolled to its end).
+        for (CodeEditField* f : {set.get(), pasted.get()}) {
+            f->setInsertionPoint(0, 0, true);
+            f->vScrollTo(0);
+        }
+        QApplication::processEvents();
+        // Each row one run up to the length a row keeps its tabs, as the paste holds it past it.
+        QStringList expected = itemsOf(*pasted);
+        const QStringList lines = rows.text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].size() <= FTParagraph::kTabsInRunsUpTo) expected[i] = QStringLiteral("r");
+        EXPECT_EQ(itemsOf(*set), expected) << rows.name;
+        expectShownAlike(*set, *pasted, QLatin1String(rows.name));
+    }
+    // The bound's rows: the first one run, the second a run and a tab item each cell.
+    auto set = note<SimpleEditField>();
+    set->setText(bound);
+    EXPECT_EQ(itemsOf(*set), QStringList({QStringLiteral("r"), QStringLiteral("rTrTrTr")}));
+}

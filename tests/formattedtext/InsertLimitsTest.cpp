@@ -306,6 +306,42 @@ TEST_F(InsertLimits, TabsAndCellsUpToTheBoundAreTaken) {
     }
 }
 
+// Tabs count where the field makes tab items of them: every tab for the rich control; for
+// a field that keeps a row's tabs in its run, only the tabs of a line that makes a paragraph
+// longer than a row keeps them so, with what the paragraph already holds, whatever ends
+// the lines (LF, CR, CR LF). The other limits hold as they do for every field.
+TEST_F(InsertLimits, TabsCountWhereTheFieldMakesTabItemsOfThem) {
+    const qsizetype max = FormattedText::kMaxInsertTabs, keeps = FTParagraph::kTabsInRunsUpTo;
+    using Items = FormattedText::TabItems;
+    const QString tabs = QStringLiteral("It holds more than 500,000 tabs.");
+    // Lines of `length` characters, tabs and one x, holding max + 1 tabs in all, ended by end.
+    const auto lines = [&](qsizetype length, const QString& end) {
+        const qsizetype perLine = length - 1, count = max / perLine + 1;
+        return (QString(perLine, u'\t') + u'x' + end).repeated(count);
+    };
+    const struct {
+        const char* name;
+        QString text;
+        Items items;
+        qsizetype joined;
+        QString why;
+    } cases[] = {
+        {"rows into the rich control", lines(11, "\n"), Items::EveryTab, 0, tabs},
+        {"rows into a field", lines(11, "\n"), Items::OnLongLines, 0, QString()},
+        {"rows at the length a row keeps", lines(keeps, "\n"), Items::OnLongLines, 0, QString()},
+        {"rows one past it", lines(keeps + 1, "\n"), Items::OnLongLines, 0, tabs},
+        {"rows ended by CR", lines(keeps + 1, "\r"), Items::OnLongLines, 0, tabs},
+        {"rows ended by CR LF", lines(keeps, "\r\n"), Items::OnLongLines, 0, QString()},
+        {"rows joining a paragraph", lines(keeps, "\n"), Items::OnLongLines, 1, tabs},
+        {"one line", QString(max + 1, u'\t'), Items::OnLongLines, 0, tabs},
+        {"one line at the bound", QString(max, u'\t'), Items::OnLongLines, 0, QString()},
+        {"too many lines all the same", QStringLiteral("\t\n").repeated(FormattedText::kMaxInsertParagraphs + 1),
+         Items::OnLongLines, 0, QStringLiteral("It holds more than 100,000 lines.")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormattedText::whyTextExceedsLimits(c.text, c.items, c.joined), c.why) << c.name;
+}
+
 // Regression: HTML was counted by its tags against the paragraph limit, so 99,000
 // paragraphs were refused as HTML and taken as RTF. Both are judged by the paragraphs they
 // make, whatever the markup around each and however the HTML breaks its lines.

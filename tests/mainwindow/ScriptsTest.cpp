@@ -294,3 +294,23 @@ TEST_F(Scripts, EditScriptPastTheEditorsLimitsIsNotOpened) {
         EXPECT_EQ(said[0].detail, QLatin1String(c.why)) << c.name;
     }
 }
+
+// Regression: a script of 600,000 tabs in 60,000 lines was not opened in the editor ("It
+// holds more than 500,000 tabs."): the bound on tab items was asked of every tab, although
+// the script editor keeps a line's tabs in its runs. It opens whole; one line of 500,001
+// tabs, which a field holds as tab items, is still refused.
+TEST_F(Scripts, EditScriptOfManyTabsInLinesOpens) {
+    const QByteArray lines = QByteArray("\t\t\t\t\t\t\t\t\t\tprint(1)\n").repeated(60000);
+    QStringList opened;
+    MainWindowHooks::instance().OpenScriptEditor = [&](WDatabase&, const QString&, const QString& t) { opened << t; };
+    store("tabbed", lines);
+    EXPECT_TRUE(mWindow->ScriptEditItem_Action(entry("tabbed", "ScriptEditItem")));
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(opened, QStringList{QString::fromLatin1(lines)});
+    store("one line", QByteArray(500001, '\t'));
+    EXPECT_TRUE(mWindow->ScriptEditItem_Action(entry("one line", "ScriptEditItem")));
+    EXPECT_EQ(opened.size(), 1);
+    const auto said = errors();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].detail, QStringLiteral("It holds more than 500,000 tabs."));
+}

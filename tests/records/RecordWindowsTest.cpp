@@ -401,6 +401,42 @@ TEST(WRecordEditor, AValuePastTheEditorsLimitsIsNotShownAndKeptAsItIs) {
     EXPECT_EQ(f.rows("SELECT length(a), b FROM t;"), QStringList{QStringLiteral("300000|small")});
 }
 
+// Regression: the bound on tabs meant for pastes into the rich control was asked of every
+// value, so a value of 500,002 tabs was not opened although the value editor keeps a row's
+// tabs in its run as characters. Tabs count only where they become tab items: rows of
+// 600,000 tabs open whole and save unchanged; one line of 500,001 tabs, too long to keep
+// them in its run, is still refused.
+TEST(WRecordEditor, AValueOfManyTabsOpensWhereTheyStayInItsRows) {
+    // 60,000 rows of ten tab-separated cells; one line of 500,001 tabs.
+    RecordFile f("CREATE TABLE t(a TEXT, b TEXT);"
+                 "INSERT INTO t VALUES (replace(hex(zeroblob(60000)), '00', "
+                 "replace(hex(zeroblob(5)), '00', 'c' || char(9) || 'd' || char(9)) || 'e' || char(10)), 'rows');"
+                 "INSERT INTO t VALUES (replace(hex(zeroblob(250000)), '00', char(9) || char(9)) || char(9), 'line');");
+    const struct {
+        const char* rowid;
+        bool opens;
+    } cases[] = {{"1", true}, {"2", false}};
+    for (const auto& c : cases) {
+        TestUiService ui;
+        WRecordEditor w(*f.db, "t", c.rowid, TextEncoding::utf8());
+        const QString stored = f.rows(QStringLiteral("SELECT a FROM t WHERE rowid=%1;").arg(c.rowid)).value(0);
+        const auto said = ui.askedOf("message");
+        if (c.opens) {
+            EXPECT_EQ(stored.count(u'\t'), 600000);
+            EXPECT_TRUE(said.empty()) << said[0].detail.toStdString();
+            EXPECT_EQ(w.DataField->text(), stored);
+            EXPECT_FALSE(w.DataField->ReadOnly);
+        } else {
+            ASSERT_EQ(said.size(), 1u) << c.rowid;
+            EXPECT_EQ(said[0].detail, QStringLiteral("It holds more than 500,000 tabs."));
+            EXPECT_TRUE(w.DataField->text().isEmpty());
+        }
+        w.SaveButton_Action();
+    }
+    EXPECT_EQ(f.rows("SELECT length(a) - length(replace(a, char(9), '')), b FROM t;"),
+              QStringList({QStringLiteral("600000|rows"), QStringLiteral("500001|line")}));
+}
+
 // Escape is Cancel in the record editor, whichever of its fields has the focus: an unchanged
 // row closes at once, storing nothing; a changed one asks first whether to save it (Yes
 // stores and closes, No closes and stores nothing, Cancel keeps the window and the edit).

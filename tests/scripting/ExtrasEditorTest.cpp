@@ -169,3 +169,38 @@ TEST_F(Extras, ANoteOrQueryPastTheLimitsIsNotOpenedAndCannotBeSavedOver) {
     EXPECT_EQ(fine.valueText(), QStringLiteral("SELECT 1;"));
     EXPECT_TRUE(fine.SaveButton->isEnabled());
 }
+
+// Regression: a note or saved query of 600,000 tabs in 60,000 rows was not opened ("It holds
+// more than 500,000 tabs."), although its window's field keeps a row's tabs in its run: the
+// bound on tab items was asked of every tab. Each opens whole, saves back byte-exact, and
+// reopens; one line of 500,001 tabs, which would be tab items, is still refused.
+TEST_F(Extras, ANoteOrQueryOfManyTabsInRowsOpensAndSavesBack) {
+    const QString rows = QStringLiteral("c\td\tc\td\tc\td\tc\td\tc\td\te\n").repeated(60000);
+    const QString line = QString(500001, u'\t');
+    db.SQLExecute("INSERT INTO tabloria_extras VALUES ('rows', ?, 'Note'), ('query', ?, 'SQL'), ('line', ?, 'Note');",
+                  {SqlValue(rows), SqlValue(QStringLiteral("SELECT '") + rows + u'\''), SqlValue(line)});
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    {
+        WNote note(&db, "1");
+        quiet(note);
+        EXPECT_FALSE(note.TellRefusal(nullptr));
+        EXPECT_EQ(note.valueText(), rows);
+        note.SaveButton_Action();
+        EXPECT_TRUE(note.result);
+        WSQL query(&db, "2");
+        quiet(query);
+        EXPECT_FALSE(query.TellRefusal(nullptr));
+        EXPECT_EQ(query.valueText(), QStringLiteral("SELECT '") + rows + u'\'');
+        query.SaveButton_Action();
+        EXPECT_TRUE(query.result);
+    }
+    EXPECT_EQ(row(1), QStringList({"rows", rows, "Note"}));
+    EXPECT_EQ(row(2), QStringList({"query", QStringLiteral("SELECT '") + rows + u'\'', "SQL"}));
+    EXPECT_EQ(WNote(&db, "1").valueText(), rows);
+    WNote tooLong(&db, "3");
+    EXPECT_TRUE(tooLong.TellRefusal(nullptr));
+    const auto said = ui.askedOf("message");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].detail, QStringLiteral("It holds more than 500,000 tabs."));
+    EXPECT_EQ(beeps, 0);
+}
