@@ -134,11 +134,10 @@ TEST(TypedKey, AFileNameShownBackShowsNoKey) {
 TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
     const struct {
         const char* sql;  // @path: the copy's path
-        bool works;
-        bool saysWhy = true;  // the message names textkey=; else the engine's own
+        bool works;       // else refused with a message that names textkey=
     } cases[] = {
         {"VACUUM INTO 'file:@path?textkey=SEKRIT';", false},
-        {"ATTACH 'file:' || '@path' || '?textkey=SEKRIT' AS c;", false, false},
+        {"ATTACH 'file:' || '@path' || '?textkey=SEKRIT' AS c;", false},
         {"VACUUM INTO 'file:' || '@path' || '?textkey=SEKRIT';", false},
         {"VACUUM INTO 'file:@path?hexkey=&textkey=SEKRIT';", false},
         {"ATTACH 'file:@path?mode=rwc&textkey=SEKRIT' AS c;", false},
@@ -164,8 +163,7 @@ TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
             EXPECT_TRUE(QFile::exists(copy));
             continue;
         }
-        if (c.saysWhy) EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
-        else EXPECT_EQ(db.ErrorMessage(), QStringLiteral("unable to open database: file:%1?textkey=*****").arg(copy));
+        EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
         EXPECT_FALSE(QFile::exists(copy));
     }
     // So is such a name for the file the connection opens.
@@ -184,8 +182,7 @@ TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
 TEST(TypedKey, AKeyTheEngineWouldNotReadIsRefusedAndLeavesNoFile) {
     const struct {
         const char* sql;  // names relative to a folder of its own
-        const char* made = nullptr;  // the file the statement makes; none when refused
-        bool saysWhy = true;  // the message says why; else the engine's own
+        const char* made = nullptr;  // the file the statement makes; none when refused, saying why
     } cases[] = {
         {"ATTACH 'FILE:m30.db?KEY=SEKRIT-M30' AS m;"},
         {"ATTACH 'File:m30.db?key=SEKRIT' AS m;"},
@@ -199,8 +196,8 @@ TEST(TypedKey, AKeyTheEngineWouldNotReadIsRefusedAndLeavesNoFile) {
         {"ATTACH 'file:m30.db?%4Bey=SEKRIT' AS m;"},
         {"VACUUM INTO 'FILE:m30.db?KEY=SEKRIT';"},
         {"VACUUM INTO 'm30.db?key=SEKRIT';"},
-        {"ATTACH 'FILE:m30.db' || '?KEY=SEKRIT' AS m;", nullptr, false},
-        {"ATTACH 'file:m30.db?' || 'KEY=SEKRIT' AS m;", nullptr, false},
+        {"ATTACH 'FILE:m30.db' || '?KEY=SEKRIT' AS m;"},
+        {"ATTACH 'file:m30.db?' || 'KEY=SEKRIT' AS m;"},
         {"ATTACH 'file:m30.db?key=SEKRIT' AS m;", "m30.db"},
         {"ATTACH 'file:m30.db?hexkey=00112233' AS m;", "m30.db"},
         {"ATTACH 'm30.db' AS m;", "m30.db"},
@@ -218,9 +215,7 @@ TEST(TypedKey, AKeyTheEngineWouldNotReadIsRefusedAndLeavesNoFile) {
             db.SQLExecute(QString::fromLatin1(c.sql));
             EXPECT_EQ(db.Error(), c.made == nullptr) << db.ErrorMessage().toStdString();
             if (!c.made) {
-                EXPECT_TRUE(c.saysWhy ? db.ErrorMessage() == CipherKeys::unreadKeyRefusal()
-                                      : db.ErrorMessage().startsWith(QLatin1String("unable to open database")))
-                    << db.ErrorMessage().toStdString();
+                EXPECT_EQ(db.ErrorMessage(), CipherKeys::unreadKeyRefusal());
             }
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
