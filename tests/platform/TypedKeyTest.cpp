@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
@@ -106,6 +108,40 @@ TEST(TypedKey, AnEngineMessageNamingAURIShowsNoKey) {
     db.SQLExecute(QStringLiteral("ATTACH 'file:/nonexistent-folder/x.db?mode=ro&key=KEYMARK' AS x;"));
     EXPECT_TRUE(db.Error());
     EXPECT_EQ(db.ErrorMessage(), QStringLiteral("unable to open database: file:/nonexistent-folder/x.db?mode=ro&key=*****"));
+}
+
+// A URI read as the engine reads it (File > Open Path takes its path and key so): the path the
+// engine opens and the parameters it is given, each "%HH" decoded, an empty or "localhost"
+// authority, a "%00" ending its part, a parameter without a name skipped, nothing after "#".
+TEST(TypedKey, AUriIsReadAsTheEngineReadsIt) {
+    TestSupport::TempDir dir;
+    const QString d = dir.path();
+    const QString names[] = {
+        "file:" + d + "/a.db",
+        "file://" + d + "/b%20c.db?cache=private&x=1",
+        "file://localhost" + d + "/d.db?&&x=%41%42&=skip&y&z=1#frag&w=2",
+        "file:" + d + "/e%00tail.db?x=a%00b&y=2",
+        "file:" + d + "/%C3%A9.db?n%3Dx=v%26w",
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<CipherKeys::UriParts> parts = CipherKeys::readUri(name);
+        ASSERT_TRUE(parts);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(name.toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr),
+                  SQLITE_OK);
+        const char* file = sqlite3_db_filename(db, "main");
+        EXPECT_EQ(QString::fromUtf8(file), QFileInfo(QFile::decodeName(parts->path)).absoluteFilePath());
+        std::vector<std::pair<QByteArray, QByteArray>> given;
+        for (int i = 0; const char* key = sqlite3_uri_key(file, i); ++i)
+            given.emplace_back(QByteArray(key), QByteArray(sqlite3_uri_parameter(file, key)));
+        EXPECT_EQ(parts->parameters, given);
+        sqlite3_close_v2(db);
+    }
+    EXPECT_FALSE(CipherKeys::readUri(QStringLiteral("file://elsewhere/a.db")));
+    EXPECT_FALSE(CipherKeys::readUri(QStringLiteral("FILE:/a.db")));
+    EXPECT_FALSE(CipherKeys::readUri(QStringLiteral("/a.db")));
 }
 
 // A typed file name is shown with every key parameter's value masked, also one after a second
