@@ -29,6 +29,17 @@ protected:
         EXPECT_TRUE(rs) << windows[0]->db->ErrorMessage().toStdString();
         return windows[0];
     }
+
+    // Answers the next Open Path window with the text typed and OK.
+    void answerPath(const QString& typed) {
+        mFixture.ui.dialogAnswers.push_back([typed](QDialog* d) {
+            auto* w = dynamic_cast<WOpenPath*>(d);
+            if (!w) return int(QDialog::Rejected);
+            w->PathField->setText(typed);
+            w->OKButton->click();
+            return w->result();
+        });
+    }
 };
 
 const QString kRawKey = "00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF";
@@ -285,13 +296,7 @@ TEST_F(OpenDatabase, TheStartDocumentAndTheFileCommandsReportFailures) {
     // Open Path: the typed path opens the file.
     const QString plain = mFixture.file("typed.db");
     ASSERT_TRUE(TestFiles::plain(plain));
-    mFixture.ui.dialogAnswers.push_back([plain](QDialog* d) {
-        auto* w = dynamic_cast<WOpenPath*>(d);
-        if (!w) return int(QDialog::Rejected);
-        w->PathField->setText(plain);
-        w->OKButton->click();
-        return w->result();
-    });
+    answerPath(plain);
     EXPECT_TRUE(mFixture.app.menuHandlers().FileOpenPath_Action());
     ASSERT_EQ(AppFixture::mainWindows().size(), 1);
     EXPECT_EQ(AppFixture::mainWindows()[0]->windowTitle(), "typed.db");
@@ -306,13 +311,7 @@ TEST_F(OpenDatabase, TheStartDocumentAndTheFileCommandsReportFailures) {
 // does not open it fails as the engine's open would, naming the file alone.
 TEST_F(OpenDatabase, OpenPathOpensAFileNameWithItsKeyAsTheEngineReadsIt) {
     const auto openPath = [this](const QString& typed) {
-        mFixture.ui.dialogAnswers.push_back([typed](QDialog* d) {
-            auto* w = dynamic_cast<WOpenPath*>(d);
-            if (!w) return int(QDialog::Rejected);
-            w->PathField->setText(typed);
-            w->OKButton->click();
-            return w->result();
-        });
+        answerPath(typed);
         EXPECT_TRUE(mFixture.app.menuHandlers().FileOpenPath_Action());
     };
     const struct {
@@ -377,13 +376,7 @@ TEST_F(OpenDatabase, ADismissedKeyPromptSaysNothingOnAnyRoad) {
     mFixture.answerCancel();
     EXPECT_TRUE(mFixture.app.menuHandlers().FileOpen_Action());
 
-    mFixture.ui.dialogAnswers.push_back([path](QDialog* d) {
-        auto* w = dynamic_cast<WOpenPath*>(d);
-        if (!w) return int(QDialog::Rejected);
-        w->PathField->setText(path);
-        w->OKButton->click();
-        return w->result();
-    });
+    answerPath(path);
     // No answer queued for its key prompt: dismissed as by the close box.
     EXPECT_TRUE(mFixture.app.menuHandlers().FileOpenPath_Action());
 
