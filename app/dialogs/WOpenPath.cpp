@@ -67,7 +67,8 @@ std::optional<QString> uriKey(const QByteArray& name, const QByteArray& value, D
         key = DatabaseKey{text, false, QString()};
         return std::nullopt;
     }
-    const bool digits = std::all_of(value.begin(), value.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    const bool digits =
+        std::all_of(value.begin(), value.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (!digits || value.size() % 2 != 0 || value.size() > 80)
         return QStringLiteral("its hexkey= must be an even number of hex digits, at most 80 (the engine reads no more).");
     if (value.size() == 64)

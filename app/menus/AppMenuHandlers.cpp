@@ -127,7 +127,8 @@ bool AppMenuHandlers::FileOpenPath_Action() {
     }
     // A key the typed name gave: no prompt; a failure names the file, never the name typed.
     QString error;
-    const OpenResult opened = AppHooks::need(mServices.OpenKeyedDatabase, "OpenKeyedDatabase")(chosen.file, chosen.key, error);
+    const auto& openKeyed = AppHooks::need(mServices.OpenKeyedDatabase, "OpenKeyedDatabase");
+    const OpenResult opened = openKeyed(chosen.file, chosen.key, error);
     CipherKeys::wipe(chosen.key);
     if (opened == OpenResult::Failed)
         reportOpenFailure(QStringLiteral("Error opening database ") + QFileInfo(chosen.file).fileName(), error);

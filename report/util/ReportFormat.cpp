@@ -161,7 +161,8 @@ struct DateKeyword {
     const char16_t* alias = nullptr;  // another keyword for the same
 };
 const DateKeyword kDateKeywords[] = {
-    {u"ALTER", [](const ReportDate& d, qint64 offset) { return ReportConvert::IntToAlpha(Now().Year() - d.Year() + offset); }},
+    {u"ALTER",
+     [](const ReportDate& d, qint64 offset) { return ReportConvert::IntToAlpha(Now().Year() - d.Year() + offset); }},
     {u"DM", [](const ReportDate& d, qint64) {
          return ReportConvert::IntToAlpha(d.Day()) + Format_Separator_Date() + ReportConvert::IntToAlpha(d.Month());
      }},
@@ -182,7 +183,8 @@ const DateKeyword kDateKeywords[] = {
          return pad(d.Year(), 4) + pad(d.Month(), 2) + pad(d.Day(), 2) + u' ' + pad(d.Hour(), 2) + pad(d.Minute(), 2) +
                 pad(d.Second(), 2);
      }},
-    {u"MMDDYYYY", [](const ReportDate& d, qint64) { return pad(d.Month(), 2) + u'-' + pad(d.Day(), 2) + u'-' + pad(d.Year(), 4); }},
+    {u"MMDDYYYY",
+     [](const ReportDate& d, qint64) { return pad(d.Month(), 2) + u'-' + pad(d.Day(), 2) + u'-' + pad(d.Year(), 4); }},
     {u"JAHR", [](const ReportDate& d, qint64) { return ReportConvert::IntToAlpha(d.Year()); }},
     {u"MONATJAHR", [](const ReportDate& d, qint64) {
          return Format_DateMonth(d.Month(), false) + u' ' + ReportConvert::IntToAlpha(d.Year());

@@ -234,7 +234,8 @@ TEST(RecordModel, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExactlySo) 
             const QString typed = QString::fromLatin1(c.typed);
             QString error;
             if (stored) {
-                f.run(QStringLiteral("INSERT INTO k(id, n) VALUES (%1, 5); INSERT INTO s(id) VALUES (%1);").arg(++id + 1000));
+                f.run(QStringLiteral("INSERT INTO k(id, n) VALUES (%1, 5); INSERT INTO s(id) VALUES (%1);")
+                          .arg(++id + 1000));
                 ASSERT_TRUE(plain.open(QString::number(id + 1000)) && strict.open(QString::number(id + 1000)));
             } else {
                 ASSERT_TRUE(plain.open("0") && strict.open("0"));

@@ -116,7 +116,8 @@ TEST(FormFileOutside, ReportCliRefusesArgumentsItDoesNotTakeWithTheReason) {
         int exitCode;
         const char* said;  // on standard error when refused
     } cases[] = {
-        {{"measure", "DejaVu Sans", "abc", "abc"}, 2, "the font size must be a whole number of points from 1 to 10000, not \"abc\""},
+        {{"measure", "DejaVu Sans", "abc", "abc"}, 2,
+         "the font size must be a whole number of points from 1 to 10000, not \"abc\""},
         {{"measure", "DejaVu Sans", "0", "abc"}, 2, "from 1 to 10000, not \"0\""},
         {{"measure", "DejaVu Sans", "2147483647", "abc"}, 2, "from 1 to 10000, not \"2147483647\""},
         {{"measure", "DejaVu Sans", "10", "abc"}, 0, ""},

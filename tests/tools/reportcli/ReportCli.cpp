@@ -237,7 +237,9 @@ int formatDate(const QStringList& args) {
     const QRegularExpressionMatch date = storage.match(args[1]);
     if (!date.hasMatch() || !QDate::fromString(date.captured(1), QStringLiteral("yyyyMMdd")).isValid() ||
         (date.hasCaptured(3) && !QTime::fromString(date.captured(3), QStringLiteral("HHmmss")).isValid())) {
-        std::fprintf(stderr, "reportcli: DATE must be a date in storage form (\"20240305\" or \"20240305 140709\"), not \"%s\"\n",
+        std::fprintf(stderr,
+                     "reportcli: DATE must be a date in storage form (\"20240305\" or \"20240305 140709\"), "
+                     "not \"%s\"\n",
                      qPrintable(args[1]));
         return 2;
     }
