@@ -38,7 +38,10 @@ struct PrintOptionValues {
     bool printColumnNames = true;
 
     // "Change Font": only when on are the family and size read; off means the report's own
-    // font (Arial, 11 points).
+    // font (Arial, 11 points). The window offers the sizes from kFirstFontPoints to
+    // kLastFontPoints.
+    static constexpr int kFirstFontPoints = 8;
+    static constexpr int kLastFontPoints = 24;
     bool changeFont = false;
     QString fontFamily = QStringLiteral("Arial");
     int fontPoints = 11;

@@ -31,8 +31,8 @@ namespace {
 const char* const kInternalsSQL = "SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\';";
 
 constexpr int kNameColumnWidth = 200;
-constexpr int kFirstFontSize = 8;
-constexpr int kLastFontSize = 24;
+constexpr int kFirstFontSize = PrintOptionValues::kFirstFontPoints;
+constexpr int kLastFontSize = PrintOptionValues::kLastFontPoints;
 constexpr int kDefaultFontSize = 11;
 
 // The group box's children are placed in window coordinates less the box's corner.

@@ -47,7 +47,8 @@ public:
         int declaredKind = Text;  // from the column's declared type
         int kind = Text;          // how the value is shown, edited and written: its own class
         bool notNull = false;
-        // The column keeps the class it is given (no declared type, or ANY in a STRICT table):
+        // The column keeps the class it is given (CellWriteBack::KeepsBoundClass: BLOB
+        // affinity, or ANY in a STRICT table):
         // a number typed where it held no text is written as a number when written exactly so.
         bool keepsClass = false;
         bool heldText = false;  // the loaded value was text, which an edit keeps text

@@ -5,6 +5,7 @@
 
 #include "platform/Text.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseField.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
@@ -394,7 +395,11 @@ bool ParseExactNumber(const QString& text, SqlValue& out) {
 
 bool KeepsBoundClass(const QString& declaredType, bool strict) {
     const QString type = declaredType.trimmed();
-    return type.isEmpty() || (strict && Text::equalsIgnoreCase(type, u"ANY"));
+    if (strict && Text::equalsIgnoreCase(type, u"ANY")) return true;
+    // BLOB affinity converts nothing: no type, or a type that names BLOB without INT, CHAR,
+    // CLOB or TEXT (which the engine's rules read first).
+    const int code = ColumnTypeCode::fromDeclaredType(type);
+    return code == ColumnTypeCode::Binary || code == ColumnTypeCode::Untyped;
 }
 
 FormedValue FormValue(Database& db, const CellEdit& edit) {

@@ -29,12 +29,12 @@
 //                      give one row of one value; that value is bound. Text that does not
 //                      compile is refused with the engine's message, and nothing is written.
 //   numeric            (a numeric column, a cell that held a number, or a cell that held
-//                      NULL in a column without a declared type or of type ANY in a STRICT
-//                      table) a number in the C locale, read whole, is bound as an integer
-//                      or a real, in no text encoding; any other text ("2024-12", "abc") as
-//                      text. In a column without a declared type or of type ANY in a STRICT
-//                      table, which keeps what it is given, only a number written exactly
-//                      so (ParseExactNumber) is bound as a number: "007" stays text
+//                      NULL in a column that keeps what it is given: KeepsBoundClass) a
+//                      number in the C locale, read whole, is bound as an integer or a
+//                      real, in no text encoding; any other text ("2024-12", "abc") as
+//                      text. In a column that keeps what it is given (BLOB affinity, ANY
+//                      in a STRICT table) only a number written exactly so
+//                      (ParseExactNumber) is bound as a number: "007" stays text
 //   otherwise          the text, bound as text
 // The column's affinity then applies as it does to any UPDATE ('3' for a TEXT column).
 //
@@ -174,9 +174,10 @@ bool ParseNumberC(const QString& text, SqlValue& out);
 //   nothing else "inf", "nan", "0x10", "1,5"
 bool ParseExactNumber(const QString& text, SqlValue& out);
 
-// Whether a column keeps every value in the class it is bound with: no declared type, or
-// ANY in a STRICT table (strict: the table's pragma_table_list.strict), so no affinity makes
-// typed digits a number.
+// Whether a column keeps every value in the class it is bound with: BLOB affinity (no
+// declared type, or one that names BLOB without INT, CHAR, CLOB or TEXT: "BLOB", "LONGBLOB",
+// not "INTBLOB"), or ANY in a STRICT table (strict: the table's pragma_table_list.strict), so
+// no affinity makes typed digits a number.
 bool KeepsBoundClass(const QString& declaredType, bool strict);
 
 struct WriteOutcome {

@@ -70,11 +70,14 @@ void bringForward(QWidget* window) {
 App::App(std::shared_ptr<MenuBar> bar) : mBar(bar ? std::move(bar) : AppMenuBar::instance()) {
     AppMenuServices& s = mHandlers.services();
     s.OpenDatabase = [this](const QString& path, QString& error) { return OpenDatabase(path, error); };
+    s.OpenKeyedDatabase = [this](const QString& path, const DatabaseKey& key, QString& error) {
+        return OpenDatabase(path, key, error);
+    };
     s.ShowOpenPath = [] {
         WOpenPath window;
         window.setWindowModality(Qt::ApplicationModal);
         UiService::instance().runDialog(&window);
-        return window.File;
+        return OpenPathChoice(window.File, window.Key);
     };
     s.CreateDatabaseUI = [this](bool encrypted) { CreateDatabaseUI(encrypted); };
     s.PrefGet = [](const QString& key) { return Pref::Get(key).toString(); };

@@ -106,6 +106,11 @@ public:
     // engine's message in errorText; Cancelled, errorText left as it was, when the user
     // dismissed the key prompt: only a failure is shown to the user.
     virtual OpenResult OpenDatabase(const QString& file, QString& errorText);
+    // Opens file keyed with key as the engine keys a file whose URI gives it (an SQLCipher
+    // file at the engine's own settings; File > Open Path of a "file:" name), asking nothing;
+    // an empty key opens as above. A key that does not open the file fails as the engine's
+    // open would ("file is not a database"), saying that the key was the name's.
+    OpenResult OpenDatabase(const QString& file, const DatabaseKey& key, QString& errorText);
     // True when the schema reads without a key; the connection keeps the error state.
     bool IsValidDatabase(Database& db);
     // A plain connection on file (empty: in memory), asked to connect.

@@ -148,6 +148,18 @@ bool App::OpenSQLCipherDatabase(const QString& file, const QString& key, int com
     return false;
 }
 
+OpenResult App::OpenDatabase(const QString& file, const DatabaseKey& key, QString& errorText) {
+    if (key.isEmpty() || file.isEmpty()) return OpenDatabase(file, errorText);
+    Utils::RemoveStaleTemporariesIn(QFileInfo(file).absolutePath());
+    switch (tryKey(file, key.key, sqlcipher(4, key.hex), errorText)) {
+    case Probe::Opened: return OpenResult::Opened;
+    case Probe::WrongKey:
+        errorText = QStringLiteral("file is not a database: the key the name gives does not open it.");
+        return OpenResult::Failed;
+    default: return OpenResult::Failed;
+    }
+}
+
 OpenResult App::OpenDatabase(const QString& file, QString& errorText) {
     // What a crash of an earlier run left beside the file (a half-made copy, perhaps a
     // plaintext one), or of a copy into its folder, goes before anything else reads the

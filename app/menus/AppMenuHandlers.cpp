@@ -120,7 +120,18 @@ bool AppMenuHandlers::FileOpen_Action() {
 
 bool AppMenuHandlers::FileOpenPath_Action() {
     AppHooks::need(mServices.OpenDatabase, "OpenDatabase");
-    openChosenFile(AppHooks::need(mServices.ShowOpenPath, "ShowOpenPath")());
+    OpenPathChoice chosen = AppHooks::need(mServices.ShowOpenPath, "ShowOpenPath")();
+    if (chosen.key.isEmpty()) {
+        openChosenFile(chosen.file);
+        return true;
+    }
+    // A key the typed name gave: no prompt; a failure names the file, never the name typed.
+    QString error;
+    const auto& openKeyed = AppHooks::need(mServices.OpenKeyedDatabase, "OpenKeyedDatabase");
+    const OpenResult opened = openKeyed(chosen.file, chosen.key, error);
+    CipherKeys::wipe(chosen.key);
+    if (opened == OpenResult::Failed)
+        reportOpenFailure(QStringLiteral("Error opening database ") + QFileInfo(chosen.file).fileName(), error);
     return true;
 }
 

@@ -14,12 +14,23 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 #include "app/OpenResult.h"
+#include "platform/db/CipherKeys.h"
 
 class CommandRouter;
 class MenuBar;
 class QWidget;
+
+// What File > Open Path chose: a file, and the key the typed name gave (empty: none). A file
+// alone converts to one.
+struct OpenPathChoice {
+    OpenPathChoice(QString chosen = QString(), DatabaseKey given = DatabaseKey())
+        : file(std::move(chosen)), key(std::move(given)) {}
+    QString file;
+    DatabaseKey key;
+};
 
 struct AppMenuServices {
     // Shows the Preferences window.
@@ -30,8 +41,12 @@ struct AppMenuServices {
     // Opens a database file in a new main window; an empty path opens a new in-memory
     // database. Failed with error set, or Cancelled (nothing to report).
     std::function<OpenResult(const QString& path, QString& error)> OpenDatabase;
-    // Runs the modal Open Path window; the chosen file, or empty when cancelled.
-    std::function<QString()> ShowOpenPath;
+    // Opens a database file keyed with the key given (not empty) as the engine keys a file
+    // named with it, asking nothing. Failed with error set.
+    std::function<OpenResult(const QString& path, const DatabaseKey& key, QString& error)> OpenKeyedDatabase;
+    // Runs the modal Open Path window; the chosen file (empty when cancelled) and the key its
+    // name gave, if any.
+    std::function<OpenPathChoice()> ShowOpenPath;
     // Runs the database creation dialogs for a plain or an encrypted database.
     std::function<void(bool encrypted)> CreateDatabaseUI;
     // Shows the About window.

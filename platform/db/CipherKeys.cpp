@@ -188,6 +188,63 @@ QString unreadKeyRefusal() {
                           "with the key when the name is no URI. Write it so, or attach the file with KEY.");
 }
 
+// As sqlite3ParseUri reads a URI into the file name and parameters it opens with.
+std::optional<UriParts> readUri(QStringView name) {
+    const QByteArray u = name.toUtf8();
+    if (!u.startsWith("file:")) return std::nullopt;
+    const qsizetype n = u.size();
+    const auto at = [&](qsizetype k) { return k < n ? u[k] : '\0'; };
+    const auto hex = [](char c) { return hexDigit(QChar(QLatin1Char(c))); };
+    qsizetype i = 5;
+    if (at(5) == '/' && at(6) == '/') {
+        i = 7;
+        while (at(i) != '\0' && at(i) != '/') ++i;
+        if (i != 7 && u.mid(7, i - 7) != "localhost") return std::nullopt;
+    }
+    enum { Path, Name, Value } state = Path;
+    UriParts parts;
+    QByteArray* out = &parts.path;
+    while (at(i) != '\0' && at(i) != '#') {
+        char c = u[i++];
+        if (c == '%' && hex(at(i)) >= 0 && hex(at(i + 1)) >= 0) {
+            const int octet = hex(at(i)) * 16 + hex(at(i + 1));
+            i += 2;
+            if (octet == 0) {
+                // The rest of the part is ignored.
+                while (at(i) != '\0' && at(i) != '#' && (state != Path || at(i) != '?') &&
+                       (state != Name || (at(i) != '=' && at(i) != '&')) && (state != Value || at(i) != '&'))
+                    ++i;
+                continue;
+            }
+            out->append(char(octet));
+            continue;
+        }
+        if (state == Name && (c == '&' || c == '=')) {
+            if (out->isEmpty()) {  // a parameter without a name, skipped whole
+                while (at(i) != '\0' && at(i) != '#' && u[i - 1] != '&') ++i;
+                continue;
+            }
+            if (c == '=') {
+                state = Value;
+                out = &parts.parameters.back().second;
+            } else {
+                parts.parameters.emplace_back();
+                out = &parts.parameters.back().first;
+            }
+            continue;
+        }
+        if ((state == Path && c == '?') || (state == Value && c == '&')) {
+            state = Name;
+            parts.parameters.emplace_back();
+            out = &parts.parameters.back().first;
+            continue;
+        }
+        out->append(c);
+    }
+    if (!parts.parameters.empty() && parts.parameters.back().first.isEmpty()) parts.parameters.pop_back();
+    return parts;
+}
+
 QString maskUriKeys(const QString& text) {
     QString masked = text;
     for (qsizetype at = masked.lastIndexOf(QLatin1String("file:"), -1, Qt::CaseInsensitive); at >= 0;

@@ -77,6 +77,17 @@ QString unreadKeyRefusal();
 // and a URI parameter named as a key in another case than the engine reads: for the VFS.
 bool fileNameHoldsKey(QStringView path);
 bool keyParameterUnread(const QString& parameter);
+// A name the engine reads as a URI (it begins with "file:" in lower case), read as the engine
+// reads it: the file's path, after an empty or "localhost" authority ("file:/a.db",
+// "file:///a.db", "file://localhost/a.db") up to the query or "#", and the query's
+// parameters in order, each name and value "%HH" decoded as bytes ("%00" ends the part it is
+// in; a parameter without a name is skipped). None for a name that is no URI to the engine,
+// or one it refuses (another authority).
+struct UriParts {
+    QByteArray path;
+    std::vector<std::pair<QByteArray, QByteArray>> parameters;
+};
+std::optional<UriParts> readUri(QStringView name);
 // text with the key values of every URI in it (from a "file:" on) as "*****": an engine
 // message names the file it could not open as it was given.
 QString maskUriKeys(const QString& text);

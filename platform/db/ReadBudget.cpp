@@ -34,6 +34,7 @@
 
 #include "platform/db/SQLite3Database.h"
 #include "platform/db/SQLiteHandle.h"
+#include "platform/db/TempFileSeal.h"
 
 #include "engine_reach.h"
 
@@ -161,8 +162,10 @@ int failureCode(sqlite3* db, int rc) {
 
 QString sqliteMessage(sqlite3* db) {
     if (!db) return QString();
-    const QString message = CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db)));
     const int code = sqlite3_errcode(db) & 0xff;
+    // A file the program's VFS refused (a name computed by the statement) says why.
+    const QString message =
+        TempFileSeal::OpenRefusal(code, CipherKeys::maskUriKeys(QString::fromUtf8(sqlite3_errmsg(db))));
     std::optional<Live> live;
     {
         const std::lock_guard<std::mutex> lock(liveMutex());

@@ -206,12 +206,26 @@ bool madeOverHeld(sqlite3_vfs* real, const char* name, int flags) {
     return OpenDatabases::Holds(QFile::decodeName(name));
 }
 
+// Why the last database file this thread asked to open was refused (OpenRefusal); empty when
+// it was not.
+thread_local QString tRefusal;
+
+// The reason a database file may not be opened, or empty.
+QString openRefused(sqlite3_vfs* real, const char* name, int flags) {
+    if (keyGivenAsTextOnly(name)) return CipherKeys::textKeyRefusal();
+    if (keyUnread(name)) return CipherKeys::unreadKeyRefusal();
+    if (madeOverHeld(real, name, flags)) return OpenDatabases::WriteRefusal(QFile::decodeName(name));
+    return QString();
+}
+
 int sealOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* real = realVfs(vfs);
-    if ((flags & SQLITE_OPEN_MAIN_DB) && name &&
-        (keyGivenAsTextOnly(name) || keyUnread(name) || madeOverHeld(real, name, flags))) {
-        file->pMethods = nullptr;
-        return SQLITE_CANTOPEN;
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name) {
+        tRefusal = openRefused(real, name, flags);
+        if (!tRefusal.isEmpty()) {
+            file->pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
     }
     if ((flags & kSealedKinds) == 0)
         return DiskWaits::open(real, name, file, flags, outFlags, kHeaderBytes, kDiskWaitHooks);
@@ -327,6 +341,13 @@ bool sealsTemporaryFiles(sqlite3* db) {
     if (!db || !install()) return false;
     sqlite3_vfs* used = nullptr;
     return sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &used) == SQLITE_OK && used == &vfs;
+}
+
+QString OpenRefusal(int code, const QString& engineMessage) {
+    if ((code & 0xff) != SQLITE_CANTOPEN || tRefusal.isEmpty() ||
+        !engineMessage.startsWith(QLatin1String("unable to open database")))
+        return engineMessage;
+    return tRefusal;
 }
 
 }  // namespace TempFileSeal

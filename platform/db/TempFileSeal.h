@@ -29,7 +29,11 @@
 // of memory"), or holds a key the engine does not read (CipherKeys::uriKeyUnread), or that
 // it would make at the name of a held database's journal, WAL or shared memory
 // (OpenDatabases.h; an ATTACH whose name is computed or bound, which the authorizer cannot
-// read): the engine answers "unable to open database" and no file is made.
+// read): the engine answers "unable to open database" and no file is made. The reason is
+// kept for the thread that asked (OpenRefusal), so its message says what the authorizer says
+// of a literal name.
+
+#include <QString>
 
 struct sqlite3;
 
@@ -59,4 +63,10 @@ void SetIoHook(void (*hook)(), bool (*watched)() = nullptr);
 // for the file that waits, whose connection alone answers (DiskWaits.h). Null: every wait
 // runs in place.
 void SetDiskWaitHooks(void (*hook)(const char* file), bool (*watched)(const char* file));
+
+// The engine's message for a file this VFS refused to open, with the refusal's reason in its
+// place: engineMessage itself unless it is the engine's "unable to open database" and the
+// last database file this thread asked to open was refused. The next open on the thread
+// forgets the reason, so a later failure of another kind keeps the engine's words.
+QString OpenRefusal(int code, const QString& engineMessage);
 }  // namespace TempFileSeal

@@ -71,13 +71,14 @@ QString shapedLostFontName(const QRawFont& face) {
 
 bool shapedIsMark(QChar::Direction d) { return d == QChar::DirNSM || d == QChar::DirBN; }
 
-// Whether the face has the one character a base and a mark compose to (e and U+0307 to
-// U+0117), which shaping then draws for the two.
-bool shapedComposes(const FontSubset::Face& face, char32_t base, char32_t mark) {
-    if (base == 0) return false;
+// The one character a base and a mark compose to (e and U+0307 to U+0117) when the face has
+// it, which shaping then draws for the two; else 0. The base may itself be composed (a with
+// U+0308, then U+0304): shaping composes a mark onto what the marks before it made.
+char32_t shapedComposed(const FontSubset::Face& face, char32_t base, char32_t mark) {
+    if (base == 0) return 0;
     const char32_t pair[2] = {base, mark};
     const QList<uint> composed = QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
-    return composed.size() == 1 && FontSubset::glyphOf(face, composed.first()) != 0;
+    return composed.size() == 1 && FontSubset::glyphOf(face, composed.first()) != 0 ? char32_t(composed.first()) : 0;
 }
 
 // A box drawn from another face than the one whose glyph set its place is narrowed to that
@@ -184,6 +185,12 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
     std::vector<FaceRun> faceRuns;
     qsizetype baseAt = -1;        // the last character that is no mark, where it starts
     char32_t baseCharacter = 0;
+    // What shaping makes of the base and its marks before composedTo in the face of their run,
+    // where it composes each onto it; 0 when not known (a mark it did not compose, or the run's
+    // face changed under them). Marks are folded in only when a mark the face lacks asks, each
+    // once.
+    char32_t composedBase = 0;
+    qsizetype composedTo = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype n = 1;
         const char32_t c = shapedCodePointAt(text, i, n);
@@ -202,19 +209,31 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
         if (QChar::hasMirrored(c)) w.mirrored = true;
         if (d != QChar::DirR && d != QChar::DirAL && !shapedIsMark(d)) onlyRight = false;
         if (d != QChar::DirEN && d != QChar::DirES && d != QChar::DirET && d != QChar::DirCS) onlyNumber = false;
-        // Marks and joiners stay with the face of the character before them when it has them.
-        // A mark it lacks is looked up as any character is; the face found takes the
-        // character before it too when it has that one, as Qt sets a base and its mark in one
-        // face.
+        // Marks and joiners stay with the face of the character before them when it has them,
+        // or when shaping composes the mark with its base and the marks before it into one
+        // character the face has ("a", U+0308 and U+0304 only where it has U+01DF). A mark it
+        // lacks otherwise is looked up as any character is; the face found takes the character
+        // before it too when it has that one, so a base and its marks are shaped in one face.
         PdfGlyphFont* markFont = nullptr;
         const bool mark = shapedIsMark(d) && !faceRuns.empty();
         if (mark && d == QChar::DirNSM && faceRuns.back().font &&
-            FontSubset::glyphOf(faceRuns.back().font->face(), c) == 0 &&
-            !shapedComposes(faceRuns.back().font->face(), baseAt >= faceRuns.back().from ? baseCharacter : 0, c))
-            markFont = fontFor(cache, c, font, resources).font;
+            FontSubset::glyphOf(faceRuns.back().font->face(), c) == 0) {
+            const FontSubset::Face& face = faceRuns.back().font->face();
+            if (baseAt < faceRuns.back().from) composedBase = 0;
+            for (qsizetype k = composedTo; k < i && composedBase != 0;) {
+                qsizetype m = 1;
+                composedBase = shapedComposed(face, composedBase, shapedCodePointAt(text, k, m));
+                k += m;
+            }
+            composedBase = shapedComposed(face, composedBase, c);
+            composedTo = i + n;
+            if (composedBase == 0) markFont = fontFor(cache, c, font, resources).font;
+        }
         if (mark && !markFont) {
             faceRuns.back().length += n;
         } else if (mark) {
+            composedBase = 0;
+            composedTo = i + n;
             FaceRun& run = faceRuns.back();
             const bool takesBase = baseAt >= run.from && FontSubset::glyphOf(markFont->face(), baseCharacter) != 0;
             if (run.font == markFont) {
@@ -230,6 +249,8 @@ const PdfLineLayout::Word& PdfLineLayout::word(FontCache& cache, QStringView vie
         } else {
             baseAt = i;
             baseCharacter = c;
+            composedBase = c;
+            composedTo = i + n;
             // A character without a font to embed is drawn as Qt draws it, on the whole line.
             PdfGlyphFont* glyphFont = fontFor(cache, c, font, resources).font;
             if (!glyphFont) w.wholeLine = true;

@@ -150,32 +150,73 @@ QString Format_DateLong(const std::optional<ReportDate>& date, bool withTime) {
     return s;
 }
 
-QString Format_Date(const std::optional<ReportDate>& date, const QString& keyword, qint64 yearOffset) {
-    if (isNoDate(date)) return QString();
+namespace {
+
+// The date keywords, upper case, "JJ" read as "YY"; any other keyword gives the system's short
+// date.
+using DateFormatter = QString (*)(const ReportDate& d, qint64 yearOffset);
+struct DateKeyword {
+    const char16_t* keyword;
+    DateFormatter format;
+    const char16_t* alias = nullptr;  // another keyword for the same
+};
+const DateKeyword kDateKeywords[] = {
+    {u"ALTER",
+     [](const ReportDate& d, qint64 offset) { return ReportConvert::IntToAlpha(Now().Year() - d.Year() + offset); }},
+    {u"DM", [](const ReportDate& d, qint64) {
+         return ReportConvert::IntToAlpha(d.Day()) + Format_Separator_Date() + ReportConvert::IntToAlpha(d.Month());
+     }},
+    {u"DMYY", [](const ReportDate& d, qint64) { return Format_DateShort(d, true, false); }},
+    {u"DMYYYY", [](const ReportDate& d, qint64) { return Format_DateShort(d, false, false); }, u"SHORT"},
+    {u"DDMMYYYY", [](const ReportDate& d, qint64) { return Format_DateShort(d, false, true); }},
+    {u"DMMM", [](const ReportDate& d, qint64) { return Format_DateText(d, false); }},
+    {u"DMMMYY", [](const ReportDate& d, qint64) { return Format_DateText(d, true); }},
+    {u"DMMMMYYYY", [](const ReportDate& d, qint64) { return Format_DateLong(d, false); }},
+    {u"WOCHE", [](const ReportDate& d, qint64) { return ReportConvert::IntToAlpha(d.WeekOfYear()); }},
+    {u"TAG", [](const ReportDate& d, qint64) { return ReportConvert::IntToAlpha(d.Day()); }},
+    {u"M", [](const ReportDate& d, qint64) { return ReportConvert::IntToAlpha(d.Month()); }},
+    {u"MONAT", [](const ReportDate& d, qint64) { return Format_DateMonth(d.Month(), false); }},
+    {u"YYYYMMDD",
+     [](const ReportDate& d, qint64) { return pad(d.Year(), 4) + u'-' + pad(d.Month(), 2) + u'-' + pad(d.Day(), 2); },
+     u"SORT"},
+    {u"YYYYMMDD HHMMSS", [](const ReportDate& d, qint64) {
+         return pad(d.Year(), 4) + pad(d.Month(), 2) + pad(d.Day(), 2) + u' ' + pad(d.Hour(), 2) + pad(d.Minute(), 2) +
+                pad(d.Second(), 2);
+     }},
+    {u"MMDDYYYY",
+     [](const ReportDate& d, qint64) { return pad(d.Month(), 2) + u'-' + pad(d.Day(), 2) + u'-' + pad(d.Year(), 4); }},
+    {u"JAHR", [](const ReportDate& d, qint64) { return ReportConvert::IntToAlpha(d.Year()); }},
+    {u"MONATJAHR", [](const ReportDate& d, qint64) {
+         return Format_DateMonth(d.Month(), false) + u' ' + ReportConvert::IntToAlpha(d.Year());
+     }},
+};
+
+const DateKeyword* dateKeyword(const QString& keyword) {
     QString k = keyword;
     k.replace(QLatin1String("JJ"), QLatin1String("YY"), Qt::CaseInsensitive);
     k = k.toUpper();
-    const ReportDate& d = *date;
-    const QString sep = Format_Separator_Date();
-    if (k == u"ALTER") return ReportConvert::IntToAlpha(Now().Year() - d.Year() + yearOffset);
-    if (k == u"DM") return ReportConvert::IntToAlpha(d.Day()) + sep + ReportConvert::IntToAlpha(d.Month());
-    if (k == u"DMYY") return Format_DateShort(d, true, false);
-    if (k == u"DMYYYY" || k == u"SHORT") return Format_DateShort(d, false, false);
-    if (k == u"DDMMYYYY") return Format_DateShort(d, false, true);
-    if (k == u"DMMM") return Format_DateText(d, false);
-    if (k == u"DMMMYY") return Format_DateText(d, true);
-    if (k == u"DMMMMYYYY") return Format_DateLong(d, false);
-    if (k == u"WOCHE") return ReportConvert::IntToAlpha(d.WeekOfYear());
-    if (k == u"TAG") return ReportConvert::IntToAlpha(d.Day());
-    if (k == u"M") return ReportConvert::IntToAlpha(d.Month());
-    if (k == u"MONAT") return Format_DateMonth(d.Month(), false);
-    if (k == u"YYYYMMDD" || k == u"SORT") return pad(d.Year(), 4) + u'-' + pad(d.Month(), 2) + u'-' + pad(d.Day(), 2);
-    if (k == u"YYYYMMDD HHMMSS")
-        return pad(d.Year(), 4) + pad(d.Month(), 2) + pad(d.Day(), 2) + u' ' + pad(d.Hour(), 2) + pad(d.Minute(), 2) + pad(d.Second(), 2);
-    if (k == u"MMDDYYYY") return pad(d.Month(), 2) + u'-' + pad(d.Day(), 2) + u'-' + pad(d.Year(), 4);
-    if (k == u"JAHR") return ReportConvert::IntToAlpha(d.Year());
-    if (k == u"MONATJAHR") return Format_DateMonth(d.Month(), false) + u' ' + ReportConvert::IntToAlpha(d.Year());
-    return systemShortDate(d);
+    for (const DateKeyword& known : kDateKeywords)
+        if (k == QStringView(known.keyword) || (known.alias && k == QStringView(known.alias))) return &known;
+    return nullptr;
+}
+
+}  // namespace
+
+bool Format_DateKnows(const QString& keyword) { return dateKeyword(keyword) != nullptr; }
+
+QStringList Format_DateKeywords() {
+    QStringList keywords;
+    for (const DateKeyword& known : kDateKeywords) {
+        keywords << QString::fromUtf16(known.keyword);
+        if (known.alias) keywords << QString::fromUtf16(known.alias);
+    }
+    return keywords;
+}
+
+QString Format_Date(const std::optional<ReportDate>& date, const QString& keyword, qint64 yearOffset) {
+    if (isNoDate(date)) return QString();
+    const DateKeyword* known = dateKeyword(keyword);
+    return known ? known->format(*date, yearOffset) : systemShortDate(*date);
 }
 
 QString Format_Float(double value, qint64 decimals) {

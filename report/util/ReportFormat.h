@@ -8,6 +8,7 @@
 // groups by threes with the locale's group separator, "." the locale's decimal separator.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "report/util/ReportDate.h"
@@ -15,6 +16,10 @@
 namespace ReportFormat {
 
 QString Format_Date(const std::optional<ReportDate>& date, const QString& keyword, qint64 yearOffset);
+// Whether Format_Date knows the keyword (any other gives the system's short date), and the
+// keywords it knows.
+bool Format_DateKnows(const QString& keyword);
+QStringList Format_DateKeywords();
 QString Format_DateLong(const std::optional<ReportDate>& date, bool withTime);
 QString Format_DateMonth(qint64 month, bool shortName);
 QString Format_DateShort(const std::optional<ReportDate>& date, bool twoDigitYear, bool twoDigitDayMonth);

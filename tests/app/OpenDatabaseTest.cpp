@@ -12,6 +12,7 @@
 
 #include "app/dialogs/WOpenPath.h"
 #include "app/menus/RecentMenuItem.h"
+#include "app/prefs/Pref.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -27,6 +28,17 @@ protected:
         auto rs = windows[0]->db->SQLSelect("SELECT a FROM t");
         EXPECT_TRUE(rs) << windows[0]->db->ErrorMessage().toStdString();
         return windows[0];
+    }
+
+    // Answers the next Open Path window with the text typed and OK.
+    void answerPath(const QString& typed) {
+        mFixture.ui.dialogAnswers.push_back([typed](QDialog* d) {
+            auto* w = dynamic_cast<WOpenPath*>(d);
+            if (!w) return int(QDialog::Rejected);
+            w->PathField->setText(typed);
+            w->OKButton->click();
+            return w->result();
+        });
     }
 };
 
@@ -284,19 +296,72 @@ TEST_F(OpenDatabase, TheStartDocumentAndTheFileCommandsReportFailures) {
     // Open Path: the typed path opens the file.
     const QString plain = mFixture.file("typed.db");
     ASSERT_TRUE(TestFiles::plain(plain));
-    mFixture.ui.dialogAnswers.push_back([plain](QDialog* d) {
-        auto* w = dynamic_cast<WOpenPath*>(d);
-        if (!w) return int(QDialog::Rejected);
-        w->PathField->setText(plain);
-        w->OKButton->click();
-        return w->result();
-    });
+    answerPath(plain);
     EXPECT_TRUE(mFixture.app.menuHandlers().FileOpenPath_Action());
     ASSERT_EQ(AppFixture::mainWindows().size(), 1);
     EXPECT_EQ(AppFixture::mainWindows()[0]->windowTitle(), "typed.db");
     // Cancelled: nothing more.
     EXPECT_TRUE(mFixture.app.menuHandlers().FileOpenPath_Action());
     EXPECT_EQ(mFixture.ui.askedOf("message").size(), 2u);
+}
+
+// File > Open Path of a name the engine reads as a URI, with the file's key: the file opens
+// keyed as the engine keyed it through such a name (key= a passphrase, hexkey= its bytes),
+// with no prompt, and only the file's path reaches the window and the recent list; a key that
+// does not open it fails as the engine's open would, naming the file alone.
+TEST_F(OpenDatabase, OpenPathOpensAFileNameWithItsKeyAsTheEngineReadsIt) {
+    const auto openPath = [this](const QString& typed) {
+        answerPath(typed);
+        EXPECT_TRUE(mFixture.app.menuHandlers().FileOpenPath_Action());
+    };
+    const struct {
+        const char* made;    // the key part of the name the engine made the file with
+        const char* typed;   // and of the name typed
+        const char* key;     // the window's key
+        bool hex;
+    } cases[] = {
+        {"key=right%20one", "key=right one", "right one", false},
+        {"hexkey=52494748", "hexkey=52494748", "52494748", true},
+        {"hexkey=52494748", "key=RIGH", "RIGH", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString path = mFixture.file(QStringLiteral("uri %1.db").arg(c.hex ? "hex" : "text"));
+        QFile::remove(path);
+        {
+            SQLite3Database maker(QStringLiteral("file:%1?%2").arg(path, QLatin1String(c.made)));
+            ASSERT_TRUE(maker.CreateDatabaseFile()) << maker.ErrorMessage().toStdString();
+            maker.SQLExecute("CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+            ASSERT_FALSE(maker.Error()) << maker.ErrorMessage().toStdString();
+        }
+        SQLite3Database unkeyed(path);
+        ASSERT_TRUE(unkeyed.Connect());
+        EXPECT_EQ(unkeyed.SQLSelect("SELECT a FROM t"), nullptr) << "the file is keyed";
+        unkeyed.Close();
+        openPath(QStringLiteral("file:%1?%2").arg(path, QLatin1String(c.typed)));
+        EXPECT_EQ(mFixture.promptsAsked(), 0);
+        EXPECT_TRUE(mFixture.ui.askedOf("message").empty());
+        DatabaseWindow* w = openedWindow();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->windowTitle(), QFileInfo(path).fileName() + " (SQLCipher 4)");
+        EXPECT_EQ(w->db->DatabaseFile(), path);
+        EXPECT_EQ(w->mKey, QString::fromUtf8(c.key));
+        EXPECT_EQ(w->mHexKey, c.hex);
+        EXPECT_EQ(w->mDetails, "SQLCipher 4");
+        QStringList names, paths, ids;
+        Pref::GetFavoritesDatabases(names, paths, ids);
+        for (const QString& p : paths) EXPECT_FALSE(p.contains("?")) << p.toStdString();
+        AppFixture::closeMainWindows();
+    }
+    // A key that does not open the file.
+    const QString path = mFixture.file("uri text.db");
+    openPath(QStringLiteral("file:%1?key=wrong").arg(path));
+    EXPECT_EQ(mFixture.promptsAsked(), 0);
+    EXPECT_TRUE(AppFixture::mainWindows().isEmpty());
+    const auto messages = mFixture.ui.askedOf("message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              "Error opening database uri text.db\n\nfile is not a database: the key the name gives does not open it.");
 }
 
 // A key prompt dismissed by the user is no failure: no road shows a box for it.
@@ -311,13 +376,7 @@ TEST_F(OpenDatabase, ADismissedKeyPromptSaysNothingOnAnyRoad) {
     mFixture.answerCancel();
     EXPECT_TRUE(mFixture.app.menuHandlers().FileOpen_Action());
 
-    mFixture.ui.dialogAnswers.push_back([path](QDialog* d) {
-        auto* w = dynamic_cast<WOpenPath*>(d);
-        if (!w) return int(QDialog::Rejected);
-        w->PathField->setText(path);
-        w->OKButton->click();
-        return w->result();
-    });
+    answerPath(path);
     // No answer queued for its key prompt: dismissed as by the close box.
     EXPECT_TRUE(mFixture.app.menuHandlers().FileOpenPath_Action());
 

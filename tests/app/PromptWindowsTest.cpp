@@ -186,10 +186,7 @@ TEST(PromptWindows, ThePathPromptMasksATypedKeyInItsFieldAndItsMessages) {
         QString shown;  // the explanation of the refusal
         bool masked;    // the field shows bullets
     } cases[] = {
-        {"file:" + missing + "?key=SEKRIT",
-         "\"file:" + missing + "?key=*****\" does not start at the top of the file system. Type the whole path, "
-         "starting with / (or with ~/ for your home folder).",
-         true},
+        {"file:" + missing + "?key=SEKRIT", missing, true},
         {"FILE:k2.db?mode=ro&KEY=SEKRIT&cache=shared",
          "\"FILE:k2.db?mode=ro&KEY=*****&cache=shared\" does not start at the top of the file system. Type the whole "
          "path, starting with / (or with ~/ for your home folder).",
@@ -216,6 +213,87 @@ TEST(PromptWindows, ThePathPromptMasksATypedKeyInItsFieldAndItsMessages) {
         // The key taken away, the field shows the path again.
         w.PathField->setText(missing);
         EXPECT_EQ(w.PathField->echoMode(), QLineEdit::Normal);
+    }
+}
+
+// A name the engine reads as a URI of an existing file, with its key as its one parameter,
+// hands back the file's path and that key as the engine reads it ("%HH" decoded, each form of
+// the path); one the window cannot open as the engine would is refused with the reason, the
+// key shown masked, and the window stays open.
+TEST(PromptWindows, ThePathPromptTakesAFileNameWithItsKeyAndSaysWhyItTakesNoOther) {
+    TestUiService ui;
+    TestSupport::TempDir dir;
+    const QString file = dir.file("k.db");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString takes = "Open Path takes the full path of a file, or a name that begins with \"file:\" followed by "
+                          "that path and, after \"?\", only the file's key: key= (a passphrase) or hexkey= (hex digits).";
+    const struct {
+        QString typed;
+        QString key;   // handed back with the file; empty: refused when why is set
+        bool hex = false;
+        QString why;   // the refusal's reason, under the name with its key masked
+    } cases[] = {
+        {"file:" + file + "?key=SEKRIT", "SEKRIT"},
+        {"file://" + file + "?key=SE%4BR%C3%8FT", QString::fromUtf8("SEKR\u00cfT")},
+        {"file://localhost" + file + "?hexkey=53454b524954", "53454b524954", true},
+        {"file:" + file + "#part?key=SEKRIT", ""},   // the engine reads nothing after "#"
+        {"file:" + file, ""},
+        {"file:" + file + "?mode=ro&key=SEKRIT", "", false,
+         "Open Path reads no parameter of such a name but its key, and this one gives \"mode\"."},
+        {"file:" + file + "?key=SEKRIT&hexkey=5345", "", false, "it gives more than one key."},
+        {"file:" + file + "?key=", "", false, "its key is empty."},
+        {"file:" + file + "?key=SEK%FFRIT", "", false,
+         "its key= is no text in UTF-8; give the key's bytes as hexkey= instead."},
+        {"file:" + file + "?hexkey=53454b52495", "", false,
+         "its hexkey= must be an even number of hex digits, at most 80 (the engine reads no more)."},
+        {"file:" + file + "?hexkey=SEKRIT", "", false,
+         "its hexkey= must be an even number of hex digits, at most 80 (the engine reads no more)."},
+        {"file:" + file + "?hexkey=" + QString(64, u'5'), "", false,
+         "the engine reads a hexkey= of 64 digits as a passphrase of 32 bytes, where this program reads 64 hex digits "
+         "as an SQLCipher file's raw key, so it cannot open the file as the engine would."},
+        {"file:" + file + "?textkey=SEKRIT", "", false, CipherKeys::textKeyRefusal()},
+        {"file:" + file + "?KEY=SEKRIT", "", false,
+         "it holds a key the engine would not read: it reads one only from a parameter named key or hexkey in lower "
+         "case, after the path."},
+        {"file://elsewhere" + file + "?key=SEKRIT", "", false,
+         "the engine takes no host in such a name but \"localhost\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ui.asked.clear();
+        WOpenPath w;
+        w.show();
+        w.PathField->setText(c.typed);
+        w.OKButton->click();
+        const auto shown = ui.askedOf("message");
+        if (c.why.isEmpty()) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(w.File, file);
+            EXPECT_EQ(w.Key.key, c.key);
+            EXPECT_EQ(w.Key.hex, c.hex);
+            EXPECT_EQ(w.Key.cipher, "");
+            continue;
+        }
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.File, "");
+        EXPECT_TRUE(w.Key.isEmpty());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "This file: name cannot be opened.");
+        EXPECT_EQ(shown[0].detail, "\"" + CipherKeys::maskFileNameKeys(c.typed) + "\": " + c.why + "\n\n" + takes);
+        EXPECT_FALSE(shown[0].detail.contains("SEKRIT"));
+    }
+    // A relative path in such a name is no full path, and another file is no file.
+    for (const QString& typed : {QStringLiteral("file:k.db?key=SEKRIT"), "file:" + dir.file("none.db") + "?key=SEKRIT"}) {
+        ui.asked.clear();
+        WOpenPath w;
+        w.show();
+        w.PathField->setText(typed);
+        w.OKButton->click();
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_EQ(ui.askedOf("message").size(), 1u);
+        EXPECT_NE(ui.askedOf("message")[0].text, "This file: name cannot be opened.");
+        EXPECT_FALSE(ui.askedOf("message")[0].detail.contains("SEKRIT"));
     }
 }
 

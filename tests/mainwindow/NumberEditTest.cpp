@@ -238,27 +238,30 @@ TEST(NumberEdit, ANumberTypedIntoAnEmptyCellIsWrittenAsItsColumnTakesIt) {
     }
 }
 
-// Digits typed into an empty cell through the cell editor stay the text typed in a column
-// that keeps what it is given (no declared type, ANY in a STRICT table) unless they are the
-// number written exactly so ("007", a 20-digit integer, "1.0" stay text; "42", "-2.5" are
-// numbers); INTEGER and TEXT columns store what their affinity makes of them. On the Data
-// page and the SQL page; the sqlite3 tool reads back typeof() and quote().
+// Digits typed into an empty cell through the cell editor, or over the number 5 in a BLOB
+// column, stay the text typed in a column that keeps what it is given (no declared type, BLOB,
+// ANY in a STRICT table) unless they are the number written exactly so ("007", a 20-digit
+// integer, "1.0" stay text; "42", "-2.5" are numbers); INTEGER and TEXT columns store what
+// their affinity makes of them. On the Data page and the SQL page (the Data page opens a NULL
+// of a BLOB column as bytes); the sqlite3 tool reads back typeof() and quote().
 TEST(NumberEdit, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExactlySo) {
     using namespace empty_cell;
     const qint64 rows = qint64(std::size(TypedDigits::kCases));
-    const QString ids = QStringLiteral(" SELECT value FROM generate_series(1, %1);").arg(rows);
     for (number_edit::Page page : {number_edit::Page::Data, number_edit::Page::SQL}) {
         DataFixture d;
         MainWindowHooks::instance().RecordEditor = [](WDatabase&, const QString&, const QString&) { return false; };
-        d.open(QStringLiteral("CREATE TABLE k(id INTEGER PRIMARY KEY, u, i INTEGER, x TEXT);"
+        d.open(QStringLiteral("CREATE TABLE k(id INTEGER PRIMARY KEY, u, i INTEGER, x TEXT, b BLOB, n BLOB);"
                               "CREATE TABLE s(id INTEGER PRIMARY KEY, a ANY) STRICT;"
-                              "INSERT INTO k(id)%1 INSERT INTO s(id)%1")
-                   .arg(ids));
+                              "INSERT INTO k(id, n) SELECT value, 5 FROM generate_series(1, %1);"
+                              "INSERT INTO s(id) SELECT value FROM generate_series(1, %1);")
+                   .arg(rows));
         for (qint64 row = 0; row < rows; ++row) {
             const TypedDigits::Case& c = TypedDigits::kCases[row];
             for (const auto& [table, column, expected] :
                  {std::tuple{"k", "u", QString::fromLatin1(c.keeps)}, std::tuple{"s", "a", QString::fromLatin1(c.keeps)},
-                  std::tuple{"k", "i", QString::fromLatin1(c.integer)}, std::tuple{"k", "x", TypedDigits::inText(c)}}) {
+                  std::tuple{"k", "i", QString::fromLatin1(c.integer)}, std::tuple{"k", "x", TypedDigits::inText(c)},
+                  std::tuple{"k", "b", QString::fromLatin1(c.keeps)}, std::tuple{"k", "n", QString::fromLatin1(c.keeps)}}) {
+                if (page == number_edit::Page::Data && QLatin1String(column) == "b") continue;
                 SCOPED_TRACE(std::string(page == number_edit::Page::Data ? "Data page, " : "SQL page, ") + "typed \"" +
                              c.typed + "\" into " + table + "." + column);
                 typeIntoCell(d, page, QLatin1String(table), row, QLatin1String(column), c.typed);

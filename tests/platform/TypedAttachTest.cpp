@@ -120,3 +120,43 @@ TEST(TypedAttach, MakesNoFileAtTheNameOfAnOpenDatabasesJournal) {
     db.Close();
     EXPECT_EQ(SqliteTool::run(main, "SELECT a FROM t;"), "1\n");
 }
+
+// A name the statement computes, or the program binds, reaches the engine's open unseen by the
+// authorizer; refused there, it says what a literal name's refusal says, not only "unable to
+// open database", and makes no file.
+TEST(TypedAttach, ARefusedNameComputedAtRunTimeSaysWhyAsALiteralOneDoes) {
+    TestSupport::TempDir dir;
+    const QString main = dir.file("main.db");
+    SQLite3Database db(main);
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    db.SQLExecute("CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+    const std::string before = entries(dir);
+    const struct {
+        const char* literal;
+        const char* computed;  // @: the main file's path
+    } cases[] = {
+        {"ATTACH '@-journal' AS j;", "ATTACH '@' || '-journal' AS j;"},
+        {"ATTACH 'file:@-wal' AS j;", "ATTACH printf('file:%s-wal', '@') AS j;"},
+        {"ATTACH 'file:@-x.db?textkey=SEKRIT' AS j;", "ATTACH 'file:@-x.db' || '?textkey=SEKRIT' AS j;"},
+        {"ATTACH 'file:@-x.db?KEY=SEKRIT' AS j;", "ATTACH 'file:@-x.db?' || 'KEY=SEKRIT' AS j;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.computed);
+        db.SQLExecute(QString::fromLatin1(c.literal).replace(u'@', main));
+        ASSERT_TRUE(db.Error());
+        const QString said = db.ErrorMessage();
+        EXPECT_FALSE(said.startsWith("unable to open")) << said.toStdString();
+        db.SQLExecute(QString::fromLatin1(c.computed).replace(u'@', main));
+        EXPECT_TRUE(db.Error());
+        EXPECT_EQ(db.ErrorMessage().toStdString(), said.toStdString());
+        EXPECT_EQ(entries(dir), before);
+    }
+    db.SQLExecute(QStringLiteral("ATTACH '%1-journal' AS j;").arg(main));
+    const QString said = db.ErrorMessage();
+    EXPECT_FALSE(db.AttachDatabase(main + QStringLiteral("-journal"), QStringLiteral("j")));
+    EXPECT_EQ(db.ErrorMessage().toStdString(), said.toStdString());
+    // A file that cannot be made for another reason keeps the engine's words.
+    db.SQLExecute(QStringLiteral("ATTACH '%1' || '/no/such/folder.db' AS j;").arg(dir.path()));
+    EXPECT_TRUE(db.ErrorMessage().startsWith("unable to open database")) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(entries(dir), before);
+}

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
@@ -108,6 +110,40 @@ TEST(TypedKey, AnEngineMessageNamingAURIShowsNoKey) {
     EXPECT_EQ(db.ErrorMessage(), QStringLiteral("unable to open database: file:/nonexistent-folder/x.db?mode=ro&key=*****"));
 }
 
+// A URI read as the engine reads it (File > Open Path takes its path and key so): the path the
+// engine opens and the parameters it is given, each "%HH" decoded, an empty or "localhost"
+// authority, a "%00" ending its part, a parameter without a name skipped, nothing after "#".
+TEST(TypedKey, AUriIsReadAsTheEngineReadsIt) {
+    TestSupport::TempDir dir;
+    const QString d = dir.path();
+    const QString names[] = {
+        "file:" + d + "/a.db",
+        "file://" + d + "/b%20c.db?cache=private&x=1",
+        "file://localhost" + d + "/d.db?&&x=%41%42&=skip&y&z=1#frag&w=2",
+        "file:" + d + "/e%00tail.db?x=a%00b&y=2",
+        "file:" + d + "/%C3%A9.db?n%3Dx=v%26w",
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<CipherKeys::UriParts> parts = CipherKeys::readUri(name);
+        ASSERT_TRUE(parts);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(name.toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr),
+                  SQLITE_OK);
+        const char* file = sqlite3_db_filename(db, "main");
+        EXPECT_EQ(QString::fromUtf8(file), QFileInfo(QFile::decodeName(parts->path)).absoluteFilePath());
+        std::vector<std::pair<QByteArray, QByteArray>> given;
+        for (int i = 0; const char* key = sqlite3_uri_key(file, i); ++i)
+            given.emplace_back(QByteArray(key), QByteArray(sqlite3_uri_parameter(file, key)));
+        EXPECT_EQ(parts->parameters, given);
+        sqlite3_close_v2(db);
+    }
+    EXPECT_FALSE(CipherKeys::readUri(QStringLiteral("file://elsewhere/a.db")));
+    EXPECT_FALSE(CipherKeys::readUri(QStringLiteral("FILE:/a.db")));
+    EXPECT_FALSE(CipherKeys::readUri(QStringLiteral("/a.db")));
+}
+
 // A typed file name is shown with every key parameter's value masked, also one after a second
 // "?" (the first query's value runs on over it) or in a folder's name that holds a "?".
 TEST(TypedKey, AFileNameShownBackShowsNoKey) {
@@ -134,11 +170,10 @@ TEST(TypedKey, AFileNameShownBackShowsNoKey) {
 TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
     const struct {
         const char* sql;  // @path: the copy's path
-        bool works;
-        bool saysWhy = true;  // the message names textkey=; else the engine's own
+        bool works;       // else refused with a message that names textkey=
     } cases[] = {
         {"VACUUM INTO 'file:@path?textkey=SEKRIT';", false},
-        {"ATTACH 'file:' || '@path' || '?textkey=SEKRIT' AS c;", false, false},
+        {"ATTACH 'file:' || '@path' || '?textkey=SEKRIT' AS c;", false},
         {"VACUUM INTO 'file:' || '@path' || '?textkey=SEKRIT';", false},
         {"VACUUM INTO 'file:@path?hexkey=&textkey=SEKRIT';", false},
         {"ATTACH 'file:@path?mode=rwc&textkey=SEKRIT' AS c;", false},
@@ -164,8 +199,7 @@ TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
             EXPECT_TRUE(QFile::exists(copy));
             continue;
         }
-        if (c.saysWhy) EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
-        else EXPECT_EQ(db.ErrorMessage(), QStringLiteral("unable to open database: file:%1?textkey=*****").arg(copy));
+        EXPECT_EQ(db.ErrorMessage(), CipherKeys::textKeyRefusal());
         EXPECT_FALSE(QFile::exists(copy));
     }
     // So is such a name for the file the connection opens.
@@ -184,8 +218,7 @@ TEST(TypedKey, AKeyGivenAsTextkeyInAFileNameIsRefusedAndLeavesNoFile) {
 TEST(TypedKey, AKeyTheEngineWouldNotReadIsRefusedAndLeavesNoFile) {
     const struct {
         const char* sql;  // names relative to a folder of its own
-        const char* made = nullptr;  // the file the statement makes; none when refused
-        bool saysWhy = true;  // the message says why; else the engine's own
+        const char* made = nullptr;  // the file the statement makes; none when refused, saying why
     } cases[] = {
         {"ATTACH 'FILE:m30.db?KEY=SEKRIT-M30' AS m;"},
         {"ATTACH 'File:m30.db?key=SEKRIT' AS m;"},
@@ -199,8 +232,8 @@ TEST(TypedKey, AKeyTheEngineWouldNotReadIsRefusedAndLeavesNoFile) {
         {"ATTACH 'file:m30.db?%4Bey=SEKRIT' AS m;"},
         {"VACUUM INTO 'FILE:m30.db?KEY=SEKRIT';"},
         {"VACUUM INTO 'm30.db?key=SEKRIT';"},
-        {"ATTACH 'FILE:m30.db' || '?KEY=SEKRIT' AS m;", nullptr, false},
-        {"ATTACH 'file:m30.db?' || 'KEY=SEKRIT' AS m;", nullptr, false},
+        {"ATTACH 'FILE:m30.db' || '?KEY=SEKRIT' AS m;"},
+        {"ATTACH 'file:m30.db?' || 'KEY=SEKRIT' AS m;"},
         {"ATTACH 'file:m30.db?key=SEKRIT' AS m;", "m30.db"},
         {"ATTACH 'file:m30.db?hexkey=00112233' AS m;", "m30.db"},
         {"ATTACH 'm30.db' AS m;", "m30.db"},
@@ -218,9 +251,7 @@ TEST(TypedKey, AKeyTheEngineWouldNotReadIsRefusedAndLeavesNoFile) {
             db.SQLExecute(QString::fromLatin1(c.sql));
             EXPECT_EQ(db.Error(), c.made == nullptr) << db.ErrorMessage().toStdString();
             if (!c.made) {
-                EXPECT_TRUE(c.saysWhy ? db.ErrorMessage() == CipherKeys::unreadKeyRefusal()
-                                      : db.ErrorMessage().startsWith(QLatin1String("unable to open database")))
-                    << db.ErrorMessage().toStdString();
+                EXPECT_EQ(db.ErrorMessage(), CipherKeys::unreadKeyRefusal());
             }
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

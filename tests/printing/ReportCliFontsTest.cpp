@@ -226,11 +226,18 @@ TEST_F(ReportCliFontsTest, TheToolRefusesABadFontSizeAndSaysAFamilyThatIsNotInst
         int exitCode;
         const char* said;   // on standard error; nothing of the font when empty
     } cases[] = {
-        {"DejaVu Sans", "abc", 2, "the font size must be a whole number of points above 0, not \"abc\""},
-        {"DejaVu Sans", "0", 2, "the font size must be a whole number of points above 0, not \"0\""},
-        {"DejaVu Sans", "-11", 2, "the font size must be a whole number of points above 0, not \"-11\""},
-        {"DejaVu Sans", "", 2, "the font size must be a whole number of points above 0, not \"\""},
-        {"DejaVu Sans", "10.5", 2, "the font size must be a whole number of points above 0, not \"10.5\""},
+        {"DejaVu Sans", "abc", 2, "the font size must be a whole number of points from 8 to 24, not \"abc\""},
+        {"DejaVu Sans", "0", 2, "the font size must be a whole number of points from 8 to 24, not \"0\""},
+        {"DejaVu Sans", "-11", 2, "the font size must be a whole number of points from 8 to 24, not \"-11\""},
+        {"DejaVu Sans", "", 2, "the font size must be a whole number of points from 8 to 24, not \"\""},
+        {"DejaVu Sans", "10.5", 2, "the font size must be a whole number of points from 8 to 24, not \"10.5\""},
+        // Sizes the print window does not offer; past a page's room the cells printed without text.
+        {"DejaVu Sans", "7", 2, "the font size must be a whole number of points from 8 to 24, not \"7\""},
+        {"DejaVu Sans", "25", 2, "the font size must be a whole number of points from 8 to 24, not \"25\""},
+        {"DejaVu Sans", "2147483647", 2,
+         "the font size must be a whole number of points from 8 to 24, not \"2147483647\""},
+        {"DejaVu Sans", "8", 0, ""},
+        {"DejaVu Sans", "24", 0, ""},
         {"", "11", 2, "the font family must be named"},
         {"DejaVu Sans", "11", 0, ""},
         {"Arial", "11", 0, ""},

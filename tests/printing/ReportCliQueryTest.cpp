@@ -47,8 +47,9 @@ TEST_F(TableReportTest, ReportCliQueryFailsOnAFailedStatementWithItsReasonAndWri
 
 // The PDF or the picture named is the database the tool reads: under its own name, as
 // ./name, through a link or a hard link, or the name of its journal, WAL or shared memory,
-// which do not exist while it reads. Each is refused with the reason and a non-zero exit,
-// the database stays byte for byte and no file is left at a side file's name.
+// which do not exist while it reads. Each is refused with the reason and a non-zero exit
+// (a picture that is no .png as misuse), before anything is written: the database stays
+// byte for byte, no PDF is made and no file is left at a side file's name.
 TEST_F(TableReportTest, ReportCliQueryNeverWritesOverTheDatabaseItReads) {
     const QString cli = QCoreApplication::applicationDirPath() + "/tools/reportcli";
     if (!QFile::exists(cli)) GTEST_SKIP() << "reportcli not built";
@@ -56,7 +57,9 @@ TEST_F(TableReportTest, ReportCliQueryNeverWritesOverTheDatabaseItReads) {
     SqliteTool::run(db, "CREATE TABLE t (id INTEGER, name TEXT); INSERT INTO t VALUES (1, 'ten'), (2, 'twenty');");
     const QString link = mDir.file("link.pdf");
     const QString hard = mDir.file("hard.pdf");
+    const QString picture = mDir.file("link.png");
     ASSERT_TRUE(QFile::link(db, link));
+    ASSERT_TRUE(QFile::link(db, picture));
     ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(hard).constData()), 0);
     const auto bytes = [](const QString& path) {
         QFile f(path);
@@ -67,24 +70,32 @@ TEST_F(TableReportTest, ReportCliQueryNeverWritesOverTheDatabaseItReads) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     const QString here = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(mDir.path()));
+    const char* const held = "is (or leads to) a database this program has open";
+    const char* const noPng = "the picture's file must end in .png";
+    const QString pdf = mDir.file("out.pdf");
     const struct {
         const char* name;
         QStringList targets;  // the PDF, then the picture
+        int exitCode = 1;
+        const char* said = nullptr;  // the held file's refusal when null
     } cases[] = {
         {"the database", {db}},
         {"./m.db", {"./m.db"}},
         {"a link to it", {link}},
         {"a hard link", {hard}},
-        {"the picture", {mDir.file("out.pdf"), db}},
+        {"the picture", {pdf, db}, 2, noPng},
+        {"the picture through a link", {pdf, picture}},
         {"its journal's name", {"m.db-journal"}},
         {"its WAL's name through a hard link", {hard + "-wal"}},
-        {"the picture at its shared memory's name", {mDir.file("out.pdf"), db + "-shm"}},
+        {"the picture at its shared memory's name", {pdf, db + "-shm"}, 2, noPng},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
         const ReportToolRun run = runReportTool(cli, QStringList{"query", db, "SELECT name FROM t"} + c.targets, env);
-        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("is (or leads to) a database this program has open")) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.said ? c.said : held)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << "nothing is written";
         EXPECT_EQ(bytes(db), before);
         EXPECT_EQ(SqliteTool::run(db, "SELECT name FROM t;"), "ten\ntwenty\n");
         for (const char* side : {"-journal", "-wal", "-shm"})

@@ -170,7 +170,7 @@ TEST(RecordModel, TextIsReadInTheGivenEncoding) {
     EXPECT_EQ(utf8.field(0).text, QString::fromUtf8("Café"));
 }
 
-// A column that keeps the class it is given (no declared type, ANY in a STRICT table) takes a
+// A column that keeps the class it is given (no declared type, BLOB, ANY in a STRICT table) takes a
 // typed number as a number where it held NULL or the row is new, as the grid's cells and SQL do;
 // a text it held stays text, and a declared type's affinity does the rest.
 TEST(RecordModel, ANumberTypedWhereTheColumnKeepsItsClassIsWrittenAsANumber) {
@@ -189,7 +189,7 @@ TEST(RecordModel, ANumberTypedWhereTheColumnKeepsItsClassIsWrittenAsANumber) {
         {"v", "7", "8", "integer|8"},
         {"v TEXT", "NULL", "5", "text|'5'"},
         {"v INTEGER", "NULL", "5", "integer|5"},
-        {"v BLOB", "NULL", "5", "text|'5'"},
+        {"v BLOB", "NULL", "5", "integer|5"},
         {"v ANY) STRICT; --", "NULL", "5", "integer|5"},
         {"v TEXT) STRICT; --", "NULL", "5", "text|'5'"},
     };
@@ -217,12 +217,13 @@ TEST(RecordModel, ANumberTypedWhereTheColumnKeepsItsClassIsWrittenAsANumber) {
     EXPECT_EQ(f.rows("SELECT typeof(v) || '|' || quote(v) FROM t;"), QStringList{"integer|42"});
 }
 
-// Typed into empty fields of a stored row and of a new one: a column that keeps what it is
-// given (no declared type, ANY in a STRICT table) stores a number only when the typed text is
-// that number written exactly so; INTEGER and TEXT columns store what their affinity makes of
-// it. The same table as the grid's cell editor.
+// Typed into empty fields of a stored row and of a new one, and over the number 5 that n holds
+// in a stored row: a column that keeps what it is given (no declared type, BLOB, ANY in a
+// STRICT table) stores a number only when the typed text is that number written exactly so;
+// INTEGER and TEXT columns store what their affinity makes of it. The same table as the grid's
+// cell editor.
 TEST(RecordModel, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExactlySo) {
-    RecordFile f("CREATE TABLE k(id INTEGER PRIMARY KEY, u, i INTEGER, x TEXT);"
+    RecordFile f("CREATE TABLE k(id INTEGER PRIMARY KEY, u, i INTEGER, x TEXT, b BLOB, n BLOB);"
                  "CREATE TABLE s(id INTEGER PRIMARY KEY, a ANY) STRICT;");
     f.run("PRAGMA synchronous = OFF;");
     RecordModel plain(*f.db, "k"), strict(*f.db, "s");
@@ -233,12 +234,13 @@ TEST(RecordModel, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExactlySo) 
             const QString typed = QString::fromLatin1(c.typed);
             QString error;
             if (stored) {
-                f.run(QStringLiteral("INSERT INTO k(id) VALUES (%1); INSERT INTO s(id) VALUES (%1);").arg(++id + 1000));
+                f.run(QStringLiteral("INSERT INTO k(id, n) VALUES (%1, 5); INSERT INTO s(id) VALUES (%1);")
+                          .arg(++id + 1000));
                 ASSERT_TRUE(plain.open(QString::number(id + 1000)) && strict.open(QString::number(id + 1000)));
             } else {
                 ASSERT_TRUE(plain.open("0") && strict.open("0"));
             }
-            for (int field : {1, 2, 3}) plain.setText(field, typed);
+            for (int field : {1, 2, 3, 4, 5}) plain.setText(field, typed);
             strict.setText(1, typed);
             ASSERT_TRUE(plain.Save(error)) << error.toStdString();
             ASSERT_TRUE(strict.Save(error)) << error.toStdString();
@@ -249,6 +251,10 @@ TEST(RecordModel, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExactlySo) 
                       QStringList{QString::fromLatin1(c.integer)});
             EXPECT_EQ(f.rows("SELECT typeof(x) || '|' || quote(x) FROM k WHERE id = " + row),
                       QStringList{TypedDigits::inText(c)});
+            for (const char* blob : {"b", "n"})
+                EXPECT_EQ(f.rows(QStringLiteral("SELECT typeof(%1) || '|' || quote(%1) FROM k WHERE id = ").arg(blob) + row),
+                          QStringList{QString::fromLatin1(c.keeps)})
+                    << blob;
             EXPECT_EQ(f.rows("SELECT typeof(a) || '|' || quote(a) FROM s WHERE id = " + QString::number(strict.rowID())),
                       QStringList{QString::fromLatin1(c.keeps)});
         }

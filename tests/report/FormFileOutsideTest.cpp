@@ -104,3 +104,41 @@ TEST(FormFileOutside, ReportCliHelpListsEveryCommandOnStandardOutput) {
     EXPECT_EQ(tooFew.exitCode, 2);
     EXPECT_TRUE(tooFew.err.contains("usage: reportcli"));
 }
+
+// A command of reportcli given what it does not take (a size or a date that is none, a
+// keyword it does not know) refuses it with the reason and exit code 2, printing no result;
+// what it takes it answers with exit code 0.
+TEST(FormFileOutside, ReportCliRefusesArgumentsItDoesNotTakeWithTheReason) {
+    const QString cli = QCoreApplication::applicationDirPath() + "/tools/reportcli";
+    if (!QFile::exists(cli)) GTEST_SKIP() << "reportcli not built";
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* said;  // on standard error when refused
+    } cases[] = {
+        {{"measure", "DejaVu Sans", "abc", "abc"}, 2,
+         "the font size must be a whole number of points from 1 to 10000, not \"abc\""},
+        {{"measure", "DejaVu Sans", "0", "abc"}, 2, "from 1 to 10000, not \"0\""},
+        {{"measure", "DejaVu Sans", "2147483647", "abc"}, 2, "from 1 to 10000, not \"2147483647\""},
+        {{"measure", "DejaVu Sans", "10", "abc"}, 0, ""},
+        {{"format-date", "20240305", "bogus"}, 2, "\"bogus\" is no date keyword; KEYWORD is one of ALTER, DM, "},
+        {{"format-date", "bogus", "DMYYYY"}, 2, "DATE must be a date in storage form"},
+        {{"format-date", "20241305", "DMYYYY"}, 2, "DATE must be a date in storage form"},
+        {{"format-date", "20240305 250000", "DMYYYY"}, 2, "DATE must be a date in storage form"},
+        {{"format-date", "20240305", "ALTER", "x"}, 2, "OFFSET must be a whole number of years, not \"x\""},
+        {{"format-date", "20240305", "YYYYMMDD", "1", "2"}, 2, "usage: reportcli"},
+        {{"format-date", "20240305 140709", "jjjjmmdd"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const ReportToolRun run = runReportTool(cli, c.args, outsideEnvironment());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_FALSE(run.out.trimmed().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+    }
+    EXPECT_EQ(runReportTool(cli, {"format-date", "20240305 140709", "jjjjmmdd"}, outsideEnvironment()).out, "2024-03-05\n");
+}

@@ -72,8 +72,9 @@ protected:
 
     int dpi() { return int(globals().mPrintDpi); }
 
-    // The page as an output shows it.
-    QImage pictureOf(const std::vector<PrintedText>& texts, PrintedOutput output) {
+    // The page as an output shows it; a saved PDF's message (what it replaced or drew as
+    // boxes) in saved.
+    QImage pictureOf(const std::vector<PrintedText>& texts, PrintedOutput output, QString* saved = nullptr) {
         PrintedTextsReport report(texts);
         report.Execute();
         const std::shared_ptr<ReportPage> page = report.Page_Get(1);
@@ -104,8 +105,10 @@ protected:
             EXPECT_TRUE(report.printOnto(surface, printerSetupOf(printer).HorizontalResolution, 1, 1).isDone());
             EXPECT_TRUE(surface.end());
         } else {
-            EXPECT_TRUE(
-                report.PDF_Save_AllPages(FolderItem::fromNative(pdf), false, false, true, false, false).isDone());
+            const ReportOutcome outcome =
+                report.PDF_Save_AllPages(FolderItem::fromNative(pdf), false, false, true, false, false);
+            EXPECT_TRUE(outcome.isDone());
+            if (saved) *saved = outcome.message;
         }
         const QString prefix = mDir.filePath(QStringLiteral("page%1").arg(mFiles));
         const ReportToolRun r = runReportTool(
@@ -211,11 +214,14 @@ TEST_F(PrintedPage, ShowsTheBoxesAndPicturesThePreviewShows) {
     }
 }
 
-// A dot above and a dot below on q, an acute on the Cyrillic zhe, and the first again
-// between isolates (the saved PDF then lays the whole line out as Qt does), in faces whose
-// marks are anchored to points of their outlines (DejaVu) and faces whose are not: in the
-// preview, on paper and in the saved PDF, each mark's ink lies on its base, within half an
-// em of the base's own ink (it was a line higher in DejaVu Sans), and is drawn at all.
+// A dot above and a dot below on q, an acute on the Cyrillic zhe, the first again between
+// isolates (the saved PDF then lays the whole line out as Qt does), and a diaeresis and a
+// macron on a (the URW faces have "ä" and "ā" but neither mark nor the letter of all three),
+// in faces whose marks are anchored to points of their outlines (DejaVu) and faces whose are
+// not: in the preview, on paper and in the saved PDF, each mark's ink lies on its base, within
+// half an em of the base's own ink (it was a line higher in DejaVu Sans; the macron was a box
+// beside the "ä" in the URW faces), and is drawn at all; the saved PDF counts no character
+// without a glyph.
 TEST_F(PrintedPage, ACombiningMarkIsDrawnOnItsBaseInEveryOutput) {
     const QString isolateStart = QString(QChar(0x2066)), isolateEnd = QString(QChar(0x2069));
     const struct {
@@ -224,24 +230,28 @@ TEST_F(PrintedPage, ACombiningMarkIsDrawnOnItsBaseInEveryOutput) {
         {QString::fromUtf8("q\u0307\u0323"), QStringLiteral("q")},
         {QString::fromUtf8("\u0436\u0301"), QString::fromUtf8("\u0436")},
         {isolateStart + QString::fromUtf8("q\u0307\u0323") + isolateEnd, isolateStart + "q" + isolateEnd},
+        {QString::fromUtf8("a\u0308\u0304"), QStringLiteral("a")},
     };
-    const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+    const QString faces[] = {QStringLiteral("DejaVu Sans"),     QStringLiteral("DejaVu Serif"),
                              QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif"),
-                             QStringLiteral("Nimbus Sans")};
+                             QStringLiteral("Nimbus Sans"),     QStringLiteral("C059"),
+                             QStringLiteral("URW Bookman")};
     std::vector<PrintedText> marked, plain;
     for (size_t f = 0; f < std::size(faces); ++f)
         for (size_t k = 0; k < std::size(cases); ++k) {
-            const double left = 20 + 150.0 * double(k), baseline = 60 + 130.0 * double(f);
+            const double left = 20 + 110.0 * double(k), baseline = 60 + 100.0 * double(f);
             marked.push_back({cases[k].marked, faces[f], left, baseline});
             plain.push_back({cases[k].plain, faces[f], left, baseline});
         }
     const double em = kPrintedTextSize;
     for (const PrintedOutput output : {PrintedOutput::Preview, PrintedOutput::Printed, PrintedOutput::Saved}) {
         SCOPED_TRACE(printedOutputName(output));
-        const QImage withMarks = pictureOf(marked, output);
+        QString saved;
+        const QImage withMarks = pictureOf(marked, output, &saved);
         const QImage bases = pictureOf(plain, output);
         ASSERT_FALSE(withMarks.isNull());
         ASSERT_FALSE(bases.isNull());
+        EXPECT_FALSE(saved.contains("no glyph")) << saved.toStdString();
         for (size_t i = 0; i < marked.size(); ++i) {
             SCOPED_TRACE((marked[i].face + ": " + marked[i].text).toStdString());
             // Room for a mark two ems above the baseline and one below it.

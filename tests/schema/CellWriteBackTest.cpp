@@ -215,7 +215,7 @@ TEST_F(CellWriteBackTest, NumbersAreReadInTheCLocale) {
 }
 
 // The one rule the cell write-back and the record editor share for a cell that held NULL.
-TEST(CellWriteBackRule, AColumnKeepsTheBoundClassOnlyWithoutATypeOrAsAnyInAStrictTable) {
+TEST(CellWriteBackRule, AColumnKeepsTheBoundClassOnlyWithBlobAffinityOrAsAnyInAStrictTable) {
     const struct {
         const char* declared;
         bool strict;
@@ -224,36 +224,42 @@ TEST(CellWriteBackRule, AColumnKeepsTheBoundClassOnlyWithoutATypeOrAsAnyInAStric
         {"", false, true},         {"  ", false, true},     {"", true, true},
         {"ANY", true, true},       {" any ", true, true},   {"ANY", false, false},
         {"TEXT", false, false},    {"TEXT", true, false},   {"INTEGER", true, false},
-        {"BLOB", false, false},    {"ANYTHING", true, false},
+        {"ANYTHING", true, false},
+        // BLOB affinity converts nothing either; INT, CHAR, CLOB and TEXT are read first.
+        {"BLOB", false, true},     {" blob ", false, true}, {"LONGBLOB", false, true},
+        {"BLOB", true, true},      {"INTBLOB", false, false}, {"BLOBTEXT", false, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeepsBoundClass(QString::fromLatin1(c.declared), c.strict), c.keeps)
             << "declared \"" << c.declared << "\"" << (c.strict ? " in a STRICT table" : "");
 }
 
-// Typed into an empty cell as the grid's editor hands it back (a NULL held; numeric for an
-// INTEGER column): a column that keeps what it is given stores a number only when the typed
-// text is that number written exactly so, other columns what their affinity makes of it.
+// Typed into a cell as the grid's editor hands it back (a NULL held, or in n the number 5;
+// numeric for an INTEGER column and for a number held): a column that keeps what it is given
+// (untyped, BLOB, ANY in a STRICT table) stores a number only when the typed text is that
+// number written exactly so, other columns what their affinity makes of it.
 TEST_F(CellWriteBackTest, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExactlySo) {
     run(R"sql(
         PRAGMA synchronous = OFF;
-        CREATE TABLE k (id INTEGER PRIMARY KEY, u, i INTEGER, x TEXT);
+        CREATE TABLE k (id INTEGER PRIMARY KEY, u, i INTEGER, x TEXT, b BLOB, n BLOB);
         CREATE TABLE s (id INTEGER PRIMARY KEY, a ANY) STRICT;
     )sql");
     const struct {
         const char* table;
         const char* column;
         bool numeric;
-    } columns[] = {{"k", "u", false}, {"s", "a", false}, {"k", "i", true}, {"k", "x", false}};
+        bool heldNumber = false;
+    } columns[] = {{"k", "u", false}, {"s", "a", false}, {"k", "i", true},
+                   {"k", "x", false}, {"k", "b", false}, {"k", "n", true, true}};
     long long id = 0;
     for (const TypedDigits::Case& c : TypedDigits::kCases) {
         ++id;
-        run(QStringLiteral("INSERT INTO k (id) VALUES (%1); INSERT INTO s (id) VALUES (%1);").arg(id));
+        run(QStringLiteral("INSERT INTO k (id, n) VALUES (%1, 5); INSERT INTO s (id) VALUES (%1);").arg(id));
         for (const auto& column : columns) {
             SCOPED_TRACE(std::string("typed \"") + c.typed + "\" into " + column.table + "." + column.column);
             CellEdit e = edit(QString::fromLatin1(column.column), QString::fromLatin1(c.typed), id);
             e.table = QString::fromLatin1(column.table);
-            e.heldNull = true;
+            e.heldNull = !column.heldNumber;
             e.numeric = column.numeric;
             const WriteOutcome out = WriteCell(*mDb, e);
             ASSERT_TRUE(out.ok) << out.message.toStdString();
@@ -261,7 +267,7 @@ TEST_F(CellWriteBackTest, TypedDigitsStayAsTypedUnlessTheyAreTheNumberWrittenExa
                                          .arg(QLatin1String(column.column), QLatin1String(column.table)),
                                      {SqlValue(id)});
             ASSERT_TRUE(rs && !rs->AfterLastRow());
-            const QString expected = column.numeric                 ? QString::fromLatin1(c.integer)
+            const QString expected = column.numeric && !column.heldNumber ? QString::fromLatin1(c.integer)
                                      : QLatin1String(column.column) == "x" ? TypedDigits::inText(c)
                                                                             : QString::fromLatin1(c.keeps);
             EXPECT_EQ(rs->IdxField(1).StringValue().toStdString(), expected.toStdString());

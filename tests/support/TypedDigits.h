@@ -2,7 +2,7 @@
 // What a text typed into an empty cell is stored as, by the kind of its column: the one
 // table the grid's cell editor and the record editor are held to (typeof|quote).
 //
-// A column that keeps what it is given (no declared type, ANY in a STRICT table) turns no
+// A column that keeps what it is given (no declared type, BLOB, ANY in a STRICT table) turns no
 // text into a number by itself, so typed digits are a number only when they are that number
 // written exactly so: plain digits within 64 bits, a real whose digits are the fewest that
 // read back as its double, or a whole real as the engine writes
@@ -17,7 +17,7 @@ namespace TypedDigits {
 
 struct Case {
     const char* typed;
-    const char* keeps;    // in a column without a declared type, or ANY in a STRICT table
+    const char* keeps;    // in a column without a declared type, a BLOB column, or ANY in a STRICT table
     const char* integer;  // in an INTEGER column
 };
 

@@ -14,20 +14,6 @@
 
 namespace {
 
-// The size of --font: whole points above nought, as the print window offers them; anything
-// else is refused with the reason, never taken as some other size.
-bool queryFontPoints(const QString& text, int& points) {
-    bool whole = false;
-    const int read = text.trimmed().toInt(&whole);
-    if (whole && read > 0) {
-        points = read;
-        return true;
-    }
-    std::fprintf(stderr, "reportcli: the font size must be a whole number of points above 0, not \"%s\"\n",
-                 qPrintable(text));
-    return false;
-}
-
 // A family of no name is misuse: the PDF and the screen would each take a face of their own.
 bool queryFontFamily(const QString& family) {
     if (!family.trimmed().isEmpty()) return true;
@@ -49,6 +35,20 @@ void queryNoteFamily(const QString& family) {
 
 namespace QueryReportCli {
 
+// Anything but a whole number in the range is refused with the reason, never taken as some
+// other size.
+bool fontPoints(const QString& text, int first, int last, int& points) {
+    bool whole = false;
+    const int read = text.trimmed().toInt(&whole);
+    if (whole && read >= first && read <= last) {
+        points = read;
+        return true;
+    }
+    std::fprintf(stderr, "reportcli: the font size must be a whole number of points from %d to %d, not \"%s\"\n",
+                 first, last, qPrintable(text));
+    return false;
+}
+
 int run(const QStringList& args) {
     // args: query DB SQL OUT.pdf [OUT.png] [options]
     if (args.size() < 4) return 2;
@@ -69,10 +69,19 @@ int run(const QStringList& args) {
             options->options.changeFont = true;
             options->options.fontFamily = args[++i];
             if (!queryFontFamily(options->options.fontFamily)) return 2;
-            if (!queryFontPoints(args[++i], options->options.fontPoints)) return 2;
+            // The sizes the print window offers: a page holds a line of each in every paper
+            // and orientation (a size it cannot hold would print cells without their text).
+            if (!fontPoints(args[++i], PrintOptionValues::kFirstFontPoints, PrintOptionValues::kLastFontPoints,
+                            options->options.fontPoints))
+                return 2;
         } else if (a == "--key" && i + 1 < args.size()) key = args[++i];
         else if (!a.startsWith("--") && png.isEmpty()) png = a;
         else return 2;
+    }
+    // The picture is a PNG file the user named as the PDF is.
+    if (!png.isEmpty() && !png.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        std::fprintf(stderr, "reportcli: the picture's file must end in .png, not \"%s\"\n", qPrintable(png));
+        return 2;
     }
     if (!QFileInfo(file).isFile()) {
         std::fprintf(stderr, "reportcli: no database file %s\n", qPrintable(file));
@@ -83,6 +92,11 @@ int run(const QStringList& args) {
     else db = std::make_unique<SQLite3CipherDatabase>(file);
     if (!db->Connect() || (!key.isEmpty() && !db->SetKey(DatabaseKey{key, false, QString()}))) {
         std::fprintf(stderr, "reportcli: %s\n", qPrintable(db->ErrorMessage()));
+        return 1;
+    }
+    // Never the database read, through a link either: refused before anything is written.
+    if (const QString refusal = png.isEmpty() ? QString() : OpenDatabases::WriteRefusal(png); !refusal.isEmpty()) {
+        std::fprintf(stderr, "reportcli: %s\n", qPrintable(refusal));
         return 1;
     }
     options->options.db = db.get();
@@ -109,11 +123,6 @@ int run(const QStringList& args) {
     // Characters drawn as boxes and fonts replaced are told, as the window's message tells them.
     if (!saved.message.isEmpty()) std::fprintf(stderr, "reportcli: %s\n", qPrintable(saved.message));
     if (!png.isEmpty()) {
-        // The picture is a file the user named as the PDF is: never the database read.
-        if (const QString refusal = OpenDatabases::WriteRefusal(png); !refusal.isEmpty()) {
-            std::fprintf(stderr, "reportcli: %s\n", qPrintable(refusal));
-            return 1;
-        }
         QString error;
         const auto page = report.Page_Get(1);
         if (!page || !RenderPageGroups::writePng(*page, png, 144, false, &error)) {

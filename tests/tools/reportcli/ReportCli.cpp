@@ -23,20 +23,25 @@
 //                 [--font FAMILY SIZE] [--key KEY]: the query report of SQL on DB (QueryReportCli.h)
 //   reportcli preview SOURCE OUT.png [...] / reportcli show SOURCE [--rows N]: the print
 //                                       preview (PreviewCli.h)
-//   reportcli measure FONT SIZE TEXT    the width and height of TEXT in FONT at SIZE points,
-//                                       as the report elements measure it at 72 dpi
+//   reportcli measure FONT SIZE TEXT    the width and height of TEXT in FONT at SIZE points
+//                                       (1 to 10000), as the report elements measure it at 72 dpi
 //   reportcli --help                    every command and its arguments, to stdout
 // Results go to stdout, one a line; the exit code is 0, or 1 for a failure, 2 for misuse
-// (with the usage on stderr).
+// (with the usage on stderr): arguments a command does not take (a size or a date that is no
+// number or date, a keyword it does not know) are refused with the reason, never read as
+// something else, and nothing is written.
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
+#include <QTime>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -209,13 +214,47 @@ int render(const QStringList& args) {
     return ok && built.errors.isEmpty() ? 0 : 1;
 }
 
+// The sizes measure takes: Qt's metrics of a font are exact well past any paper's size (A0
+// is 3370 points tall) and overflow near 20000 points.
+constexpr int kLargestMeasuredPoints = 10000;
+
 int measure(const QStringList& args) {
     if (args.size() != 4) return 2;
+    int points = 0;
+    if (!QueryReportCli::fontPoints(args[2], 1, kLargestMeasuredPoints, points)) return 2;
     ReportFont font;
     font.FontName = args[1];
-    font.FontSize = args[2].toLongLong();
+    font.FontSize = points;
     print(QStringLiteral("%1 %2").arg(ReportUnits::StringWidthWithoutDPI(args[3], &font, false), 0, 'f', 4)
               .arg(ReportUnits::StringHeightWithoutDPI(args[3], &font, false), 0, 'f', 4));
+    return 0;
+}
+
+// DATE in storage form, a keyword Format_Date knows and a whole number of years; anything
+// else is refused with the reason, never formatted as some other date or as the short date.
+int formatDate(const QStringList& args) {
+    static const QRegularExpression storage(QStringLiteral("^([0-9]{8})( ([0-9]{6}))?$"));
+    const QRegularExpressionMatch date = storage.match(args[1]);
+    if (!date.hasMatch() || !QDate::fromString(date.captured(1), QStringLiteral("yyyyMMdd")).isValid() ||
+        (date.hasCaptured(3) && !QTime::fromString(date.captured(3), QStringLiteral("HHmmss")).isValid())) {
+        std::fprintf(stderr,
+                     "reportcli: DATE must be a date in storage form (\"20240305\" or \"20240305 140709\"), "
+                     "not \"%s\"\n",
+                     qPrintable(args[1]));
+        return 2;
+    }
+    if (!ReportFormat::Format_DateKnows(args[2])) {
+        std::fprintf(stderr, "reportcli: \"%s\" is no date keyword; KEYWORD is one of %s\n", qPrintable(args[2]),
+                     qPrintable(ReportFormat::Format_DateKeywords().join(QStringLiteral(", "))));
+        return 2;
+    }
+    bool whole = true;
+    const qint64 offset = args.size() == 4 ? args[3].toLongLong(&whole) : 0;
+    if (!whole) {
+        std::fprintf(stderr, "reportcli: OFFSET must be a whole number of years, not \"%s\"\n", qPrintable(args[3]));
+        return 2;
+    }
+    print(ReportFormat::Format_Date(ReportConvert::AlphaToDateTime(args[1]), args[2], offset));
     return 0;
 }
 
@@ -249,10 +288,7 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) return usage();
     const QString command = args[0];
     if (command == "float-to-alpha") return floatToAlpha();
-    if (command == "format-date" && args.size() >= 3) {
-        print(ReportFormat::Format_Date(ReportConvert::AlphaToDateTime(args[1]), args[2], args.value(3).toLongLong()));
-        return 0;
-    }
+    if (command == "format-date" && (args.size() == 3 || args.size() == 4)) return answered(formatDate(args));
     if (command == "str-to-float" && args.size() == 2) {
         print(ReportConvert::FloatToAlpha(ReportConvert::StrToFloat(args[1])));
         return 0;
