@@ -257,6 +257,14 @@ static void tabloriaCodedCall(Parse* pParse, Expr* pExpr, const FuncDef* pDef) {
   judgeSchemaCall(pParse, pExpr, pDef, &site);
 }
 
+/* The number of arguments of the call pExpr as the engine stored it. A trigger's steps and
+ * WHEN are copies the engine made at their smallest: a call without arguments (count(*),
+ * random()) is kept without its list, and reading the list there reads past the expression. */
+static int storedArguments(const Expr* pExpr) {
+  if( ExprHasProperty(pExpr, EP_TokenOnly) || !ExprUseXList(pExpr) || pExpr->x.pList==0 ) return 0;
+  return pExpr->x.pList->nExpr;
+}
+
 /* The engine fixing a view or trigger being created to its database (sqlite3FixSelect(),
  * sqlite3FixTriggerStep()), at each expression, which it has marked as the schema's: a call of
  * a library's function the schema may not call refuses the creation (nonzero), as a
@@ -270,7 +278,7 @@ static int tabloriaFixedCall(const DbFixer* pFix, Expr* pExpr) {
   const int nErr = pParse->nErr;
   if( pExpr->op!=TK_FUNCTION || db->init.busy || IN_RENAME_OBJECT || pFix->pName==0 ) return 0;
   if( strcmp(pFix->zType, "view")!=0 && strcmp(pFix->zType, "trigger")!=0 ) return 0;
-  pDef = sqlite3FindFunction(db, pExpr->u.zToken, pExpr->x.pList ? pExpr->x.pList->nExpr : 0, ENC(db), 0);
+  pDef = sqlite3FindFunction(db, pExpr->u.zToken, storedArguments(pExpr), ENC(db), 0);
   if( pDef==0 || (pDef->funcFlags & TABLORIA_FUNC_LOADED)==0
    || (pDef->funcFlags & (SQLITE_FUNC_DIRECT|SQLITE_FUNC_UNSAFE))==0 ) return 0;
   zObject = sqlite3MPrintf(db, "the %s \"%T\"", pFix->zType, pFix->pName);
