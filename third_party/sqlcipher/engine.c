@@ -1022,18 +1022,20 @@ int tabloria_engine_can_roll_back(sqlite3_stmt* stmt) {
  * comparison, and ends there, letting its records go unsorted, and the statement fails as
  * interrupted (CMakeLists.txt). */
 enum { kSortHookComparisons = 256 };
-static void (*_Atomic sortHook)(void);
+static void (*_Atomic sortHook)(sqlite3*);
 static _Thread_local unsigned sortedSinceHook;
 
-void tabloria_engine_set_sort_hook(void (*hook)(void)) {
+void tabloria_engine_set_sort_hook(void (*hook)(sqlite3*)) {
   atomic_store_explicit(&sortHook, hook, memory_order_relaxed);
 }
 
+/* The hook is told whose sort it is: another connection's check (a window's) must not answer
+ * for it, nor read this connection while it sorts. */
 static int tabloriaSortStopped(sqlite3* db) {
   if( ++sortedSinceHook>=kSortHookComparisons ){
-    void (*hook)(void) = atomic_load_explicit(&sortHook, memory_order_relaxed);
+    void (*hook)(sqlite3*) = atomic_load_explicit(&sortHook, memory_order_relaxed);
     sortedSinceHook = 0;
-    if( hook ) hook();
+    if( hook ) hook(db);
   }
   return AtomicLoad(&db->u1.isInterrupted)!=0;
 }

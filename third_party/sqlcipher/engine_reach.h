@@ -58,9 +58,10 @@ void tabloria_engine_attach_creates(sqlite3* db);
 int tabloria_engine_can_roll_back(sqlite3_stmt* stmt);
 
 /* Called, on the thread sorting, every few hundred comparisons of the engine's in-memory sort,
- * which runs inside one step of a statement and reads no file (NULL: none). The connection's
- * owner answers there as between steps (SQLiteConnection::ioProgress). */
-void tabloria_engine_set_sort_hook(void (*hook)(void));
+ * which runs inside one step of a statement and reads no file, and between the steps of
+ * VACUUM's copy back into the file (NULL: none), with the connection whose sort or copy it is.
+ * That connection's owner answers there as between steps (SQLiteConnection::engineProgress). */
+void tabloria_engine_set_sort_hook(void (*hook)(sqlite3* db));
 
 /* The heap limits the user may set for the whole process (PRAGMA soft_heap_limit and
  * hard_heap_limit), which the engine, built without figures of its own (SQLITE_DEFAULT_MEMSTATUS
