@@ -77,6 +77,12 @@ int tabloria_engine_heap_admits(sqlite3_int64 held, int n);
  * when the temporary storage is in memory, where a sort holds every row. */
 sqlite3_int64 tabloria_engine_sort_run_bytes(sqlite3* db);
 
+/* Whether what db registers from now on is the program's own (own 1) or, again, a library's
+ * (own 0). A connection's registrations once the engine's own built-ins are in are a
+ * library's, marked as the engine registers them (engine.c), whatever the route: the program
+ * says so around those it makes itself, as a connection opens. */
+void tabloria_engine_own_registrations(sqlite3* db, int own);
+
 /* What a loaded extension registers: recorded before the load, compared after it; what is
  * new is kept out of the schema after a load that worked, and removed (what it replaced, the
  * connection's hooks and the process's VFSes restored) after one that failed; then the
