@@ -240,10 +240,10 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
                 mHandle->finalize(st);
                 return failMisuse(QStringLiteral("Only a single statement can take parameters."));
             }
-            if (int(params.size()) > sqlite3_bind_parameter_count(st)) {
+            if (const int takes = sqlite3_bind_parameter_count(st); int(params.size()) > takes) {
                 mHandle->finalize(st);
-                return failMisuse(QStringLiteral("The statement takes %1 parameters, %2 were given.")
-                                      .arg(sqlite3_bind_parameter_count(st)).arg(params.size()));
+                return failMisuse(
+                    QStringLiteral("The statement takes %1 parameters, %2 were given.").arg(takes).arg(params.size()));
             }
             rc = sqlitestmt::bindAll(st, params);
             if (rc != SQLITE_OK) {
