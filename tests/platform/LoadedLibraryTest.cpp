@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <span>
 #include <sqlite3.h>
 
 using LibraryFixtures::failure;
@@ -29,6 +30,31 @@ void expectTheRuleAndWhatToDo(const QString& message) {
                                                "loading the library")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QLatin1String("malformed"))) << message.toStdString();
+}
+
+// A statement and what it gives: its first value, or a part of its refusal.
+struct Expected {
+    const char* statement;
+    const char* text;
+};
+
+void expectValues(Database& db, std::span<const Expected> reads) {
+    for (const Expected& read : reads) {
+        SCOPED_TRACE(read.statement);
+        EXPECT_EQ(firstValue(db, QString::fromLatin1(read.statement)), QString::fromLatin1(read.text));
+    }
+}
+
+// Each statement fails with a message that holds its text and is never "malformed"; more checks
+// the rest of the message, when given.
+void expectRefusals(Database& db, std::span<const Expected> refused, void (*more)(const QString&) = nullptr) {
+    for (const Expected& use : refused) {
+        SCOPED_TRACE(use.statement);
+        const QString message = failure(db, QString::fromLatin1(use.statement));
+        EXPECT_TRUE(message.contains(QLatin1String(use.text))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("malformed"))) << message.toStdString();
+        if (more) more(message);
+    }
 }
 
 // A sent file whose views use the engine's own full-text table and call a library's function.
@@ -192,10 +218,7 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
     ASSERT_TRUE(db.Connect());
     ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
 
-    const struct {
-        const char* statement;
-        const char* value;
-    } reads[] = {
+    const Expected reads[] = {
         {"SELECT a FROM other;", "1"},
         {"SELECT count(*) FROM ft WHERE ft MATCH 'hello';", "1"},
         {"SELECT a FROM plain;", "1"},
@@ -205,15 +228,9 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
         {"SELECT half(a) FROM other;", "0.5"},
         {"VACUUM;", ""},
     };
-    for (const auto& read : reads) {
-        SCOPED_TRACE(read.statement);
-        EXPECT_EQ(firstValue(db, QString::fromLatin1(read.statement)), QString::fromLatin1(read.value));
-    }
+    expectValues(db, reads);
 
-    const struct {
-        const char* statement;
-        const char* refusal;
-    } refused[] = {
+    const Expected refused[] = {
         {"INSERT INTO c VALUES (4);", "A CHECK constraint of the table \"c\" calls half()"},
         {"SELECT b FROM g;", "The generated column \"b\" of the table \"g\" calls half()"},
         {"INSERT INTO d(a) VALUES (1);", "The DEFAULT value of the column \"b\" of the table \"d\" calls half()"},
@@ -227,12 +244,7 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
         {"CREATE TABLE mc(x CHECK (half(x) > 0));", "A CHECK constraint of the table \"mc\" calls half()"},
         {"CREATE INDEX mx ON other(half(a));", "An index on the table \"other\" calls half()"},
     };
-    for (const auto& use : refused) {
-        SCOPED_TRACE(use.statement);
-        const QString message = failure(db, QString::fromLatin1(use.statement));
-        EXPECT_TRUE(message.contains(QLatin1String(use.refusal))) << message.toStdString();
-        expectTheRuleAndWhatToDo(message);
-    }
+    expectRefusals(db, refused, &expectTheRuleAndWhatToDo);
     // Refused as they were created, none exists.
     EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('mine', 'mt', 'mc', 'mx');")),
               QStringLiteral("0"));
@@ -266,34 +278,21 @@ TEST(ALibrarysFunctionThatIsNotDeterministic, InAGeneratedColumnOrIndexFailsOnly
     ASSERT_TRUE(db.LoadExtension(halfLibrary(), QStringLiteral("tabloria_writer_init"))) << db.ErrorMessage().toStdString();
     ASSERT_TRUE(db.LoadExtension(symbolsLibrary())) << db.ErrorMessage().toStdString();
 
-    const struct {
-        const char* statement;
-        const char* value;
-    } reads[] = {
+    const Expected reads[] = {
         {"SELECT a FROM other;", "1"},
         {"SELECT a FROM gen2;", "2"},
         {"SELECT a FROM gen3;", "3"},
         {"SELECT count(*) FROM lucky;", "1"},
     };
-    for (const auto& read : reads) {
-        SCOPED_TRACE(read.statement);
-        EXPECT_EQ(firstValue(db, QString::fromLatin1(read.statement)), QString::fromLatin1(read.value));
-    }
-    const struct {
-        const char* statement;
-        const char* refusal;
-    } refused[] = {
+    expectValues(db, reads);
+    const Expected refused[] = {
         {"SELECT g FROM gen2;", "The generated column \"g\" of the table \"gen2\" calls evil_write()"},
         {"SELECT g FROM gen3;", "The generated column \"g\" of the table \"gen3\" calls sym_lucky()"},
         {"INSERT INTO lucky VALUES (5);", "The index \"lucky_a\" of the table \"lucky\" calls sym_lucky()"},
     };
-    for (const auto& use : refused) {
-        SCOPED_TRACE(use.statement);
-        const QString message = failure(db, QString::fromLatin1(use.statement));
-        EXPECT_TRUE(message.contains(QLatin1String(use.refusal))) << message.toStdString();
+    expectRefusals(db, refused, [](const QString& message) {
         EXPECT_TRUE(message.contains(QLatin1String("open the file without loading the library"))) << message.toStdString();
-        EXPECT_FALSE(message.contains(QLatin1String("malformed"))) << message.toStdString();
-    }
+    });
     EXPECT_FALSE(QFileInfo::exists(written)) << "the generated column ran evil_write";
     // Typed by the user, the functions run.
     EXPECT_EQ(firstValue(db, QStringLiteral("SELECT sym_lucky() > 0;")), QStringLiteral("1"));
@@ -336,10 +335,7 @@ TEST(ALibrarysRegistrationByTheEnginesSymbols, ReachesNoPartOfASentSchema) {
     ASSERT_TRUE(db.LoadExtension(symbolsLibrary())) << db.ErrorMessage().toStdString();
     ASSERT_EQ(firstValue(db, QStringLiteral("SELECT sym_setup(%1);").arg(SqlQuote::literal(compared))), QStringLiteral("1"));
 
-    const struct {
-        const char* statement;
-        const char* refusal;
-    } refused[] = {
+    const Expected refused[] = {
         {"SELECT * FROM v;", "The view \"v\" calls sym_write()"},
         {"INSERT INTO t VALUES (1);", "The trigger \"w\" calls sym_write()"},
         {"INSERT INTO chk VALUES (1);", "A CHECK constraint of the table \"chk\" calls sym_write()"},
@@ -357,12 +353,7 @@ TEST(ALibrarysRegistrationByTheEnginesSymbols, ReachesNoPartOfASentSchema) {
         {"SELECT a FROM ocol ORDER BY a;", "The column \"a\" of the table \"ocol\" uses the collation sym_order"},
         {"INSERT INTO oidx VALUES ('c');", "The index \"oidx_a\" of the table \"oidx\" uses the collation sym_order"},
     };
-    for (const auto& use : refused) {
-        SCOPED_TRACE(use.statement);
-        const QString message = failure(db, QString::fromLatin1(use.statement));
-        EXPECT_TRUE(message.contains(QLatin1String(use.refusal))) << message.toStdString();
-        EXPECT_FALSE(message.contains(QLatin1String("malformed"))) << message.toStdString();
-    }
+    expectRefusals(db, refused);
     EXPECT_FALSE(QFileInfo::exists(written)) << "the schema ran sym_write";
     EXPECT_FALSE(QFileInfo::exists(compared)) << "the schema compared with sym_order";
     // Tables that use the collation read when nothing compares, an index of it set aside.
