@@ -754,6 +754,11 @@ endfunction()
 # passed, so a build of the program or of a single test program refuses what they refuse.
 # Only the link waits: the compiles of <target> still run beside the libraries'.
 function(tabloria_after_layer_checks target)
+  # The memory-checked build (scripts/memcheck.sh) builds one test program and what it links;
+  # the layers are the normal build's to check.
+  if(TABLORIA_MEMCHECK)
+    return()
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
                ${CMAKE_BINARY_DIR}/layers/includes-checked ${CMAKE_BINARY_DIR}/layers/symbols-checked)
 endfunction()

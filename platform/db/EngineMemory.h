@@ -83,6 +83,10 @@ namespace detail {
 inline thread_local Account* current = nullptr;
 }  // namespace detail
 
+// The account current on this thread: that of the connection whose work the engine does here
+// (a connection's calls into the engine make its own current), or null.
+inline const Account* current() { return detail::current; }
+
 // Makes account (null: none) the current one on this thread while it lives. Inline: a
 // record set makes one for every row it steps.
 class Charge {

@@ -248,12 +248,15 @@ private:
     bool refusedAsRollingBack(sqlite3_stmt* st);
     static int traceCallback(unsigned type, void* context, void* p, void* x);
     static int progressCallback(void* context);
-    // The sealed files' hook (TempFileSeal::SetIoHook) and the engine's in-memory sort's: the
-    // progress check of this thread's newest connection that has one, now and then, from
-    // inside the engine's long steps.
+    // The sealed files' hook (TempFileSeal::SetIoHook): the progress check of this thread's
+    // connection whose work the engine does (watchedAtWork), now and then, from inside the
+    // engine's long steps.
     static void ioProgress();
-    // This thread has a connection with a progress check, which ioProgress would ask, and is
-    // the main thread: a sealed file's creation and release are waited for aside then.
+    // The engine's hook of its in-memory sort and of VACUUM's copy back into the file: the
+    // progress check of db's connection (its sqlite3*), of this thread, now and then.
+    static void engineProgress(const void* db);
+    // That connection has a progress check, which ioProgress would ask, and this is the main
+    // thread: a sealed file's creation and release are waited for aside then.
     static bool ioWatched();
     // The disk waits' hooks (TempFileSeal::SetDiskWaitHooks): the progress check of the
     // connection of this thread whose database file, journal or WAL file names (the engine's
@@ -261,6 +264,11 @@ private:
     static void diskWaitProgress(const char* file);
     static bool diskWaitWatched(const char* file);
     static SQLiteConnection* watchedOwnerOf(const char* file);
+    // The connection of this thread with a progress check whose account is current (its
+    // calls into the engine charge it, EngineMemory.h): the one whose work the engine does.
+    static SQLiteConnection* watchedAtWork();
+    template <typename Matches>
+    static SQLiteConnection* watchedWhere(Matches matches);
     // Whether kIoProgressMilliseconds have passed since this thread last asked a check from
     // inside the engine's work (then the time is noted).
     static bool ioDue();

@@ -30,9 +30,10 @@ namespace {
 // True when text holds nothing but blanks, semicolons and comments.
 bool onlyBlanks(const char* p, const char* end) { return SqlScan::skipBlanks(p, end, true) == end; }
 
-// The connections whose progress check is set, each with the thread that set it, newest
-// last: the sealed files' hook asks the newest one of its own thread, a disk wait the one
-// whose file waits.
+// The connections whose progress check is set, each with the thread that set it: a hook of
+// the engine's work asks the one of its own thread whose work it is (the sort's and VACUUM's
+// copy's connection, the account a sealed file's read or write is charged to, the connection
+// whose file waits for the disk), or none.
 struct Watched {
     SQLiteConnection* connection;
     std::thread::id thread;
@@ -165,7 +166,7 @@ QString SQLiteConnection::EngineRefusal() {
         TempFileSeal::SetIoHook(&SQLiteConnection::ioProgress, &SQLiteConnection::ioWatched);
         TempFileSeal::SetDiskWaitHooks(&SQLiteConnection::diskWaitProgress, &SQLiteConnection::diskWaitWatched);
         // The engine's sort of the records it holds in memory reads no file: it asks on its own.
-        tabloria_engine_set_sort_hook(&SQLiteConnection::ioProgress);
+        tabloria_engine_set_sort_hook([](sqlite3* db) { engineProgress(db); });
         if (!counted)
             return QStringLiteral("The SQL engine was started before this program could count its memory, so no "
                                   "bound on what a read holds would apply. No database can be opened.");
@@ -239,10 +240,10 @@ bool SQLiteConnection::runAll(const QString& sql, const SqlParams& params, std::
                 mHandle->finalize(st);
                 return failMisuse(QStringLiteral("Only a single statement can take parameters."));
             }
-            if (int(params.size()) > sqlite3_bind_parameter_count(st)) {
+            if (const int takes = sqlite3_bind_parameter_count(st); int(params.size()) > takes) {
                 mHandle->finalize(st);
-                return failMisuse(QStringLiteral("The statement takes %1 parameters, %2 were given.")
-                                      .arg(sqlite3_bind_parameter_count(st)).arg(params.size()));
+                return failMisuse(
+                    QStringLiteral("The statement takes %1 parameters, %2 were given.").arg(takes).arg(params.size()));
             }
             rc = sqlitestmt::bindAll(st, params);
             if (rc != SQLITE_OK) {
@@ -487,16 +488,28 @@ bool namesFileOf(sqlite3* db, const char* file) {
 }
 }  // namespace
 
-// The connection of this thread with a progress check whose file is file; null when none.
+// The connection of this thread with a progress check that matches; null when none.
 // (Another thread's connection may attach or close meanwhile: only this thread's are read.)
-SQLiteConnection* SQLiteConnection::watchedOwnerOf(const char* file) {
-    if (!file) return nullptr;
+template <typename Matches>
+SQLiteConnection* SQLiteConnection::watchedWhere(Matches matches) {
     const std::lock_guard<std::mutex> lock(watchedMutex());
     const std::thread::id here = std::this_thread::get_id();
     for (const Watched& w : watched())
-        if (w.thread == here && w.connection->IsConnected() && namesFileOf(w.connection->mHandle->db(), file))
-            return w.connection;
+        if (w.thread == here && w.connection->IsConnected() && matches(*w.connection)) return w.connection;
     return nullptr;
+}
+
+SQLiteConnection* SQLiteConnection::watchedOwnerOf(const char* file) {
+    if (!file) return nullptr;
+    return watchedWhere([file](const SQLiteConnection& c) { return namesFileOf(c.mHandle->db(), file); });
+}
+
+SQLiteConnection* SQLiteConnection::watchedAtWork() {
+    // A connection's calls into the engine charge its account; the engine's calls back that
+    // let events run charge none (EngineMemory.h).
+    const EngineMemory::Account* const work = EngineMemory::current();
+    if (!work) return nullptr;
+    return watchedWhere([work](const SQLiteConnection& c) { return c.mHandle->memory() == work; });
 }
 
 bool SQLiteConnection::diskWaitWatched(const char* file) {
@@ -506,10 +519,7 @@ bool SQLiteConnection::diskWaitWatched(const char* file) {
 }
 
 bool SQLiteConnection::ioWatched() {
-    if (!LockWaits::OnMainThread()) return false;  // as for a disk wait
-    const std::lock_guard<std::mutex> lock(watchedMutex());
-    const std::thread::id here = std::this_thread::get_id();
-    return std::any_of(watched().begin(), watched().end(), [here](const Watched& w) { return w.thread == here; });
+    return LockWaits::OnMainThread() && watchedAtWork();  // as for a disk wait
 }
 
 void SQLiteConnection::diskWaitProgress(const char* file) {
@@ -518,15 +528,12 @@ void SQLiteConnection::diskWaitProgress(const char* file) {
 
 void SQLiteConnection::ioProgress() {
     // Most reads and writes only look at the time.
-    if (!ioDue()) return;
-    SQLiteConnection* self = nullptr;
-    {
-        const std::lock_guard<std::mutex> lock(watchedMutex());
-        const std::thread::id here = std::this_thread::get_id();
-        for (auto it = watched().rbegin(); it != watched().rend() && !self; ++it)
-            if (it->thread == here) self = it->connection;
-    }
-    askFromInside(self);
+    if (ioDue()) askFromInside(watchedAtWork());
+}
+
+void SQLiteConnection::engineProgress(const void* db) {
+    if (!db || !ioDue()) return;
+    askFromInside(watchedWhere([db](const SQLiteConnection& c) { return c.mHandle->db() == db; }));
 }
 
 bool SQLiteConnection::ioDue() {

@@ -67,6 +67,13 @@ void forEachPragmaFunction(F f) {
 
 int install(SQLiteHandle& handle) {
     sqlite3* db = handle.db();
+    // What is registered here is the program's own: the engine marks no library's function
+    // or module in it.
+    struct Own {
+        sqlite3* db;
+        explicit Own(sqlite3* d) : db(d) { tabloria_engine_own_registrations(db, 1); }
+        ~Own() { tabloria_engine_own_registrations(db, 0); }
+    } own(db);
     int rc = sqlite3_create_function_v2(db, kExport, -1, SQLITE_UTF16BE | SQLITE_DIRECTONLY, &handle,
                                         &whenItsStatementCallsIt<tabloria_engine_export, kExport>, nullptr, nullptr,
                                         nullptr);

@@ -52,7 +52,8 @@ bool sealsTemporaryFiles(sqlite3* db);
 // merged before the first row comes out, a commit's wait for the disk. That work reads and
 // writes sealed files all along, and each read, write or truncation of one calls the hook
 // set here, on the thread doing it, as a database file's sync does while it waits, so the
-// connection's owner can answer there as between steps. Null: none. (A run's
+// owner of the connection whose work it is (the one whose call into the engine is under way
+// on the thread) can answer there as between steps; no other connection's. Null: none. (A run's
 // sort in memory, before it is written, reads no file: it asks a hook of its own, in
 // engine.c.) A sealed file's creation and its release as it closes (which frees its blocks)
 // wait for the file system, as a sync waits for the disk: they run aside while the thread

@@ -7,6 +7,7 @@
 #include "designers/TableSave.h"
 #include "platform/db/SQLite3Database.h"
 #include "schema/DatabaseExtensions.h"
+#include "tests/support/ArgumentlessCallTriggers.h"
 #include "tests/support/SqliteTool.h"
 #include "tests/support/TestSupport.h"
 
@@ -273,6 +274,35 @@ TEST(RebuildForeignKeys, ChildKeepsEveryReferenceAndItsOptions) {
     const QString schema = SqliteTool::run(file, "SELECT sql FROM sqlite_master WHERE name = 'child';");
     EXPECT_TRUE(schema.contains("DEFERRABLE INITIALLY DEFERRED")) << schema.toStdString();
     EXPECT_TRUE(schema.contains("CHECK (id <> 'x, y')")) << schema.toStdString();
+}
+
+// The rebuild creates the table's triggers again: those whose steps call functions without
+// arguments (every kind of step) are created and fire as before.
+TEST(RebuildTriggers, ThatCallFunctionsWithoutArgumentsAreCreatedAgainAndFire) {
+    TestSupport::TempDir dir;
+    const QString file = dir.file("calls.sqlite");
+    QString script = ArgumentlessCallTriggers::kTables;
+    for (const ArgumentlessCallTriggers::Case& c : ArgumentlessCallTriggers::kCases)
+        script += QString::fromLatin1(c.before) + QString::fromLatin1(c.trigger);
+    SqliteTool::run(file, script);
+    const QString triggers = "SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name;";
+    const QString before = SqliteTool::run(file, triggers);
+    ASSERT_EQ(before.count('\n'), int(std::size(ArgumentlessCallTriggers::kCases)));
+
+    SQLite3Database db(file);
+    ASSERT_TRUE(db.Connect());
+    TableDesign design(&db, "t");
+    design.rows[indexOfRow(design, "a")].type = "INTEGER";
+    design.BuildSQL();
+    const TableSave::Outcome outcome = TableSave::Run(db, design.mSQL);
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString() << "\n" << design.mSQL.join("\n").toStdString();
+    EXPECT_EQ(SqliteTool::run(file, triggers), before);
+    db.SQLExecute("INSERT INTO t VALUES (1);");
+    ASSERT_FALSE(db.Error()) << db.ErrorMessage().toStdString();
+    for (const ArgumentlessCallTriggers::Case& c : ArgumentlessCallTriggers::kCases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(DatabaseExtensions::SQLString(db, c.check), QString::fromLatin1(c.expected));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <span>
 #include <sqlite3.h>
 
 using LibraryFixtures::failure;
@@ -15,6 +16,7 @@ using LibraryFixtures::firstValue;
 using LibraryFixtures::halfLibrary;
 using LibraryFixtures::makeSentFile;
 using LibraryFixtures::reachLibrary;
+using LibraryFixtures::symbolsLibrary;
 
 namespace {
 
@@ -28,6 +30,31 @@ void expectTheRuleAndWhatToDo(const QString& message) {
                                                "loading the library")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QLatin1String("malformed"))) << message.toStdString();
+}
+
+// A statement and what it gives: its first value, or a part of its refusal.
+struct Expected {
+    const char* statement;
+    const char* text;
+};
+
+void expectValues(Database& db, std::span<const Expected> reads) {
+    for (const Expected& read : reads) {
+        SCOPED_TRACE(read.statement);
+        EXPECT_EQ(firstValue(db, QString::fromLatin1(read.statement)), QString::fromLatin1(read.text));
+    }
+}
+
+// Each statement fails with a message that holds its text and is never "malformed"; more checks
+// the rest of the message, when given.
+void expectRefusals(Database& db, std::span<const Expected> refused, void (*more)(const QString&) = nullptr) {
+    for (const Expected& use : refused) {
+        SCOPED_TRACE(use.statement);
+        const QString message = failure(db, QString::fromLatin1(use.statement));
+        EXPECT_TRUE(message.contains(QLatin1String(use.text))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("malformed"))) << message.toStdString();
+        if (more) more(message);
+    }
 }
 
 // A sent file whose views use the engine's own full-text table and call a library's function.
@@ -191,10 +218,7 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
     ASSERT_TRUE(db.Connect());
     ASSERT_TRUE(db.LoadExtension(halfLibrary())) << db.ErrorMessage().toStdString();
 
-    const struct {
-        const char* statement;
-        const char* value;
-    } reads[] = {
+    const Expected reads[] = {
         {"SELECT a FROM other;", "1"},
         {"SELECT count(*) FROM ft WHERE ft MATCH 'hello';", "1"},
         {"SELECT a FROM plain;", "1"},
@@ -204,15 +228,9 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
         {"SELECT half(a) FROM other;", "0.5"},
         {"VACUUM;", ""},
     };
-    for (const auto& read : reads) {
-        SCOPED_TRACE(read.statement);
-        EXPECT_EQ(firstValue(db, QString::fromLatin1(read.statement)), QString::fromLatin1(read.value));
-    }
+    expectValues(db, reads);
 
-    const struct {
-        const char* statement;
-        const char* refusal;
-    } refused[] = {
+    const Expected refused[] = {
         {"INSERT INTO c VALUES (4);", "A CHECK constraint of the table \"c\" calls half()"},
         {"SELECT b FROM g;", "The generated column \"b\" of the table \"g\" calls half()"},
         {"INSERT INTO d(a) VALUES (1);", "The DEFAULT value of the column \"b\" of the table \"d\" calls half()"},
@@ -226,12 +244,7 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
         {"CREATE TABLE mc(x CHECK (half(x) > 0));", "A CHECK constraint of the table \"mc\" calls half()"},
         {"CREATE INDEX mx ON other(half(a));", "An index on the table \"other\" calls half()"},
     };
-    for (const auto& use : refused) {
-        SCOPED_TRACE(use.statement);
-        const QString message = failure(db, QString::fromLatin1(use.statement));
-        EXPECT_TRUE(message.contains(QLatin1String(use.refusal))) << message.toStdString();
-        expectTheRuleAndWhatToDo(message);
-    }
+    expectRefusals(db, refused, &expectTheRuleAndWhatToDo);
     // Refused as they were created, none exists.
     EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('mine', 'mt', 'mc', 'mx');")),
               QStringLiteral("0"));
@@ -243,4 +256,116 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
     SQLite3Database plain(path);
     ASSERT_TRUE(plain.Connect());
     EXPECT_EQ(firstValue(plain, QStringLiteral("SELECT count(*) FROM other;")), QStringLiteral("1"));
+}
+
+// A file whose generated columns and index call a library's function that is not deterministic,
+// the library loaded as the file opens: every other table, and the columns that call nothing,
+// read (the file is not "malformed"); a statement that computes such a column or writes such
+// an index is refused with a message naming the object and the function. One function is not
+// innocuous, the other is (the schema may call it, but not there).
+TEST(ALibrarysFunctionThatIsNotDeterministic, InAGeneratedColumnOrIndexFailsOnlyTheStatementsThatReachIt) {
+    TestSupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("sent.db")), written = dir.file(QStringLiteral("written"));
+    ASSERT_TRUE(makeSentFile(path, QStringLiteral("CREATE TABLE other(a); INSERT INTO other VALUES (1);"
+                                                  "CREATE TABLE gen2(a, g AS (evil_write(%1, 'generated')));"
+                                                  "INSERT INTO gen2(a) VALUES (2);"
+                                                  "CREATE TABLE gen3(a, g AS (sym_lucky() + a)); INSERT INTO gen3(a) VALUES (3);"
+                                                  "CREATE TABLE lucky(a); CREATE INDEX lucky_a ON lucky(a + sym_lucky());"
+                                                  "INSERT INTO lucky VALUES (4);")
+                                       .arg(SqlQuote::literal(written))));
+    SQLite3Database db(path);
+    ASSERT_TRUE(db.Connect());
+    ASSERT_TRUE(db.LoadExtension(halfLibrary(), QStringLiteral("tabloria_writer_init"))) << db.ErrorMessage().toStdString();
+    ASSERT_TRUE(db.LoadExtension(symbolsLibrary())) << db.ErrorMessage().toStdString();
+
+    const Expected reads[] = {
+        {"SELECT a FROM other;", "1"},
+        {"SELECT a FROM gen2;", "2"},
+        {"SELECT a FROM gen3;", "3"},
+        {"SELECT count(*) FROM lucky;", "1"},
+    };
+    expectValues(db, reads);
+    const Expected refused[] = {
+        {"SELECT g FROM gen2;", "The generated column \"g\" of the table \"gen2\" calls evil_write()"},
+        {"SELECT g FROM gen3;", "The generated column \"g\" of the table \"gen3\" calls sym_lucky()"},
+        {"INSERT INTO lucky VALUES (5);", "The index \"lucky_a\" of the table \"lucky\" calls sym_lucky()"},
+    };
+    expectRefusals(db, refused, [](const QString& message) {
+        EXPECT_TRUE(message.contains(QLatin1String("open the file without loading the library"))) << message.toStdString();
+    });
+    EXPECT_FALSE(QFileInfo::exists(written)) << "the generated column ran evil_write";
+    // Typed by the user, the functions run.
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT sym_lucky() > 0;")), QStringLiteral("1"));
+}
+
+// A library that registers, by the engine's exported symbols and after its load, a function
+// that writes a file, a table and a collation: a sent file's view, trigger, CHECK constraint,
+// DEFAULT value, generated column and index calls none of them, reads no such table and
+// compares with no such collation (nor does a column declared with it); each such statement is
+// refused with a message naming the object, and the other tables read. The user's own
+// statements call, read and compare with all three.
+TEST(ALibrarysRegistrationByTheEnginesSymbols, ReachesNoPartOfASentSchema) {
+    TestSupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("sent.db")), written = dir.file(QStringLiteral("written"));
+    const QString compared = dir.file(QStringLiteral("compared"));
+    const QString write = QStringLiteral("sym_write(%1, 'schema')").arg(SqlQuote::literal(written));
+    ASSERT_TRUE(makeSentFile(path, QStringLiteral("CREATE TABLE t(a); CREATE TABLE t2(a); CREATE TABLE t3(a);"
+                                                  "CREATE TABLE words(a); INSERT INTO words VALUES ('b'), ('a');"
+                                                  "CREATE VIEW v AS SELECT %1 AS x;"
+                                                  "CREATE TRIGGER w AFTER INSERT ON t BEGIN SELECT %1; END;"
+                                                  "CREATE TABLE chk(a CHECK (coalesce(%1, 1)));"
+                                                  "CREATE TABLE dflt(a, b DEFAULT (%1));"
+                                                  "CREATE TABLE gen(a, g AS (%1)); INSERT INTO gen(a) VALUES (1);"
+                                                  "CREATE TABLE idx(a); CREATE INDEX idx_w ON idx(%1);"
+                                                  "CREATE VIEW vt AS SELECT x FROM sym_table;"
+                                                  "CREATE TRIGGER wt AFTER INSERT ON t2 BEGIN SELECT x FROM sym_table; END;"
+                                                  "CREATE VIEW vo AS SELECT a FROM words WHERE a > 'a' COLLATE sym_order;"
+                                                  "CREATE TRIGGER wo AFTER INSERT ON t3 BEGIN "
+                                                  "  UPDATE words SET a = a WHERE a > 'a' COLLATE sym_order; END;"
+                                                  "CREATE TABLE ochk(a CHECK (a COLLATE sym_order <> 'x'));"
+                                                  "CREATE TABLE odflt(a, b DEFAULT ('a' < 'b' COLLATE sym_order));"
+                                                  "CREATE TABLE ogen(a, g AS (a COLLATE sym_order < 'm'));"
+                                                  "INSERT INTO ogen(a) VALUES ('b');"
+                                                  "CREATE TABLE ocol(a TEXT COLLATE sym_order); INSERT INTO ocol VALUES ('b'), ('a');"
+                                                  "CREATE TABLE oidx(a); CREATE INDEX oidx_a ON oidx(a COLLATE sym_order);"
+                                                  "INSERT INTO oidx VALUES ('b'), ('a');")
+                                       .arg(write)));
+    SQLite3Database db(path);
+    ASSERT_TRUE(db.Connect());
+    ASSERT_TRUE(db.LoadExtension(symbolsLibrary())) << db.ErrorMessage().toStdString();
+    ASSERT_EQ(firstValue(db, QStringLiteral("SELECT sym_setup(%1);").arg(SqlQuote::literal(compared))), QStringLiteral("1"));
+
+    const Expected refused[] = {
+        {"SELECT * FROM v;", "The view \"v\" calls sym_write()"},
+        {"INSERT INTO t VALUES (1);", "The trigger \"w\" calls sym_write()"},
+        {"INSERT INTO chk VALUES (1);", "A CHECK constraint of the table \"chk\" calls sym_write()"},
+        {"INSERT INTO dflt(a) VALUES (1);", "The DEFAULT value of the column \"b\" of the table \"dflt\" calls sym_write()"},
+        {"SELECT g FROM gen;", "The generated column \"g\" of the table \"gen\" calls sym_write()"},
+        {"INSERT INTO idx VALUES (1);", "The index \"idx_w\" of the table \"idx\" calls sym_write()"},
+        {"SELECT * FROM vt;", "unsafe use of virtual table \"sym_table\""},
+        {"INSERT INTO t2 VALUES (1);", "unsafe use of virtual table \"sym_table\""},
+        {"SELECT * FROM vo;", "The view \"vo\" uses the collation sym_order"},
+        {"INSERT INTO t3 VALUES (1);", "The trigger \"wo\" uses the collation sym_order"},
+        {"INSERT INTO ochk VALUES ('a');", "A CHECK constraint of the table \"ochk\" uses the collation sym_order"},
+        {"INSERT INTO odflt(a) VALUES (1);",
+         "The DEFAULT value of the column \"b\" of the table \"odflt\" uses the collation sym_order"},
+        {"SELECT g FROM ogen;", "The generated column \"g\" of the table \"ogen\" uses the collation sym_order"},
+        {"SELECT a FROM ocol ORDER BY a;", "The column \"a\" of the table \"ocol\" uses the collation sym_order"},
+        {"INSERT INTO oidx VALUES ('c');", "The index \"oidx_a\" of the table \"oidx\" uses the collation sym_order"},
+    };
+    expectRefusals(db, refused);
+    EXPECT_FALSE(QFileInfo::exists(written)) << "the schema ran sym_write";
+    EXPECT_FALSE(QFileInfo::exists(compared)) << "the schema compared with sym_order";
+    // Tables that use the collation read when nothing compares, an index of it set aside.
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM oidx;")), QStringLiteral("2"));
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT count(*) FROM ocol;")), QStringLiteral("2"));
+    EXPECT_FALSE(QFileInfo::exists(compared)) << "a read compared with sym_order";
+
+    // Typed by the user, all three work.
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT sym_write(%1, 'mine');").arg(SqlQuote::literal(written))),
+              QStringLiteral("1"));
+    EXPECT_TRUE(QFileInfo::exists(written));
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM sym_table;")), QStringLiteral("0.75"));
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT a FROM words ORDER BY a COLLATE sym_order;")), QStringLiteral("a"));
+    EXPECT_TRUE(QFileInfo::exists(compared));
 }

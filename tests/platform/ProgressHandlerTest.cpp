@@ -174,4 +174,52 @@ TEST(ProgressHandler, AThrowingCheckStopsTheStatementInsteadOfCrossingTheEngine)
     EXPECT_EQ(db.ErrorCode(), 9);
 }
 
+// The engine's work asks the check of the connection whose work it is, and no other: with
+// connection A's check set last (the newest of the thread), connection B's sorts, in memory
+// and spilled to sealed temporary files, and its VACUUM, whose copy goes back into the file in
+// steps, ask B's check and never A's, which reads B as a window's event would.
+TEST(ProgressHandler, TheEnginesWorkAsksOnlyTheCheckOfItsOwnConnection) {
+    WorkClock work;
+    ScopedClock use(work);
+    TestSupport::TempDir dir;
+    SQLite3Database b(dir.file("b.sqlite")), a(dir.file("a.sqlite"));
+    ASSERT_TRUE(b.CreateDatabaseFile());
+    b.SQLExecute("CREATE TABLE t(k, v);"
+                 "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000)"
+                 " INSERT INTO t SELECT hex(randomblob(16)), hex(randomblob(32)) FROM c;");
+    ASSERT_FALSE(b.Error()) << b.ErrorMessage().toStdString();
+    ASSERT_TRUE(a.CreateDatabaseFile());
+    int bChecks = 0, aChecks = 0;
+    b.SetProgressHandler(1 << 30, [&] {
+        ++bChecks;
+        return false;
+    });
+    a.SetProgressHandler(1 << 30, [&] {
+        ++aChecks;
+        b.SQLSelect("SELECT count(*) FROM t;");
+        return false;
+    });
+
+    const struct {
+        const char* work;
+        const char* setting;
+        const char* sql;
+    } works[] = {
+        {"a sort in memory", "PRAGMA temp_store = MEMORY;", "SELECT k, v FROM t ORDER BY k;"},
+        {"a sort spilled to sealed files", "PRAGMA temp_store = FILE; PRAGMA cache_size = 100;",
+         "SELECT k, v FROM t ORDER BY v;"},
+        {"VACUUM", "PRAGMA temp_store = FILE;", "VACUUM;"},
+    };
+    for (const auto& w : works) {
+        SCOPED_TRACE(w.work);
+        b.SQLExecute(w.setting);
+        ASSERT_FALSE(b.Error()) << b.ErrorMessage().toStdString();
+        bChecks = aChecks = 0;
+        b.SQLExecute(w.sql);
+        EXPECT_FALSE(b.Error()) << b.ErrorMessage().toStdString();
+        EXPECT_EQ(aChecks, 0) << "another connection's check answered for this work";
+        EXPECT_GT(bChecks, 0) << "the work's own check was not asked";
+    }
+}
+
 }  // namespace

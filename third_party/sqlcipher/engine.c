@@ -10,10 +10,11 @@
  *     "direct only", so that the engine refuses it in a view or trigger as it refuses such a
  *     table anywhere in the schema ("unsafe use of virtual table"); a pragma that reads gets
  *     one that, read from a view or trigger, runs it on that object's own database only;
- *   - what a loaded extension registers (functions, virtual table modules, collations,
- *     automatic extensions), as it loads or whenever later, which the engine then keeps out
- *     of views, triggers, CHECK and DEFAULT unless it says it is innocuous, as it would all
- *     such things with the schema untrusted; and which a failed load leaves nowhere, its
+ *   - what a library registers (functions, virtual table modules, collations, automatic
+ *     extensions), as it loads or whenever later and by whatever route, which the engine then
+ *     keeps out of views, triggers, CHECK, DEFAULT, generated columns and indexes unless it
+ *     says it is innocuous, as it would all such things with the schema untrusted (a
+ *     collation never: the schema uses none of a library's); and which a failed load leaves nowhere, its
  *     library being unloaded, with the connection's hooks and the process's list of VFSes
  *     as they were before it;
  *   - the statements a virtual table compiles for itself while a statement runs, which read
@@ -27,11 +28,14 @@
  * its in-memory sort asks tabloriaSortStopped() at each comparison and ends early once the
  * statement is interrupted; VACUUM's copy of the pages back into the file goes in steps that
  * ask tabloriaCopyStopped(), a stop rolls the file back, and that rollback asks the hook as it
- * goes (tabloriaCopyFinish(), tabloriaPlayback()); a library's entry point and automatic extensions are given the
- * routines of tabloriaLibraryApis(); and the schema's calls of a library's functions are
- * refused where a statement uses them, with a message that names the object
- * (engine_schema.c: tabloriaSchemaCall(), tabloriaResolvedCall(), tabloriaCodedCall(),
- * tabloriaFixedCall()). */
+ * goes (tabloriaCopyFinish(), tabloriaPlayback()); what a connection registers once the
+ * engine's own built-ins are in is marked where the engine registers it, the program's own
+ * aside (tabloriaBuiltinsDone(), tabloriaRegisteredFunction(), tabloriaRegisteredModule(),
+ * tabloriaRegisteredCollation()); and the schema's calls of a library's functions and uses of
+ * its collations are refused where a statement uses them, with a message that names the
+ * object (engine_schema.c: tabloriaSchemaCall(), tabloriaResolvedCall(), tabloriaCodedCall(),
+ * tabloriaFixedCall(), tabloriaDeferredNotDeterministic(), tabloriaExprCollation(),
+ * tabloriaIndexCollation()). */
 struct sqlite3;
 struct NameContext;
 struct Expr;
@@ -39,7 +43,11 @@ struct FuncDef;
 struct Parse;
 struct DbFixer;
 struct SorterRecord;
-struct sqlite3_api_routines;
+struct CollSeq;
+struct Index;
+struct Module;
+struct sqlite3_context;
+struct sqlite3_value;
 static int tabloriaSortStopped(struct sqlite3* db);
 /* VACUUM's copy of the pages back into the main file: pages per step, the stop asked between
  * steps, the end of the copy, and the rollback of a stopped one (CMakeLists.txt). */
@@ -55,7 +63,14 @@ static void tabloriaSchemaCall(const struct NameContext* pNC, struct Expr* pExpr
 static void tabloriaResolvedCall(struct NameContext* pNC, struct Expr* pExpr, const struct FuncDef* pDef);
 static void tabloriaCodedCall(struct Parse* pParse, struct Expr* pExpr, const struct FuncDef* pDef);
 static int tabloriaFixedCall(const struct DbFixer* pFix, struct Expr* pExpr);
-static const struct sqlite3_api_routines* tabloriaLibraryApis(void);
+static int tabloriaDeferredNotDeterministic(const struct NameContext* pNC, const struct FuncDef* pDef);
+static int tabloriaExprCollation(struct Parse* pParse, const struct Expr* p, const struct CollSeq* pColl);
+static struct CollSeq* tabloriaIndexCollation(struct Parse* pParse, const struct Index* pIdx, struct CollSeq* pColl);
+static void tabloriaBuiltinsDone(struct sqlite3* db);
+static void tabloriaRegisteredFunction(struct sqlite3* db, const char* zName, int nArg, void* pApp,
+                                       void (*xSFunc)(struct sqlite3_context*, int, struct sqlite3_value**));
+static void tabloriaRegisteredModule(struct sqlite3* db, const char* zName, struct Module* m);
+static int tabloriaRegisteredCollation(struct sqlite3* db, struct CollSeq* pColl);
 #include "sqlite3.c"
 /* After the engine: its declarations of what follows, checked against the definitions. */
 #include "engine_reach.h"
@@ -339,14 +354,14 @@ int tabloria_engine_dbstat_not_while_running(sqlite3* db) {
  * function not marked innocuous gets the "direct only" mark, and a virtual table of its
  * modules that does not call itself innocuous while it connects is "direct only" too; a
  * function a library added also carries a mark of ours, by which the schema's calls of it
- * are refused with a message that names the object (engine_schema.c). A library calls the
- * engine through the routines its entry point is given, for as long as it lives: so its
- * functions and modules are marked as it registers them, as it loads or at any time later
- * (a function of its own that registers another when called), and so are those its
- * automatic extensions register (tabloriaLibraryApis()). The registrations are also
- * recorded before the load and compared after it, so whatever the library added or
- * replaced is found, however it registered it (registered again, a function is changed in
- * place and loses the marks: its flags count as a change).
+ * are refused with a message that names the object (engine_schema.c); its collations are
+ * wrapped, and the schema uses none of them. Whatever a library registers, as it loads or
+ * at any time later, through its routines or the engine's symbols, and whatever its
+ * automatic extensions register, is marked as the engine registers it (below, "every
+ * registration of a library's"). The registrations are also recorded before the load and
+ * compared after it, so whatever the library added or replaced is found (registered again,
+ * a function is changed in place and loses the marks: its flags count as a change), and
+ * the schema is read again.
  *
  * A load that fails leaves nothing: the engine unloads the library, and whatever points
  * into it would crash the next call, and the close. Its functions, modules and collations
@@ -373,6 +388,37 @@ int tabloria_engine_dbstat_not_while_running(sqlite3* db) {
     & TABLORIA_FUNC_LOADED
 #error "the engine uses the bit of FuncDef.funcFlags that marks a function a library added"
 #endif
+
+/* A library's collation, as the engine holds it from its registration on: its comparison,
+ * data and destructor behind ours, so that the schema's uses of it are told
+ * (isLibraryCollation()). The engine's copies of it in another text encoding (synthCollSeq())
+ * share the wrapper and have no destructor. */
+typedef struct LibraryCollation {
+  int (*xCmp)(void*, int, const void*, int, const void*);
+  void* pUser;
+  void (*xDel)(void*);
+} LibraryCollation;
+
+static int libraryCollationCompare(void* p, int n1, const void* a, int n2, const void* b) {
+  const LibraryCollation* w = (const LibraryCollation*)p;
+  return w->xCmp(w->pUser, n1, a, n2, b);
+}
+
+static void libraryCollationDelete(void* p) {
+  LibraryCollation* w = (LibraryCollation*)p;
+  if( w->xDel ) w->xDel(w->pUser);
+  sqlite3_free(w);
+}
+
+static int isLibraryCollation(const CollSeq* pColl) {
+  return pColl && pColl->xCmp==libraryCollationCompare;
+}
+
+/* Whether a library registered the collation zName on db, in any text encoding. */
+static int libraryCollationNamed(sqlite3* db, const char* zName) {
+  const CollSeq* a = zName ? (const CollSeq*)sqlite3HashFind(&db->aCollSeq, zName) : 0;
+  return a && (isLibraryCollation(&a[0]) || isLibraryCollation(&a[1]) || isLibraryCollation(&a[2]));
+}
 
 #include "engine_schema.c"
 
@@ -692,113 +738,77 @@ static int keepModule(Module* m) {
   return SQLITE_OK;
 }
 
-/* ---- the routines a library calls the engine through ----------------------------------------
- * The engine's own (sqlite3Apis), but for the registrations of functions and modules: what a
- * library registers through them, whenever it does, is marked as its own (above). Given to a
- * library's entry point and to the automatic extensions (CMakeLists.txt), which keep them for
- * their lives. */
-static sqlite3_api_routines libraryApis;
-static pthread_once_t libraryApisMade = PTHREAD_ONCE_INIT;
+/* ---- every registration of a library's --------------------------------------------------
+ * The engine registers its own functions, modules and collations as a connection opens, before
+ * the automatic extensions run (tabloriaBuiltinsDone(), CMakeLists.txt); the program registers
+ * its own next, and says so (tabloria_engine_own_registrations()). Every other registration on
+ * the connection is a library's, however it reaches the engine: through the routines an entry
+ * point or automatic extension is given, or through the engine's exported symbols (as a
+ * library linked against a shared engine calls it), as it loads or at any time later (a
+ * function of its own that registers another when called, a collation-needed hook). Each is
+ * marked where the engine registers it: the functions (markLibraryFunction()), the modules
+ * (keepModule()) and the collations (below). */
 
-/* After a library registered the function zName of nArg arguments on db: what the call made
- * or changed (its code and data as given, in each text encoding) bears the library's mark. */
-static void markRegistered(sqlite3* db, const char* zName, int nArg, void* pApp,
-                           void (*xSFunc)(sqlite3_context*, int, sqlite3_value**)) {
-  FuncDef* f;
-  if( zName==0 || xSFunc==0 ) return;
+/* The connection's state: registrations on it are a library's while this bit of
+ * sqlite3.mDbFlags is set, a bit the engine leaves free (checked as TABLORIA_FUNC_LOADED is). */
+#define TABLORIA_DBFLAG_LIBRARIES 0x8000
+#if (DBFLAG_SchemaChange|DBFLAG_PreferBuiltin|DBFLAG_Vacuum|DBFLAG_VacuumInto|DBFLAG_SchemaKnownOk \
+     |DBFLAG_InternalFunc|DBFLAG_EncodingFixed) & TABLORIA_DBFLAG_LIBRARIES
+#error "the engine uses the bit of sqlite3.mDbFlags that says a library registers"
+#endif
+
+static int librariesRegister(const sqlite3* db) { return (db->mDbFlags & TABLORIA_DBFLAG_LIBRARIES)!=0; }
+
+static void tabloriaBuiltinsDone(sqlite3* db) { db->mDbFlags |= TABLORIA_DBFLAG_LIBRARIES; }
+
+void tabloria_engine_own_registrations(sqlite3* db, int own) {
   sqlite3_mutex_enter(db->mutex);
+  if( own ) db->mDbFlags &= ~TABLORIA_DBFLAG_LIBRARIES;
+  else db->mDbFlags |= TABLORIA_DBFLAG_LIBRARIES;
+  sqlite3_mutex_leave(db->mutex);
+}
+
+/* After the function zName of nArg arguments was registered on db: what the call made or
+ * changed (its code and data as given, in each text encoding) bears a library's mark. */
+static void tabloriaRegisteredFunction(sqlite3* db, const char* zName, int nArg, void* pApp,
+                                       void (*xSFunc)(sqlite3_context*, int, sqlite3_value**)) {
+  FuncDef* f;
+  if( zName==0 || xSFunc==0 || !librariesRegister(db) ) return;
   for(f=(FuncDef*)sqlite3HashFind(&db->aFunc, zName); f; f=f->pNext){
     if( f->nArg==nArg && f->xSFunc==xSFunc && f->pUserData==pApp ) markLibraryFunction(f);
   }
-  sqlite3_mutex_leave(db->mutex);
 }
 
-static int libraryCreateFunction(sqlite3* db, const char* zName, int nArg, int eTextRep, void* pApp,
-                                 void (*xFunc)(sqlite3_context*, int, sqlite3_value**),
-                                 void (*xStep)(sqlite3_context*, int, sqlite3_value**),
-                                 void (*xFinal)(sqlite3_context*)) {
-  int rc = sqlite3_create_function(db, zName, nArg, eTextRep, pApp, xFunc, xStep, xFinal);
-  if( rc==SQLITE_OK ) markRegistered(db, zName, nArg, pApp, xFunc ? xFunc : xStep);
-  return rc;
+/* After the module zName was registered on db (m, or 0 when it was removed): wrapped as one a
+ * library registers (keepModule()); without memory for that, taken out again without its
+ * destructor, which createModule() then calls as for any failed registration. */
+static void tabloriaRegisteredModule(sqlite3* db, const char* zName, Module* m) {
+  if( m==0 || !librariesRegister(db) || keepModule(m)==SQLITE_OK ) return;
+  m->xDestroy = 0;
+  sqlite3VtabCreateModule(db, zName, 0, 0, 0);
+  sqlite3OomFault(db);
 }
 
-static int libraryCreateFunctionV2(sqlite3* db, const char* zName, int nArg, int eTextRep, void* pApp,
-                                   void (*xFunc)(sqlite3_context*, int, sqlite3_value**),
-                                   void (*xStep)(sqlite3_context*, int, sqlite3_value**),
-                                   void (*xFinal)(sqlite3_context*), void (*xDestroy)(void*)) {
-  int rc = sqlite3_create_function_v2(db, zName, nArg, eTextRep, pApp, xFunc, xStep, xFinal, xDestroy);
-  if( rc==SQLITE_OK ) markRegistered(db, zName, nArg, pApp, xFunc ? xFunc : xStep);
-  return rc;
-}
-
-static int libraryCreateFunction16(sqlite3* db, const void* zName, int nArg, int eTextRep, void* pApp,
-                                   void (*xFunc)(sqlite3_context*, int, sqlite3_value**),
-                                   void (*xStep)(sqlite3_context*, int, sqlite3_value**),
-                                   void (*xFinal)(sqlite3_context*)) {
-  int rc = sqlite3_create_function16(db, zName, nArg, eTextRep, pApp, xFunc, xStep, xFinal);
-  if( rc==SQLITE_OK ){
-    char* zName8;
-    sqlite3_mutex_enter(db->mutex);
-    zName8 = sqlite3Utf16to8(db, zName, -1, SQLITE_UTF16NATIVE);
-    sqlite3_mutex_leave(db->mutex);
-    /* Without memory to find it, the function registered is taken out again. */
-    if( zName8==0 ){
-      sqlite3_create_function16(db, zName, nArg, eTextRep, pApp, 0, 0, 0);
-      return SQLITE_NOMEM;
-    }
-    markRegistered(db, zName8, nArg, pApp, xFunc ? xFunc : xStep);
-    sqlite3DbFree(db, zName8);
+/* After a collation was registered on db: a library's is wrapped (libraryCollationCompare()),
+ * by which the schema's uses of it are told and refused (engine_schema.c). Without memory for
+ * that it is left undefined, and the registration fails. */
+static int tabloriaRegisteredCollation(sqlite3* db, CollSeq* pColl) {
+  LibraryCollation* w;
+  if( pColl->xCmp==0 || !librariesRegister(db) ) return SQLITE_OK;
+  w = (LibraryCollation*)sqlite3_malloc64(sizeof(*w));
+  if( w==0 ){
+    pColl->xCmp = 0;
+    pColl->pUser = 0;
+    pColl->xDel = 0;
+    return SQLITE_NOMEM;
   }
-  return rc;
-}
-
-static int libraryCreateWindowFunction(sqlite3* db, const char* zName, int nArg, int eTextRep, void* pApp,
-                                       void (*xStep)(sqlite3_context*, int, sqlite3_value**),
-                                       void (*xFinal)(sqlite3_context*), void (*xValue)(sqlite3_context*),
-                                       void (*xInverse)(sqlite3_context*, int, sqlite3_value**),
-                                       void (*xDestroy)(void*)) {
-  int rc = sqlite3_create_window_function(db, zName, nArg, eTextRep, pApp, xStep, xFinal, xValue, xInverse, xDestroy);
-  if( rc==SQLITE_OK ) markRegistered(db, zName, nArg, pApp, xStep);
-  return rc;
-}
-
-/* After a library registered the module zName on db: wrapped as one it registers as it loads
- * (keepModule); without memory for that, taken out again. */
-static int keepRegisteredModule(sqlite3* db, const char* zName) {
-  Module* m;
-  int rc = SQLITE_OK;
-  sqlite3_mutex_enter(db->mutex);
-  m = (Module*)sqlite3HashFind(&db->aModule, zName);
-  if( m ) rc = keepModule(m);
-  sqlite3_mutex_leave(db->mutex);
-  if( rc!=SQLITE_OK ) sqlite3_create_module(db, zName, 0, 0);
-  return rc;
-}
-
-static int libraryCreateModule(sqlite3* db, const char* zName, const sqlite3_module* p, void* pAux) {
-  int rc = sqlite3_create_module(db, zName, p, pAux);
-  return rc==SQLITE_OK && p ? keepRegisteredModule(db, zName) : rc;
-}
-
-static int libraryCreateModuleV2(sqlite3* db, const char* zName, const sqlite3_module* p, void* pAux,
-                                 void (*xDestroy)(void*)) {
-  int rc = sqlite3_create_module_v2(db, zName, p, pAux, xDestroy);
-  return rc==SQLITE_OK && p ? keepRegisteredModule(db, zName) : rc;
-}
-
-static void makeLibraryApis(void) {
-  libraryApis = sqlite3Apis;
-  libraryApis.create_function = libraryCreateFunction;
-  libraryApis.create_function16 = libraryCreateFunction16;
-  libraryApis.create_function_v2 = libraryCreateFunctionV2;
-  libraryApis.create_window_function = libraryCreateWindowFunction;
-  libraryApis.create_module = libraryCreateModule;
-  libraryApis.create_module_v2 = libraryCreateModuleV2;
-}
-
-static const sqlite3_api_routines* tabloriaLibraryApis(void) {
-  pthread_once(&libraryApisMade, makeLibraryApis);
-  return &libraryApis;
+  w->xCmp = pColl->xCmp;
+  w->pUser = pColl->pUser;
+  w->xDel = pColl->xDel;
+  pColl->xCmp = libraryCollationCompare;
+  pColl->pUser = w;
+  pColl->xDel = libraryCollationDelete;
+  return SQLITE_OK;
 }
 
 /* The schema read again at the next statement: a CHECK constraint or generated column is
@@ -896,6 +906,8 @@ static int restoreCollation(const struct TabloriaRegistrations* before, CollSeq*
     const CollSeq* was = r ? &r->a[j] : 0;
     if( was && now->xCmp==was->xCmp && now->pUser==was->pUser && now->xDel==was->xDel && now->enc==was->enc ) continue;
     changed = 1;
+    /* The wrapper goes; the library's destructor is not run. */
+    if( now->xDel==libraryCollationDelete ) sqlite3_free(now->pUser);
     if( was && was->xDel==0 ){
       now->xCmp = was->xCmp;
       now->pUser = was->pUser;
@@ -1022,18 +1034,20 @@ int tabloria_engine_can_roll_back(sqlite3_stmt* stmt) {
  * comparison, and ends there, letting its records go unsorted, and the statement fails as
  * interrupted (CMakeLists.txt). */
 enum { kSortHookComparisons = 256 };
-static void (*_Atomic sortHook)(void);
+static void (*_Atomic sortHook)(sqlite3*);
 static _Thread_local unsigned sortedSinceHook;
 
-void tabloria_engine_set_sort_hook(void (*hook)(void)) {
+void tabloria_engine_set_sort_hook(void (*hook)(sqlite3*)) {
   atomic_store_explicit(&sortHook, hook, memory_order_relaxed);
 }
 
+/* The hook is told whose sort it is: another connection's check (a window's) must not answer
+ * for it, nor read this connection while it sorts. */
 static int tabloriaSortStopped(sqlite3* db) {
   if( ++sortedSinceHook>=kSortHookComparisons ){
-    void (*hook)(void) = atomic_load_explicit(&sortHook, memory_order_relaxed);
+    void (*hook)(sqlite3*) = atomic_load_explicit(&sortHook, memory_order_relaxed);
     sortedSinceHook = 0;
-    if( hook ) hook();
+    if( hook ) hook(db);
   }
   return AtomicLoad(&db->u1.isInterrupted)!=0;
 }

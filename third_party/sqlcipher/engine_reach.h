@@ -58,9 +58,10 @@ void tabloria_engine_attach_creates(sqlite3* db);
 int tabloria_engine_can_roll_back(sqlite3_stmt* stmt);
 
 /* Called, on the thread sorting, every few hundred comparisons of the engine's in-memory sort,
- * which runs inside one step of a statement and reads no file (NULL: none). The connection's
- * owner answers there as between steps (SQLiteConnection::ioProgress). */
-void tabloria_engine_set_sort_hook(void (*hook)(void));
+ * which runs inside one step of a statement and reads no file, and between the steps of
+ * VACUUM's copy back into the file (NULL: none), with the connection whose sort or copy it is.
+ * That connection's owner answers there as between steps (SQLiteConnection::engineProgress). */
+void tabloria_engine_set_sort_hook(void (*hook)(sqlite3* db));
 
 /* The heap limits the user may set for the whole process (PRAGMA soft_heap_limit and
  * hard_heap_limit), which the engine, built without figures of its own (SQLITE_DEFAULT_MEMSTATUS
@@ -75,6 +76,12 @@ int tabloria_engine_heap_admits(sqlite3_int64 held, int n);
  * file, as the engine sizes it from the main database's cache size (the user's setting); 0
  * when the temporary storage is in memory, where a sort holds every row. */
 sqlite3_int64 tabloria_engine_sort_run_bytes(sqlite3* db);
+
+/* Whether what db registers from now on is the program's own (own 1) or, again, a library's
+ * (own 0). A connection's registrations once the engine's own built-ins are in are a
+ * library's, marked as the engine registers them (engine.c), whatever the route: the program
+ * says so around those it makes itself, as a connection opens. */
+void tabloria_engine_own_registrations(sqlite3* db, int own);
 
 /* What a loaded extension registers: recorded before the load, compared after it; what is
  * new is kept out of the schema after a load that worked, and removed (what it replaced, the

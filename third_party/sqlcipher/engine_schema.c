@@ -1,46 +1,74 @@
-/* The schema's calls of a library's functions. Part of engine.c's compile (included there,
- * after the engine and TABLORIA_FUNC_LOADED); what it relies on of the engine is in
- * docs/design.md, "Inside the engine".
+/* The schema's calls of a library's functions, and its uses of a library's collations. Part
+ * of engine.c's compile (included there, after the engine, TABLORIA_FUNC_LOADED and the
+ * collations' wrapper); what it relies on of the engine is in docs/design.md, "Inside the
+ * engine".
  *
  * A view, trigger, CHECK constraint, DEFAULT value, generated column or index of a file
  * someone sent calls no function a library added unless the library marks it innocuous. The
  * engine holds that rule itself for a call it marks as the schema's (EP_FromDDL) of a
  * function marked "direct only" (sqlite3ExprFunctionUsable), and engine.c gives every
- * library's function that is not innocuous that mark. Three changes to the engine's code
+ * library's function that is not innocuous that mark. Changes to the engine's code
  * (CMakeLists.txt) make the rule reach every such call, and only the statements that reach
  * the object:
  *   - the resolver marks a call of the schema only when the function is deterministic (a
  *     CHECK constraint may call any other), and leaves one it does not know unmarked (a
- *     library may register the function later): tabloriaSchemaCall() marks every call of
- *     the schema;
+ *     library may register the function later): tabloriaSchemaCall() marks every expression
+ *     of a CHECK constraint, generated column or index as the schema's, and the engine's walk
+ *     of a DEFAULT value read with the schema marks each of its expressions too;
  *   - CHECK constraints, generated columns and indexes are resolved as the schema is read,
  *     where the engine's refusal failed the whole schema ("malformed database schema") and
  *     every statement of the connection with it: tabloriaResolvedCall() asks nothing while
- *     the schema is read, and the call is judged where a statement that runs it is compiled
- *     (the engine looks the function up again there and asks the same question,
- *     tabloriaCodedCall()); a read of a table whose CHECK calls it runs no CHECK and reads
- *     on. The engine judges; a refusal of a library's function is told in the program's
- *     words: the object and the function, the rule and what to do;
+ *     the schema is read, nor does the engine's refusal of a library's function that is not
+ *     deterministic in a generated column or index (tabloriaDeferredNotDeterministic()), and
+ *     the call is judged where a statement that runs it is compiled (the engine looks the
+ *     function up again there, tabloriaCodedCall()); a read of a table whose CHECK calls it
+ *     runs no CHECK and reads on. The engine judges; a refusal of a library's function is
+ *     told in the program's words: the object and the function, the rule and what to do;
  *   - a view or trigger is resolved only when a statement uses it, so one the user creates
  *     would be "created" and then fail each read: tabloriaFixedCall() asks the engine the
  *     same question of each call as the object is created, and a refusal refuses it.
- * A temporary view or trigger is the user's own, as the engine holds it (no mark). */
+ * A library's collation, which no flag can call innocuous, the schema uses nowhere: a
+ * COLLATE the schema wrote (marked as its calls are), a table's column declared with it
+ * (tabloriaExprCollation()) and an index (tabloriaIndexCollation()) are refused where a
+ * statement would compare with it; a statement's own COLLATE uses it. A read the engine can
+ * plan without such an index is planned again without it (the engine's own answer to an
+ * index whose collation is missing).
+ * A temporary view, trigger, table or index is the user's own, as the engine holds it (no
+ * mark). */
 
-/* The resolver, for each function call it resolves: one from the schema is the schema's,
- * whatever the function and whether or not it is known yet. */
+/* The resolver, for each expression it resolves: one of a CHECK constraint, generated column
+ * or index of the schema is the schema's, a call whatever the function and whether or not it
+ * is known yet, and a COLLATE. */
 static void tabloriaSchemaCall(const NameContext* pNC, Expr* pExpr) {
   if( (pNC->ncFlags & NC_FromDDL)!=0 ) ExprSetProperty(pExpr, EP_FromDDL);
 }
 
-/* ---- which object of the schema calls a function ------------------------------------------ */
+/* Whether what the engine stored for pTab is of the schema: not a temporary table, nor a
+ * subquery's. */
+static int schemaTable(sqlite3* db, const Table* pTab) {
+  return pTab && pTab->pSchema && pTab->pSchema!=db->aDb[1].pSchema;
+}
+
+/* The number of arguments of the call pExpr as the engine stored it. A trigger's steps and
+ * WHEN are copies the engine made at their smallest: a call without arguments (count(*),
+ * random()) is kept without its list, and reading the list there reads past the expression. */
+static int storedArguments(const Expr* pExpr) {
+  if( ExprHasProperty(pExpr, EP_TokenOnly) || !ExprUseXList(pExpr) || pExpr->x.pList==0 ) return 0;
+  return pExpr->x.pList->nExpr;
+}
+
+/* ---- which object of the schema calls a function or names a collation --------------------- */
 
 typedef struct CallFinder {
   Walker w;            /* first: the walker's callbacks are handed the finder */
-  const char* zFunc;   /* the function's name */
+  int op;              /* TK_FUNCTION (a call) or TK_COLLATE */
+  const char* zName;   /* the function's or the collation's name */
 } CallFinder;
 
 static int callFound(Walker* w, Expr* p) {
-  if( (p->op==TK_FUNCTION || p->op==TK_AGG_FUNCTION) && sqlite3StrICmp(p->u.zToken, ((CallFinder*)w)->zFunc)==0 ){
+  const CallFinder* f = (const CallFinder*)w;
+  const int found = f->op==TK_COLLATE ? p->op==TK_COLLATE : (p->op==TK_FUNCTION || p->op==TK_AGG_FUNCTION);
+  if( found && sqlite3StrICmp(p->u.zToken, f->zName)==0 ){
     w->eCode = 1;
     return WRC_Abort;
   }
@@ -97,15 +125,19 @@ static int triggerCalls(CallFinder* f, Trigger* g) {
   return 0;
 }
 
-/* The part of table t that calls the function, told ("a CHECK constraint of the table
- * "c""), or 0. */
-static char* tablePartCalling(CallFinder* f, Table* t) {
+/* The part of table t that calls the function (or names the collation), told ("a CHECK
+ * constraint of the table "c""), or 0. Only a generated column or an index, which may call only
+ * deterministic functions, when deterministicParts is set. */
+static char* tablePartCalling(CallFinder* f, Table* t, int deterministicParts) {
   Index* x;
   int i;
   if( !IsOrdinaryTable(t) ) return 0;
-  if( listCalls(f, t->pCheck) ) return sqlite3_mprintf("a CHECK constraint of the table \"%s\"", t->zName);
+  if( !deterministicParts && listCalls(f, t->pCheck) ){
+    return sqlite3_mprintf("a CHECK constraint of the table \"%s\"", t->zName);
+  }
   for(i=0; i<t->nCol; i++){
     Column* c = &t->aCol[i];
+    if( deterministicParts && (c->colFlags & COLFLAG_GENERATED)==0 ) continue;
     if( !exprCalls(f, sqlite3ColumnExpr(t, c)) ) continue;
     if( c->colFlags & COLFLAG_GENERATED ){
       return sqlite3_mprintf("the generated column \"%s\" of the table \"%s\"", c->zCnName, t->zName);
@@ -133,14 +165,16 @@ static int programOpens(const Vdbe* v, const Table* t, int iDb) {
   return 0;
 }
 
-/* Which objects objectCalling() looks at. */
-enum { kViewsAndTriggers, kViewsBeingRead, kTables };
+/* Which objects objectCalling() looks at: views and triggers; the views whose columns the
+ * engine is reading; tables; the generated columns and indexes of tables. */
+enum { kViewsAndTriggers, kViewsBeingRead, kTables, kDeterministicParts };
 
 /* The first view or trigger of db's schemas that calls the function (named zName, when
  * given); or of the views whose columns the engine is reading (it marks them with nCol -1);
- * or the first table (that the program v opens, when given); told, or 0. */
+ * or the first table, or generated column or index (that the program v opens, when given);
+ * told, or 0. */
 static char* objectCalling(CallFinder* f, sqlite3* db, const char* zName, int which, const Vdbe* v) {
-  const int tables = which==kTables;
+  const int tables = which==kTables || which==kDeterministicParts;
   int i;
   HashElem* e;
   char* found = 0;
@@ -150,7 +184,7 @@ static char* objectCalling(CallFinder* f, sqlite3* db, const char* zName, int wh
     for(e=sqliteHashFirst(&s->tblHash); e && found==0; e=sqliteHashNext(e)){
       Table* t = (Table*)sqliteHashData(e);
       if( tables ){
-        if( v==0 || programOpens(v, t, i) ) found = tablePartCalling(f, t);
+        if( v==0 || programOpens(v, t, i) ) found = tablePartCalling(f, t, which==kDeterministicParts);
       }else if( IsView(t) && (zName==0 || sqlite3StrICmp(zName, t->zName)==0) && (which!=kViewsBeingRead || t->nCol<0)
              && selectCalls(f, t->u.view.pSelect) ){
         found = sqlite3_mprintf("the view \"%s\"", t->zName);
@@ -176,46 +210,66 @@ typedef struct CallSite {
   const char* zObject;
 } CallSite;
 
-/* The object whose call pCall the engine refuses, told, or 0 when none is found. Compiling a
- * statement, the call is of a CHECK constraint, DEFAULT value, generated column or index: of
- * the tables that call it, the one the statement's program opens. Resolving, it is the object
- * being created, the view or trigger the engine is compiling (named as the authorizer's
- * context: the innermost), a view whose columns the engine is reading (which it does first,
- * with no context), or else any view or trigger that calls it. */
+static void findCalls(CallFinder* f, Parse* pParse, const Expr* pCall) {
+  memset(f, 0, sizeof(*f));
+  f->w.pParse = pParse;
+  f->w.xExprCallback = callFound;
+  f->w.xSelectCallback = withFound;
+  f->op = pCall->op==TK_COLLATE ? TK_COLLATE : TK_FUNCTION;
+  f->zName = pCall->u.zToken;
+}
+
+/* The object whose call pCall (or COLLATE) the engine refuses, told, or 0 when none is found.
+ * Compiling a statement, it is a CHECK constraint, DEFAULT value, generated column or index
+ * of a table the statement's program opens; or else the trigger being compiled, a view or
+ * trigger, or any table's. Resolving, it is the object being created, the view or trigger the engine is
+ * compiling (named as the authorizer's context: the innermost), a view whose columns the
+ * engine is reading (which it does first, with no context), or else any view or trigger that
+ * calls it. */
 static char* schemaObjectCalling(Parse* pParse, const Expr* pCall, const CallSite* site) {
   CallFinder f;
   sqlite3* db = pParse->db;
   char* found = 0;
   if( site->zObject ) return sqlite3_mprintf("%s", site->zObject);
-  memset(&f, 0, sizeof(f));
-  f.w.pParse = pParse;
-  f.w.xExprCallback = callFound;
-  f.w.xSelectCallback = withFound;
-  f.zFunc = pCall->u.zToken;
+  findCalls(&f, pParse, pCall);
   if( site->coding ){
     found = objectCalling(&f, db, 0, kTables, pParse->pVdbe);
-    if( found==0 ) found = objectCalling(&f, db, 0, kTables, 0);
-    return found;
-  }
-  if( site->pSelf ){
+  }else if( site->pSelf ){
     if( site->inIndex ) return sqlite3_mprintf("an index on the table \"%s\"", site->pSelf->zName);
-    found = tablePartCalling(&f, (Table*)site->pSelf);
+    found = tablePartCalling(&f, (Table*)site->pSelf, 0);
     return found ? found : sqlite3_mprintf("the table \"%s\"", site->pSelf->zName);
   }
-  if( pParse->zAuthContext ) found = objectCalling(&f, db, pParse->zAuthContext, kViewsAndTriggers, 0);
-  if( found==0 ) found = objectCalling(&f, db, 0, kViewsBeingRead, 0);
+  if( found==0 && pParse->zAuthContext ) found = objectCalling(&f, db, pParse->zAuthContext, kViewsAndTriggers, 0);
+  if( found==0 && !site->coding ) found = objectCalling(&f, db, 0, kViewsBeingRead, 0);
   if( found==0 ) found = objectCalling(&f, db, 0, kViewsAndTriggers, 0);
+  if( found==0 && site->coding ) found = objectCalling(&f, db, 0, kTables, 0);
   return found;
 }
 
+/* zObject told with a capital, for a sentence of its own: the window shows it as the message. */
 static void refuseLibraryCall(Parse* pParse, const char* zObject, const Expr* pCall) {
   const char* z = zObject && zObject[0] ? zObject : "the database's schema";
-  /* A sentence of its own: the window shows it as the message. */
   sqlite3ErrorMsg(pParse, "%c%s calls %#T(), a function of a library loaded into this connection: this program does "
                   "not let a database's own views, triggers, CHECK constraints, DEFAULT values and generated columns "
                   "call a loaded library's functions. Type the expression in a query of your own, or open the file "
                   "without loading the library.",
                   sqlite3Toupper(z[0]), z+1, pCall);
+}
+
+static void refuseNotDeterministic(Parse* pParse, const char* zObject, const Expr* pCall) {
+  sqlite3ErrorMsg(pParse, "%c%s calls %#T(), a function of a library loaded into this connection that does not "
+                  "always give the same answer, which a generated column or an index may not call. Type the "
+                  "expression in a query of your own, or open the file without loading the library.",
+                  sqlite3Toupper(zObject[0]), zObject+1, pCall);
+}
+
+static void refuseLibraryCollation(Parse* pParse, const char* zObject, const char* zColl) {
+  const char* z = zObject && zObject[0] ? zObject : "the database's schema";
+  sqlite3ErrorMsg(pParse, "%c%s uses the collation %s, of a library loaded into this connection: this program does "
+                  "not let a database's own tables, indexes, views, triggers, CHECK constraints, DEFAULT values and "
+                  "generated columns use a loaded library's collations. Name the collation (COLLATE) in a query of "
+                  "your own, or open the file without loading the library.",
+                  sqlite3Toupper(z[0]), z+1, zColl);
 }
 
 /* The engine judges whether the schema may call pDef at pExpr (sqlite3ExprFunctionUsable());
@@ -249,18 +303,82 @@ static void tabloriaResolvedCall(NameContext* pNC, Expr* pExpr, const FuncDef* p
   judgeSchemaCall(pParse, pExpr, pDef, &site);
 }
 
-/* The same question where a statement that runs the call is compiled. */
+/* Whether the engine's refusal of pDef, not deterministic, in a generated column or index
+ * waits for a statement that runs it (tabloriaCodedCall()): for a library's function while the
+ * schema is read or VACUUM makes its copy's tables, where it would fail the whole file. */
+static int tabloriaDeferredNotDeterministic(const NameContext* pNC, const FuncDef* pDef) {
+  const sqlite3* db = pNC->pParse->db;
+  return (pDef->funcFlags & TABLORIA_FUNC_LOADED)!=0 && (db->init.busy || (db->mDbFlags & DBFLAG_Vacuum)!=0);
+}
+
+/* Every call a statement compiles: the engine's question where it would ask it (a function
+ * "direct only" or not innocuous); then, a library's function that is not deterministic,
+ * called by the schema, is refused when a generated column or index of a table the
+ * statement opens calls it (the refusal tabloriaDeferredNotDeterministic() put off). */
 static void tabloriaCodedCall(Parse* pParse, Expr* pExpr, const FuncDef* pDef) {
   CallSite site;
+  CallFinder f;
+  char* zObject;
+  const int nErr = pParse->nErr;
   memset(&site, 0, sizeof(site));
   site.coding = 1;
-  judgeSchemaCall(pParse, pExpr, pDef, &site);
+  if( (pDef->funcFlags & (SQLITE_FUNC_DIRECT|SQLITE_FUNC_UNSAFE))!=0 ) judgeSchemaCall(pParse, pExpr, pDef, &site);
+  if( pParse->nErr>nErr || (pDef->funcFlags & TABLORIA_FUNC_LOADED)==0 || (pDef->funcFlags & SQLITE_FUNC_CONSTANT)!=0
+   || !ExprHasProperty(pExpr, EP_FromDDL) ) return;
+  findCalls(&f, pParse, pExpr);
+  zObject = objectCalling(&f, pParse->db, 0, kDeterministicParts, pParse->pVdbe);
+  if( zObject==0 ) zObject = objectCalling(&f, pParse->db, 0, kDeterministicParts, 0);
+  if( zObject ) refuseNotDeterministic(pParse, zObject, pExpr);
+  sqlite3_free(zObject);
+}
+
+/* sqlite3ExprCollSeq(), at the expression p that chose the collation pColl: a library's chosen
+ * by the schema, by a COLLATE it wrote or by a column of one of its tables, is refused
+ * (nonzero). Not while the schema is read, which runs no comparison. */
+static int tabloriaExprCollation(Parse* pParse, const Expr* p, const CollSeq* pColl) {
+  sqlite3* db = pParse->db;
+  char* zObject;
+  int op;
+  if( p==0 || !isLibraryCollation(pColl) || db->init.busy ) return 0;
+  op = p->op==TK_REGISTER ? p->op2 : p->op;
+  if( op==TK_COLLATE ){
+    CallSite site;
+    if( !ExprHasProperty(p, EP_FromDDL) ) return 0;  /* the statement's own */
+    memset(&site, 0, sizeof(site));
+    site.coding = 1;
+    zObject = schemaObjectCalling(pParse, p, &site);
+  }else if( (op==TK_COLUMN || op==TK_AGG_COLUMN || op==TK_TRIGGER) && ExprUseYTab(p) && schemaTable(db, p->y.pTab)
+         && p->iColumn>=0 && p->iColumn<p->y.pTab->nCol ){
+    zObject = sqlite3_mprintf("the column \"%s\" of the table \"%s\"", p->y.pTab->aCol[p->iColumn].zCnName,
+                              p->y.pTab->zName);
+  }else{
+    return 0;
+  }
+  refuseLibraryCollation(pParse, zObject, pColl->zName);
+  sqlite3_free(zObject);
+  return 1;
+}
+
+/* sqlite3KeyInfoOfIndex(), for each collation of an index: a library's, in an index of the
+ * schema, is refused (0, the error noted). The engine then plans a read again without the
+ * index, and fails a statement that writes into it. */
+static CollSeq* tabloriaIndexCollation(Parse* pParse, const Index* pIdx, CollSeq* pColl) {
+  sqlite3* db = pParse->db;
+  char* zObject;
+  if( !isLibraryCollation(pColl) || db->init.busy || !schemaTable(db, pIdx->pTable) ) return pColl;
+  zObject = pIdx->idxType==SQLITE_IDXTYPE_APPDEF
+              ? sqlite3_mprintf("the index \"%s\" of the table \"%s\"", pIdx->zName, pIdx->pTable->zName)
+              : sqlite3_mprintf("a PRIMARY KEY or UNIQUE constraint of the table \"%s\"", pIdx->pTable->zName);
+  refuseLibraryCollation(pParse, zObject, pColl->zName);
+  pParse->rc = SQLITE_ERROR_MISSING_COLLSEQ;  /* as the engine's own refusal of an index's collation */
+  sqlite3_free(zObject);
+  return 0;
 }
 
 /* The engine fixing a view or trigger being created to its database (sqlite3FixSelect(),
  * sqlite3FixTriggerStep()), at each expression, which it has marked as the schema's: a call of
- * a library's function the schema may not call refuses the creation (nonzero), as a
- * statement that used the object would be refused. */
+ * a library's function the schema may not call, or a COLLATE naming a library's collation,
+ * refuses the creation (nonzero), as a statement that used the object would be refused. */
 static int tabloriaFixedCall(const DbFixer* pFix, Expr* pExpr) {
   Parse* pParse = pFix->pParse;
   sqlite3* db = pParse->db;
@@ -268,9 +386,16 @@ static int tabloriaFixedCall(const DbFixer* pFix, Expr* pExpr) {
   CallSite site;
   char* zObject;
   const int nErr = pParse->nErr;
-  if( pExpr->op!=TK_FUNCTION || db->init.busy || IN_RENAME_OBJECT || pFix->pName==0 ) return 0;
+  if( (pExpr->op!=TK_FUNCTION && pExpr->op!=TK_COLLATE) || db->init.busy || IN_RENAME_OBJECT || pFix->pName==0 ) return 0;
   if( strcmp(pFix->zType, "view")!=0 && strcmp(pFix->zType, "trigger")!=0 ) return 0;
-  pDef = sqlite3FindFunction(db, pExpr->u.zToken, pExpr->x.pList ? pExpr->x.pList->nExpr : 0, ENC(db), 0);
+  if( pExpr->op==TK_COLLATE ){
+    if( !libraryCollationNamed(db, pExpr->u.zToken) ) return 0;
+    zObject = sqlite3MPrintf(db, "the %s \"%T\"", pFix->zType, pFix->pName);
+    refuseLibraryCollation(pParse, zObject ? zObject : pFix->zType, pExpr->u.zToken);
+    sqlite3DbFree(db, zObject);
+    return 1;
+  }
+  pDef = sqlite3FindFunction(db, pExpr->u.zToken, storedArguments(pExpr), ENC(db), 0);
   if( pDef==0 || (pDef->funcFlags & TABLORIA_FUNC_LOADED)==0
    || (pDef->funcFlags & (SQLITE_FUNC_DIRECT|SQLITE_FUNC_UNSAFE))==0 ) return 0;
   zObject = sqlite3MPrintf(db, "the %s \"%T\"", pFix->zType, pFix->pName);
