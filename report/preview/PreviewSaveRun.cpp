@@ -1,7 +1,5 @@
 #include "report/preview/PreviewSaveRun.h"
 
-#include <QCoreApplication>
-
 #include "report/controls/ReportInterfaces.h"
 #include "report/document/ReportDocument.h"
 #include "report/preview/DoubleClickCanvas.h"
@@ -45,7 +43,7 @@ PreviewSaveRun::PreviewSaveRun(PrintPreview& preview, ReportDocument& report, Ki
     mPreview.setControlsBusy(true);
     mPreview.PageSwitch()->PageChanging = true;
     // Escape anywhere in the preview's window stops the save or print, as the cancel button does.
-    QCoreApplication::instance()->installEventFilter(&mPreview);
+    mEscape.emplace(mPreview);
     // The first turn comes with the first pages written, and shows how many.
     mLoop.emplace();
     mPreview.PageCanvas()->update();
@@ -53,7 +51,7 @@ PreviewSaveRun::PreviewSaveRun(PrintPreview& preview, ReportDocument& report, Ki
 
 PreviewSaveRun::~PreviewSaveRun() {
     mLoop.reset();
-    QCoreApplication::instance()->removeEventFilter(&mPreview);
+    mEscape.reset();
     mReport.MessageReceiver = mOldReceiver;
     mReport.MessageReceiver_Export = mOldExportReceiver;
     mPreview.mSaveRun = nullptr;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "report/preview/PreviewRunEscape.h"
 #include "report/util/ReportYield.h"
 
 class PrintPreview;
@@ -47,5 +48,6 @@ private:
     std::shared_ptr<Receiver> mReceiver;
     std::shared_ptr<ReportMessageReceiver> mOldReceiver;
     std::shared_ptr<ReportMessageReceiver> mOldExportReceiver;
+    std::optional<PreviewRunEscape> mEscape;
     std::optional<ReportYield::LoopScope> mLoop;
 };

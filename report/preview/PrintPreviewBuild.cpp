@@ -6,7 +6,6 @@
 // and marks the timer: the build stops at its next test and unwinds, and then the report,
 // as far as it got, is delivered like any other. Nothing of a build is freed under it.
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "report/pdf/PdfLostText.h"
 #include "report/preview/DoubleClickCanvas.h"
 #include "report/preview/PreviewPageSwitch.h"
+#include "report/preview/PreviewRunEscape.h"
 #include "report/preview/PreviewSaveRun.h"
 #include "report/preview/PreviewWidgets.h"
 #include "report/preview/PrintPreview.h"
@@ -173,17 +173,14 @@ void PrintPreview::getReport(const QString& name) {
     }
 
     // Escape anywhere in the window cancels while the build runs; the canvas tells how far it came.
-    QCoreApplication::instance()->installEventFilter(this);
+    const PreviewRunEscape escape(*this);
     if (!mBuildProgressTimer) {
         mBuildProgressTimer = new QTimer(this);
         mBuildProgressTimer->setInterval(kBuildProgressInterval);
         connect(mBuildProgressTimer, &QTimer::timeout, this, [this] { PageCanvas()->update(); });
     }
     mBuildProgressTimer->start();
-    const PreviewScopeEnd unfilter([this] {
-        QCoreApplication::instance()->removeEventFilter(this);
-        mBuildProgressTimer->stop();
-    });
+    const PreviewScopeEnd progressEnd([this] { mBuildProgressTimer->stop(); });
     ReportYield::LoopScope loop;
     // Cancelled meanwhile, Run delivers without building.
     timer->Run();

@@ -17,6 +17,7 @@
 #include "PreviewPrintSupport.h"
 #include "PreviewTestSupport.h"
 #include "platform/Clock.h"
+#include "platform/KeyState.h"
 #include "platform/db/SQLite3Database.h"
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/SqliteTool.h"
@@ -228,4 +229,47 @@ TEST_F(PreviewPrintRun, ATargetOpenedAsADatabaseDuringThePrintIsNotReplaced) {
     EXPECT_EQ(filesIn(dir), QStringList{"data.db"});
     ASSERT_EQ(ui.askedOf("message").size(), 1u);
     EXPECT_TRUE(ui.askedOf("message")[0].text.contains("data.db")) << ui.askedOf("message")[0].text.toStdString();
+}
+
+// Runs of two windows nest on the thread: another window's statement lets events through, and
+// the preview's build, save or print goes on inside it. Escape pressed in the preview stops
+// the preview's run only; the other window's run sees no press.
+TEST_F(PreviewPrintRun, EscapeInThePreviewStopsItsOwnRunAndNoOtherWindows) {
+    QWidget other;
+    other.resize(80, 40);
+    other.show();
+    QTemporaryDir dir;
+    const QString target = dir.filePath("old.pdf");
+    ui.pdfOut = target;
+    enum class Run { Build, Save, Print };
+    const struct {
+        const char* name;
+        Run run;
+    } cases[] = {{"build", Run::Build}, {"Save As PDF", Run::Save}, {"Print All", Run::Print}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(target, "old");
+        const KeyPressWatch othersRun(Qt::Key_Escape, &other);
+        PreviewHost host(2000);
+        const auto escapeInThePreview = [&host] { QTest::keyClick(host.preview->PageCanvas(), Qt::Key_Escape); };
+        if (c.run == Run::Build)
+            host.afterPage = [&escapeInThePreview](qint64 page) {
+                if (page == 50) escapeInThePreview();
+            };
+        ASSERT_TRUE(host.showAndWait());
+        bool stopped = false;
+        if (c.run == Run::Build) {
+            stopped = host.last->Page_Count < 2000;
+        } else {
+            DuringSave seen;
+            lookDuringSave(*host.preview, seen, escapeInThePreview);
+            host.preview->setPDF_File(FolderItem::fromNative(target));
+            const ReportOutcome outcome =
+                c.run == Run::Save ? host.preview->PDF_Save_AllPages() : host.preview->Print_AllPages(true);
+            stopped = outcome.isCancelled();
+        }
+        EXPECT_TRUE(stopped) << "the preview's run stopped";
+        EXPECT_FALSE(othersRun.pressed()) << "the other window's run goes on";
+        EXPECT_EQ(readBytes(target), QByteArray("old"));
+    }
 }
