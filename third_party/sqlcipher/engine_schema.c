@@ -30,7 +30,8 @@
  * A library's collation, which no flag can call innocuous, the schema uses nowhere: a
  * COLLATE the schema wrote (marked as its calls are), a table's column declared with it
  * (tabloriaExprCollation()) and an index (tabloriaIndexCollation()) are refused where a
- * statement would compare with it; a statement's own COLLATE uses it. A read the engine can
+ * statement would compare with it, also where a subquery or view carries it on
+ * (tabloriaCarriedCollation()); a statement's own COLLATE uses it. A read the engine can
  * plan without such an index is planned again without it (the engine's own answer to an
  * index whose collation is missing).
  * A temporary view, trigger, table or index is the user's own, as the engine holds it (no
@@ -332,31 +333,101 @@ static void tabloriaCodedCall(Parse* pParse, Expr* pExpr, const FuncDef* pDef) {
   sqlite3_free(zObject);
 }
 
-/* sqlite3ExprCollSeq(), at the expression p that chose the collation pColl: a library's chosen
- * by the schema, by a COLLATE it wrote or by a column of one of its tables, is refused
- * (nonzero). Not while the schema is read, which runs no comparison. */
-static int tabloriaExprCollation(Parse* pParse, const Expr* p, const CollSeq* pColl) {
+/* Whether the library's collation chosen at p (sqlite3ExprCollSeq()'s last expression) is the
+ * schema's choice: a COLLATE it wrote, a column of one of its tables, or a column of a subquery
+ * or view that carries a choice of the schema's (TABLORIA_COLFLAG_SCHEMA_COLLATION); *pzObject,
+ * when asked, tells where (0 when out of memory). */
+static int schemaChoseCollation(Parse* pParse, const Expr* p, char** pzObject) {
   sqlite3* db = pParse->db;
-  char* zObject;
-  int op;
-  if( p==0 || !isLibraryCollation(pColl) || db->init.busy ) return 0;
-  op = p->op==TK_REGISTER ? p->op2 : p->op;
+  const int op = p->op==TK_REGISTER ? p->op2 : p->op;
+  const Table* t;
+  const Column* c;
   if( op==TK_COLLATE ){
     CallSite site;
     if( !ExprHasProperty(p, EP_FromDDL) ) return 0;  /* the statement's own */
-    memset(&site, 0, sizeof(site));
-    site.coding = 1;
-    zObject = schemaObjectCalling(pParse, p, &site);
-  }else if( (op==TK_COLUMN || op==TK_AGG_COLUMN || op==TK_TRIGGER) && ExprUseYTab(p) && schemaTable(db, p->y.pTab)
-         && p->iColumn>=0 && p->iColumn<p->y.pTab->nCol ){
-    zObject = sqlite3_mprintf("the column \"%s\" of the table \"%s\"", p->y.pTab->aCol[p->iColumn].zCnName,
-                              p->y.pTab->zName);
-  }else{
+    if( pzObject ){
+      memset(&site, 0, sizeof(site));
+      site.coding = 1;
+      *pzObject = schemaObjectCalling(pParse, p, &site);
+    }
+    return 1;
+  }
+  if( (op!=TK_COLUMN && op!=TK_AGG_COLUMN && op!=TK_TRIGGER) || !ExprUseYTab(p) || p->y.pTab==0 || p->iColumn<0
+   || p->iColumn>=p->y.pTab->nCol ) return 0;
+  t = p->y.pTab;
+  c = &t->aCol[p->iColumn];
+  if( schemaTable(db, t) ){
+    if( pzObject ){
+      *pzObject = sqlite3_mprintf("the column \"%s\" of the %s \"%s\"", c->zCnName, IsView(t) ? "view" : "table",
+                                  t->zName);
+    }
+    return 1;
+  }
+  if( (c->colFlags & TABLORIA_COLFLAG_SCHEMA_COLLATION)==0 ) return 0;
+  if( pzObject ){
+    *pzObject = sqlite3_mprintf("the column \"%s\" of \"%s\", which takes its collation from the database's schema,",
+                                c->zCnName, t->zName);
+  }
+  return 1;
+}
+
+/* Set while the engine asks for a collation to carry it, not to compare with it
+ * (carriedCollation()); and whether the schema chose a library's there. */
+static _Thread_local int carrying;
+static _Thread_local int carriedFromSchema;
+
+/* sqlite3ExprCollSeq(), at the expression p that chose the collation pColl: a library's chosen
+ * by the schema is refused (nonzero), unless the engine only carries it (below). Not while the
+ * schema is read, which runs no comparison. */
+static int tabloriaExprCollation(Parse* pParse, const Expr* p, const CollSeq* pColl) {
+  char* zObject = 0;
+  if( p==0 || !isLibraryCollation(pColl) || pParse->db->init.busy ) return 0;
+  if( carrying ){
+    carriedFromSchema |= schemaChoseCollation(pParse, p, 0);
     return 0;
   }
+  if( !schemaChoseCollation(pParse, p, &zObject) ) return 0;
   refuseLibraryCollation(pParse, zObject, pColl->zName);
   sqlite3_free(zObject);
   return 1;
+}
+
+/* ---- a collation the engine carries ------------------------------------------------------
+ * The engine notes a subquery's or view's column's collation as it learns the column's type
+ * (sqlite3SubqueryColumnTypes()), puts a flattened subquery column's collation on the
+ * expression that takes the column's place (substExpr()), and an ORDER BY term's COLLATE on the
+ * result column its alias names (resolveAlias()). Nothing is compared there, so nothing is
+ * refused there: a library's collation the schema chose goes on with the schema's mark (the
+ * column's TABLORIA_COLFLAG_SCHEMA_COLLATION, the COLLATE's EP_FromDDL), and is refused where a
+ * statement compares with it. A collation the statement's own COLLATE chose goes on unmarked. */
+
+/* pExpr's collation, as sqlite3ExprCollSeq() answers it, to be carried; *pFromSchema, when
+ * given, whether it is a library's the schema chose. */
+static CollSeq* tabloriaCarriedCollation(Parse* pParse, const Expr* pExpr, int* pFromSchema) {
+  const int wasCarrying = carrying, wasFromSchema = carriedFromSchema;
+  CollSeq* pColl;
+  carrying = 1;
+  carriedFromSchema = 0;
+  pColl = sqlite3ExprCollSeq(pParse, pExpr);
+  if( pFromSchema ) *pFromSchema = carriedFromSchema;
+  carrying = wasCarrying;
+  carriedFromSchema = wasFromSchema;
+  return pColl;
+}
+
+/* The collation of a subquery's or view's column pCol, the result column pExpr. */
+static CollSeq* tabloriaColumnCollation(Parse* pParse, const Expr* pExpr, Column* pCol) {
+  int fromSchema = 0;
+  CollSeq* pColl = tabloriaCarriedCollation(pParse, pExpr, &fromSchema);
+  if( fromSchema ) pCol->colFlags |= TABLORIA_COLFLAG_SCHEMA_COLLATION;
+  return pColl;
+}
+
+/* A COLLATE the engine made to carry a collation (p, as sqlite3ExprAddCollateString()
+ * answers): the schema's when the collation was. */
+static Expr* tabloriaCarriedCollate(Expr* p, int fromSchema) {
+  if( fromSchema && p && p->op==TK_COLLATE ) ExprSetProperty(p, EP_FromDDL);
+  return p;
 }
 
 /* sqlite3KeyInfoOfIndex(), for each collation of an index: a library's, in an index of the
