@@ -262,7 +262,7 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
 // the library loaded as the file opens: every other table, and the columns that call nothing,
 // read (the file is not "malformed"); a statement that computes such a column or writes such
 // an index is refused with a message naming the object and the function. One function is not
-// innocuous, the other is (the schema may call it, but not there).
+// innocuous, the other is (the schema may call it, but not there: a view and a trigger call it).
 TEST(ALibrarysFunctionThatIsNotDeterministic, InAGeneratedColumnOrIndexFailsOnlyTheStatementsThatReachIt) {
     TestSupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("sent.db")), written = dir.file(QStringLiteral("written"));
@@ -271,7 +271,11 @@ TEST(ALibrarysFunctionThatIsNotDeterministic, InAGeneratedColumnOrIndexFailsOnly
                                                   "INSERT INTO gen2(a) VALUES (2);"
                                                   "CREATE TABLE gen3(a, g AS (sym_lucky() + a)); INSERT INTO gen3(a) VALUES (3);"
                                                   "CREATE TABLE lucky(a); CREATE INDEX lucky_a ON lucky(a + sym_lucky());"
-                                                  "INSERT INTO lucky VALUES (4);")
+                                                  "INSERT INTO lucky VALUES (4);"
+                                                  "CREATE VIEW vlucky AS SELECT sym_lucky() > 0 AS x;"
+                                                  "CREATE TABLE fired(n);"
+                                                  "CREATE TRIGGER tlucky AFTER INSERT ON other BEGIN "
+                                                  "  INSERT INTO fired VALUES (sym_lucky() > 0); END;")
                                        .arg(SqlQuote::literal(written))));
     SQLite3Database db(path);
     ASSERT_TRUE(db.Connect());
@@ -283,6 +287,10 @@ TEST(ALibrarysFunctionThatIsNotDeterministic, InAGeneratedColumnOrIndexFailsOnly
         {"SELECT a FROM gen2;", "2"},
         {"SELECT a FROM gen3;", "3"},
         {"SELECT count(*) FROM lucky;", "1"},
+        // The schema may call the innocuous one elsewhere.
+        {"SELECT x FROM vlucky;", "1"},
+        {"INSERT INTO other VALUES (5);", ""},
+        {"SELECT n FROM fired;", "1"},
     };
     expectValues(db, reads);
     const Expected refused[] = {

@@ -65,7 +65,8 @@ static void tabloriaSchemaCall(const struct NameContext* pNC, struct Expr* pExpr
 static void tabloriaResolvedCall(struct NameContext* pNC, struct Expr* pExpr, const struct FuncDef* pDef);
 static void tabloriaCodedCall(struct Parse* pParse, struct Expr* pExpr, const struct FuncDef* pDef);
 static int tabloriaFixedCall(const struct DbFixer* pFix, struct Expr* pExpr);
-static int tabloriaDeferredNotDeterministic(const struct NameContext* pNC, const struct FuncDef* pDef);
+static int tabloriaDeferredNotDeterministic(const struct NameContext* pNC, struct Expr* pExpr,
+                                            const struct FuncDef* pDef);
 static int tabloriaExprCollation(struct Parse* pParse, const struct Expr* p, const struct CollSeq* pColl);
 static struct CollSeq* tabloriaIndexCollation(struct Parse* pParse, const struct Index* pIdx, struct CollSeq* pColl);
 static struct CollSeq* tabloriaCarriedCollation(struct Parse* pParse, const struct Expr* pExpr, int* pFromSchema);

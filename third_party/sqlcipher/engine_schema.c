@@ -306,16 +306,21 @@ static void tabloriaResolvedCall(NameContext* pNC, Expr* pExpr, const FuncDef* p
 
 /* Whether the engine's refusal of pDef, not deterministic, in a generated column or index
  * waits for a statement that runs it (tabloriaCodedCall()): for a library's function while the
- * schema is read or VACUUM makes its copy's tables, where it would fail the whole file. */
-static int tabloriaDeferredNotDeterministic(const NameContext* pNC, const FuncDef* pDef) {
+ * schema is read or VACUUM makes its copy's tables, where it would fail the whole file. The
+ * call pExpr then notes where it stands, as the resolver notes it of a deterministic call
+ * (Expr.op2, NC_SelfRef's bits), which every copy of the expression keeps. */
+static int tabloriaDeferredNotDeterministic(const NameContext* pNC, Expr* pExpr, const FuncDef* pDef) {
   const sqlite3* db = pNC->pParse->db;
-  return (pDef->funcFlags & TABLORIA_FUNC_LOADED)!=0 && (db->init.busy || (db->mDbFlags & DBFLAG_Vacuum)!=0);
+  if( (pDef->funcFlags & TABLORIA_FUNC_LOADED)==0 || (!db->init.busy && (db->mDbFlags & DBFLAG_Vacuum)==0) ) return 0;
+  pExpr->op2 = (u8)(pNC->ncFlags & (NC_IdxExpr|NC_PartIdx|NC_GenCol));
+  return 1;
 }
 
 /* Every call a statement compiles: the engine's question where it would ask it (a function
- * "direct only" or not innocuous); then, a library's function that is not deterministic,
- * called by the schema, is refused when a generated column or index of a table the
- * statement opens calls it (the refusal tabloriaDeferredNotDeterministic() put off). */
+ * "direct only" or not innocuous); then a library's function that is not deterministic is
+ * refused where the statement compiles a generated column or index that calls it (the
+ * refusal tabloriaDeferredNotDeterministic() put off, noted on the call), and nowhere else:
+ * a view or trigger may call it. */
 static void tabloriaCodedCall(Parse* pParse, Expr* pExpr, const FuncDef* pDef) {
   CallSite site;
   CallFinder f;
@@ -325,11 +330,12 @@ static void tabloriaCodedCall(Parse* pParse, Expr* pExpr, const FuncDef* pDef) {
   site.coding = 1;
   if( (pDef->funcFlags & (SQLITE_FUNC_DIRECT|SQLITE_FUNC_UNSAFE))!=0 ) judgeSchemaCall(pParse, pExpr, pDef, &site);
   if( pParse->nErr>nErr || (pDef->funcFlags & TABLORIA_FUNC_LOADED)==0 || (pDef->funcFlags & SQLITE_FUNC_CONSTANT)!=0
-   || !ExprHasProperty(pExpr, EP_FromDDL) ) return;
+   || (pExpr->op2 & (NC_IdxExpr|NC_PartIdx|NC_GenCol))==0 ) return;
   findCalls(&f, pParse, pExpr);
   zObject = objectCalling(&f, pParse->db, 0, kDeterministicParts, pParse->pVdbe);
   if( zObject==0 ) zObject = objectCalling(&f, pParse->db, 0, kDeterministicParts, 0);
-  if( zObject ) refuseNotDeterministic(pParse, zObject, pExpr);
+  refuseNotDeterministic(pParse, zObject ? zObject : (pExpr->op2 & NC_GenCol) ? "a generated column" : "an index",
+                         pExpr);
   sqlite3_free(zObject);
 }
 
