@@ -547,13 +547,11 @@ bool SQLiteConnection::ioDue() {
 }
 
 void SQLiteConnection::askFromInside(SQLiteConnection* self) {
-    // Not from inside its own check, nor from a file that the events of a check read or write.
-    thread_local bool asking = false;
-    if (!self || asking || self->mInProgressCheck > 0 || !self->IsConnected()) return;
-    asking = true;
-    const bool stop = progressCallback(self) != 0;
-    asking = false;
-    if (stop) sqlite3_interrupt(self->mHandle->db());
+    // Not from inside its own check. The events a check lets run charge no connection, so the
+    // files they read or write ask no one; a statement they start asks its own connection's
+    // check, which answers for that work alone.
+    if (!self || self->mInProgressCheck > 0 || !self->IsConnected()) return;
+    if (progressCallback(self) != 0) sqlite3_interrupt(self->mHandle->db());
 }
 
 int SQLiteConnection::progressCallback(void* context) {

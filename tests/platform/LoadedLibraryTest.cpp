@@ -262,7 +262,7 @@ TEST(ALibrarysFunctionInTheSchema, IsRefusedOnlyWhereAStatementReachesIt) {
 // the library loaded as the file opens: every other table, and the columns that call nothing,
 // read (the file is not "malformed"); a statement that computes such a column or writes such
 // an index is refused with a message naming the object and the function. One function is not
-// innocuous, the other is (the schema may call it, but not there).
+// innocuous, the other is (the schema may call it, but not there: a view and a trigger call it).
 TEST(ALibrarysFunctionThatIsNotDeterministic, InAGeneratedColumnOrIndexFailsOnlyTheStatementsThatReachIt) {
     TestSupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("sent.db")), written = dir.file(QStringLiteral("written"));
@@ -271,7 +271,11 @@ TEST(ALibrarysFunctionThatIsNotDeterministic, InAGeneratedColumnOrIndexFailsOnly
                                                   "INSERT INTO gen2(a) VALUES (2);"
                                                   "CREATE TABLE gen3(a, g AS (sym_lucky() + a)); INSERT INTO gen3(a) VALUES (3);"
                                                   "CREATE TABLE lucky(a); CREATE INDEX lucky_a ON lucky(a + sym_lucky());"
-                                                  "INSERT INTO lucky VALUES (4);")
+                                                  "INSERT INTO lucky VALUES (4);"
+                                                  "CREATE VIEW vlucky AS SELECT sym_lucky() > 0 AS x;"
+                                                  "CREATE TABLE fired(n);"
+                                                  "CREATE TRIGGER tlucky AFTER INSERT ON other BEGIN "
+                                                  "  INSERT INTO fired VALUES (sym_lucky() > 0); END;")
                                        .arg(SqlQuote::literal(written))));
     SQLite3Database db(path);
     ASSERT_TRUE(db.Connect());
@@ -283,6 +287,10 @@ TEST(ALibrarysFunctionThatIsNotDeterministic, InAGeneratedColumnOrIndexFailsOnly
         {"SELECT a FROM gen2;", "2"},
         {"SELECT a FROM gen3;", "3"},
         {"SELECT count(*) FROM lucky;", "1"},
+        // The schema may call the innocuous one elsewhere.
+        {"SELECT x FROM vlucky;", "1"},
+        {"INSERT INTO other VALUES (5);", ""},
+        {"SELECT n FROM fired;", "1"},
     };
     expectValues(db, reads);
     const Expected refused[] = {
@@ -367,5 +375,52 @@ TEST(ALibrarysRegistrationByTheEnginesSymbols, ReachesNoPartOfASentSchema) {
     EXPECT_TRUE(QFileInfo::exists(written));
     EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM sym_table;")), QStringLiteral("0.75"));
     EXPECT_EQ(firstValue(db, QStringLiteral("SELECT a FROM words ORDER BY a COLLATE sym_order;")), QStringLiteral("a"));
+    EXPECT_TRUE(QFileInfo::exists(compared));
+}
+
+// A sent file whose table declares a library's collation on a column: a view, subquery or
+// common table expression that only reads that column reads (the engine notes the column's
+// collation there and compares nothing); a statement that compares with it, through a
+// subquery's or view's column that carries it, or through a view's ORDER BY that names it for
+// a result column, is refused, and the collation never runs. What the user names in a query of
+// their own, carried through a subquery, compares.
+TEST(ALibrarysCollationInTheSchema, IsRefusedWhereAStatementComparesWithItAndNowhereElse) {
+    TestSupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("sent.db")), compared = dir.file(QStringLiteral("compared"));
+    ASSERT_TRUE(makeSentFile(path, QStringLiteral(
+                                       "CREATE TABLE ocol(a TEXT COLLATE sym_order); INSERT INTO ocol VALUES ('b'), ('a');"
+                                       "CREATE TABLE words(a); INSERT INTO words VALUES ('b'), ('a');"
+                                       "CREATE VIEW vplain AS SELECT a FROM ocol;"
+                                       "CREATE VIEW vlimited AS SELECT x FROM (SELECT a AS x FROM ocol LIMIT 10) ORDER BY x;"
+                                       "CREATE VIEW vplus AS SELECT x FROM (SELECT +a AS x FROM ocol) ORDER BY x;"
+                                       "CREATE VIEW vcte AS WITH c AS MATERIALIZED (SELECT a FROM ocol) SELECT a FROM c ORDER BY a;"
+                                       "CREATE VIEW valias AS SELECT a AS x FROM words ORDER BY x COLLATE sym_order;")));
+    SQLite3Database db(path);
+    ASSERT_TRUE(db.Connect());
+    ASSERT_TRUE(db.LoadExtension(symbolsLibrary())) << db.ErrorMessage().toStdString();
+    ASSERT_EQ(firstValue(db, QStringLiteral("SELECT sym_setup(%1);").arg(SqlQuote::literal(compared))), QStringLiteral("1"));
+
+    const Expected reads[] = {
+        {"SELECT count(*) FROM vplain;", "2"},
+        {"SELECT count(*) FROM (SELECT a FROM ocol);", "2"},
+        {"SELECT * FROM (SELECT rowid, a FROM ocol\n) LIMIT -1 OFFSET 1;", "2"},
+        {"WITH c AS MATERIALIZED (SELECT a FROM ocol) SELECT count(*) FROM c;", "2"},
+        {"SELECT a FROM vplain;", "b"},
+        {"CREATE TEMP TABLE copy AS SELECT a FROM ocol;", ""},
+    };
+    expectValues(db, reads);
+    const Expected refused[] = {
+        {"SELECT * FROM vlimited;", "uses the collation sym_order"},
+        {"SELECT * FROM vplus;", "uses the collation sym_order"},
+        {"SELECT * FROM vcte;", "uses the collation sym_order"},
+        {"SELECT * FROM valias;", "The view \"valias\" uses the collation sym_order"},
+        {"SELECT x FROM (SELECT a AS x FROM ocol LIMIT 10) ORDER BY x;", "uses the collation sym_order"},
+        {"SELECT a FROM vplain WHERE a > 'a';", "uses the collation sym_order"},
+    };
+    expectRefusals(db, refused);
+    EXPECT_FALSE(QFileInfo::exists(compared)) << "the schema compared with sym_order";
+
+    EXPECT_EQ(firstValue(db, QStringLiteral("SELECT x FROM (SELECT a COLLATE sym_order AS x FROM words LIMIT 10) ORDER BY x;")),
+              QStringLiteral("a"));
     EXPECT_TRUE(QFileInfo::exists(compared));
 }

@@ -223,3 +223,36 @@ TEST(ProgressHandler, TheEnginesWorkAsksOnlyTheCheckOfItsOwnConnection) {
 }
 
 }  // namespace
+
+// Work of one connection started by another's check (a window's events run there, while that
+// connection's sort or VACUUM copy waits inside one step) asks its own check from inside its
+// own long steps, as it would on its own: its sort can be stopped there too.
+TEST(ProgressHandler, WorkStartedInsideAnotherConnectionsCheckAsksItsOwn) {
+    WorkClock work;
+    ScopedClock use(work);
+    TestSupport::TempDir dir;
+    SQLite3Database a(dir.file("a.sqlite")), b(dir.file("b.sqlite"));
+    for (SQLite3Database* db : {&a, &b}) {
+        ASSERT_TRUE(db->CreateDatabaseFile());
+        db->SQLExecute("PRAGMA temp_store = MEMORY; CREATE TABLE t(k, v);"
+                       "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000)"
+                       " INSERT INTO t SELECT hex(randomblob(16)), hex(randomblob(32)) FROM c;");
+        ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+    }
+    int bChecks = 0;
+    bool bSorted = false;
+    b.SetProgressHandler(1 << 30, [&] {
+        ++bChecks;
+        return false;
+    });
+    a.SetProgressHandler(1 << 30, [&] {
+        if (!bSorted) {
+            bSorted = true;
+            EXPECT_TRUE(b.SQLSelect("SELECT k, v FROM t ORDER BY k;")) << b.ErrorMessage().toStdString();
+        }
+        return false;
+    });
+    EXPECT_TRUE(a.SQLSelect("SELECT k, v FROM t ORDER BY v;")) << a.ErrorMessage().toStdString();
+    ASSERT_TRUE(bSorted) << "the first connection's sort never asked its check";
+    EXPECT_GT(bChecks, 0) << "the second connection's sort never asked its own check";
+}

@@ -35,7 +35,8 @@
  * its collations are refused where a statement uses them, with a message that names the
  * object (engine_schema.c: tabloriaSchemaCall(), tabloriaResolvedCall(), tabloriaCodedCall(),
  * tabloriaFixedCall(), tabloriaDeferredNotDeterministic(), tabloriaExprCollation(),
- * tabloriaIndexCollation()). */
+ * tabloriaIndexCollation()), also where a subquery or view carries such a collation on
+ * (tabloriaColumnCollation(), tabloriaCarriedCollation(), tabloriaCarriedCollate()). */
 struct sqlite3;
 struct NameContext;
 struct Expr;
@@ -44,6 +45,7 @@ struct Parse;
 struct DbFixer;
 struct SorterRecord;
 struct CollSeq;
+struct Column;
 struct Index;
 struct Module;
 struct sqlite3_context;
@@ -63,9 +65,13 @@ static void tabloriaSchemaCall(const struct NameContext* pNC, struct Expr* pExpr
 static void tabloriaResolvedCall(struct NameContext* pNC, struct Expr* pExpr, const struct FuncDef* pDef);
 static void tabloriaCodedCall(struct Parse* pParse, struct Expr* pExpr, const struct FuncDef* pDef);
 static int tabloriaFixedCall(const struct DbFixer* pFix, struct Expr* pExpr);
-static int tabloriaDeferredNotDeterministic(const struct NameContext* pNC, const struct FuncDef* pDef);
+static int tabloriaDeferredNotDeterministic(const struct NameContext* pNC, struct Expr* pExpr,
+                                            const struct FuncDef* pDef);
 static int tabloriaExprCollation(struct Parse* pParse, const struct Expr* p, const struct CollSeq* pColl);
 static struct CollSeq* tabloriaIndexCollation(struct Parse* pParse, const struct Index* pIdx, struct CollSeq* pColl);
+static struct CollSeq* tabloriaCarriedCollation(struct Parse* pParse, const struct Expr* pExpr, int* pFromSchema);
+static struct CollSeq* tabloriaColumnCollation(struct Parse* pParse, const struct Expr* pExpr, struct Column* pCol);
+static struct Expr* tabloriaCarriedCollate(struct Expr* p, int fromSchema);
 static void tabloriaBuiltinsDone(struct sqlite3* db);
 static void tabloriaRegisteredFunction(struct sqlite3* db, const char* zName, int nArg, void* pApp,
                                        void (*xSFunc)(struct sqlite3_context*, int, struct sqlite3_value**));
@@ -387,6 +393,15 @@ int tabloria_engine_dbstat_not_while_running(sqlite3* db) {
      |SQLITE_FUNC_ANYORDER|SQLITE_INNOCUOUS|SQLITE_DETERMINISTIC|SQLITE_DIRECTONLY|SQLITE_SUBTYPE) \
     & TABLORIA_FUNC_LOADED
 #error "the engine uses the bit of FuncDef.funcFlags that marks a function a library added"
+#endif
+
+/* A bit of Column.colFlags the engine leaves free: a subquery's or view's column whose
+ * collation, a library's, the schema chose (engine_schema.c, "a collation the engine carries").
+ * Checked as TABLORIA_FUNC_LOADED is. */
+#define TABLORIA_COLFLAG_SCHEMA_COLLATION 0x8000
+#if (COLFLAG_PRIMKEY|COLFLAG_HIDDEN|COLFLAG_HASTYPE|COLFLAG_UNIQUE|COLFLAG_SORTERREF|COLFLAG_VIRTUAL \
+     |COLFLAG_STORED|COLFLAG_NOTAVAIL|COLFLAG_BUSY|COLFLAG_HASCOLL|COLFLAG_NOEXPAND) & TABLORIA_COLFLAG_SCHEMA_COLLATION
+#error "the engine uses the bit of Column.colFlags that marks a collation the schema chose"
 #endif
 
 /* A library's collation, as the engine holds it from its registration on: its comparison,

@@ -30,7 +30,8 @@
  * A library's collation, which no flag can call innocuous, the schema uses nowhere: a
  * COLLATE the schema wrote (marked as its calls are), a table's column declared with it
  * (tabloriaExprCollation()) and an index (tabloriaIndexCollation()) are refused where a
- * statement would compare with it; a statement's own COLLATE uses it. A read the engine can
+ * statement would compare with it, also where a subquery or view carries it on
+ * (tabloriaCarriedCollation()); a statement's own COLLATE uses it. A read the engine can
  * plan without such an index is planned again without it (the engine's own answer to an
  * index whose collation is missing).
  * A temporary view, trigger, table or index is the user's own, as the engine holds it (no
@@ -305,16 +306,21 @@ static void tabloriaResolvedCall(NameContext* pNC, Expr* pExpr, const FuncDef* p
 
 /* Whether the engine's refusal of pDef, not deterministic, in a generated column or index
  * waits for a statement that runs it (tabloriaCodedCall()): for a library's function while the
- * schema is read or VACUUM makes its copy's tables, where it would fail the whole file. */
-static int tabloriaDeferredNotDeterministic(const NameContext* pNC, const FuncDef* pDef) {
+ * schema is read or VACUUM makes its copy's tables, where it would fail the whole file. The
+ * call pExpr then notes where it stands, as the resolver notes it of a deterministic call
+ * (Expr.op2, NC_SelfRef's bits), which every copy of the expression keeps. */
+static int tabloriaDeferredNotDeterministic(const NameContext* pNC, Expr* pExpr, const FuncDef* pDef) {
   const sqlite3* db = pNC->pParse->db;
-  return (pDef->funcFlags & TABLORIA_FUNC_LOADED)!=0 && (db->init.busy || (db->mDbFlags & DBFLAG_Vacuum)!=0);
+  if( (pDef->funcFlags & TABLORIA_FUNC_LOADED)==0 || (!db->init.busy && (db->mDbFlags & DBFLAG_Vacuum)==0) ) return 0;
+  pExpr->op2 = (u8)(pNC->ncFlags & (NC_IdxExpr|NC_PartIdx|NC_GenCol));
+  return 1;
 }
 
 /* Every call a statement compiles: the engine's question where it would ask it (a function
- * "direct only" or not innocuous); then, a library's function that is not deterministic,
- * called by the schema, is refused when a generated column or index of a table the
- * statement opens calls it (the refusal tabloriaDeferredNotDeterministic() put off). */
+ * "direct only" or not innocuous); then a library's function that is not deterministic is
+ * refused where the statement compiles a generated column or index that calls it (the
+ * refusal tabloriaDeferredNotDeterministic() put off, noted on the call), and nowhere else:
+ * a view or trigger may call it. */
 static void tabloriaCodedCall(Parse* pParse, Expr* pExpr, const FuncDef* pDef) {
   CallSite site;
   CallFinder f;
@@ -324,39 +330,110 @@ static void tabloriaCodedCall(Parse* pParse, Expr* pExpr, const FuncDef* pDef) {
   site.coding = 1;
   if( (pDef->funcFlags & (SQLITE_FUNC_DIRECT|SQLITE_FUNC_UNSAFE))!=0 ) judgeSchemaCall(pParse, pExpr, pDef, &site);
   if( pParse->nErr>nErr || (pDef->funcFlags & TABLORIA_FUNC_LOADED)==0 || (pDef->funcFlags & SQLITE_FUNC_CONSTANT)!=0
-   || !ExprHasProperty(pExpr, EP_FromDDL) ) return;
+   || (pExpr->op2 & (NC_IdxExpr|NC_PartIdx|NC_GenCol))==0 ) return;
   findCalls(&f, pParse, pExpr);
   zObject = objectCalling(&f, pParse->db, 0, kDeterministicParts, pParse->pVdbe);
   if( zObject==0 ) zObject = objectCalling(&f, pParse->db, 0, kDeterministicParts, 0);
-  if( zObject ) refuseNotDeterministic(pParse, zObject, pExpr);
+  refuseNotDeterministic(pParse, zObject ? zObject : (pExpr->op2 & NC_GenCol) ? "a generated column" : "an index",
+                         pExpr);
   sqlite3_free(zObject);
 }
 
-/* sqlite3ExprCollSeq(), at the expression p that chose the collation pColl: a library's chosen
- * by the schema, by a COLLATE it wrote or by a column of one of its tables, is refused
- * (nonzero). Not while the schema is read, which runs no comparison. */
-static int tabloriaExprCollation(Parse* pParse, const Expr* p, const CollSeq* pColl) {
+/* Whether the library's collation chosen at p (sqlite3ExprCollSeq()'s last expression) is the
+ * schema's choice: a COLLATE it wrote, a column of one of its tables, or a column of a subquery
+ * or view that carries a choice of the schema's (TABLORIA_COLFLAG_SCHEMA_COLLATION); *pzObject,
+ * when asked, tells where (0 when out of memory). */
+static int schemaChoseCollation(Parse* pParse, const Expr* p, char** pzObject) {
   sqlite3* db = pParse->db;
-  char* zObject;
-  int op;
-  if( p==0 || !isLibraryCollation(pColl) || db->init.busy ) return 0;
-  op = p->op==TK_REGISTER ? p->op2 : p->op;
+  const int op = p->op==TK_REGISTER ? p->op2 : p->op;
+  const Table* t;
+  const Column* c;
   if( op==TK_COLLATE ){
     CallSite site;
     if( !ExprHasProperty(p, EP_FromDDL) ) return 0;  /* the statement's own */
-    memset(&site, 0, sizeof(site));
-    site.coding = 1;
-    zObject = schemaObjectCalling(pParse, p, &site);
-  }else if( (op==TK_COLUMN || op==TK_AGG_COLUMN || op==TK_TRIGGER) && ExprUseYTab(p) && schemaTable(db, p->y.pTab)
-         && p->iColumn>=0 && p->iColumn<p->y.pTab->nCol ){
-    zObject = sqlite3_mprintf("the column \"%s\" of the table \"%s\"", p->y.pTab->aCol[p->iColumn].zCnName,
-                              p->y.pTab->zName);
-  }else{
+    if( pzObject ){
+      memset(&site, 0, sizeof(site));
+      site.coding = 1;
+      *pzObject = schemaObjectCalling(pParse, p, &site);
+    }
+    return 1;
+  }
+  if( (op!=TK_COLUMN && op!=TK_AGG_COLUMN && op!=TK_TRIGGER) || !ExprUseYTab(p) || p->y.pTab==0 || p->iColumn<0
+   || p->iColumn>=p->y.pTab->nCol ) return 0;
+  t = p->y.pTab;
+  c = &t->aCol[p->iColumn];
+  if( schemaTable(db, t) ){
+    if( pzObject ){
+      *pzObject = sqlite3_mprintf("the column \"%s\" of the %s \"%s\"", c->zCnName, IsView(t) ? "view" : "table",
+                                  t->zName);
+    }
+    return 1;
+  }
+  if( (c->colFlags & TABLORIA_COLFLAG_SCHEMA_COLLATION)==0 ) return 0;
+  if( pzObject ){
+    *pzObject = sqlite3_mprintf("the column \"%s\" of \"%s\", which takes its collation from the database's schema,",
+                                c->zCnName, t->zName);
+  }
+  return 1;
+}
+
+/* Set while the engine asks for a collation to carry it, not to compare with it
+ * (carriedCollation()); and whether the schema chose a library's there. */
+static _Thread_local int carrying;
+static _Thread_local int carriedFromSchema;
+
+/* sqlite3ExprCollSeq(), at the expression p that chose the collation pColl: a library's chosen
+ * by the schema is refused (nonzero), unless the engine only carries it (below). Not while the
+ * schema is read, which runs no comparison. */
+static int tabloriaExprCollation(Parse* pParse, const Expr* p, const CollSeq* pColl) {
+  char* zObject = 0;
+  if( p==0 || !isLibraryCollation(pColl) || pParse->db->init.busy ) return 0;
+  if( carrying ){
+    carriedFromSchema |= schemaChoseCollation(pParse, p, 0);
     return 0;
   }
+  if( !schemaChoseCollation(pParse, p, &zObject) ) return 0;
   refuseLibraryCollation(pParse, zObject, pColl->zName);
   sqlite3_free(zObject);
   return 1;
+}
+
+/* ---- a collation the engine carries ------------------------------------------------------
+ * The engine notes a subquery's or view's column's collation as it learns the column's type
+ * (sqlite3SubqueryColumnTypes()), puts a flattened subquery column's collation on the
+ * expression that takes the column's place (substExpr()), and an ORDER BY term's COLLATE on the
+ * result column its alias names (resolveAlias()). Nothing is compared there, so nothing is
+ * refused there: a library's collation the schema chose goes on with the schema's mark (the
+ * column's TABLORIA_COLFLAG_SCHEMA_COLLATION, the COLLATE's EP_FromDDL), and is refused where a
+ * statement compares with it. A collation the statement's own COLLATE chose goes on unmarked. */
+
+/* pExpr's collation, as sqlite3ExprCollSeq() answers it, to be carried; *pFromSchema, when
+ * given, whether it is a library's the schema chose. */
+static CollSeq* tabloriaCarriedCollation(Parse* pParse, const Expr* pExpr, int* pFromSchema) {
+  const int wasCarrying = carrying, wasFromSchema = carriedFromSchema;
+  CollSeq* pColl;
+  carrying = 1;
+  carriedFromSchema = 0;
+  pColl = sqlite3ExprCollSeq(pParse, pExpr);
+  if( pFromSchema ) *pFromSchema = carriedFromSchema;
+  carrying = wasCarrying;
+  carriedFromSchema = wasFromSchema;
+  return pColl;
+}
+
+/* The collation of a subquery's or view's column pCol, the result column pExpr. */
+static CollSeq* tabloriaColumnCollation(Parse* pParse, const Expr* pExpr, Column* pCol) {
+  int fromSchema = 0;
+  CollSeq* pColl = tabloriaCarriedCollation(pParse, pExpr, &fromSchema);
+  if( fromSchema ) pCol->colFlags |= TABLORIA_COLFLAG_SCHEMA_COLLATION;
+  return pColl;
+}
+
+/* A COLLATE the engine made to carry a collation (p, as sqlite3ExprAddCollateString()
+ * answers): the schema's when the collation was. */
+static Expr* tabloriaCarriedCollate(Expr* p, int fromSchema) {
+  if( fromSchema && p && p->op==TK_COLLATE ) ExprSetProperty(p, EP_FromDDL);
+  return p;
 }
 
 /* sqlite3KeyInfoOfIndex(), for each collation of an index: a library's, in an index of the
