@@ -46,6 +46,11 @@ QWidget* topWidgetOf(QObject* watched) {
     return nullptr;
 }
 
+bool isWindowOfItsOwn(const QWidget* top) {
+    const Qt::WindowType type = top->windowType();
+    return type == Qt::Window || type == Qt::Desktop;
+}
+
 bool isDeactivation(const QEvent* event) {
     if (event->type() == QEvent::ApplicationDeactivate) return true;
     if (event->type() != QEvent::ApplicationStateChange) return false;
@@ -128,16 +133,19 @@ bool KeyStateTracker::isKeyDownFor(int key, const QWidget* owner) const {
 
 QWidget* KeyStateTracker::ownerOfPress(QObject* watched) const {
     if (mOwners.empty()) return nullptr;
-    for (QWidget* level = watched ? topWidgetOf(watched) : nullptr; level;) {
+    QWidget* const pressedIn = watched ? topWidgetOf(watched) : nullptr;
+    for (QWidget* level = pressedIn; level;) {
         for (auto it = mOwners.rbegin(); it != mOwners.rend(); ++it)
             if (it->window == level) return level;
         // A dialog, a menu or a tool window belongs to the window it stands over; a window of
         // its own (a main window, a script window) ends the climb.
-        const Qt::WindowType type = level->windowType();
-        if (type == Qt::Window || type == Qt::Desktop) break;
+        if (isWindowOfItsOwn(level)) break;
         QWidget* over = level->parentWidget();
         level = over ? over->window() : nullptr;
     }
+    // A dialog or menu over a window that runs nothing takes the key as its own answer (a
+    // key prompt's Cancel, a menu closed): the press is its, no run's.
+    if (pressedIn && !isWindowOfItsOwn(pressedIn)) return pressedIn;
     for (auto it = mOwners.rbegin(); it != mOwners.rend(); ++it)
         if (it->window) return it->window;
     return nullptr;

@@ -30,10 +30,11 @@
 // and another window starts its own), so a run's watch is made for its window, the owner,
 // and counts only the presses given to it. A press goes to the owner of the window it was
 // pressed in: that window, or for a dialog, a menu or a tool window the window it stands
-// over (and so up); a press in a window no watch is made for (one that runs nothing) goes to
-// the innermost owner, the one whose first live watch was made last. A watch without an
-// owner counts every press, and a key held since before any watch had an owner counts as
-// down for every watch.
+// over (and so up); a press in a window of its own no watch is made for (one that runs
+// nothing) goes to the innermost owner, the one whose first live watch was made last; a
+// press in a dialog or menu over such a window, or over none, goes to no owner: it answers
+// that dialog (a key prompt's Cancel, a menu closed). A watch without an owner counts every
+// press, and a key held since before any watch had an owner counts as down for every watch.
 //
 // UI thread only: key events and the filter live there.
 
@@ -69,7 +70,8 @@ public:
     quint64 pressSerial(int key, const QWidget* owner) const;
     // The key is down now, and its press went to owner or to no owner.
     bool isKeyDownFor(int key, const QWidget* owner) const;
-    // The owner a press delivered to watched goes to; null while no watch has an owner.
+    // The owner a press delivered to watched goes to (a dialog or menu that takes it as its
+    // own answer is no owner's); null while no watch has an owner.
     QWidget* ownerOfPress(QObject* watched) const;
 
     // Forgets every held key and modifier (as when the application deactivates).

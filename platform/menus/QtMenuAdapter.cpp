@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <functional>
 
 #include "platform/Exceptions.h"
 #include "platform/menus/MenuBar.h"
@@ -60,8 +62,49 @@ void QtMenuAdapter::runEnablingPass() {
     mRouter.runEnablingPass(*mModel, context());
 }
 
+namespace {
+
+// Closes, one at a time, each visible window that closes (a close may show, hide or delete
+// others), until one stays open; true when none did.
+bool closeEach(const std::function<bool(const QWidget*)>& closes) {
+    QList<QPointer<QWidget>> asked;
+    for (bool again = true; again;) {
+        again = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->windowType() == Qt::Desktop || w->testAttribute(Qt::WA_DontShowOnScreen) ||
+                asked.contains(w) || !closes(w))
+                continue;
+            asked.push_back(w);
+            if (!w->close()) return false;
+            again = true;
+            break;
+        }
+    }
+    return true;
+}
+
+// A dialog over a window belongs to that window: a run's progress window, closed on its
+// own, stops the run as its close button does, while the run's window asks what to do.
+bool standsOverAWindow(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return w->parentWidget() && type != Qt::Window;
+}
+
+}  // namespace
+
 bool QtMenuAdapter::quitApplication() {
-    QApplication::closeAllWindows();
+    // As QApplication::closeAllWindows, but the dialogs over a window close after it: the
+    // modal one in the way first, then every window of its own, and then what stood over
+    // them and is still up.
+    bool allClosed = true;
+    for (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible();) {
+        allClosed = modal->close();
+        QWidget* next = QApplication::activeModalWidget();
+        if (!allClosed || next == modal) break;
+        modal = next;
+    }
+    if (allClosed && closeEach([](const QWidget* w) { return !standsOverAWindow(w); }))
+        closeEach([](const QWidget*) { return true; });
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) return true;
     QCoreApplication::quit();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
 #include <QMenuBar>
 #include <QPointer>
@@ -265,4 +266,38 @@ TEST(RunStop, EscapeInOneWindowStopsOnlyThatWindowsRun) {
             EXPECT_EQ(kept, QStringList{QStringLiteral("0")});
         }
     }
+}
+
+// Escape that answers a dialog of a window that runs nothing (the key prompt of a file opened
+// there, Cancel) is that dialog's: another window's run goes on and keeps its rows.
+TEST(RunStop, EscapeAnsweringADialogOfAnIdleWindowStopsNoRun) {
+    constexpr int kRows = 1000000;
+    MainWindowFixture f;
+    const QString writerPath = f.file(QStringLiteral("writer.db"));
+    QPointer<WDatabase> writer = showOnSqlPage(f, writerPath);
+    QPointer<WDatabase> idle = showOnSqlPage(f, f.file(QStringLiteral("idle.db")));
+    writer->sqlPage().setEditorText(
+        QStringLiteral("CREATE TABLE w AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < %1) SELECT i FROM n;")
+            .arg(kRows));
+    QApplication::processEvents();
+    WorkClock work;
+    ScopedClock use(work);
+    int answer = -1;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (answer >= 0 || !writer || !writer->sqlPage().running() || !shownProgress(writer)) return;
+        QDialog prompt(idle);
+        QTimer::singleShot(0, &prompt, [&prompt] { QTest::keyClick(prompt.windowHandle(), Qt::Key_Escape); });
+        answer = prompt.exec();
+    });
+    during.start(0);
+    writer->SQLExecuteButton()->click();
+    during.stop();
+    ASSERT_EQ(answer, int(QDialog::Rejected)) << "Escape answered the dialog during the run";
+    ASSERT_TRUE(writer);
+    const QString written = writer->FooterField()->mMessage;
+    EXPECT_FALSE(written.startsWith(QStringLiteral("Stopped"))) << written.toStdString();
+    EXPECT_EQ(SqliteTool::lines(writerPath, QStringLiteral("SELECT count(*) FROM w;")),
+              QStringList{QString::number(kRows)});
 }

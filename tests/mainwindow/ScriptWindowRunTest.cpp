@@ -18,6 +18,7 @@
 #include "app/dialogs/WProgress.h"
 #include "controls/chrome/FooterCanvas.h"
 #include "editors/CodeEditField.h"
+#include "platform/menus/QtMenuAdapter.h"
 #include "scripting/WScript.h"
 #include "tests/support/MainWindowTestSupport.h"
 #include "tests/support/SqliteTool.h"
@@ -254,4 +255,49 @@ TEST(ScriptWindowRun, AnotherWindowWhoseInputIsHeldSaysItWaitsAndClosesAfter) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!other || !other->isVisible()) << "its close, held back, is done once the statement ends";
     EXPECT_TRUE(w && w->isVisible());
+}
+
+// File > Exit during a script window's Lua work asks what a close of its window asks, and the
+// run's progress window goes with that window, not before it: Keep Open lets the script run
+// on to its end, every window open; Close When Done lets it end, and then the window asked
+// about closes (the script window, or the main window and it with it; Exit goes no further
+// than the first window that stays open for now).
+TEST(ScriptWindowRun, FileExitDuringTheRunIsAskedAndTheScriptRunsOnAsAnswered) {
+    const struct {
+        const char* name;
+        int answer;
+        bool closed;
+    } cases[] = {
+        {"Keep Open", 2, false},
+        {"Close When Done", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        QPointer<WDatabase> w = showFile(f, QStringLiteral("exit.db"));
+        QPointer<WScript> editor = openScriptWindow(w, kLuaLoop + QStringLiteral("print(Database:TableExists('t'))"));
+        f.ui.buttonAnswers.push_back(c.answer);
+        WorkClock work;
+        ScopedClock use(work);
+        bool exitChosen = false;
+        QTimer turn;
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (exitChosen || !editor || !progressShows(editor)) return;
+            exitChosen = true;
+            QtMenuAdapter::quitApplication();
+        });
+        turn.start(0);
+        editor->RunButton_Action();
+        turn.stop();
+        ASSERT_TRUE(exitChosen) << "the run's progress showed";
+        EXPECT_EQ(closeQuestions(f), 1u);
+        ASSERT_TRUE(editor) << "nothing is deleted under the running script";
+        EXPECT_EQ(editor->logText(), QStringLiteral("true\n")) << "the script ran to its end";
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!editor, c.closed);
+        if (!c.closed) {
+            EXPECT_TRUE(w && w->isVisible());
+        }
+    }
 }

@@ -219,17 +219,23 @@ TEST_F(KeyStateTest, AKeyStaysHeldWhileAnotherWindowComesAndGoes) {
 // Runs of two windows nest on the thread: a watch made for a window counts only the presses
 // that go to it. A press goes to the window it was pressed in, or, from a dialog standing
 // over it, to that window; from a window that runs nothing, to the innermost owner (the one
-// whose watch was made last). A watch without an owner counts every press.
+// whose watch was made last); from a dialog or menu over a window that runs nothing (or
+// over none), to no run: it answers that dialog. A watch without an owner counts every press.
 TEST_F(KeyStateTest, AWatchForAWindowCountsOnlyThePressesThatGoToIt) {
     QWidget first;
     QWidget second;
     QWidget idle;
     QDialog overFirst(&first);
+    QDialog overIdle(&idle);  // a key prompt of a file opened in a window that runs nothing
+    QDialog overNone;
+    QMenu menuOfIdle(&idle);
     for (QWidget* w : {&first, &second, &idle}) {
         w->resize(80, 40);
         w->show();
     }
-    overFirst.show();
+    for (QWidget* w : {static_cast<QWidget*>(&overFirst), static_cast<QWidget*>(&overIdle),
+                       static_cast<QWidget*>(&overNone), static_cast<QWidget*>(&menuOfIdle)})
+        w->show();
     const struct {
         const char* name;
         QWidget* pressedIn;
@@ -239,6 +245,9 @@ TEST_F(KeyStateTest, AWatchForAWindowCountsOnlyThePressesThatGoToIt) {
         {"in a dialog over the first window", &overFirst, true, false},
         {"in the second window", &second, false, true},
         {"in a window that runs nothing: the innermost", &idle, false, true},
+        {"in a dialog over a window that runs nothing", &overIdle, false, false},
+        {"in a dialog over no window", &overNone, false, false},
+        {"in a menu of a window that runs nothing", &menuOfIdle, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -260,4 +263,47 @@ TEST_F(AdapterTest, AdapterAndRegistrationsGoWithTheWindow) {
     at("FileOpen").setCaption("x");
     addItem(at("FileMenu"), "More", "More");
     EXPECT_EQ(router.find(at("FileOpen"), {nullptr, {}}), CommandRouter::Level::None);
+}
+
+// A window that stays open when asked to close (a run's window asks what to do, Keep Open).
+class StaysOpen : public QWidget {
+public:
+    StaysOpen() : QWidget(nullptr, Qt::Window) {}
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++asked;
+        event->ignore();
+    }
+};
+
+// File > Exit asks every window of its own to close, and the dialogs over a window close after
+// it: over a window that stays open (a run's, whose progress window closed on its own would
+// stop the run) they all stay up; over one that closes, or over none, they close.
+TEST(QuitApplication, ClosesTheDialogsOverAWindowOnlyAfterTheWindow) {
+    constexpr int kDialogs = 9;  // whatever the order the windows are listed in
+    {
+        StaysOpen running;
+        running.show();
+        std::vector<std::unique_ptr<QDialog>> over;
+        for (int i = 0; i < kDialogs; ++i) {
+            over.push_back(std::make_unique<QDialog>(&running));
+            over.back()->show();
+        }
+        EXPECT_TRUE(QtMenuAdapter::quitApplication());
+        EXPECT_EQ(running.asked, 1);
+        EXPECT_TRUE(running.isVisible());
+        for (const auto& dialog : over) EXPECT_TRUE(dialog->isVisible());
+    }
+    QWidget closes(nullptr, Qt::Window);
+    closes.show();
+    QDialog overIt(&closes);
+    QDialog overNone;
+    overIt.show();
+    overNone.show();
+    QtMenuAdapter::quitApplication();
+    EXPECT_FALSE(closes.isVisible());
+    EXPECT_FALSE(overIt.isVisible());
+    EXPECT_FALSE(overNone.isVisible());
 }
